@@ -1,0 +1,43 @@
+#pragma once
+
+// The mechanism shared by the REST clients of the POS server: forming a request, sending it,
+// judging and decoding the reply.
+
+#include "apirequest.h"
+#include "jsondecoder.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+class ApiClient
+{
+public:
+    ApiClient(QString baseUrl, const CustomJsonDecoder *decoder);
+
+    const QString &baseUrl() const { return m_baseUrl; }
+
+    // A call that has not completed after this time fails as a transport error (0: no limit).
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
+    std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
+
+    // Sends the request and judges the reply. declaredType is the operation's reply type
+    // (nullptr: any value).
+    QCoro::Task<ApiResponse> send(ApiRequest request, const rec::RecordType *declaredType = nullptr) const;
+
+    // The address of a request: the path alone when it is a whole address, else the base and the
+    // path joined by exactly one "/", then the query.
+    static QString buildAddress(const QString &baseUrl, const ApiRequest &request);
+    // The query text without "?": names encoded as query components (space as "+"), values as
+    // URI components (space as "%20").
+    static QString encodeQuery(const QList<std::pair<QString, QueryValue>> &query);
+    static QString encodeQueryName(const QString &name);
+    static QString encodeQueryValue(const QString &value);
+
+private:
+    QString m_baseUrl;
+    const CustomJsonDecoder *m_decoder;
+    std::chrono::milliseconds m_transferTimeout{0};
+};

@@ -1,0 +1,131 @@
+#include "httpclient.h"
+
+#include "core/clock.h"
+#include "networkaccess.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <memory>
+
+HttpClient &HttpClient::shared()
+{
+    static HttpClient client;
+    return client;
+}
+
+QCoro::Task<HttpResult> HttpClient::post(QString address, std::optional<rec::Json> body, HttpOptions options)
+{
+    return request("POST", std::move(address), std::move(body), std::move(options));
+}
+
+QCoro::Task<HttpResult> HttpClient::get(QString address, HttpOptions options)
+{
+    return request("GET", std::move(address), std::nullopt, std::move(options));
+}
+
+QCoro::Task<HttpResult> HttpClient::del(QString address, HttpOptions options)
+{
+    return request("DELETE", std::move(address), std::nullopt, std::move(options));
+}
+
+namespace {
+
+bool isJsonType(const QByteArray &contentType)
+{
+    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+    return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
+}
+
+} // namespace
+
+QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, std::optional<rec::Json> body,
+                                            HttpOptions options)
+{
+    HttpResult result;
+    const QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty()) {
+        result.failure = QStringLiteral("invalid address: ") + address;
+        co_return result;
+    }
+
+    QNetworkRequest netRequest(url);
+    for (const auto &[name, value] : options.headers)
+        netRequest.setRawHeader(name, value);
+    QByteArray payload;
+    if (body) {
+        if (body->is_string() && !options.contentType.isEmpty()) {
+            payload = QByteArray::fromStdString(body->get<std::string>());
+        } else {
+            payload = QByteArray::fromStdString(rec::dump(*body));
+        }
+        netRequest.setRawHeader("Content-Type",
+                                options.contentType.isEmpty() ? QByteArray("application/json") : options.contentType);
+    }
+
+    QNetworkReply *reply = networkAccess().sendCustomRequest(netRequest, method, payload);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+    // A send time-out runs until the request is out; a receive time-out then runs from the last
+    // bytes received. Both on the kiosk's clock.
+    QString timedOut;
+    KioskTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &KioskTimer::timeout, reply, [reply, &timedOut, &timer, &options] {
+        timedOut = timer.property("phase").toString();
+        reply->abort();
+    });
+    const auto startReceive = [&] {
+        if (options.receiveTimeout) {
+            timer.setProperty("phase", QStringLiteral("receive"));
+            timer.start(*options.receiveTimeout);
+        } else {
+            timer.stop();
+        }
+    };
+    if (options.sendTimeout) {
+        timer.setProperty("phase", QStringLiteral("send"));
+        timer.start(*options.sendTimeout);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
+            if (sent == total && timer.property("phase").toString() == QLatin1String("send"))
+                startReceive();
+        });
+    } else {
+        startReceive();
+    }
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64, qint64) {
+        if (options.receiveTimeout && timer.property("phase").toString() == QLatin1String("receive"))
+            timer.start(*options.receiveTimeout);
+    });
+
+    co_await qCoro(reply).waitForFinished();
+    timer.stop();
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+
+    if (!timedOut.isEmpty()) {
+        result.failure = QStringLiteral("%1 time-out").arg(timedOut);
+        co_return result;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        result.failure = reply->errorString();
+        co_return result;
+    }
+    result.status = status.toInt();
+    for (const auto &pair : reply->rawHeaderPairs())
+        result.headers.append(pair);
+    result.rawBody = reply->readAll();
+    if (!result.rawBody.isEmpty()) {
+        const QString text = QString::fromUtf8(result.rawBody);
+        rec::Json parsed;
+        if (isJsonType(reply->rawHeader("Content-Type")) && rec::tryParse(text.toStdString(), parsed))
+            result.data = std::move(parsed);
+        else
+            result.data = rec::Json(text.toStdString());
+    }
+    if (result.status < 200 || result.status >= 300)
+        result.failure = QStringLiteral("status %1: %2").arg(result.status).arg(result.text());
+    co_return result;
+}

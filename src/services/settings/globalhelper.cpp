@@ -1,0 +1,72 @@
+#include "globalhelper.h"
+
+#include "services/util/numbertext.h"
+#include "settingskeys.h"
+#include "sputil.h"
+
+GlobalHelper::NameMap GlobalHelper::menuItemNameList;
+GlobalHelper::NameMap GlobalHelper::variantsNameList;
+GlobalHelper::NameMap GlobalHelper::modifierGroupNameList;
+GlobalHelper::NameMap GlobalHelper::modifierItemNameList;
+
+QString GlobalHelper::posId()
+{
+    return SpUtil::getString(SettingsKeys::deviceId);
+}
+
+void GlobalHelper::setPosId(const QString &value)
+{
+    SpUtil::putString(SettingsKeys::deviceId, value);
+}
+
+QString GlobalHelper::terminalName()
+{
+    return SpUtil::getString(SettingsKeys::terminalName);
+}
+
+void GlobalHelper::setTerminalName(const QString &value)
+{
+    SpUtil::putString(SettingsKeys::terminalName, value);
+}
+
+QString GlobalHelper::versionNumber()
+{
+    return SpUtil::getString(SettingsKeys::versionNumber);
+}
+
+void GlobalHelper::setVersionNumber(const QString &value)
+{
+    SpUtil::putString(SettingsKeys::versionNumber, value);
+}
+
+QString GlobalHelper::companyId()
+{
+    return SpUtil::getString(SettingsKeys::companyId);
+}
+
+void GlobalHelper::setCompanyId(const QString &value)
+{
+    SpUtil::putString(SettingsKeys::companyId, value);
+}
+
+QString GlobalHelper::branchId()
+{
+    return SpUtil::getString(SettingsKeys::branchId);
+}
+
+void GlobalHelper::setBranchId(const QString &value)
+{
+    SpUtil::putString(SettingsKeys::branchId, value);
+}
+
+double GlobalHelper::tip()
+{
+    bool ok = false;
+    const double value = SpUtil::getString(SettingsKeys::tip).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+void GlobalHelper::setTip(double value)
+{
+    SpUtil::putString(SettingsKeys::tip, NumberText::decimal(value));
+}

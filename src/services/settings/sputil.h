@@ -1,0 +1,72 @@
+#pragma once
+
+// The kiosk's settings store: texts, truth values and JSON objects by key.
+//
+// The whole configuration of the kiosk lives here (server addresses, the store it belongs to, the
+// card terminal, the printer, and a few values passed between screens). It is a QSettings file in
+// the platform's native format: on Linux an INI file under $XDG_CONFIG_HOME, so a test or the demo
+// points XDG_CONFIG_HOME at a folder of its own. A write is seen by the next read at once and is
+// written to disk before the write returns. Reads never fail: a missing value reads as "", false or
+// an empty object, and so does every read before the store is opened; writes before that store
+// nothing and answer false.
+
+#include "records/engine/record.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+class SpUtil
+{
+public:
+    // Opens the store once per process and answers the one instance. The opening is synchronous
+    // (QSettings reads its file on construction), so two callers can never race inside it.
+    static QCoro::Task<SpUtil *> getInstance();
+    static SpUtil *openNow();
+    static bool isOpen();
+    // Writes what is pending and closes the store; the next getInstance() opens it again.
+    static void close();
+    // The file behind the store (empty while closed).
+    static QString fileName();
+
+    static QString getString(const QString &key, const QString &defValue = QString());
+    static bool putString(const QString &key, const QString &value);
+    static bool getBool(const QString &key);
+    static bool putBool(const QString &key, bool value);
+    // True when something is stored under the key.
+    static bool contains(const QString &key);
+    static bool remove(const QString &key);
+
+    // The JSON object stored as text under the key; an empty object when the store is closed,
+    // nothing is stored, the text is "" or it is not a JSON object.
+    static rec::Json getObjectAwait(const QString &key);
+    // The record read from getObjectAwait(key); never absent. A stored object that does not read as
+    // the record gives a record with every field absent, and the reader's error in *error.
+    template<class T>
+    static T getObj(const QString &key, QString *error = nullptr)
+    {
+        try {
+            return T::fromJson(getObjectAwait(key));
+        } catch (const rec::ReadError &e) {
+            if (error)
+                *error = QString::fromStdString(e.what());
+            return T::fromJson(rec::Json::object());
+        }
+    }
+    // Stores the record's JSON text, or "" for an absent record.
+    template<class T>
+    static bool putObject(const QString &key, const T *record)
+    {
+        return putString(key, record ? QString::fromStdString(rec::dump(record->toJson())) : QString(""));
+    }
+
+private:
+    SpUtil();
+    ~SpUtil();
+
+    std::unique_ptr<QSettings> m_settings;
+    static SpUtil *s_instance;
+};
