@@ -260,21 +260,21 @@ private slots:
         QCOMPARE(dumped(g.toJson()), R"({"id":1,"code":2,"gen":true,"items":[]})");
         QCOMPARE(readError<twinGen::Twin>(R"({"code":"a"})"), "code: expected integer, got text");
         QVERIFY(twinModel::Twin().items.isPresent());
-        QCOMPARE(QByteArray(twinModel::Twin::type().name), "twinModel.Twin");
-        QCOMPARE(QByteArray(twinGen::Twin::type().name), "twinGen.Twin");
-        QVERIFY(twinModel::Twin::type().classHash != twinGen::Twin::type().classHash);
+        QCOMPARE(QByteArray(twinModel::Twin::recordType().name), "twinModel.Twin");
+        QCOMPARE(QByteArray(twinGen::Twin::recordType().name), "twinGen.Twin");
+        QVERIFY(twinModel::Twin::recordType().classHash != twinGen::Twin::recordType().classHash);
     }
 
     void anyRecord()
     {
-        const rec::AnyRecord a = rec::readAny(enginetest::Child::type(), j(R"({"name":"x"})"));
+        const rec::AnyRecord a = rec::readAny(enginetest::Child::recordType(), j(R"({"name":"x"})"));
         const rec::AnyRecord b = rec::AnyRecord::of(enginetest::Child::fromJson(j(R"({"name":"x"})")));
         QVERIFY(a == b);
         QCOMPARE(a.hashCode(), b.hashCode());
         QVERIFY(a.as<enginetest::Child>());
         QVERIFY(!a.as<enginetest::Sample>());
-        const rec::AnyRecord c = rec::readAny(twinModel::TwinItem::type(), j(R"({"name":"x"})"));
-        const rec::AnyRecord d = rec::readAny(twinGen::TwinItem::type(), j(R"({"name":"x"})"));
+        const rec::AnyRecord c = rec::readAny(twinModel::TwinItem::recordType(), j(R"({"name":"x"})"));
+        const rec::AnyRecord d = rec::readAny(twinGen::TwinItem::recordType(), j(R"({"name":"x"})"));
         QVERIFY(!(c == d)); // the two copies never equal each other
     }
 

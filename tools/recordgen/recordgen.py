@@ -31,6 +31,18 @@ SCALARS = {
 }
 LIST_SCALARS = {"text": "QString", "int": "qint64", "decimal": "double"}
 
+CPP_KEYWORDS = {
+    "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class",
+    "const", "constexpr", "continue", "default", "delete", "do", "double", "else", "enum", "explicit",
+    "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long",
+    "mutable", "namespace", "new", "noexcept", "not", "nullptr", "operator", "or", "private",
+    "protected", "public", "register", "return", "short", "signed", "sizeof", "static", "struct",
+    "switch", "template", "this", "throw", "true", "try", "typedef", "typeid", "typename", "union",
+    "unsigned", "using", "virtual", "void", "volatile", "while", "xor", "concept", "requires",
+}
+# Member functions every record has; a field may not take their names.
+RESERVED_MEMBERS = {"fromJson", "fromJsonFactory", "toJson", "hashCode", "recordType"}
+
 FIELD_FLAGS = {"required": "rec::Required", "noeq": "rec::NoEquality", "omit-null": "rec::OmitWhenAbsent"}
 
 
@@ -81,6 +93,11 @@ class Field:
     write_hook: str | None
     target: str | None = None  # qualified record or enum name for record/list/enum kinds
     present: bool = False  # a list that starts present when built in code
+
+    @property
+    def member(self) -> str:
+        """The C++ member name: the field's name, with "_" after a C++ keyword."""
+        return self.name + "_" if self.name in CPP_KEYWORDS else self.name
 
 
 @dataclass
@@ -268,6 +285,9 @@ def resolve(decls: list[RecordDecl], enum_decls: list[EnumDecl]) -> tuple[list[R
             fields.append(f)
 
         names = [f.name for f in fields]
+        clashes = set(names) & RESERVED_MEMBERS
+        if clashes:
+            raise SchemaError(f"{d.line}: field name(s) {sorted(clashes)} clash with record members")
         if len(set(names)) != len(names):
             raise SchemaError(f"{d.line}: field names repeat in {d.name}")
         write_order = None
@@ -350,7 +370,7 @@ def emit_header(library: str, records: list[Record], enums: list[EnumDecl], deps
             elif f.kind == "enum":
                 e = next(x for x in enums if f"{x.library}.{x.name}" == f.target or x.name == f.target)
                 init = f" = {e.name}::{e.unknown}"
-            w(f"    {f.cpp_type} {f.name}{init};")
+            w(f"    {f.cpp_type} {f.member}{init};")
         if r.fields:
             w("")
         if r.readable:
@@ -366,7 +386,7 @@ def emit_header(library: str, records: list[Record], enums: list[EnumDecl], deps
         w("    rec::Json toJson() const;")
         w("    std::size_t hashCode() const;")
         w(f"    bool operator==(const {r.name} &other) const;")
-        w("    static const rec::RecordType &type();")
+        w("    static const rec::RecordType &recordType();")
         w("};")
         w("")
     if library:
@@ -446,7 +466,7 @@ def emit_source(schema: str, library: str, records: list[Record], enums: list[En
         n = r.name
         w(f"// ---- {r.qualified}")
         w("")
-        w(f"const rec::RecordType &{n}::type()")
+        w(f"const rec::RecordType &{n}::recordType()")
         w("{")
         if r.fields:
             w("    static const rec::Field fields[] = {")
@@ -461,7 +481,7 @@ def emit_source(schema: str, library: str, records: list[Record], enums: list[En
                     write_hook = (f"[](const void *r, rec::Json &o) "
                                   f"{{ {f.write_hook}(*static_cast<const {n} *>(r), o); }}")
                 w(f"        {{{c_string(f.name)}, {c_string(f.read_key)}, {c_string(f.write_key)}, {f.ops},")
-                w(f"         &rec::MemberOf<&{n}::{f.name}>::access, {flags}, {read_hook}, {write_hook}}},")
+                w(f"         &rec::MemberOf<&{n}::{f.member}>::access, {flags}, {read_hook}, {write_hook}}},")
             w("    };")
         if r.write_order is not None:
             positions = ", ".join(str([f.name for f in r.fields].index(x)) for x in r.write_order)
@@ -497,17 +517,17 @@ def emit_source(schema: str, library: str, records: list[Record], enums: list[En
         if r.factory:
             w(f"rec::AnyRecord {n}::fromJsonFactory(const rec::Json &json)")
             w("{")
-            w("    return rec::readAny(type(), json);")
+            w("    return rec::readAny(recordType(), json);")
             w("}")
             w("")
         w(f"rec::Json {n}::toJson() const")
         w("{")
-        w("    return rec::writeRecord(type(), this);")
+        w("    return rec::writeRecord(recordType(), this);")
         w("}")
         w("")
         w(f"std::size_t {n}::hashCode() const")
         w("{")
-        w("    return rec::hashRecord(type(), this);")
+        w("    return rec::hashRecord(recordType(), this);")
         w("}")
         w("")
         w(f"bool {n}::operator==(const {n} &other) const")
@@ -516,7 +536,7 @@ def emit_source(schema: str, library: str, records: list[Record], enums: list[En
             w("    // Records without fields equal only themselves.")
             w("    return this == &other;")
         else:
-            w("    return rec::equalRecords(type(), this, &other);")
+            w("    return rec::equalRecords(recordType(), this, &other);")
         w("}")
         w("")
     if library:
@@ -549,7 +569,7 @@ def emit_catalogue(records: list[Record], libraries: list[str]) -> tuple[str, st
     src += ["", "namespace rec {", "", "std::span<const RecordType *const> allRecordTypes()", "{",
             "    static const RecordType *const types[] = {"]
     for r in records:
-        src.append(f"        &{r.cpp}::type(),")
+        src.append(f"        &{r.cpp}::recordType(),")
     src += ["    };", "    return types;", "}", "", "} // namespace rec", ""]
     return header, "\n".join(src)
 

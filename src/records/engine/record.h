@@ -264,7 +264,7 @@ T read(const Json &json)
 {
     ReadContext ctx;
     T record;
-    readRecord(T::type(), json, &record, ctx);
+    readRecord(T::recordType(), json, &record, ctx);
     return record;
 }
 
@@ -272,7 +272,7 @@ template<class T>
 void readInPlace(T &record, const Json &json)
 {
     ReadContext ctx;
-    readRecord(T::type(), json, &record, ctx);
+    readRecord(T::recordType(), json, &record, ctx);
 }
 
 // A record of a type known only at run time (the decoder registry, the record tool).
@@ -286,7 +286,7 @@ public:
     template<class T>
     static AnyRecord of(T value)
     {
-        return AnyRecord(&T::type(), std::make_shared<T>(std::move(value)));
+        return AnyRecord(&T::recordType(), std::make_shared<T>(std::move(value)));
     }
 
     const RecordType *type() const { return m_type; }
@@ -296,7 +296,7 @@ public:
     template<class T>
     const T *as() const
     {
-        return m_type == &T::type() ? static_cast<const T *>(m_data.get()) : nullptr;
+        return m_type == &T::recordType() ? static_cast<const T *>(m_data.get()) : nullptr;
     }
 
     Json toJson() const { return writeRecord(*m_type, m_data.get()); }
@@ -421,12 +421,12 @@ struct Kind<Box<R>>
         if (!v.is_object())
             ctx.expected("object", v);
         R &value = f.emplace();
-        readRecord(R::type(), v, &value, ctx);
+        readRecord(R::recordType(), v, &value, ctx);
     }
     static void readAbsent(Box<R> &) { }
-    static Json write(const Box<R> &f) { return f ? writeRecord(R::type(), f.get()) : Json(); }
+    static Json write(const Box<R> &f) { return f ? writeRecord(R::recordType(), f.get()) : Json(); }
     static bool equal(const Box<R> &a, const Box<R> &b) { return a == b; }
-    static std::size_t hash(const Box<R> &f) { return f ? hashRecord(R::type(), f.get()) : kAbsentHash; }
+    static std::size_t hash(const Box<R> &f) { return f ? hashRecord(R::recordType(), f.get()) : kAbsentHash; }
     static bool isAbsent(const Box<R> &f) { return !f; }
 };
 
@@ -438,10 +438,10 @@ struct Element
     {
         if (!v.is_object())
             ctx.expected("object", v);
-        readRecord(E::type(), v, &out, ctx);
+        readRecord(E::recordType(), v, &out, ctx);
     }
-    static Json write(const E &e) { return writeRecord(E::type(), &e); }
-    static std::size_t hash(const E &e) { return hashRecord(E::type(), &e); }
+    static Json write(const E &e) { return writeRecord(E::recordType(), &e); }
+    static std::size_t hash(const E &e) { return hashRecord(E::recordType(), &e); }
 };
 
 template<>

@@ -34,7 +34,7 @@ public:
     template<class T>
     static std::optional<T> fromJsonAsT(const rec::Json &json)
     {
-        Converted c = fromJsonAsT(QString::fromLatin1(T::type().name), json);
+        Converted c = fromJsonAsT(QString::fromLatin1(T::recordType().name), json);
         if (!c.single)
             return std::nullopt;
         return *c.single->template as<T>();
@@ -43,7 +43,7 @@ public:
     template<class T>
     static std::optional<std::vector<T>> listFromJsonAsT(const rec::Json &json)
     {
-        Converted c = fromJsonAsT(QStringLiteral("List<%1>").arg(QString::fromLatin1(T::type().name)), json);
+        Converted c = fromJsonAsT(QStringLiteral("List<%1>").arg(QString::fromLatin1(T::recordType().name)), json);
         if (!c.list)
             return std::nullopt;
         std::vector<T> out;
