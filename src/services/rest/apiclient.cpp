@@ -162,8 +162,9 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     }
 
     QNetworkRequest netRequest(url);
+    // A null value would remove the header; an empty one is still sent ("pos_id" with no device id).
     for (const auto &[name, value] : request.headers)
-        netRequest.setRawHeader(name, value);
+        netRequest.setRawHeader(name, value.isNull() ? QByteArray("") : value);
 
     QByteArray body;
     if (request.body) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStandardPaths>
 
 SpUtil *SpUtil::s_instance = nullptr;
 
@@ -10,10 +11,27 @@ constexpr auto kOrganization = "kiosk";
 constexpr auto kApplication = "self-order-kiosk";
 } // namespace
 
-SpUtil::SpUtil()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QString::fromLatin1(kOrganization),
-                                             QString::fromLatin1(kApplication)))
+namespace {
+
+std::unique_ptr<QSettings> openSettings()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The native format here is an INI file under the XDG config home. QSettings caches that
+    // folder for the life of the process; the path is worked out at each opening instead, so that a
+    // test or the demo can give the store a folder of its own.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::make_unique<QSettings>(folder + QLatin1Char('/') + QLatin1String(kOrganization) + QLatin1Char('/')
+                                           + QLatin1String(kApplication) + QStringLiteral(".conf"),
+                                       QSettings::IniFormat);
+#else
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
+#endif
+}
+
+} // namespace
+
+SpUtil::SpUtil() : m_settings(openSettings())
 {
 }
 

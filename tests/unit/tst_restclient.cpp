@@ -1,0 +1,309 @@
+// The REST clients of the POS server: how requests are formed and how replies are judged and
+// decoded, against a fake server on a loopback address.
+
+#include "core/clock.h"
+#include "records/enginetest.h"
+#include "services/rest/apiclient.h"
+#include "services/rest/jsondecoder.h"
+#include "services/rest/orderapi.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "support/fakehttpserver.h"
+#include "support/testsettings.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using Reply = FakeHttpServer::Reply;
+using QueryList = QList<std::pair<QString, QueryValue>>;
+
+namespace {
+
+rec::AnyRecord readChild(const rec::Json &json)
+{
+    return enginetest::Child::fromJsonFactory(json);
+}
+
+} // namespace
+
+class TestRestClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    FakeHttpServer *m_server = nullptr;
+
+    ApiResponse call(const ApiClient &client, ApiRequest request, const rec::RecordType *type = nullptr)
+    {
+        return QCoro::waitFor(client.send(std::move(request), type));
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        m_server = new FakeHttpServer(this);
+        const QHostAddress address = listenOnLoopback({{m_server, 5000}}, 20);
+        QVERIFY(!address.isNull());
+        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+    }
+
+    void cleanup()
+    {
+        delete m_server;
+        m_settings.reset();
+    }
+
+    void addressJoinsWithOneSlash_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("base with slash, path with slash")
+            << "http://h:5001/" << "/api/printv2/order/image" << "http://h:5001/api/printv2/order/image";
+        QTest::newRow("neither") << "http://h:5000" << "api/Data" << "http://h:5000/api/Data";
+        QTest::newRow("path only") << "http://h:5000" << "/api/Data" << "http://h:5000/api/Data";
+        QTest::newRow("base only") << "http://h:5001/" << "v2/x" << "http://h:5001/v2/x";
+        QTest::newRow("whole address") << "http://h:5000" << "https://other.example/p" << "https://other.example/p";
+    }
+
+    void addressJoinsWithOneSlash()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(QString, address);
+        ApiRequest request;
+        request.path = path;
+        QCOMPARE(ApiClient::buildAddress(base, request), address);
+    }
+
+    void queryEncoding_data()
+    {
+        QTest::addColumn<QueryList>("query");
+        QTest::addColumn<QString>("encoded");
+
+        using Q = QueryList;
+        QTest::newRow("declared order kept")
+            << Q{{"company_id", QString("c")}, {"branch_id", QString("b")}} << "company_id=c&branch_id=b";
+        QTest::newRow("absent and empty left out")
+            << Q{{"table_name", QString("")}, {"customer_address", std::monostate{}}, {"staff", QString("x")}}
+            << "staff=x";
+        QTest::newRow("nothing left") << Q{{"a", QString("")}} << "";
+        QTest::newRow("space in value") << Q{{"note", QString("no onions")}} << "note=no%20onions";
+        QTest::newRow("space in name") << Q{{"my name", QString("v")}} << "my+name=v";
+        QTest::newRow("kept in values") << Q{{"v", QString("a-_.~!*'()")}} << "v=a-_.~!*'()";
+        QTest::newRow("escaped in names") << Q{{"a!*", QString("1")}} << "a%21%2A=1";
+        QTest::newRow("reserved escaped")
+            << Q{{"v", QString("a&b=c+d/e?f#g%h")}} << "v=a%26b%3Dc%2Bd%2Fe%3Ff%23g%25h";
+        QTest::newRow("utf-8") << Q{{"v", QString("雞 é")}} << "v=%E9%9B%9E%20%C3%A9";
+        QTest::newRow("truth values") << Q{{"a", true}, {"b", false}} << "a=true&b=false";
+        QTest::newRow("integer") << Q{{"qty", qint64(-3)}} << "qty=-3";
+        QTest::newRow("decimal always with fraction") << Q{{"tip", 2.0}, {"x", 2.25}} << "tip=2.0&x=2.25";
+        QTest::newRow("list") << Q{{"id", QStringList{"1", "", "2"}}} << "id=1&id=2";
+        QTest::newRow("map") << Q{{"m", QueryMap{{"a", "1"}, {"b c", "2"}}}} << "m.a=1&m.b+c=2";
+    }
+
+    void queryEncoding()
+    {
+        QFETCH(QueryList, query);
+        QFETCH(QString, encoded);
+        QCOMPARE(ApiClient::encodeQuery(query), encoded);
+    }
+
+    void existingQueryComesAfter()
+    {
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x?keep=1");
+        request.query = {{QStringLiteral("a"), QString("2")}};
+        QCOMPARE(ApiClient::buildAddress(QStringLiteral("http://h"), request), QStringLiteral("http://h/api/x?a=2&keep=1"));
+    }
+
+    void dataCallSendsQueryInOrderAndTheDeviceHeader()
+    {
+        m_server->on("GET", "/api/Data", Reply::json(R"({"menus":[]})"));
+        const auto r = QCoro::waitFor(OrderApi::create().apiDataGet(QStringLiteral("b 1"), QStringLiteral("c1"), QString()));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(m_server->requests().size(), 1);
+        const auto &req = m_server->requests().first();
+        QCOMPARE(req.method, QByteArray("GET"));
+        QCOMPARE(req.target, QByteArray("/api/Data?company_id=c1&branch_id=b%201"));
+        QCOMPARE(req.header("pos_id"), std::optional<QByteArray>(""));
+        QVERIFY(!req.header("Content-Type"));
+        QVERIFY(req.body.isEmpty());
+        QVERIFY(r.json()["menus"].is_array());
+    }
+
+    void terminalRegistrationSendsNoDeviceHeader()
+    {
+        m_server->on("GET", "/api/Data/terminal", Reply::json(R"("K7")"));
+        const auto r = QCoro::waitFor(OrderApi::create().apiDataTerminalGet(QStringLiteral("KIOSK-PC")));
+        QCOMPARE(r.status, 200);
+        const auto &req = m_server->requests().first();
+        QCOMPARE(req.target, QByteArray("/api/Data/terminal?computer_name=KIOSK-PC"));
+        QVERIFY(!req.header("pos_id"));
+        QVERIFY(r.json() == rec::Json("K7"));
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("hasBody");
+        QTest::addColumn<QString>("json"); // the decoded body as JSON text
+        QTest::addColumn<QString>("error"); // the raw error text, "-" when absent
+
+        QTest::newRow("204 without body") << 204 << QByteArray() << QByteArray() << false << "null" << "-";
+        QTest::newRow("200 plain text") << 200 << QByteArray("text/plain") << QByteArray("Ordered") << true
+                                        << "\"Ordered\"" << "-";
+        QTest::newRow("200 JSON") << 200 << QByteArray("application/json; charset=utf-8")
+                                  << QByteArray(R"({"b":1,"a":2.0})") << true << R"({"b":1,"a":2.0})" << "-";
+        QTest::newRow("JSON without charset is UTF-8") << 200 << QByteArray("application/json")
+                                                       << QByteArray("\"總店\"") << true << "\"總店\"" << "-";
+        QTest::newRow("text without charset is Latin-1") << 200 << QByteArray("text/plain")
+                                                         << QByteArray("caf\xe9") << true << "\"café\"" << "-";
+        QTest::newRow("JSON body of another type") << 200 << QByteArray("text/plain") << QByteArray("[1,2]") << true
+                                                   << "[1,2]" << "-";
+        QTest::newRow("array drops nulls") << 200 << QByteArray("application/json") << QByteArray("[1,null,2]")
+                                           << true << "[1,2]" << "-";
+        QTest::newRow("404 keeps the raw body") << 404 << QByteArray("text/plain") << QByteArray("no such order")
+                                                << false << "null" << "no such order";
+        QTest::newRow("500 JSON body") << 500 << QByteArray("application/json") << QByteArray(R"({"title":"x"})")
+                                       << false << "null" << R"({"title":"x"})";
+    }
+
+    void replies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, hasBody);
+        QFETCH(QString, json);
+        QFETCH(QString, error);
+
+        Reply reply = Reply::empty(status);
+        reply.body = body;
+        if (!contentType.isEmpty())
+            reply.headers = {{"Content-Type", contentType}};
+        m_server->on("GET", "/api/x", reply);
+
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x");
+        const auto r = call(OrderApi::create(), request);
+        QVERIFY(!r.failed());
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.body.has_value(), hasBody);
+        QCOMPARE(QString::fromStdString(rec::dump(r.json())), json);
+        QCOMPARE(r.error.value_or(QStringLiteral("-")), error);
+    }
+
+    void bodyIsJsonWithUtf8ContentType()
+    {
+        m_server->on("POST", "/api/Log/info", Reply::empty(200));
+        const QString line = QStringLiteral("T(K1), V(1.0): say \"hi\"\nnext 總");
+        const auto r = QCoro::waitFor(OrderApi::create().apiLogInfoPost(line, QStringLiteral("selforder")));
+        QCOMPARE(r.status, 200);
+        const auto &req = m_server->requests().first();
+        QCOMPARE(req.target, QByteArray("/api/Log/info?logger=selforder"));
+        QCOMPARE(req.header("Content-Type"), std::optional<QByteArray>("application/json; charset=utf-8"));
+        QCOMPARE(req.bodyText(), QStringLiteral("\"T(K1), V(1.0): say \\\"hi\\\"\\nnext 總\""));
+        QVERIFY(!req.header("pos_id"));
+    }
+
+    void unreachableServerFailsTheCall()
+    {
+        m_server->close();
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x");
+        const auto r = call(OrderApi::create(), request);
+        QVERIFY(r.failed());
+        QCOMPARE(r.status, 0);
+    }
+
+    void noServerAddressFailsWithoutSending()
+    {
+        SpUtil::putString(SettingsKeys::localServerIP, QString());
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x");
+        const auto r = call(OrderApi::create(), request);
+        QVERIFY(r.failed());
+        QVERIFY(r.failure->startsWith(QLatin1String("invalid address")));
+    }
+
+    void silentServerTimesOutAfterThirtySeconds()
+    {
+        ManualClock clock;
+        Reply silent;
+        silent.noAnswer = true;
+        m_server->on("GET", "/api/x", silent);
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x");
+        bool done = false;
+        ApiResponse result;
+        auto task = [&]() -> QCoro::Task<> {
+            result = co_await OrderApi::create().send(request);
+            done = true;
+        }();
+        QVERIFY(m_server->waitForRequests(1));
+        clock.advance(std::chrono::milliseconds(29'999));
+        QVERIFY(!done);
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(done);
+        QVERIFY(result.failed());
+        QCOMPARE(*result.failure, QStringLiteral("no reply within 30 seconds"));
+    }
+
+    void declaredTypeIsDecodedThroughTheRegistry()
+    {
+        JsonDecoderMappings mappings;
+        const CustomJsonDecoder decoder(&mappings);
+        const ApiClient client(m_server->baseUrl(), &decoder);
+        ApiRequest request;
+        request.path = QStringLiteral("/api/child");
+        const rec::RecordType *type = &enginetest::Child::recordType();
+
+        m_server->on("GET", "/api/child", Reply::json(R"({"name":"a","quantity":2})"));
+        auto r = call(client, request, type);
+        QVERIFY(r.failed()); // no reader registered yet
+        QCOMPARE(*r.failure, CustomJsonDecoder::missingFactoryMessage(*type));
+        QVERIFY(r.failure->startsWith(QLatin1String("Could not find factory for type enginetest.Child. Is 'enginetest.Child: "
+                                                    "enginetest.Child.fromJsonFactory' included")));
+
+        mappings.put(type, readChild);
+        r = call(client, request, type);
+        QVERIFY(!r.failed());
+        QCOMPARE(*r.record<enginetest::Child>()->qty, 2);
+
+        m_server->on("GET", "/api/child", Reply::json(R"({"name":5})"));
+        r = call(client, request, type);
+        QCOMPARE(*r.failure, QStringLiteral("name: expected text, got number"));
+
+        m_server->on("GET", "/api/child", Reply::text("plain"));
+        r = call(client, request, type);
+        QCOMPARE(*r.failure, QStringLiteral("type error: expected enginetest.Child, got text"));
+
+        m_server->on("GET", "/api/child", Reply::json(R"([{"name":"a"}])"));
+        r = call(client, request, type);
+        QCOMPARE(*r.failure, QStringLiteral("type error: expected enginetest.Child, got list"));
+
+        // A failed status is never decoded.
+        m_server->on("GET", "/api/child", Reply::json(R"({"name":5})", 400));
+        r = call(client, request, type);
+        QVERIFY(!r.failed());
+        QCOMPARE(r.status, 400);
+    }
+
+    void deeplyNestedReplyFailsClearly()
+    {
+        m_server->on("GET", "/api/x", Reply::json(QByteArray(1000, '[') + QByteArray(1000, ']')));
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x");
+        const auto r = call(OrderApi::create(), request);
+        QVERIFY(r.failed());
+        QCOMPARE(*r.failure, QStringLiteral("reply nested deeper than 256 levels"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRestClient)
+#include "tst_restclient.moc"

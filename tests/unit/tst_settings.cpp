@@ -1,0 +1,191 @@
+// The settings store and the accessors over it.
+
+#include "records/enginetest.h"
+#include "services/settings/baseurl.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "support/testsettings.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closedStoreReadsDefaultsAndStoresNothing()
+    {
+        SpUtil::close();
+        QVERIFY(!SpUtil::isOpen());
+        QCOMPARE(SpUtil::getString(QStringLiteral("branchId")), QString());
+        QCOMPARE(SpUtil::getString(QStringLiteral("branchId"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(!SpUtil::getBool(QStringLiteral("acceptCreditCardPayment")));
+        QVERIFY(SpUtil::getObjectAwait(QStringLiteral("branch")).empty());
+        QVERIFY(!SpUtil::putString(QStringLiteral("branchId"), QStringLiteral("1")));
+        QVERIFY(!SpUtil::putBool(QStringLiteral("x"), true));
+        enginetest::Child child;
+        QVERIFY(!SpUtil::putObject(QStringLiteral("branch"), &child));
+    }
+
+    void openingOnceGivesOneInstance()
+    {
+        TestSettings settings;
+        SpUtil::close();
+        SpUtil *a = QCoro::waitFor(SpUtil::getInstance());
+        SpUtil *b = QCoro::waitFor(SpUtil::getInstance());
+        QVERIFY(a);
+        QCOMPARE(a, b);
+    }
+
+    void writesAreReadAtOnceAndReachTheDisk()
+    {
+        TestSettings settings;
+        QVERIFY(SpUtil::putString(QStringLiteral("localServerIP"), QStringLiteral("127.0.0.9")));
+        QVERIFY(SpUtil::putBool(QStringLiteral("CreditCardTestingMode"), true));
+        QCOMPARE(SpUtil::getString(QStringLiteral("localServerIP")), QStringLiteral("127.0.0.9"));
+        QVERIFY(SpUtil::getBool(QStringLiteral("CreditCardTestingMode")));
+
+        // Another reader of the file, while the store is still open, sees both values.
+        const QString file = SpUtil::fileName();
+        QVERIFY(file.startsWith(settings.path()));
+        QSettings disk(file, QSettings::IniFormat);
+        QCOMPARE(disk.value(QStringLiteral("localServerIP")).toString(), QStringLiteral("127.0.0.9"));
+        QCOMPARE(disk.value(QStringLiteral("CreditCardTestingMode")).toString(), QStringLiteral("true"));
+
+        // And they survive a restart.
+        SpUtil::close();
+        SpUtil::openNow();
+        QCOMPARE(SpUtil::getString(QStringLiteral("localServerIP")), QStringLiteral("127.0.0.9"));
+        QVERIFY(SpUtil::getBool(QStringLiteral("CreditCardTestingMode")));
+    }
+
+    void textsKeepWhatTheyHold_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("commas") << "a, b, c";
+        QTest::newRow("ini syntax") << "[x]\nk=v; #c";
+        QTest::newRow("json") << R"({"id":"1","name":"Main St"})";
+        QTest::newRow("chinese") << "總店";
+        QTest::newRow("looks like a variant") << "@Variant(abc)";
+    }
+
+    void textsKeepWhatTheyHold()
+    {
+        QFETCH(QString, value);
+        TestSettings settings;
+        QVERIFY(SpUtil::putString(QStringLiteral("k"), value));
+        SpUtil::close();
+        SpUtil::openNow();
+        QCOMPARE(SpUtil::getString(QStringLiteral("k"), QStringLiteral("absent")), value);
+    }
+
+    void objects()
+    {
+        TestSettings settings;
+        QVERIFY(SpUtil::getObjectAwait(QStringLiteral("branch")).empty());
+
+        const auto child = enginetest::Child::fromJson(rec::parse(R"({"name":"Main","quantity":2})"));
+        QVERIFY(SpUtil::putObject(QStringLiteral("branch"), &child));
+        QCOMPARE(SpUtil::getString(QStringLiteral("branch")), QStringLiteral(R"({"name":"Main","qty":2,"note":null})"));
+        QCOMPARE(*SpUtil::getObj<enginetest::Child>(QStringLiteral("branch")).name, QStringLiteral("Main"));
+
+        // An absent record is stored as "", which reads as a record with every field absent.
+        QVERIFY(SpUtil::putObject<enginetest::Child>(QStringLiteral("branch"), nullptr));
+        QCOMPARE(SpUtil::getString(QStringLiteral("branch"), QStringLiteral("absent")), QString(""));
+        const auto empty = SpUtil::getObj<enginetest::Child>(QStringLiteral("branch"));
+        QVERIFY(!empty.name && !empty.qty);
+
+        // A stored object that no longer reads as the record gives the all-absent record and the
+        // reader's error; text that is not an object reads as an empty object.
+        SpUtil::putString(QStringLiteral("branch"), QStringLiteral(R"({"name":5})"));
+        QString error;
+        const auto broken = SpUtil::getObj<enginetest::Child>(QStringLiteral("branch"), &error);
+        QVERIFY(!broken.name);
+        QCOMPARE(error, QStringLiteral("name: expected text, got number"));
+        SpUtil::putString(QStringLiteral("branch"), QStringLiteral("[1,2]"));
+        QVERIFY(SpUtil::getObjectAwait(QStringLiteral("branch")).empty());
+        SpUtil::putString(QStringLiteral("branch"), QStringLiteral("{not json"));
+        QVERIFY(SpUtil::getObjectAwait(QStringLiteral("branch")).empty());
+    }
+
+    void globalHelperAccessors()
+    {
+        TestSettings settings;
+        QCOMPARE(GlobalHelper::posId(), QString());
+        GlobalHelper::setPosId(QStringLiteral("KIOSK-1"));
+        GlobalHelper::setTerminalName(QStringLiteral("K1"));
+        GlobalHelper::setVersionNumber(QStringLiteral("1.2.0"));
+        GlobalHelper::setCompanyId(QStringLiteral("c1"));
+        GlobalHelper::setBranchId(QStringLiteral("b1"));
+        QCOMPARE(SpUtil::getString(QStringLiteral("deviceId")), QStringLiteral("KIOSK-1"));
+        QCOMPARE(GlobalHelper::terminalName(), QStringLiteral("K1"));
+        QCOMPARE(GlobalHelper::versionNumber(), QStringLiteral("1.2.0"));
+        QCOMPARE(GlobalHelper::companyId(), QStringLiteral("c1"));
+        QCOMPARE(GlobalHelper::branchId(), QStringLiteral("b1"));
+    }
+
+    void tipIsStoredAsShortestDecimalText_data()
+    {
+        QTest::addColumn<double>("tip");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("fraction") << 2.5 << "2.5";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("whole") << 3.0 << "3.0";
+        QTest::newRow("cents") << 3.23 << "3.23";
+        QTest::newRow("binary sum") << 0.1 + 0.2 << "0.30000000000000004";
+    }
+
+    void tipIsStoredAsShortestDecimalText()
+    {
+        QFETCH(double, tip);
+        QFETCH(QString, stored);
+        TestSettings settings;
+        GlobalHelper::setTip(tip);
+        QCOMPARE(SpUtil::getString(QStringLiteral("tip")), stored);
+        QCOMPARE(GlobalHelper::tip(), tip);
+    }
+
+    void baseAddresses()
+    {
+        TestSettings settings;
+        // Nothing stored: no server, and the addresses have no host.
+        QVERIFY(!BaseUrl::checkLocalServer());
+        QCOMPARE(BaseUrl::localServer(), QStringLiteral("http://:5000"));
+        QCOMPARE(BaseUrl::paymentServer(), QStringLiteral("http://:5001/"));
+
+        SpUtil::putString(QStringLiteral("localServerIP"), QStringLiteral(" "));
+        QVERIFY(BaseUrl::checkLocalServer()); // blanks count as an address
+
+        SpUtil::putString(QStringLiteral("localServerIP"), QStringLiteral("192.0.2.10"));
+        QCOMPARE(BaseUrl::localServer(), QStringLiteral("http://192.0.2.10:5000"));
+        QCOMPARE(BaseUrl::paymentServer(), QStringLiteral("http://192.0.2.10:5001/"));
+    }
+
+    void vendorAddressesAreSettingsWithDefaults()
+    {
+        TestSettings settings;
+        QCOMPARE(BaseUrl::getCloudUrl(), BaseUrl::defaultCloudApiServer);
+        QVERIFY(BaseUrl::defaultCloudApiServer.startsWith(QLatin1String("https://")));
+        QVERIFY(BaseUrl::qrPaymentServer().startsWith(QLatin1String("https://")));
+        QVERIFY(BaseUrl::messageServer().startsWith(QLatin1String("https://")));
+        QVERIFY(BaseUrl::onlineOrderServer().startsWith(QLatin1String("https://")));
+        for (const QString &address : {BaseUrl::getCloudUrl(), BaseUrl::qrPaymentServer(), BaseUrl::messageServer(),
+                                       BaseUrl::onlineOrderServer()})
+            QVERIFY2(QUrl(address).host().endsWith(QLatin1String(".example")), qPrintable(address));
+
+        // A stored address is used as it is, even without a closing "/".
+        SpUtil::putString(QStringLiteral("cloudApiServer"), QStringLiteral("http://127.0.0.5:8080"));
+        QCOMPARE(BaseUrl::getCloudUrl(), QStringLiteral("http://127.0.0.5:8080"));
+        SpUtil::putString(QStringLiteral("qrPaymentServer"), QStringLiteral("http://127.0.0.5:8081/payment/citcon"));
+        QCOMPARE(BaseUrl::qrPaymentServer(), QStringLiteral("http://127.0.0.5:8081/payment/citcon"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settings.moc"
