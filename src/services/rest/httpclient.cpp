@@ -73,7 +73,7 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
     QString timedOut;
     KioskTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &KioskTimer::timeout, reply, [reply, &timedOut, &timer, &options] {
+    QObject::connect(&timer, &KioskTimer::timeout, reply, [reply, &timedOut, &timer] {
         timedOut = timer.property("phase").toString();
         reply->abort();
     });
