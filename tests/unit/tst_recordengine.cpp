@@ -220,6 +220,11 @@ private slots:
         QVERIFY(!(a == b));
         QCOMPARE(a.hashCode(), b.hashCode());
         QCOMPARE(dumped(a.toJson()), "{}");
+        // Also when compared as records of a type known only at run time.
+        const rec::AnyRecord x = enginetest::Empty::fromJsonFactory(j("{}"));
+        const rec::AnyRecord y = enginetest::Empty::fromJsonFactory(j("{}"));
+        QVERIFY(x == x);
+        QVERIFY(!(x == y));
     }
 
     void enumeration_data()

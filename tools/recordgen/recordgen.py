@@ -497,7 +497,8 @@ def emit_source(schema: str, library: str, records: list[Record], enums: list[En
         w(f"        [] {{ return static_cast<void *>(new {n}()); }},")
         w(f"        [](void *r) {{ delete static_cast<{n} *>(r); }},")
         w(f"        [](const void *r) {{ return static_cast<void *>(new {n}(*static_cast<const {n} *>(r))); }},")
-        w(f'        {"true" if r.readable else "false"}, rec::hashBytes("{r.qualified}")}};')
+        w(f'        {"true" if r.readable else "false"}, rec::hashBytes("{r.qualified}"),')
+        w(f'        {"true" if r.identity else "false"}}};')
         w("    return type;")
         w("}")
         w("")
@@ -532,11 +533,7 @@ def emit_source(schema: str, library: str, records: list[Record], enums: list[En
         w("")
         w(f"bool {n}::operator==(const {n} &other) const")
         w("{")
-        if r.identity:
-            w("    // Records without fields equal only themselves.")
-            w("    return this == &other;")
-        else:
-            w("    return rec::equalRecords(recordType(), this, &other);")
+        w("    return rec::equalRecords(recordType(), this, &other);")
         w("}")
         w("")
     if library:

@@ -297,6 +297,8 @@ bool equalRecords(const RecordType &type, const void *a, const void *b)
 {
     if (a == b)
         return true;
+    if (type.identity)
+        return false;
     for (const Field &f : type.fields) {
         if (f.flags & NoEquality)
             continue;

@@ -219,6 +219,7 @@ struct RecordType
     void *(*clone)(const void *) = nullptr;
     bool readable = true; // false for records that are only ever written
     std::size_t classHash = 0;
+    bool identity = false; // equal only to itself, not to another record with the same values
 };
 
 // Tracks where in the JSON tree the reader is, for error messages.
