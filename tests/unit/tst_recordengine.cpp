@@ -167,11 +167,19 @@ private slots:
         QCOMPARE(a.hashCode(), b.hashCode());
     }
 
-    void equalValuesInTwoFieldsDoNotCancelOut()
+    void fieldsJoinByExclusiveOr()
     {
-        const auto a = enginetest::Sample::fromJson(j(R"({"count":1,"numbers":[]})"));
-        const auto b = enginetest::Sample::fromJson(j(R"({"count":2,"numbers":[]})"));
-        QVERIFY(a.hashCode() != b.hashCode());
+        // Exchanging two fields' values keeps the hash; equal values cancel out, down to the
+        // class's own hash.
+        const auto none = enginetest::Child::fromJson(j(R"({})"));
+        QCOMPARE(none.hashCode(), enginetest::Child::recordType().classHash ^ rec::kAbsentHash);
+        const auto swapped1 = enginetest::Departures::fromJson(j(R"({"id":"1","secret":"2","price":1})"));
+        const auto swapped2 = enginetest::Departures::fromJson(j(R"({"id":"2","secret":"1","price":1})"));
+        QVERIFY(!(swapped1 == swapped2));
+        QCOMPARE(swapped1.hashCode(), swapped2.hashCode());
+        const auto same = enginetest::Departures::fromJson(j(R"({"id":"1","secret":"1","price":1})"));
+        const auto neither = enginetest::Departures::fromJson(j(R"({"price":1})"));
+        QCOMPARE(same.hashCode(), neither.hashCode());
     }
 
     void departures()

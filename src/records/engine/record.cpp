@@ -310,15 +310,14 @@ bool equalRecords(const RecordType &type, const void *a, const void *b)
 
 std::size_t hashRecord(const RecordType &type, const void *record)
 {
+    // The exclusive-or of every field's deep hash and the class's hash: field order does not
+    // matter, and two fields whose values hash alike cancel out (a period from 10:00 to 10:00
+    // hashes like the class alone). Equal records still hash alike, which is all a hash owes.
     std::size_t h = type.classHash;
-    std::size_t position = 0;
     for (const Field &f : type.fields) {
-        ++position;
         if (f.flags & NoEquality)
             continue;
-        // Each field's hash is mixed with its position before the exclusive-or, so that equal
-        // values in two fields do not cancel each other out.
-        h ^= hashCombine(position, f.ops->hash(fieldOf(f, record)));
+        h ^= f.ops->hash(fieldOf(f, record));
     }
     return h;
 }

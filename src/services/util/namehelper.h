@@ -34,10 +34,18 @@ QString NameHelper::currentName(const NameList &nameList, const QLocale &locale,
 {
     const int language = currentLanguageId(locale);
     for (const auto &name : nameList) {
-        if (name.languageID && *name.languageID == language) {
-            const std::optional<QString> &text = isVariantGroup ? name.fullName : name.localName;
-            return text.value_or(QString(""));
+        if (!name.languageID || *name.languageID != language)
+            continue;
+        // Catalogue name records carry localName, fullName or both.
+        std::optional<QString> text;
+        if (isVariantGroup) {
+            if constexpr (requires { name.fullName; })
+                text = name.fullName;
+        } else {
+            if constexpr (requires { name.localName; })
+                text = name.localName;
         }
+        return text.value_or(QString(""));
     }
     return QString("");
 }
