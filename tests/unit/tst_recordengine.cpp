@@ -172,7 +172,7 @@ private slots:
         // Exchanging two fields' values keeps the hash; equal values cancel out, down to the
         // class's own hash.
         const auto none = enginetest::Child::fromJson(j(R"({})"));
-        QCOMPARE(none.hashCode(), enginetest::Child::recordType().classHash ^ rec::kAbsentHash);
+        QCOMPARE(none.hashCode(), enginetest::Child::recordType().classHash); // name and qty both absent
         const auto swapped1 = enginetest::Departures::fromJson(j(R"({"id":"1","secret":"2","price":1})"));
         const auto swapped2 = enginetest::Departures::fromJson(j(R"({"id":"2","secret":"1","price":1})"));
         QVERIFY(!(swapped1 == swapped2));
