@@ -105,14 +105,47 @@ void Navigator::releaseKey()
         r.keyed = false;
 }
 
+namespace {
+
+// Emits `done` once, when its route leaves the stack. QCoro resumes an awaiter of a signal through a
+// queued call per emission, so awaiting routePopped itself, which may fire several times before the
+// awaiter runs, would resume it more than once.
+class PopWaiter : public QObject
+{
+    Q_OBJECT
+public:
+    PopWaiter(Navigator *navigator, int routeId) : QObject(navigator)
+    {
+        connect(navigator, &Navigator::routePopped, this, [this, routeId](int id, const QVariant &result) {
+            if (id != routeId || m_fired)
+                return;
+            m_fired = true;
+            emit done(result);
+        });
+    }
+
+signals:
+    void done(const QVariant &result);
+
+private:
+    bool m_fired = false;
+};
+
+} // namespace
+
 QCoro::Task<QVariant> Navigator::popped(int routeId)
 {
-    while (contains(routeId)) {
-        const auto [id, result] = co_await qCoro(this, &Navigator::routePopped);
-        if (id == routeId)
-            co_return result;
+    if (!contains(routeId)) {
+        for (const auto &[id, result] : m_recentResults) {
+            if (id == routeId)
+                co_return result;
+        }
+        co_return QVariant();
     }
-    co_return QVariant();
+    auto *waiter = new PopWaiter(this, routeId);
+    const QVariant result = co_await qCoro(waiter, &PopWaiter::done);
+    waiter->deleteLater();
+    co_return result;
 }
 
 int Navigator::insertTop(Route route)
@@ -136,6 +169,9 @@ void Navigator::removeAt(int row, const QVariant &result)
     m_covered.removeAt(row);
     endRemoveRows();
     updateCovered();
+    m_recentResults.append({id, result});
+    if (m_recentResults.size() > kRecentResults)
+        m_recentResults.removeFirst();
     emit depthChanged();
     emit routePopped(id, result);
 }
@@ -202,3 +238,5 @@ QHash<int, QByteArray> Navigator::roleNames() const
         {BarrierRole, "barrier"},       {CoveredRole, "covered"},
     };
 }
+
+#include "navigator.moc"

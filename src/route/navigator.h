@@ -116,8 +116,11 @@ private:
     bool coveredAt(int row) const;
     Route factoryRoute(const QString &name, const QVariant &argument);
 
+    static constexpr int kRecentResults = 64;
+
     QList<Route> m_routes;
     QList<bool> m_covered;
+    QList<std::pair<int, QVariant>> m_recentResults;
     RouteFactory *m_factory = nullptr;
     int m_nextId = 1;
 };
