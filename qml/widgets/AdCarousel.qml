@@ -25,9 +25,8 @@ Item {
         id: view
         objectName: "carouselPages"
         anchors.fill: parent
-        model: carousel.urls
-        visible: pages.count > 0
-        interactive: pages.count > 1
+        model: pages.count > 1 ? carousel.urls : []
+        visible: pages.count > 1
         snapMode: PathView.SnapOneItem
         highlightRangeMode: PathView.StrictlyEnforceRange
         preferredHighlightBegin: 0.5
@@ -39,10 +38,10 @@ Item {
         onDraggingChanged: if (dragging) pages.userDragged()
 
         path: Path {
-            startX: pages.count > 1 ? -carousel.width : carousel.width / 2
+            startX: -carousel.width
             startY: carousel.height / 2
             PathLine {
-                x: pages.count > 1 ? 2 * carousel.width : carousel.width / 2
+                x: 2 * carousel.width
                 y: carousel.height / 2
             }
         }
@@ -53,8 +52,17 @@ Item {
             height: carousel.height
             source: modelData
             fillMode: carousel.fillMode
-            asynchronous: true
+            asynchronous: false
         }
+    }
+
+    // One picture: it stands still, and the guest can still swipe it (nowhere to go).
+    Image {
+        objectName: "carouselSingle"
+        anchors.fill: parent
+        visible: pages.count === 1
+        source: pages.count === 1 ? carousel.urls[0] : ""
+        fillMode: carousel.fillMode
     }
 
     // The page indicator: 10 points inside the bottom edge.

@@ -110,7 +110,8 @@ private slots:
         QQuickItem *band = m_ui->item();
         // Blank or not, the band keeps its height.
         QCOMPARE(band->height(), 300.0);
-        QCOMPARE(m_ui->isShown(QStringLiteral("carouselPages")), pictures > 0);
+        QCOMPARE(m_ui->isShown(QStringLiteral("carouselPages")), pictures >= 2);
+        QCOMPARE(m_ui->isShown(QStringLiteral("carouselSingle")), pictures == 1);
         QObject *pages = band->property("state").value<QObject *>();
         QVERIFY(pages);
         QCOMPARE(pages->property("turning").toBool(), pictures >= 2);
