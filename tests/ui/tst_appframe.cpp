@@ -6,6 +6,7 @@
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "support/qmlharness.h"
+#include "support/recordingtouchkeyboard.h"
 #include "support/testsettings.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
@@ -13,6 +14,8 @@
 #include "ui/touchwatcher.h"
 #include "ui/translator.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -143,6 +146,25 @@ private slots:
         nav.pushNamed(QStringLiteral("/menu"));
         m_ui->settle();
         QVERIFY(!m_ui->isShown(QStringLiteral("sampleBox")));
+    }
+
+    void theKeyboardPanelIsPartOfTheApplicationsRoot()
+    {
+        m_shell->setVirtualKeyboard(true);
+        m_shell->navigator().pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+    }
+
+    void screensReachTheTouchKeyboard()
+    {
+        RecordingTouchKeyboard keyboard;
+        QQmlComponent component(m_ui->view().engine());
+        component.setData("import QtQuick\nimport Kiosk\nQtObject { Component.onCompleted: { Keyboard.show(); "
+                          "Keyboard.hide() } }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(keyboard.calls, (QStringList{"show", "hide"}));
     }
 
 private:
