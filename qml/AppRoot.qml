@@ -1,0 +1,43 @@
+import QtQuick
+import Kiosk
+import "components"
+
+// The root of the screens: a 1080 x 1920 design canvas, scaled to fit its window and centred. Every
+// size of the screens is in these design points.
+Rectangle {
+    id: window
+    color: "black"
+
+    Item {
+        id: design
+        objectName: "designRoot"
+        width: 1080
+        height: 1920
+        anchors.centerIn: parent
+        scale: Math.min(window.width / width, window.height / height)
+        clip: true
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.background
+        }
+
+        RouteStack {
+            objectName: "routeStack"
+            anchors.fill: parent
+            navigator: Shell.navigator
+        }
+
+        LoadingOverlay {
+            anchors.fill: parent
+        }
+
+        Loader {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            active: Shell.virtualKeyboard
+            source: "components/KeyboardPanel.qml"
+        }
+    }
+}

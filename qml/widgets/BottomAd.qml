@@ -1,0 +1,7 @@
+import QtQuick
+
+// The advertisement band at the bottom of a screen.
+AdCarousel {
+    objectName: "bottomAd"
+    width: parent ? parent.width : 1080
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import Kiosk
+
+// The framed amount banner of the payment screens: "total" followed by the amount in dollars.
+Rectangle {
+    id: view
+    property real total: 0
+
+    width: 672
+    height: label.implicitHeight + 2 * border.width + 20
+    radius: 20
+    color: "transparent"
+    border.width: 8
+    border.color: Theme.primary
+
+    Text {
+        id: label
+        objectName: "totalText"
+        anchors.centerIn: parent
+        text: qsTr("total") + "$" + view.total.toFixed(2)
+        font.pixelSize: 80
+        font.weight: Font.ExtraBold
+        color: Theme.primary
+    }
+}

@@ -1,0 +1,59 @@
+// The kiosk application: one full-screen window showing the screens of libkiosk.
+//
+// KIOSK_WINDOW_SIZE=540x960 gives a window of that size instead of full screen, for development.
+
+#include "services/settings/globalhelper.h"
+#include "services/settings/sputil.h"
+#include "ui/appshell.h"
+#include "ui/kioskui.h"
+#include "ui/touchwatcher.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+
+int main(int argc, char *argv[])
+{
+    // The touch keyboard of the text fields is Qt Virtual Keyboard.
+    if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
+        qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("self-order-kiosk"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
+
+    // Translations at the device's locale.
+    KioskUi::prepareApplication();
+
+    // The settings store opens before anything reads it.
+    if (!SpUtil::openNow())
+        qWarning("The settings store could not be opened; the kiosk runs with empty settings.");
+    GlobalHelper::setVersionNumber(QGuiApplication::applicationVersion());
+
+    AppShell shell;
+    shell.setVirtualKeyboard(true);
+
+    QQuickView view;
+    view.setTitle(QStringLiteral("Self-order kiosk"));
+    view.setColor(Qt::black);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    KioskUi::prepareEngine(*view.engine());
+    QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QGuiApplication::quit);
+
+    // Every touch restarts the idle timer and goes on to the screens.
+    TouchWatcher watcher(&view);
+    QObject::connect(&watcher, &TouchWatcher::touched, &shell, &AppShell::initializeTimer);
+
+    shell.start();
+    view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    if (view.status() == QQuickView::Error)
+        return 1;
+
+    if (const auto size = KioskUi::windowSizeFromEnvironment()) {
+        view.resize(*size);
+        view.show();
+    } else {
+        view.showFullScreen();
+    }
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,161 @@
+#include "appshell.h"
+
+#include "core/clock.h"
+#include "dialoghelper.h"
+#include "route/routenames.h"
+#include "services/logging/logservice.h"
+#include "translator.h"
+
+#include <QCoroTimer>
+
+namespace {
+
+AppShell *s_current = nullptr;
+
+// The idle dialog's barrier: the toolkit's usual 54 % black behind a modal dialog.
+const QColor kIdleBarrier = QColor::fromRgba(0x8A000000);
+
+} // namespace
+
+AppShell::AppShell(QObject *parent) : QObject(parent)
+{
+    s_current = this;
+    m_navigator.setRouteFactory(&m_routeFactory);
+    connect(&m_routeFactory, &RouteFactory::currentRouteChanged, this, &AppShell::currentRouteChanged);
+    connect(&Translator::instance(), &Translator::localeChanged, this, &AppShell::rebuildRoot);
+    rebuildRoot();
+}
+
+AppShell::~AppShell()
+{
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+AppShell *AppShell::current()
+{
+    return s_current;
+}
+
+void AppShell::start()
+{
+    m_navigator.pushNamed(RouteNames::root);
+}
+
+void AppShell::rebuildRoot()
+{
+    auto router = std::make_unique<AppRouter>();
+    Routes::configureRoutes(*router);
+    m_appRouter = std::move(router);
+    ++m_rootBuilds;
+    emit rootRebuilt();
+}
+
+int AppShell::navigateTo(const QString &routeName, bool clearStack, int transition)
+{
+    return m_appRouter->navigateTo(m_navigator, routeName, clearStack, Navigator::Transition(transition));
+}
+
+bool AppShell::routerPop(const QVariant &result)
+{
+    return m_appRouter->pop(m_navigator, result);
+}
+
+QCoro::Task<> AppShell::reloadStoreSettings()
+{
+    if (!m_settingsLoader)
+        co_return;
+    const SettingsLoader loader = m_settingsLoader;
+    co_await loader();
+}
+
+QCoro::Task<> AppShell::afterFrame()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+
+// ---- idle handling ------------------------------------------------------------------------------
+
+bool AppShell::idleTimerActive() const
+{
+    return m_idleTimer && m_idleTimer->isActive();
+}
+
+void AppShell::initializeTimer()
+{
+    // A fresh timer each time: it follows whichever clock is installed now.
+    m_idleTimer = std::make_unique<KioskTimer>();
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer.get(), &KioskTimer::timeout, this, &AppShell::onIdleTimeout);
+    m_idleTimer->start(kIdleTimeout);
+    emit idleStateChanged();
+}
+
+void AppShell::stopIdleTimer()
+{
+    m_idleTimer.reset();
+    emit idleStateChanged();
+}
+
+void AppShell::onIdleTimeout()
+{
+    emit idleStateChanged();
+    if (IdleActions::quietRoutes.contains(currentRoute()))
+        return;
+    showIdle();
+}
+
+void AppShell::showIdle()
+{
+    DialogNavigatorKey::close(m_navigator, false);
+
+    Navigator::Route dialog;
+    dialog.kind = Navigator::Dialog;
+    dialog.source = kIdleDialog;
+    dialog.transition = Navigator::DialogFade;
+    dialog.barrier = kIdleBarrier;
+    const int id = m_navigator.push(dialog);
+    m_idleDialog = id;
+
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&m_navigator, &Navigator::routePopped, this,
+                          [this, id, connection](int routeId, const QVariant &result) {
+                              if (routeId != id)
+                                  return;
+                              disconnect(*connection);
+                              if (m_idleDialog == id)
+                                  m_idleDialog = 0;
+                              if (result.typeId() == QMetaType::Bool && result.toBool()) {
+                                  m_answerTimer.reset();
+                                  initializeTimer();
+                              }
+                              emit idleStateChanged();
+                          });
+
+    m_answerTimer = std::make_unique<KioskTimer>();
+    m_answerTimer->setSingleShot(true);
+    connect(m_answerTimer.get(), &KioskTimer::timeout, this, &AppShell::onAnswerTimeout);
+    m_answerTimer->start(kAnswerTimeout);
+    emit idleStateChanged();
+}
+
+void AppShell::onAnswerTimeout()
+{
+    // The topmost route is the idle dialog: nothing is pushed while it asks.
+    m_navigator.pop(false);
+    handleInactivity();
+}
+
+QCoro::Task<> AppShell::handleInactivity()
+{
+    QPointer<AppShell> self(this);
+    const QString route = currentRoute();
+    LogService::info(QStringLiteral("inactivity at: ") + route);
+    co_await m_idleActions.run(route);
+    if (!self)
+        co_return;
+    stopIdleTimer();
+    m_navigator.pushNamedAndRemoveAll(RouteNames::root);
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+    emit inactivityHandled();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// The application frame: the main navigator with its route factory, the second route table, and
+// idle handling. One instance per run (AppShell::current()); QML reaches it as the singleton
+// `Shell`.
+//
+// Idle handling: the first touch arms a 60-second timer and every touch restarts it. When it runs
+// out on a route other than the quiet ones, the open keyed dialog is closed with false and the
+// "youThere" dialog asks for 10 seconds; "yes" restarts the timer, silence runs the route's time-out
+// action (IdleActions), stops the timer until the next touch, and returns to "/" in English.
+//
+// The kiosk core plugs in through plain calls: the store settings' reload of the login check
+// (setStoreSettingsLoader) and the time-out actions (idleActions()).
+
+#include "idleactions.h"
+#include "route/approuter.h"
+#include "route/navigator.h"
+#include "route/routefactory.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class KioskTimer;
+
+class AppShell : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Navigator *navigator READ navigatorObject CONSTANT)
+    Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY currentRouteChanged)
+    Q_PROPERTY(bool idleTimerActive READ idleTimerActive NOTIFY idleStateChanged)
+    Q_PROPERTY(bool askingIfIdle READ askingIfIdle NOTIFY idleStateChanged)
+    // Transitions play unless switched off (UI tests and the screenshot tour draw the end state).
+    Q_PROPERTY(bool animations READ animations WRITE setAnimations NOTIFY presentationChanged)
+    // The on-screen keyboard panel is part of the root only in the application.
+    Q_PROPERTY(bool virtualKeyboard READ virtualKeyboard WRITE setVirtualKeyboard NOTIFY presentationChanged)
+public:
+    static constexpr std::chrono::milliseconds kIdleTimeout{60'000};
+    static constexpr std::chrono::milliseconds kAnswerTimeout{10'000};
+    static inline const QUrl kIdleDialog{QStringLiteral("qrc:/qml/dialogs/IdleDialog.qml")};
+
+    explicit AppShell(QObject *parent = nullptr);
+    ~AppShell() override;
+
+    // The shell of this run, or none.
+    static AppShell *current();
+
+    // Shows the initial route "/" (a named push, so the route factory records it).
+    void start();
+
+    Navigator &navigator() { return m_navigator; }
+    Navigator *navigatorObject() { return &m_navigator; }
+    RouteFactory &routeFactory() { return m_routeFactory; }
+    // The table of the last root build; read it at the time of use.
+    const AppRouter &appRouter() const { return *m_appRouter; }
+    IdleActions &idleActions() { return m_idleActions; }
+
+    // The root builds again on every change of locale: a fresh route table replaces appRouter.
+    void rebuildRoot();
+    int rootBuilds() const { return m_rootBuilds; }
+
+    QString currentRoute() const { return m_routeFactory.currentRoute(); }
+
+    bool animations() const { return m_animations; }
+    void setAnimations(bool on)
+    {
+        m_animations = on;
+        emit presentationChanged();
+    }
+    bool virtualKeyboard() const { return m_virtualKeyboard; }
+    void setVirtualKeyboard(bool on)
+    {
+        m_virtualKeyboard = on;
+        emit presentationChanged();
+    }
+
+    // Navigation through the second route table, for QML.
+    Q_INVOKABLE int navigateTo(const QString &routeName, bool clearStack = false, int transition = 0);
+    Q_INVOKABLE bool routerPop(const QVariant &result = QVariant());
+
+    // The store settings' reload that the login check waits for (SettingsProvider.setSetting).
+    using SettingsLoader = std::function<QCoro::Task<>()>;
+    void setStoreSettingsLoader(SettingsLoader loader) { m_settingsLoader = std::move(loader); }
+    QCoro::Task<> reloadStoreSettings();
+
+    // Idle handling.
+    Q_INVOKABLE void initializeTimer();
+    void showIdle();
+    QCoro::Task<> handleInactivity();
+    bool idleTimerActive() const;
+    bool askingIfIdle() const { return m_idleDialog != 0; }
+    int idleDialogRoute() const { return m_idleDialog; }
+
+    // Runs after the current build has finished (on the next turn of the event loop), never inside
+    // it.
+    QCoro::Task<> afterFrame();
+
+signals:
+    void currentRouteChanged();
+    void idleStateChanged();
+    void rootRebuilt();
+    void presentationChanged();
+    // The time-out action has run and the kiosk is back at "/".
+    void inactivityHandled();
+
+private:
+    void onIdleTimeout();
+    void onAnswerTimeout();
+    void stopIdleTimer();
+
+    Navigator m_navigator;
+    RouteFactory m_routeFactory;
+    std::unique_ptr<AppRouter> m_appRouter;
+    IdleActions m_idleActions;
+    SettingsLoader m_settingsLoader;
+    std::unique_ptr<KioskTimer> m_idleTimer;
+    std::unique_ptr<KioskTimer> m_answerTimer;
+    int m_idleDialog = 0;
+    int m_rootBuilds = 0;
+    bool m_animations = true;
+    bool m_virtualKeyboard = false;
+};

@@ -1,0 +1,34 @@
+#include "idleactions.h"
+
+#include "route/routenames.h"
+
+using namespace RouteNames;
+
+const QStringList IdleActions::quietRoutes = {root, ccProcessing, login, qrcodePay};
+const QStringList IdleActions::voidRoutes = {menu, option, comboOption, tipInput, paymentMethod, viewOrder};
+const QString IdleActions::cardSignatureRoute = ccSignature;
+
+void IdleActions::setAction(const QString &route, Action action)
+{
+    m_actions.insert(route, std::move(action));
+}
+
+void IdleActions::installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment)
+{
+    for (const QString &route : voidRoutes) {
+        setAction(route, [startVoid]() -> QCoro::Task<> {
+            startVoid();
+            co_return;
+        });
+    }
+    setAction(cardSignatureRoute, std::move(completeCardPayment));
+}
+
+QCoro::Task<> IdleActions::run(const QString &route) const
+{
+    const auto it = m_actions.constFind(route);
+    if (it == m_actions.constEnd())
+        co_return;
+    const Action action = *it; // the table may change while the action runs
+    co_await action();
+}

@@ -1,0 +1,76 @@
+#include "loadingview.h"
+
+#include "core/clock.h"
+
+LoadingView::LoadingView() = default;
+LoadingView::~LoadingView() = default;
+
+LoadingView &LoadingView::instance()
+{
+    static LoadingView *view = new LoadingView; // lives as long as the process; QML holds it too
+    return *view;
+}
+
+void LoadingView::showMessage(const QString &message, Position position)
+{
+    instance().toast(message, position, kMessageDuration, false);
+}
+
+void LoadingView::showToast(const QString &message, Position position, std::chrono::milliseconds duration, bool mask)
+{
+    instance().toast(message, position, duration, mask);
+}
+
+void LoadingView::show(const QString &text)
+{
+    LoadingView &self = instance();
+    self.hideToast();
+    self.m_loadingVisible = true;
+    self.m_loadingText = text;
+    emit self.changed();
+}
+
+void LoadingView::dismiss()
+{
+    LoadingView &self = instance();
+    self.m_loadingVisible = false;
+    self.m_loadingText.clear();
+    emit self.changed();
+}
+
+void LoadingView::toast(const QString &message, Position position, std::chrono::milliseconds duration, bool mask)
+{
+    // A fresh timer each time: it follows whichever clock is installed now.
+    m_timer = std::make_unique<KioskTimer>();
+    m_timer->setSingleShot(true);
+    connect(m_timer.get(), &KioskTimer::timeout, this, [this] {
+        hideToast();
+        emit changed();
+    });
+    m_loadingVisible = false;
+    m_loadingText.clear();
+    m_toastText = message;
+    m_toastPosition = position;
+    m_toastVisible = true;
+    m_maskVisible = mask;
+    m_timer->start(duration);
+    emit changed();
+}
+
+void LoadingView::hideToast()
+{
+    m_toastVisible = false;
+    m_maskVisible = false;
+    if (m_timer)
+        m_timer->stop();
+}
+
+void LoadingView::reset()
+{
+    hideToast();
+    m_timer.reset();
+    m_toastText.clear();
+    m_loadingVisible = false;
+    m_loadingText.clear();
+    emit changed();
+}

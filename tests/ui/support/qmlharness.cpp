@@ -1,0 +1,118 @@
+#include "qmlharness.h"
+
+#include "ui/appshell.h"
+#include "ui/kioskui.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+QQuickItem *findVisible(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    // Later children are drawn above earlier ones (routes also raise their z in stack order).
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (QQuickItem *found = findVisible(*it, name))
+            return found;
+    }
+    return item->objectName() == name ? item : nullptr;
+}
+
+} // namespace
+
+QmlHarness::QmlHarness()
+{
+    static const bool software = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(software);
+    KioskUi::prepareApplication();
+    m_view = std::make_unique<QQuickView>();
+    KioskUi::prepareEngine(*m_view->engine());
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->resize(KioskUi::kDesignWidth, KioskUi::kDesignHeight);
+    QObject::connect(m_view->engine(), &QQmlEngine::warnings, m_view.get(), [this](const QList<QQmlError> &errors) {
+        for (const QQmlError &e : errors)
+            m_warnings << e.toString();
+    });
+    if (AppShell *shell = AppShell::current())
+        shell->setAnimations(false);
+}
+
+QmlHarness::~QmlHarness() = default;
+
+bool QmlHarness::loadRoot()
+{
+    m_view->setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    m_item = m_view->rootObject();
+    m_view->show();
+    if (!QTest::qWaitForWindowExposed(m_view.get()))
+        return false;
+    settle();
+    return m_item && m_view->status() == QQuickView::Ready;
+}
+
+bool QmlHarness::loadPage(const QUrl &source, const QVariantMap &properties)
+{
+    // The page goes into a plain canvas the size of the design root.
+    m_view->setSource(QUrl(QStringLiteral("qrc:/qml/components/TestCanvas.qml")));
+    QQuickItem *canvas = m_view->rootObject();
+    if (!canvas)
+        return false;
+    QQmlComponent component(m_view->engine(), source);
+    if (component.isError()) {
+        for (const QQmlError &e : component.errors())
+            m_warnings << e.toString();
+        return false;
+    }
+    QObject *object = component.createWithInitialProperties(properties, m_view->engine()->rootContext());
+    m_item = qobject_cast<QQuickItem *>(object);
+    if (!m_item) {
+        delete object;
+        return false;
+    }
+    QQmlEngine::setObjectOwnership(m_item, QQmlEngine::JavaScriptOwnership);
+    m_item->setParent(canvas);
+    m_item->setParentItem(canvas);
+    m_view->show();
+    if (!QTest::qWaitForWindowExposed(m_view.get()))
+        return false;
+    settle();
+    return true;
+}
+
+QQuickItem *QmlHarness::find(const QString &objectName) const
+{
+    return findVisible(m_view->contentItem(), objectName);
+}
+
+bool QmlHarness::tap(const QString &objectName)
+{
+    QQuickItem *target = find(objectName);
+    if (!target)
+        return false;
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+    return true;
+}
+
+void QmlHarness::settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QImage QmlHarness::grab()
+{
+    settle();
+    return m_view->grabWindow();
+}

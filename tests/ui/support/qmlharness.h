@@ -1,0 +1,52 @@
+#pragma once
+
+// Loads real QML offscreen and taps its controls by object name, so a test proves that a screen's
+// bindings reach its state object. The window is the 1080 x 1920 design canvas at scale 1, drawn by
+// the software renderer; transitions are switched off so every frame shows the end state.
+//
+// QML warnings (a failed binding, an unknown property) are collected: a test fails on any.
+
+#include <QImage>
+#include <QQuickView>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+class QQuickItem;
+
+class QmlHarness
+{
+public:
+    QmlHarness();
+    ~QmlHarness();
+    QmlHarness(const QmlHarness &) = delete;
+    QmlHarness &operator=(const QmlHarness &) = delete;
+
+    // The application's root (qml/AppRoot.qml) over the current AppShell.
+    bool loadRoot();
+    // A single page or control, placed in a 1080 x 1920 canvas, with its initial properties.
+    bool loadPage(const QUrl &source, const QVariantMap &properties = {});
+
+    QQuickView &view() { return *m_view; }
+    // The loaded page or control (loadPage), or the root.
+    QQuickItem *item() const { return m_item; }
+
+    // The topmost visible item of that object name, or nullptr.
+    QQuickItem *find(const QString &objectName) const;
+    bool isShown(const QString &objectName) const { return find(objectName) != nullptr; }
+    // Clicks the centre of the visible item of that name; false when there is none.
+    bool tap(const QString &objectName);
+    // Lets bindings, loaders and posted events settle.
+    void settle();
+
+    QImage grab();
+
+    QStringList warnings() const { return m_warnings; }
+
+private:
+    std::unique_ptr<QQuickView> m_view;
+    QQuickItem *m_item = nullptr;
+    QStringList m_warnings;
+};

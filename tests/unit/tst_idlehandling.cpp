@@ -1,0 +1,257 @@
+// Idle handling: the 60-second timer, the "youThere" dialog and its answer, the time-out actions by
+// route, and the return to "/" in English.
+
+#include "core/clock.h"
+#include "route/navigator.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "support/fakehttpserver.h"
+#include "support/testsettings.h"
+#include "ui/appshell.h"
+#include "ui/dialoghelper.h"
+#include "ui/translator.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// QSettings keeps the folder of the first store it opened for the whole process, so every test
+// function starts from a cleared store.
+void clearSettings()
+{
+    for (const auto key : {SettingsKeys::branchId, SettingsKeys::companyId, SettingsKeys::localServerIP,
+                           SettingsKeys::terminalName, SettingsKeys::versionNumber, SettingsKeys::deviceId})
+        SpUtil::remove(key);
+}
+
+} // namespace
+
+class IdleHandlingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        clearSettings();
+        m_clock = std::make_unique<ManualClock>();
+        m_shell = std::make_unique<AppShell>();
+        m_voids = 0;
+        m_completions = 0;
+        m_shell->idleActions().installOrderActions([this] { ++m_voids; },
+                                                   [this]() -> QCoro::Task<> {
+                                                       ++m_completions;
+                                                       co_return;
+                                                   });
+        m_shell->start();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+    }
+    void cleanup()
+    {
+        m_shell.reset();
+        m_clock.reset();
+        m_settings.reset();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+    }
+
+    void notArmedUntilTheFirstTouch()
+    {
+        m_shell->navigator().pushNamed(QStringLiteral("/menu"));
+        m_clock->advance(300s);
+        QVERIFY(!m_shell->askingIfIdle());
+        QVERIFY(!m_shell->idleTimerActive());
+    }
+
+    void quietRoutes_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("attract screen") << "/";
+        QTest::newRow("card processing") << "/ccProcessing";
+        QTest::newRow("staff login") << "/login";
+        QTest::newRow("QR-code payment") << "/qrcodePay";
+    }
+    void quietRoutes()
+    {
+        QFETCH(QString, route);
+        m_shell->navigator().pushNamed(route);
+        m_shell->initializeTimer();
+        m_clock->advance(60s);
+        QVERIFY(!m_shell->askingIfIdle());
+        m_clock->advance(60s);
+        QVERIFY(!m_shell->askingIfIdle());
+        QCOMPARE(m_shell->navigator().depth(), 2);
+    }
+
+    void timeOutByRoute_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("voids");
+        QTest::addColumn<int>("completions");
+        QTest::newRow("menu") << "/menu" << 1 << 0;
+        QTest::newRow("option") << "/option" << 1 << 0;
+        QTest::newRow("combo option") << "/combo-option" << 1 << 0;
+        QTest::newRow("tip") << "/tipInput" << 1 << 0;
+        QTest::newRow("payment method") << "/paymentMethod" << 1 << 0;
+        QTest::newRow("order review") << "/viewOrder" << 1 << 0;
+        QTest::newRow("signature") << "/ccSignature" << 0 << 1;
+        QTest::newRow("order type") << "/home" << 0 << 0;
+        QTest::newRow("loyalty") << "/joinLoyalty" << 0 << 0;
+        QTest::newRow("receipt") << "/receipt" << 0 << 0;
+        QTest::newRow("text or e-mail") << "/textOrEmail" << 0 << 0;
+        QTest::newRow("cash complete") << "/cashPaymentComplete" << 0 << 0;
+        QTest::newRow("card complete") << "/ccPaymentComplete" << 0 << 0;
+        QTest::newRow("unknown name") << "/nowhere" << 0 << 0;
+    }
+    void timeOutByRoute()
+    {
+        QFETCH(QString, route);
+        QFETCH(int, voids);
+        QFETCH(int, completions);
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/home"));
+        nav.pushNamed(route);
+        Translator::instance().setLocale(QStringLiteral("zh_us"));
+        m_shell->initializeTimer();
+
+        m_clock->advance(59999ms);
+        QVERIFY(!m_shell->askingIfIdle());
+        m_clock->advance(1ms);
+        QVERIFY(m_shell->askingIfIdle());
+        QCOMPARE(nav.top()->kind, Navigator::Dialog);
+        QCOMPARE(nav.top()->source, AppShell::kIdleDialog);
+        QCOMPARE(nav.depth(), 4);
+
+        m_clock->advance(9999ms);
+        QVERIFY(m_shell->askingIfIdle());
+        QCOMPARE(m_voids, 0);
+
+        QSignalSpy handled(m_shell.get(), &AppShell::inactivityHandled);
+        m_clock->advance(1ms);
+        QCOMPARE(handled.count(), 1);
+        QVERIFY(!m_shell->askingIfIdle());
+        QCOMPARE(m_voids, voids);
+        QCOMPARE(m_completions, completions);
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
+        // Off until the next touch.
+        QVERIFY(!m_shell->idleTimerActive());
+        nav.pushNamed(QStringLiteral("/home"));
+        m_clock->advance(120s);
+        QVERIFY(!m_shell->askingIfIdle());
+    }
+
+    void poppedBackToTheMenuStillVoidsAsOption()
+    {
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/menu"));
+        nav.pushNamed(QStringLiteral("/option"));
+        nav.pop();
+        m_shell->initializeTimer();
+        m_clock->advance(70s);
+        QCOMPARE(m_voids, 1);
+    }
+
+    void yesKeepsTheGuestWhereTheyAre()
+    {
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/viewOrder"));
+        m_shell->initializeTimer();
+        m_clock->advance(60s);
+        QVERIFY(m_shell->askingIfIdle());
+
+        QVERIFY(nav.remove(m_shell->idleDialogRoute(), true));
+        QVERIFY(!m_shell->askingIfIdle());
+        QVERIFY(m_shell->idleTimerActive());
+        m_clock->advance(10s);
+        QCOMPARE(m_voids, 0);
+        QCOMPARE(nav.depth(), 2);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/viewOrder"));
+
+        // The question comes back 60 seconds after the answer.
+        m_clock->advance(49999ms);
+        QVERIFY(!m_shell->askingIfIdle());
+        m_clock->advance(1ms);
+        QVERIFY(m_shell->askingIfIdle());
+    }
+
+    void aTouchWhileAskingDoesNotAnswer()
+    {
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/menu"));
+        m_shell->initializeTimer();
+        m_clock->advance(60s);
+        m_clock->advance(5s);
+        m_shell->initializeTimer();
+        QVERIFY(m_shell->askingIfIdle());
+        m_clock->advance(5s);
+        QCOMPARE(m_voids, 1);
+        QCOMPARE(nav.depth(), 1);
+    }
+
+    void theKeyedDialogIsClosedWithFalseFirst()
+    {
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/menu"));
+        const int keyed = DialogHelper::showOn(nav, QUrl(QStringLiteral("qrc:/cancel.qml")), {}, std::nullopt, true);
+        const int plain = DialogHelper::showOn(nav, QUrl(QStringLiteral("qrc:/other.qml")));
+        QSignalSpy popped(&nav, &Navigator::routePopped);
+        m_shell->initializeTimer();
+        m_clock->advance(60s);
+        QCOMPARE(popped.count(), 1);
+        QCOMPARE(popped.first().at(0).toInt(), keyed);
+        QCOMPARE(popped.first().at(1), QVariant(false));
+        QVERIFY(nav.contains(plain));
+        QCOMPARE(nav.top()->source, AppShell::kIdleDialog);
+    }
+
+    void signatureCompletionFinishesBeforeTheReturn()
+    {
+        bool completed = false;
+        m_shell->idleActions().setAction(QStringLiteral("/ccSignature"), [&completed]() -> QCoro::Task<> {
+            co_await KioskTimer::sleep(3s);
+            completed = true;
+        });
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/ccSignature"));
+        m_shell->initializeTimer();
+        m_clock->advance(70s);
+        QVERIFY(!completed);
+        QCOMPARE(nav.depth(), 2); // the idle dialog is gone, the signature screen still shows
+        m_clock->advance(3s);
+        QVERIFY(completed);
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+    }
+
+    void theTimeOutIsLogged()
+    {
+        FakeHttpServer server;
+        QVERIFY(!listenOnLoopback({{&server, 5000}}).isNull());
+        server.on("POST", "/api/Log/info", FakeHttpServer::Reply::empty(200));
+        SpUtil::putString(SettingsKeys::localServerIP, server.address().toString());
+        SpUtil::putString(SettingsKeys::terminalName, QStringLiteral("K1"));
+        SpUtil::putString(SettingsKeys::versionNumber, QStringLiteral("1.2.0"));
+
+        m_shell->navigator().pushNamed(QStringLiteral("/home"));
+        m_shell->initializeTimer();
+        m_clock->advance(70s);
+        QVERIFY(server.waitForRequests(1));
+        QCOMPARE(server.requests().first().target, QByteArray("/api/Log/info?logger=selforder"));
+        QCOMPARE(server.requests().first().body, QByteArray("\"T(K1), V(1.2.0): inactivity at: /home\""));
+    }
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<AppShell> m_shell;
+    int m_voids = 0;
+    int m_completions = 0;
+};
+
+QTEST_GUILESS_MAIN(IdleHandlingTest)
+#include "tst_idlehandling.moc"

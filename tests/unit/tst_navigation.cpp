@@ -1,0 +1,311 @@
+// The main navigator, its route factory, the second route table and the login check.
+
+#include "core/clock.h"
+#include "pages/homestate.h"
+#include "route/approuter.h"
+#include "route/navigator.h"
+#include "route/routefactory.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "support/testsettings.h"
+#include "ui/appshell.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// QSettings keeps the folder of the first store it opened for the whole process, so every test
+// function starts from a cleared store.
+void clearSettings()
+{
+    for (const auto key : {SettingsKeys::branchId, SettingsKeys::companyId, SettingsKeys::localServerIP,
+                           SettingsKeys::terminalName, SettingsKeys::versionNumber, SettingsKeys::deviceId})
+        SpUtil::remove(key);
+}
+
+} // namespace
+
+namespace {
+
+const QUrl kLoginCheck(QStringLiteral("qrc:/qml/pages/Home.qml"));
+const QUrl kNotFound(QStringLiteral("qrc:/qml/pages/NotFoundPage.qml"));
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class NavigationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        clearSettings();
+        m_clock = std::make_unique<ManualClock>();
+        m_shell = std::make_unique<AppShell>();
+    }
+    void cleanup()
+    {
+        m_shell.reset();
+        m_clock.reset();
+        m_settings.reset();
+    }
+
+    void namedPushRecordsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("root") << "/";
+        QTest::newRow("unknown name") << "/nowhere";
+        QTest::newRow("empty name") << "";
+        QTest::newRow("screen of a later issue") << "/menu";
+        QTest::newRow("argument route without its screen") << "/option";
+        QTest::newRow("staff login") << "/login";
+    }
+    void namedPushRecordsTheName()
+    {
+        QFETCH(QString, name);
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(name);
+        QCOMPARE(m_shell->currentRoute(), name);
+        QCOMPARE(nav.top()->source, kLoginCheck);
+        // The factory's routes carry no name.
+        QVERIFY(nav.top()->name.isEmpty());
+        QCOMPARE(nav.indexOfName(name), -1);
+    }
+
+    void popLeavesTheRecordedName()
+    {
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/menu"));
+        nav.pushNamed(QStringLiteral("/viewOrder"));
+        QVERIFY(nav.pop());
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/viewOrder"));
+    }
+
+    void pushVariants()
+    {
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/"));
+        nav.pushNamed(QStringLiteral("/home"));
+        nav.pushNamed(QStringLiteral("/menu"));
+        nav.popAndPushNamed(QStringLiteral("/viewOrder"));
+        QCOMPARE(nav.depth(), 3);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/viewOrder"));
+
+        QSignalSpy popped(&nav, &Navigator::routePopped);
+        nav.pushNamedAndRemoveAll(QStringLiteral("/"));
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(popped.count(), 3);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QVERIFY(nav.pop());
+        QVERIFY(!nav.pop());
+    }
+
+    void argumentRoutesShowThePushersScreen()
+    {
+        RouteFactory &factory = m_shell->routeFactory();
+        factory.setScreen(QStringLiteral("/option"), {QUrl(), true});
+        const QUrl screen(QStringLiteral("qrc:/qml/pages/OptionPage.qml"));
+        const QVariantMap argument{{QStringLiteral("source"), screen},
+                                   {QStringLiteral("properties"), QVariantMap{{QStringLiteral("isEdit"), true}}}};
+
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/option"), argument);
+        QCOMPARE(nav.top()->source, screen);
+        QCOMPARE(nav.top()->properties.value(QStringLiteral("isEdit")), QVariant(true));
+
+        // Without the screen it needs, the route cannot show it: the login check instead.
+        nav.pushNamed(QStringLiteral("/option"));
+        QCOMPARE(nav.top()->source, kLoginCheck);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/option"));
+    }
+
+    void coveredRoutes()
+    {
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/"));
+        Navigator::Route dialog;
+        dialog.kind = Navigator::Dialog;
+        nav.push(dialog);
+        // A dialog leaves the page beneath it drawn ...
+        QCOMPARE(nav.data(nav.index(0), Navigator::CoveredRole).toBool(), false);
+        // ... a page pushed over the dialog hides both.
+        nav.pushNamed(QStringLiteral("/home"));
+        QCOMPARE(nav.data(nav.index(0), Navigator::CoveredRole).toBool(), true);
+        QCOMPARE(nav.data(nav.index(1), Navigator::CoveredRole).toBool(), true);
+        QCOMPARE(nav.data(nav.index(2), Navigator::CoveredRole).toBool(), false);
+        nav.pop();
+        QCOMPARE(nav.data(nav.index(0), Navigator::CoveredRole).toBool(), false);
+    }
+
+    // ---- the second route table ------------------------------------------------------------------
+
+    void routeTableOrder()
+    {
+        QStringList names;
+        QStringList handlers;
+        for (const Routes::Entry &e : Routes::table()) {
+            names << QString(e.routeName);
+            handlers << QString(e.handlerName);
+        }
+        QCOMPARE(names, (QStringList{"/", "/login", "/home", "/menu", "/option", "/viewOrder", "/paymentMethod",
+                                     "/cashPaymentComplete", "/tipInput", "/ccProcessing", "/ccSignature", "/receipt",
+                                     "/textOrEmail", "/ccPaymentComplete"}));
+        QCOMPARE(handlers.first(), QStringLiteral("rootHanderl"));
+        QCOMPARE(handlers.last(), QStringLiteral("ccPaymentCompleteHanderl"));
+    }
+
+    void routerNavigationLeavesTheRecordedName()
+    {
+        Navigator &nav = m_shell->navigator();
+        AppRouter router;
+        router.define(QStringLiteral("/here"),
+                      std::make_shared<const RouteHandler>(QStringLiteral("here"), QUrl(QStringLiteral("qrc:/here.qml"))));
+        nav.pushNamed(QStringLiteral("/login"));
+        router.navigateTo(nav, QStringLiteral("/here"), false, Navigator::SlideFromRight);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(nav.depth(), 2);
+        QCOMPARE(nav.top()->name, QStringLiteral("/here"));
+        QCOMPARE(nav.top()->transition, Navigator::SlideFromRight);
+        QCOMPARE(nav.indexOfName(QStringLiteral("/here")), 1);
+
+        router.navigateTo(nav, QStringLiteral("/here"), true);
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/login"));
+        QVERIFY(router.pop(nav));
+        QCOMPARE(nav.depth(), 0);
+    }
+
+    void notFound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("combo option, only in the route factory") << "/combo-option";
+        QTest::newRow("loyalty") << "/joinLoyalty";
+        QTest::newRow("QR-code payment") << "/qrcodePay";
+        QTest::newRow("trailing slash") << "/home/";
+        QTest::newRow("different case") << "/Login";
+    }
+    void notFound()
+    {
+        QFETCH(QString, name);
+        Navigator &nav = m_shell->navigator();
+        QTest::ignoreMessage(QtInfoMsg, Routes::notFoundMessage);
+        m_shell->appRouter().navigateTo(nav, name);
+        QCOMPARE(nav.top()->source, kNotFound);
+        QCOMPARE(nav.top()->name, name);
+    }
+
+    void localeChangeBuildsANewTable()
+    {
+        const AppRouter *before = &m_shell->appRouter();
+        const QStringList names = before->routeNames();
+        QList<const RouteHandler *> handlers;
+        for (const QString &n : names)
+            handlers << before->handler(n).get();
+        const int builds = m_shell->rootBuilds();
+
+        m_shell->rebuildRoot();
+
+        QCOMPARE(m_shell->rootBuilds(), builds + 1);
+        QCOMPARE(m_shell->appRouter().routeNames(), names);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(m_shell->appRouter().handler(names[i]).get(), handlers[i]);
+        QCOMPARE(m_shell->appRouter().notFoundHandler().get(), before->notFoundHandler().get());
+    }
+
+    // ---- the login check -------------------------------------------------------------------------
+
+    void noBranchGoesToTheStaffLogin_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("nothing stored") << "";
+        QTest::newRow("a server but no branch") << "127.0.0.1";
+    }
+    void noBranchGoesToTheStaffLogin()
+    {
+        QFETCH(QString, server);
+        SpUtil::putString(SettingsKeys::localServerIP, server);
+        SpUtil::putString(SettingsKeys::companyId, QStringLiteral("c1"));
+        int loads = 0;
+        m_shell->setStoreSettingsLoader([&loads]() -> QCoro::Task<> {
+            ++loads;
+            co_return;
+        });
+        m_shell->start();
+        HomeState check;
+        check.checkLogin();
+        // Never inside the build: nothing has moved yet.
+        QCOMPARE(m_shell->navigator().depth(), 1);
+        settle();
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(m_shell->navigator().depth(), 1);
+        QCOMPARE(loads, 0);
+    }
+
+    void branchWithoutServerShowsTheAttractScreenAtOnce()
+    {
+        GlobalHelper::setBranchId(QStringLiteral("b1"));
+        int loads = 0;
+        m_shell->setStoreSettingsLoader([&loads]() -> QCoro::Task<> {
+            ++loads;
+            co_return;
+        });
+        m_shell->start();
+        HomeState check;
+        QSignalSpy finished(&check, &HomeState::checkFinished);
+        check.checkLogin();
+        settle();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(loads, 0);
+        Navigator &nav = m_shell->navigator();
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(nav.top()->name, QStringLiteral("/"));
+        // Through the second route table: the recorded name stays that of the last named push.
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+    }
+
+    void branchAndServerReloadTheSettingsFirst()
+    {
+        GlobalHelper::setBranchId(QStringLiteral("b1"));
+        SpUtil::putString(SettingsKeys::localServerIP, QStringLiteral(" "));
+        bool loaded = false;
+        m_shell->setStoreSettingsLoader([&loaded]() -> QCoro::Task<> {
+            co_await KioskTimer::sleep(5s);
+            loaded = true;
+        });
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/login"));
+        HomeState check;
+        check.checkLogin();
+        settle();
+        m_clock->advance(4999ms);
+        settle();
+        QVERIFY(!loaded);
+        QCOMPARE(nav.top()->name, QString());
+
+        m_clock->advance(1ms);
+        settle();
+        QVERIFY(loaded);
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(nav.top()->name, QStringLiteral("/"));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/login"));
+    }
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<AppShell> m_shell;
+};
+
+QTEST_GUILESS_MAIN(NavigationTest)
+#include "tst_navigation.moc"
