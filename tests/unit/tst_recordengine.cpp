@@ -278,6 +278,19 @@ private slots:
         QVERIFY(twinModel::Twin::recordType().classHash != twinGen::Twin::recordType().classHash);
     }
 
+    void listOfPlainObjects()
+    {
+        const auto a = enginetest::Options::fromJson(j(R"({"options":[{"receiptOption":1,"x":[true]},{}]})"));
+        QCOMPARE(dumped(a.toJson()), R"({"options":[{"receiptOption":1,"x":[true]},{}]})");
+        // Objects compare by content, whatever their key order.
+        const auto b = enginetest::Options::fromJson(j(R"({"options":[{"x":[true],"receiptOption":1.0},{}]})"));
+        QVERIFY(a == b);
+        QCOMPARE(a.hashCode(), b.hashCode());
+        QCOMPARE(readError<enginetest::Options>(R"({"options":[1]})"), "options[0]: expected object, got number");
+        QCOMPARE(readError<enginetest::Options>(R"({"options":[null]})"), "options[0]: expected object, got null");
+        QVERIFY(enginetest::Options::fromJson(j("{}")).options.isPresent());
+    }
+
     void anyRecord()
     {
         const rec::AnyRecord a = rec::readAny(enginetest::Child::recordType(), j(R"({"name":"x"})"));

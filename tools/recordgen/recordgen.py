@@ -29,7 +29,7 @@ SCALARS = {
     "textform": ("std::optional<QString>", "rec::textFormOps()"),
     "inttrunc": ("std::optional<qint64>", "rec::truncatedIntOps()"),
 }
-LIST_SCALARS = {"text": "QString", "int": "qint64", "decimal": "double"}
+LIST_SCALARS = {"text": "QString", "int": "qint64", "decimal": "double", "object": "rec::Json"}
 
 CPP_KEYWORDS = {
     "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class",

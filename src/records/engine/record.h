@@ -150,15 +150,14 @@ public:
         m_items.push_back(std::move(value));
     }
 
-    friend bool operator==(const List &a, const List &b)
-    {
-        return a.m_present == b.m_present && a.m_items == b.m_items;
-    }
 
 private:
     std::vector<T> m_items;
     bool m_present = false;
 };
+
+template<class T>
+bool operator==(const List<T> &a, const List<T> &b);
 
 class ReadContext;
 struct RecordType;
@@ -443,6 +442,7 @@ struct Element
     }
     static Json write(const E &e) { return writeRecord(E::recordType(), &e); }
     static std::size_t hash(const E &e) { return hashRecord(E::recordType(), &e); }
+    static bool equal(const E &a, const E &b) { return a == b; }
 };
 
 template<>
@@ -451,6 +451,7 @@ struct Element<QString>
     static void read(const Json &v, QString &out, ReadContext &ctx) { out = readText(v, ctx); }
     static Json write(const QString &e) { return writeText(e); }
     static std::size_t hash(const QString &e) { return hashText(e); }
+    static bool equal(const QString &a, const QString &b) { return a == b; }
 };
 
 template<>
@@ -459,6 +460,7 @@ struct Element<qint64>
     static void read(const Json &v, qint64 &out, ReadContext &ctx) { out = readInteger(v, ctx); }
     static Json write(const qint64 &e) { return Json(e); }
     static std::size_t hash(const qint64 &e) { return hashInt(e); }
+    static bool equal(const qint64 &a, const qint64 &b) { return a == b; }
 };
 
 template<>
@@ -467,6 +469,22 @@ struct Element<double>
     static void read(const Json &v, double &out, ReadContext &ctx) { out = readDecimal(v, ctx); }
     static Json write(const double &e) { return Json(e); }
     static std::size_t hash(const double &e) { return hashDouble(e); }
+    static bool equal(const double &a, const double &b) { return a == b; }
+};
+
+// An element of a list of plain JSON objects (untyped values inside), held as they came.
+template<>
+struct Element<Json>
+{
+    static void read(const Json &v, Json &out, ReadContext &ctx)
+    {
+        if (!v.is_object())
+            ctx.expected("object", v);
+        out = v;
+    }
+    static Json write(const Json &e) { return e; }
+    static std::size_t hash(const Json &e) { return jsonHash(e); }
+    static bool equal(const Json &a, const Json &b) { return jsonEqual(a, b); }
 };
 
 template<class E>
@@ -496,7 +514,16 @@ struct Kind<List<E>>
             array.push_back(Element<E>::write(e));
         return array;
     }
-    static bool equal(const List<E> &a, const List<E> &b) { return a == b; }
+    static bool equal(const List<E> &a, const List<E> &b)
+    {
+        if (a.isNull() != b.isNull() || a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!Element<E>::equal(a[i], b[i]))
+                return false;
+        }
+        return true;
+    }
     static std::size_t hash(const List<E> &f)
     {
         if (f.isNull())
@@ -508,6 +535,12 @@ struct Kind<List<E>>
     }
     static bool isAbsent(const List<E> &f) { return f.isNull(); }
 };
+
+template<class T>
+bool operator==(const List<T> &a, const List<T> &b)
+{
+    return Kind<List<T>>::equal(a, b);
+}
 
 // Kinds of the in-place readers of the account-service and terminal replies. They hold
 // std::optional<QString> and std::optional<qint64> like text and integer fields, but read more
