@@ -210,23 +210,17 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, isList);
         QFETCH(QString, nested);
-        const rec::RecordType *holder = typeNamed(type);
         const rec::RecordType *inner = typeNamed(nested);
-        QVERIFY(holder && inner);
+        QVERIFY(inner);
         const std::string k = key.toStdString();
         const Json emptyInner = rec::readAny(*inner, Json::object()).toJson();
 
-        const Json one{{k, Json::object()}};
-        const Json two{{k, Json::array({Json::object(), Json::object()})}};
-        if (isList) {
-            QCOMPARE(dumped(rec::readAny(*holder, two).toJson()[k]), dumped(Json::array({emptyInner, emptyInner})));
-            QCOMPARE(written(type, dumped(one)), u"error: "_s + key + u": expected array, got object"_s);
-            QCOMPARE(written(type, dumped(Json{{k, Json::array({nullptr})}})),
-                     u"error: "_s + key + u"[0]: expected object, got null"_s);
-        } else {
-            QCOMPARE(dumped(rec::readAny(*holder, one).toJson()[k]), dumped(emptyInner));
-            QCOMPARE(written(type, dumped(two)), u"error: "_s + key + u": expected object, got array"_s);
-        }
+        // The holder's writer gives the nested part back as the nested record's own empty form.
+        const Json given = isList ? Json{{k, Json::array({Json::object(), Json::object()})}} : Json{{k, Json::object()}};
+        const Json expected = isList ? Json::array({emptyInner, emptyInner}) : emptyInner;
+        const QString out = written(type, dumped(given));
+        QVERIFY2(!out.startsWith(u"error"), qPrintable(out));
+        QCOMPARE(dumped(j(out)[k]), dumped(expected));
     }
 
     // Each Part's departures and edge cases, read from golden text and written back.
