@@ -87,8 +87,9 @@ private slots:
                                                                   << "false";
 
         // How times are read.
-        QTest::newRow("single digits") << R"({"dayOfWeek":"monday","timePeriods":[{"startTime":"9:5","endTime":"9:45"}]})"
-                                       << "2024-03-04T09:05:00.000001" << "true";
+        QTest::newRow("single digits")
+            << R"({"dayOfWeek":"monday","timePeriods":[{"startTime":"9:5","endTime":"9:45"}]})"
+            << "2024-03-04T09:05:00.000001" << "true";
         QTest::newRow("single digits, before the start")
             << R"({"dayOfWeek":"monday","timePeriods":[{"startTime":"9:5","endTime":"9:45"}]})"
             << "2024-03-04T09:04:59" << "false";

@@ -216,7 +216,8 @@ private slots:
         const Json emptyInner = rec::readAny(*inner, Json::object()).toJson();
 
         // The holder's writer gives the nested part back as the nested record's own empty form.
-        const Json given = isList ? Json{{k, Json::array({Json::object(), Json::object()})}} : Json{{k, Json::object()}};
+        const Json given = isList ? Json{{k, Json::array({Json::object(), Json::object()})}}
+                                  : Json{{k, Json::object()}};
         const Json expected = isList ? Json::array({emptyInner, emptyInner}) : emptyInner;
         const QString out = written(type, dumped(given));
         QVERIFY2(!out.startsWith(u"error"), qPrintable(out));
@@ -525,7 +526,8 @@ private slots:
     void repeatedItemsAreSeparateRecords()
     {
         auto category = localApi::MenuCategory::fromJson(
-            j(uR"({"id":4,"menuItems":[{"id":12,"nameList":[{"localName":"Burger"}]},{"id":12,"nameList":[{"localName":"Burger"}]}]})"_s));
+            j(uR"({"id":4,"menuItems":[{"id":12,"nameList":[{"localName":"Burger"}]},)"_s
+              uR"({"id":12,"nameList":[{"localName":"Burger"}]}]})"_s));
         QCOMPARE(category.menuItems.size(), 2u);
         QVERIFY(category.menuItems[0] == category.menuItems[1]);
         category.menuItems[0].nameList[0].localName = u"Cheeseburger"_s;
@@ -538,8 +540,9 @@ private slots:
         auto group = localApi::ModifierGroup::fromJson(
             j(uR"({"id":40,"modifierItems":[{"id":2,"orderIndex":5},{"id":1,"orderIndex":1}]})"_s));
         auto &items = group.modifierItems.items();
-        std::sort(items.begin(), items.end(),
-                  [](const localApi::ModifierItem &a, const localApi::ModifierItem &b) { return *a.orderIndex < *b.orderIndex; });
+        std::sort(items.begin(), items.end(), [](const localApi::ModifierItem &a, const localApi::ModifierItem &b) {
+            return *a.orderIndex < *b.orderIndex;
+        });
         const Json out = group.toJson();
         QCOMPARE(out["modifierItems"][0]["id"].get<int>(), 1);
         QCOMPARE(out["modifierItems"][1]["id"].get<int>(), 2);

@@ -158,7 +158,8 @@ private slots:
         QVERIFY(!(a == b));
         QVERIFY(a == localApi::Menu::fromJson(j(menu.arg(u"14:00"))));
 
-        const QString item = uR"({"id":12,"taxes":[{"taxId":2,"tax":{"id":2,"excludedOrderTypes":[{"orderTypeId":%1}]}}]})"_s;
+        const QString item =
+            uR"({"id":12,"taxes":[{"taxId":2,"tax":{"id":2,"excludedOrderTypes":[{"orderTypeId":%1}]}}]})"_s;
         QVERIFY(!(localApiGen::MenuItem::fromJson(j(item.arg(1))) == localApiGen::MenuItem::fromJson(j(item.arg(2)))));
     }
 
