@@ -474,10 +474,10 @@ private slots:
         const rec::AnyRecord first = readAs(type, a);
         const rec::AnyRecord second = readAs(type, b);
         QCOMPARE(first == second, equal);
+        // Equal records hash alike; unequal ones may too (fields are joined by exclusive-or, so
+        // the same value in either of two like fields gives the same hash).
         if (equal)
             QCOMPARE(first.hashCode(), second.hashCode());
-        else
-            QVERIFY(first.hashCode() != second.hashCode());
     }
 
     void copiesNeverCompareEqual_data()
