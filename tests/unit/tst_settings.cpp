@@ -130,6 +130,25 @@ private slots:
         QCOMPARE(GlobalHelper::branchId(), QStringLiteral("b1"));
     }
 
+    void branchIsNeverAbsent()
+    {
+        TestSettings settings;
+        QCOMPARE(GlobalHelper::branch(), localApi::Branch::fromJson(rec::Json::object()));
+
+        const auto branch = localApi::Branch::fromJson(rec::parse(R"({"id":"b1","name":"Main St","companyID":"c1"})"));
+        GlobalHelper::setBranch(&branch);
+        QCOMPARE(GlobalHelper::branch(), branch);
+
+        GlobalHelper::setBranch(nullptr);
+        QCOMPARE(SpUtil::getString(QStringLiteral("branch"), QStringLiteral("absent")), QString(""));
+        QVERIFY(!GlobalHelper::branch().id);
+
+        SpUtil::putString(QStringLiteral("branch"), QStringLiteral(R"({"id":7})"));
+        QString error;
+        QVERIFY(!GlobalHelper::branch(&error).id);
+        QCOMPARE(error, QStringLiteral("id: expected text, got number"));
+    }
+
     void tipIsStoredAsShortestDecimalText_data()
     {
         QTest::addColumn<double>("tip");

@@ -25,6 +25,41 @@ public:
     QCoro::Task<ApiResponse> apiLogInfoPost(const QString &line, const QString &logger) const;
     QCoro::Task<ApiResponse> apiLogErrorPost(const QString &line, const QString &logger) const;
 
+    // The order calls. posId is the kiosk's device id, sent as the "pos_id" header; staff is the
+    // acting staff (the nick name of the kiosk's own staff record). Absent and empty parameters
+    // are left out of the query.
+    QCoro::Task<ApiResponse> apiOrderPost(const QString &posId, const QString &staff, const QString &orderType,
+                                          const QString &terminal, const QString &customerId,
+                                          const QString &customerName, const QString &customerPhone) const;
+    // The reload of an order by its id carries no header at all.
+    QCoro::Task<ApiResponse> apiOrderIdGet(const QString &orderId) const;
+    QCoro::Task<ApiResponse> apiOrderIsValidGet(const QString &posId) const;
+    QCoro::Task<ApiResponse> apiOrderHoldGet(const QString &posId) const;
+    QCoro::Task<ApiResponse> apiOrderLockIdGet(const QString &posId, const QString &orderId) const;
+    QCoro::Task<ApiResponse> apiOrderUnlockGet(const QString &posId) const;
+    QCoro::Task<ApiResponse> apiOrderVoidPost(const QString &posId, const QString &orderId, const QString &voidBy) const;
+    QCoro::Task<ApiResponse> apiDetailsPost(const QString &posId, const QString &staff, qint64 menuId, qint64 itemId) const;
+    QCoro::Task<ApiResponse> apiDetailsDelete(const QString &posId, const QStringList &detailIds,
+                                              const QString &deleteBy) const;
+    QCoro::Task<ApiResponse> apiDetailsNotePost(const QString &posId, const QString &detailId, const QString &note) const;
+    QCoro::Task<ApiResponse> apiDetailsQuantityPost(const QString &posId, const QString &detailId, qint64 quantity) const;
+    QCoro::Task<ApiResponse> apiDetailsVariantPost(const QString &posId, const QString &detailId, qint64 variantId) const;
+    QCoro::Task<ApiResponse> apiDetailsSendAllPost(const QString &posId, bool includePacker) const;
+    QCoro::Task<ApiResponse> apiModifierTogglePost(const QString &posId, const QString &detailId, qint64 modifierId) const;
+    QCoro::Task<ApiResponse> apiModifierQuantityPost(const QString &posId, const QString &detailId, qint64 modifierId,
+                                                     bool isCombo, qint64 quantity) const;
+    QCoro::Task<ApiResponse> apiModifierDelete(const QString &posId, const QString &detailId, qint64 modifierId,
+                                               bool isCombo) const;
+    QCoro::Task<ApiResponse> apiComboDetailPost(const QString &posId, const QString &detailId,
+                                                const QString &comboSectionId, qint64 itemId,
+                                                std::optional<double> itemValue) const;
+    QCoro::Task<ApiResponse> apiComboDetailDelete(const QString &posId, const QString &detailId,
+                                                  const QString &comboDetailId) const;
+    QCoro::Task<ApiResponse> apiComboDetailVariantPost(const QString &posId, const QString &detailId,
+                                                       const QString &comboDetailId, qint64 variantId) const;
+    QCoro::Task<ApiResponse> apiComboDetailModifierPost(const QString &posId, const QString &detailId,
+                                                        const QString &comboDetailId, qint64 modifierId) const;
+
 private:
     explicit OrderApi(QString baseUrl);
 };

@@ -4,6 +4,7 @@
 #include "settingskeys.h"
 #include "sputil.h"
 
+std::vector<localApi::MapperMenuMenuItem> GlobalHelper::mapperMenuMenuItems;
 GlobalHelper::NameMap GlobalHelper::menuItemNameList;
 GlobalHelper::NameMap GlobalHelper::variantsNameList;
 GlobalHelper::NameMap GlobalHelper::modifierGroupNameList;
@@ -69,4 +70,14 @@ double GlobalHelper::tip()
 void GlobalHelper::setTip(double value)
 {
     SpUtil::putString(SettingsKeys::tip, NumberText::decimal(value));
+}
+
+localApi::Branch GlobalHelper::branch(QString *error)
+{
+    return SpUtil::getObj<localApi::Branch>(SettingsKeys::branch, error);
+}
+
+void GlobalHelper::setBranch(const localApi::Branch *branch)
+{
+    SpUtil::putObject(SettingsKeys::branch, branch);
 }

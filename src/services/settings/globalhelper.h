@@ -5,10 +5,13 @@
 // Every setter starts its write and does not wait for it; the next read sees the new value at
 // once (see SpUtil).
 
+#include "records/localApi.h"
+
 #include <QHash>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class GlobalHelper
 {
@@ -31,6 +34,16 @@ public:
     // stored.
     static double tip();
     static void setTip(double value);
+
+    // "branch": the chosen branch, kept as its writer's JSON text. Never absent: nothing stored,
+    // or a stored text that no longer reads, gives a branch whose every field is absent (and the
+    // reader's error in *error).
+    static localApi::Branch branch(QString *error = nullptr);
+    // Stores the branch, or "" for none.
+    static void setBranch(const localApi::Branch *branch);
+
+    // The item links the menu screen offers, in its order (the review screen's edit of a line).
+    static std::vector<localApi::MapperMenuMenuItem> mapperMenuMenuItems;
 
     // Name maps of the loaded menu: an entry's id as decimal text, to a map from a language id
     // ("1" English, "2" the second language) to the name.

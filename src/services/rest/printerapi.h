@@ -1,0 +1,19 @@
+#pragma once
+
+// The POS server's print service (port 5001): renders an order's receipt as an image.
+
+#include "apiclient.h"
+#include "records/orderApiV2.h"
+
+class PrinterApi : public ApiClient
+{
+public:
+    static PrinterApi create();
+
+    // POST "/api/printv2/order/image" with the order as the body; the reply, declared as any
+    // value, is the receipt image as Base64 text.
+    QCoro::Task<ApiResponse> apiPrintv2OrderImagePost(const orderApiV2::Order &order, const QString &printer) const;
+
+private:
+    explicit PrinterApi(QString baseUrl);
+};
