@@ -1,0 +1,139 @@
+#include "settingsprovider.h"
+
+#include "services/logging/logservice.h"
+#include "services/rest/orderapi.h"
+#include "services/settings/globalhelper.h"
+#include "services/util/amounts.h"
+#include "storedata.h"
+#include "ui/loadingview.h"
+
+SettingsProvider &SettingsProvider::instance()
+{
+    static SettingsProvider provider;
+    return provider;
+}
+
+void SettingsProvider::reset()
+{
+    selfOrderSetting.reset();
+    tipsSetting.reset();
+    m_topAdImageUrls.clear();
+    m_bottomAdImageUrls.clear();
+    m_companyLogoUrl.clear();
+}
+
+QCoro::Task<> SettingsProvider::setSetting()
+{
+    const ApiResponse r = co_await OrderApi::create().apiDataGet(GlobalHelper::branchId(), GlobalHelper::companyId(),
+                                                                 GlobalHelper::posId());
+    if (r.failed()) {
+        LoadingView::showMessage(*r.failure, LoadingView::Center);
+        co_return;
+    }
+    if (r.status != 200) {
+        LoadingView::showMessage(r.bodyText, LoadingView::Center);
+        co_return;
+    }
+
+    // A reply that is not a data record leaves the last loaded settings in place.
+    localApi::InitData data;
+    try {
+        data = localApi::InitData::fromJson(r.json());
+    } catch (const rec::ReadError &e) {
+        LogService::error(QStringLiteral("load store data -- ") + QString::fromStdString(e.what()));
+        LoadingView::showMessage(QStringLiteral("The store's data could not be read."), LoadingView::Center);
+        co_return;
+    }
+
+    takeCompanyLogo(data);
+    selfOrderSetting = data.selfOrderSetting ? std::optional(*data.selfOrderSetting) : std::nullopt;
+    if (!selfOrderSetting)
+        LogService::error(QStringLiteral("load store data -- no self-order setting"));
+    takeAdImages(selfOrderSetting ? &*selfOrderSetting : nullptr);
+
+    selfOrderStaff().reset();
+    for (const localApi::Staff &staff : data.staffs) {
+        if (staff.nickName == QStringLiteral("Self order")) {
+            selfOrderStaff() = staff;
+            break;
+        }
+    }
+    if (!selfOrderStaff())
+        LogService::error(QStringLiteral("load store data -- no staff nicknamed \"Self order\""));
+
+    const QString branchId = GlobalHelper::branchId();
+    const localApi::Branch *chosen = nullptr;
+    for (const localApi::Branch &branch : data.branches) {
+        if (branch.id == branchId) {
+            chosen = &branch;
+            break;
+        }
+    }
+    GlobalHelper::setBranch(chosen);
+
+    currentInitData() = std::move(data);
+}
+
+void SettingsProvider::takeCompanyLogo(const localApi::InitData &data)
+{
+    if (!data.company || !data.company->imageID)
+        return;
+    const qint64 imageId = *data.company->imageID;
+    for (const localApi::Image &image : data.images) {
+        if (image.id != imageId)
+            continue;
+        if (image.imageUrl)
+            m_companyLogoUrl = QString(*image.imageUrl).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        else
+            LogService::error(QStringLiteral("load store data -- the company logo has no address"));
+        return;
+    }
+    // The logo stays as it was; the rest of the data is still taken.
+    LogService::error(QStringLiteral("load store data -- the company logo %1 matches no image").arg(imageId));
+}
+
+void SettingsProvider::takeAdImages(const localApi::SelfOrderSetting *setting)
+{
+    // Pictures of type 2 are dealt alternately to the top and the bottom carousel; type 1 belongs
+    // to the attract screen. Pictures without an address are skipped.
+    QStringList top;
+    QStringList bottom;
+    if (setting) {
+        int position = 0;
+        for (const localApi::KioskADImage &image : setting->kioskADImagesList) {
+            if (image.type != 2 || !image.url)
+                continue;
+            (position++ % 2 == 0 ? top : bottom) << *image.url;
+        }
+    }
+    m_topAdImageUrls = top;
+    m_bottomAdImageUrls = bottom;
+}
+
+std::vector<TipSelection> SettingsProvider::getTipsSetting(const orderApiV2::Order &order) const
+{
+    std::vector<TipSelection> choices;
+    if (!tipsSetting)
+        return choices;
+    const localApi::TipsSetting &t = *tipsSetting;
+    const double subtotal = order.subtotalAmount.value_or(0.0);
+
+    // Without a threshold the fixed amounts are offered; without the before-tax flag the
+    // percentage is taken of the subtotal.
+    if (t.tipsThreshold && subtotal > *t.tipsThreshold) {
+        const bool beforeTax = t.isTipBeforeTax.value_or(true);
+        const double base = beforeTax ? subtotal : subtotal + order.totalTaxAmount.value_or(0.0);
+        for (const std::optional<double> &percentage : {t.tip1Perc, t.tip2Perc, t.tip3Perc, t.tip4Perc}) {
+            if (!percentage || *percentage <= 0)
+                continue;
+            // Rounded to cents here, so that the amount shown, stored and sent is one amount.
+            choices.push_back({*percentage, MathHelper::roundDouble(base * *percentage / 100), 0});
+        }
+    } else {
+        for (const std::optional<double> &amount : {t.tip1Amt, t.tip2Amt, t.tip3Amt, t.tip4Amt})
+            choices.push_back({std::nullopt, amount.value_or(0.0), 0});
+    }
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        choices[i].index = static_cast<int>(i);
+    return choices;
+}
