@@ -85,10 +85,13 @@ private slots:
         options.receiveTimeout = std::chrono::seconds(120);
         bool done = false;
         HttpResult result;
-        auto task = [&]() -> QCoro::Task<> {
+        // The lambda outlives its coroutine: a temporary closure would leave the suspended
+        // coroutine with dangling captures.
+        const auto call = [&]() -> QCoro::Task<> {
             result = co_await sharedHttpClient().post(m_base + "/sale", rec::Json::object(), options);
             done = true;
-        }();
+        };
+        auto task = call();
         QVERIFY(m_server->waitForRequests(1));
         QTRY_COMPARE(clock.activeTimers(), 1);
         clock.advance(std::chrono::seconds(119));

@@ -241,10 +241,13 @@ private slots:
         request.path = QStringLiteral("/api/x");
         bool done = false;
         ApiResponse result;
-        auto task = [&]() -> QCoro::Task<> {
+        // The lambda outlives its coroutine: a temporary closure would leave the suspended
+        // coroutine with dangling captures.
+        const auto call = [&]() -> QCoro::Task<> {
             result = co_await OrderApi::create().send(request);
             done = true;
-        }();
+        };
+        auto task = call();
         QVERIFY(m_server->waitForRequests(1));
         clock.advance(std::chrono::milliseconds(29'999));
         QVERIFY(!done);
