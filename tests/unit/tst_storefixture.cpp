@@ -6,7 +6,15 @@
 
 #include "records/extensions/menuschedule.h"
 #include "records/localApi.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "support/fakehttpserver.h"
+#include "support/testsettings.h"
 
+#include <QCoroTask>
 #include <QFile>
 #include <QSet>
 #include <QTest>
@@ -149,6 +157,45 @@ private slots:
         }
         QCOMPARE(ids.size(), int(branches.size()));
         QCOMPARE(thisBranch, 1);
+    }
+
+    // The kiosk's own load of the data call, served the normal store: it finds its acting staff,
+    // its branch, its pictures and logo, and has nothing to complain about.
+    void theKioskLoadsIt()
+    {
+        const localApi::Branch *ours = nullptr;
+        for (const localApi::Branch &branch : store().branches) {
+            if (branch.isThisBranch.value_or(false))
+                ours = &branch;
+        }
+        QVERIFY(ours);
+
+        TestSettings settings;
+        FakeHttpServer server;
+        const QHostAddress address = listenOnLoopback({{&server, 5000}}, 140);
+        QVERIFY(!address.isNull());
+        server.on("GET", "/api/Data", FakeHttpServer::Reply::json(fixtureText("store-data.json")));
+        server.on("POST", "/api/Log/error", FakeHttpServer::Reply::empty(200));
+        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+        GlobalHelper::setBranchId(*ours->id);
+        GlobalHelper::setCompanyId(*ours->companyID);
+        SettingsProvider &provider = SettingsProvider::instance();
+        provider.reset();
+        selfOrderStaff().reset();
+
+        QCoro::waitFor(provider.setSetting());
+
+        for (const auto &request : server.requests())
+            QVERIFY2(request.path() != "/api/Log/error", request.body.constData());
+        QVERIFY(selfOrderStaff() && selfOrderStaff()->active.value_or(false));
+        QCOMPARE(*selfOrderStaff()->nickName, QStringLiteral("Self order"));
+        QCOMPARE(GlobalHelper::branch().name, ours->name);
+        QVERIFY(provider.selfOrderSetting);
+        QVERIFY(!provider.topAdImageUrls().isEmpty() && !provider.bottomAdImageUrls().isEmpty());
+        // The server keeps the logo's address with backslashes; the kiosk turns them round.
+        QVERIFY(provider.companyLogoUrl().contains(QStringLiteral("/images/")));
+        QVERIFY(!provider.companyLogoUrl().contains(QLatin1Char('\\')));
+        QVERIFY(currentInitData() && currentInitData()->menuItems.size() == store().menuItems.size());
     }
 
     void printers()
