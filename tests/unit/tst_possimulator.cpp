@@ -22,6 +22,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <cmath>
@@ -528,6 +529,7 @@ private slots:
         QCOMPARE(open.target, QStringLiteral("/api/Order?staff=Self%20order&order_type=stay&guests=1&terminal=K1"));
         QCOMPARE(open.status, 200);
         QCOMPARE(open.service, QStringLiteral("orders"));
+        QCOMPARE(open.port, 5000);
         bool posHeader = false;
         for (const auto &h : open.headers)
             posHeader = posHeader || (h.name->compare("pos_id", Qt::CaseInsensitive) == 0 && h.value == kPos);
@@ -539,6 +541,14 @@ private slots:
 
         QVERIFY(QCoro::waitFor(sharedHttpClient().del(m_sim->vendorUrl() + "/__sim/requests")).ok());
         QVERIFY(m_sim->requests().isEmpty());
+    }
+
+    void cardTerminalAcceptsConnections()
+    {
+        // What the setup screens' network probe looks for: a host that accepts on the terminal's port.
+        QTcpSocket probe;
+        probe.connectToHost(m_sim->config().posAddress, possim::PosSimulator::kTerminalPort);
+        QVERIFY(probe.waitForConnected(5000));
     }
 
     void faultsAnswerWrongly_data()
