@@ -241,6 +241,10 @@ void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHt
     }
     entry.body = QString::fromUtf8(r.body);
     entry.received = Clock::nowLocal();
+    // A demo left running for days keeps the latest requests only.
+    constexpr qsizetype kLogLimit = 20000;
+    if (m_log.size() >= kLogLimit)
+        m_log.remove(0, m_log.size() - kLogLimit + 1);
     m_log.append(entry);
     pending->seq = *entry.seq;
     QString line = QStringLiteral("[%1:%2] #%3 %4 %5").arg(serviceName(service)).arg(r.port).arg(*entry.seq)
@@ -254,10 +258,19 @@ void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHt
     const std::optional<Fault> fault = m_faults.take(r.method, r.path);
     const FaultKind kind = fault ? fault->kind : FaultKind::None;
     switch (kind) {
-    case FaultKind::NoAnswer:
+    case FaultKind::NoAnswer: {
         emit logLine(QStringLiteral("  #%1 fault: no answer").arg(*entry.seq));
         m_pending.append(pending);
+        // Held until the client gives up and closes the connection.
+        if (pending->socket) {
+            std::weak_ptr<Pending> weak = pending;
+            connect(pending->socket, &QTcpSocket::disconnected, this, [this, weak] {
+                if (const std::shared_ptr<Pending> p = weak.lock())
+                    m_pending.removeOne(p);
+            });
+        }
         return;
+    }
     case FaultKind::Slow: {
         emit logLine(QStringLiteral("  #%1 fault: answer in %2 ms").arg(*entry.seq).arg(fault->delay.count()));
         pending->timer = std::make_unique<KioskTimer>();

@@ -82,6 +82,7 @@ public:
     VendorService &vendor() { return *m_vendor; }
     FaultTable &faults() { return m_faults; }
 
+    // The requests received, oldest first (the latest 20000).
     const QList<LoggedRequest> &requests() const { return m_log; }
     void clearRequests() { m_log.clear(); }
 
