@@ -723,7 +723,7 @@ std::optional<OrderService::Failure> OrderService::addModifier(ModifierOwner &ow
     const qint64 most = group->maxSelections.value_or(0);
     qint64 inGroup = 0;
     for (const auto &m : list)
-        inGroup += m.modifierGroupID == group->id ? 1 : 0;
+        inGroup += m.modifierGroupID == group->id ? m.qty.value_or(1) : 0;
     if (most == 1 && inGroup >= 1) {
         // A group of one choice: the new choice takes the old one's place.
         std::erase_if(list, [&](const orderApiV2::ModifierDetail &m) { return m.modifierGroupID == group->id; });
@@ -838,17 +838,17 @@ SimReply OrderService::addComboLine(const SimRequest &r)
     auto &lines = line->comboDetailsList.items();
     const QString sectionKey = section->id.value_or(sectionId);
     qint64 inSection = 0;
+    for (const auto &c : lines)
+        inSection += c.comboSectionID == sectionKey ? c.quantity.value_or(1) : 0;
+    const qint64 most = section->maxSelections.value_or(0);
+    // The same item again, where the section allows it, is one more of the same pick.
     for (auto &c : lines) {
-        if (c.comboSectionID != sectionKey)
-            continue;
-        inSection += c.quantity.value_or(1);
-        if (c.menuItemID == itemId && section->allowSameOption.value_or(false)
-            && inSection < section->maxSelections.value_or(0)) {
+        if (c.comboSectionID == sectionKey && c.menuItemID == itemId && section->allowSameOption.value_or(false)
+            && (most == 0 || inSection < most)) {
             c.quantity = c.quantity.value_or(1) + 1;
             return reply(*entry);
         }
     }
-    const qint64 most = section->maxSelections.value_or(0);
     if (most == 1 && inSection >= 1) {
         // One choice in this section: the new pick replaces the old one.
         std::erase_if(lines, [&](const orderApiV2::ComboOrderDetail &c) { return c.comboSectionID == sectionKey; });

@@ -1,5 +1,6 @@
 #include "paymentservice.h"
 
+#include "orderservice.h"
 #include "pictures.h"
 #include "storecatalogue.h"
 
@@ -13,8 +14,9 @@
 
 namespace possim {
 
-PaymentService::PaymentService(const StoreCatalogue &store, QHostAddress terminalAddress, quint16 terminalPort)
-    : m_store(store), m_terminalAddress(std::move(terminalAddress)), m_terminalPort(terminalPort)
+PaymentService::PaymentService(const StoreCatalogue &store, const OrderService &orders, QHostAddress terminalAddress,
+                               quint16 terminalPort)
+    : m_store(store), m_orders(orders), m_terminalAddress(std::move(terminalAddress)), m_terminalPort(terminalPort)
 {
 }
 
@@ -118,7 +120,8 @@ SimReply PaymentService::receiptImage(const SimRequest &r)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    possim::receiptImage(order, m_store).save(&buffer, "PNG");
+    const orderApiV2::Order *own = m_orders.order(*order.id);
+    possim::receiptImage(own ? *own : order, m_store).save(&buffer, "PNG");
     ++m_receipts;
     // The print service answers the image as one JSON string of Base64 text.
     return SimReply::json(rec::Json(png.toBase64().toStdString()));

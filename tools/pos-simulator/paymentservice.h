@@ -14,6 +14,10 @@
 //
 // A sale that names another terminal than the simulator's (its address and port 10009) cannot
 // reach it and gets the .53 answer.
+//
+// A receipt is drawn from the server's own copy of the order the body names; the body must still
+// read as an order. The kiosk sends its order under its writer's keys, which leave out what the
+// server keeps (modifier quantities, the names of combo picks).
 
 #include "simhttp.h"
 
@@ -23,12 +27,14 @@
 
 namespace possim {
 
+class OrderService;
 class StoreCatalogue;
 
 class PaymentService
 {
 public:
-    PaymentService(const StoreCatalogue &store, QHostAddress terminalAddress, quint16 terminalPort);
+    PaymentService(const StoreCatalogue &store, const OrderService &orders, QHostAddress terminalAddress,
+                   quint16 terminalPort);
 
     SimReply handle(const SimRequest &request);
 
@@ -49,6 +55,7 @@ private:
     SimReply receiptImage(const SimRequest &r);
 
     const StoreCatalogue &m_store;
+    const OrderService &m_orders;
     QHostAddress m_terminalAddress;
     quint16 m_terminalPort;
     QList<Sale> m_sales;

@@ -148,7 +148,7 @@ std::optional<QString> PosSimulator::start()
     m_orders->onKioskLog = [this](const QString &level, const QString &line) {
         emit logLine(QStringLiteral("kiosk %1: %2").arg(level, line));
     };
-    m_payments = std::make_unique<PaymentService>(*m_store, m_config.posAddress, kTerminalPort);
+    m_payments = std::make_unique<PaymentService>(*m_store, *m_orders, m_config.posAddress, kTerminalPort);
     m_vendor = std::make_unique<VendorService>(*m_store, *m_orders);
 
     const auto listen = [this](Service service, const QHostAddress &address, quint16 port) -> std::optional<QString> {
