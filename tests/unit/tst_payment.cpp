@@ -5,6 +5,7 @@
 // reaches a log line.
 
 #include "core/clock.h"
+#include "services/order/cardholderdata.h"
 #include "services/store/settingsprovider.h"
 #include "tst_takingorder_support.h"
 
@@ -372,6 +373,31 @@ private slots:
         QCoro::waitFor(TakingOrderProvider::sendToKitchen(provider.order()));
         QCOMPARE(pos.flow().size(), 2);
         QCOMPARE(pos.waitForLogs(logs.size()), logs);
+    }
+
+    // ---- what a log line may show of a card ----------------------------------------------------
+
+    void redaction_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("name, expiry and signature left out, the number cut to four digits")
+            << R"({"statusID":5,"nameOnCard":"ANN LEE","expDate":"0927","signature":"iVBO","cardNum":"4111 1111 1111 1234"})"
+            << R"({"statusID":5,"cardNum":"1234"})";
+        QTest::newRow("an already masked number") << R"({"cardNum":"XXXXXXXXXXXX1234"})" << R"({"cardNum":"1234"})";
+        QTest::newRow("a number as a number") << R"({"cardNum":4111111111111234})" << R"({"cardNum":"1234"})";
+        QTest::newRow("keys in other spellings, nested in lists")
+            << R"({"order":{"payments":[{"CardNum":"4111111111111234","NameOnCard":"ANN LEE","amount":2.5}]}})"
+            << R"({"order":{"payments":[{"CardNum":"1234","amount":2.5}]}})";
+        QTest::newRow("no card number") << R"({"cardNum":null,"ecrRefNum":"0123"})" << R"({"cardNum":null,"ecrRefNum":"0123"})";
+        QTest::newRow("text that is not JSON stays") << "terminal busy" << "terminal busy";
+    }
+
+    void redaction()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(CardholderData::redactedText(text), logged);
     }
 
     // ---- card sale -----------------------------------------------------------------------------

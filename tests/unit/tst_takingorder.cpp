@@ -3,6 +3,8 @@
 // answer) without ever reaching the screens as an exception.
 
 #include "core/clock.h"
+#include "services/order/orderidleactions.h"
+#include "ui/idleactions.h"
 #include "tst_takingorder_support.h"
 
 #include <QCoroTask>
@@ -578,6 +580,94 @@ private slots:
             QCOMPARE(LoadingView::instance().toastPosition(), LoadingView::Center);
         QCOMPARE(pos.waitForLogs(valid ? 0 : 1),
                  valid ? QStringList{} : QStringList{"error: invalid order: " + kOrderId});
+    }
+    // ---- idle time-out -------------------------------------------------------------------------
+
+    void idleVoid_data()
+    {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<QByteArray>>("flow");
+        QTest::addColumn<QString>("log");
+        const QByteArray voided = "POST /api/Order/void?order_id=0123456789ABCDEF-7&void_by=Self%20order&void_reason=Customer%20left";
+        QTest::newRow("voided, then unlocked") << true << 200 << QList<QByteArray>{voided, "GET /api/Order/unlock"}
+                                               << "info: delete inactivity order";
+        QTest::newRow("refused, still unlocked")
+            << true << 409 << QList<QByteArray>{voided, "GET /api/Order/unlock"}
+            << "error: delete inactivity order error -- already paid";
+        QTest::newRow("without the kiosk's staff the void goes without it")
+            << false << 200
+            << QList<QByteArray>{"POST /api/Order/void?order_id=0123456789ABCDEF-7&void_reason=Customer%20left",
+                                 "GET /api/Order/unlock"}
+            << "info: delete inactivity order";
+    }
+
+    void idleVoid()
+    {
+        QFETCH(bool, staff);
+        QFETCH(int, status);
+        QFETCH(QList<QByteArray>, flow);
+        QFETCH(QString, log);
+        holdOrder(order("open"));
+        if (!staff)
+            selfOrderStaff().reset();
+        pos.orders->on("POST", "/api/Order/void", Reply::text("already paid", status));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        IdleActions actions;
+        OrderIdleActions::install(actions);
+        // The void is started and not awaited: the kiosk returns to the attract screen meanwhile.
+        QCoro::waitFor(actions.run(QStringLiteral("/viewOrder")));
+
+        QTRY_COMPARE(pos.flow(), flow);
+        QCOMPARE(*pos.orders->requests().first().header("pos_id"), kPos);
+        QCOMPARE(pos.waitForLogs(1), QStringList{log});
+    }
+
+    void idleVoidWithoutAReplyDoesNotUnlock()
+    {
+        ManualClock clock;
+        holdOrder(order("open"));
+        pos.orders->on("POST", "/api/Order/void", Reply{.noAnswer = true});
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            co_await OrderIdleActions::voidOrder();
+            done = true;
+        };
+        auto task = run();
+        QVERIFY(pos.orders->waitForRequests(1));
+        clock.advance(std::chrono::seconds(30));
+        QTRY_VERIFY(done);
+        QCOMPARE(pos.waitForLogs(1), QStringList{"error: delete inactivity order error"});
+        QCOMPARE(pos.flow().size(), 1);
+    }
+
+    void idleWithoutAnOrderSendsNothing()
+    {
+        QCoro::waitFor(OrderIdleActions::voidOrder());
+        QVERIFY(pos.flow().isEmpty());
+        QCOMPARE(pos.waitForLogs(1), QStringList{"info: delete inactivity order -- no open order"});
+    }
+
+    void idleOnTheSignatureScreenCompletesTheCardPayment()
+    {
+        ManualClock clock;
+        holdOrder(order("open"));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        IdleActions actions;
+        OrderIdleActions::install(actions);
+        // No card sale was approved: nothing to record, the order stays unpaid and is unlocked.
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            co_await actions.run(QStringLiteral("/ccSignature"));
+            done = true;
+        };
+        auto task = run();
+        QVERIFY(!done); // the record's retry waits
+        clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QTRY_VERIFY(done);
+        QTRY_COMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/unlock"});
+        QCOMPARE(pos.waitForLogs(1), QStringList{"info: complete credit card payment false"});
     }
 };
 
