@@ -423,8 +423,12 @@ QCoro::Task<> TakingOrderProvider::deleteComboItem(localApi::ComboItem comboItem
 QCoro::Task<> TakingOrderProvider::setComboItemVariant(localApi::ComboItemPrice price)
 {
     const QString prefix = u"set combo item variant -- "_s;
-    if (!selectedOrderDetails || !selectedComboDetail || !selectedComboDetail->id || !price.variantId) {
+    if (!selectedOrderDetails || !selectedComboDetail || !selectedComboDetail->id) {
         LogService::error(prefix + kNoComboLine);
+        co_return;
+    }
+    if (!price.variantId) {
+        LogService::error(prefix + u"the price names no size"_s);
         co_return;
     }
     const ApiResponse r = co_await OrderApi::create().apiComboDetailVariantPost(
