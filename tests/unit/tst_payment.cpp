@@ -567,6 +567,28 @@ private slots:
         QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
     }
 
+    void cardRecordWithAStoredBranchThatDoesNotRead()
+    {
+        ManualClock clock;
+        prepareCardSale();
+        SpUtil::putBool(SettingsKeys::creditCardTestingMode, true);
+        SpUtil::putString(SettingsKeys::branch, QStringLiteral(R"({"id":5})"));
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QString(""))), Card::Complete);
+
+        const rec::Json record = rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString());
+        QVERIFY(record["companyID"].is_null() && record["branchID"].is_null());
+        QVERIFY(pos.waitForLogs(6).contains(
+            "error: create credit card payment -- the stored branch does not read: id: expected text, got number"));
+    }
+
     // ---- card chain after the signature ----------------------------------------------------------
 
     void cardChain()

@@ -189,7 +189,10 @@ std::optional<QString> CartProvider::receiptMessage(const orderApiV2::Order &ord
         items += QString::number(line.quantity.value_or(1)) + u"x "_s
                  + NameHelper::getItemName(*line.menuItemID, locale) + u"\n "_s;
     }
-    const localApi::Branch branch = GlobalHelper::branch();
+    QString branchError;
+    const localApi::Branch branch = GlobalHelper::branch(&branchError);
+    if (!branchError.isEmpty())
+        LogService::error(u"send receipt -- the stored branch does not read: "_s + branchError);
     const QString name = text(branch.name);
     return u"Thank you for visiting "_s + name + u" \n \n Order# "_s + orderNumber
            + u" \n \n "_s + items + u" ------------------\n Subtotal: $ "_s

@@ -826,7 +826,10 @@ QCoro::Task<bool> TakingOrderProvider::createCreditCardTransaction(QString signa
     if (!m_ccPaymentResponse || !m_ccPaymentResponse->totalAmount)
         co_return false;
     const PaymentResponseData &reply = *m_ccPaymentResponse;
-    const localApi::Branch branch = GlobalHelper::branch();
+    QString branchError;
+    const localApi::Branch branch = GlobalHelper::branch(&branchError);
+    if (!branchError.isEmpty())
+        LogService::error(u"create credit card payment -- the stored branch does not read: "_s + branchError);
     const std::optional<qint64> staffId = selfOrderStaff() ? selfOrderStaff()->id : std::nullopt;
     const QString terminalType = SpUtil::getString(SettingsKeys::ccTerminalType).toLower();
     const orderApiV2::Order current = order();
