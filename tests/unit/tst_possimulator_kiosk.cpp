@@ -5,8 +5,10 @@
 #include "tst_possimulator_support.h"
 
 #include "paymentservice.h"
+#include "vendorservice.h"
 
 #include "core/clock.h"
+#include "services/cart/cartprovider.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
 #include "services/store/settingsprovider.h"
@@ -253,6 +255,75 @@ private slots:
                                      "GET /api/Order/" + orderId}));
         QVERIFY(tail.contains("POST /api/printv2/order/image"));
         QVERIFY(tail.contains("GET /api/Order/unlock"));
+    }
+
+    void walletOrder_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<int>("inquiries");
+        QTest::addColumn<QString>("wallet"); // the relay's state of the payment at the end
+
+        QTest::newRow("pending, then paid") << "6250000000001234" << true << 3 << "paid";
+        QTest::newRow("pending, then failed") << "FAIL-0001" << false << 3 << "failed";
+        // Pending for the whole minute: the kiosk cancels at the deadline.
+        QTest::newRow("pending until the deadline") << "SLOW-0001" << false << 30 << "cancelled";
+    }
+
+    void walletOrder()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, paid);
+        QFETCH(int, inquiries);
+        QFETCH(QString, wallet);
+
+        ManualClock clock;
+        CartProvider::instance().reset();
+        QVERIFY(openOrderWithOneItem());
+        const orderApiV2::Order order = provider().order();
+        const QString orderId = *order.id;
+        provider().setTip(TipSelection{std::nullopt, 1.5, -2});
+
+        std::optional<PaymentProcessResult> result;
+        const auto pay = [&]() -> QCoro::Task<> {
+            result = co_await CartProvider::instance().proccessingCitconPayment(code, order);
+        };
+        auto task = pay();
+        const auto inquiriesAnswered = [&] {
+            return std::count_if(m_sim->requests().begin(), m_sim->requests().end(), [](const possim::LoggedRequest &r) {
+                return r.target == QLatin1String("/payment/citcon/inquiry") && r.status;
+            });
+        };
+        // Each round: the poller asleep (its deadline and its 2-second wait), 2 seconds on, and the
+        // inquiry answered. The clock moves only while nothing is on its way: the order service's
+        // calls time out on it too.
+        for (int round = 1; round <= 40 && !result; ++round) {
+            QVERIFY(QTest::qWaitFor([&] { return result || clock.activeTimers() == 2; }));
+            if (result)
+                break;
+            clock.advance(CartProvider::kPollInterval);
+            QVERIFY(QTest::qWaitFor([&] { return result || inquiriesAnswered() >= round; }));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }));
+        QCOMPARE(result->succeeded(), paid);
+
+        const auto &wallets = m_sim->vendor().wallets();
+        QCOMPARE(wallets.size(), 1);
+        QCOMPARE(wallets.front().state, wallet);
+        QCOMPARE(wallets.front().inquiries, inquiries);
+        QCOMPARE(wallets.front().orderId, orderId);
+        QCOMPARE(wallets.front().total, std::round((*order.totalAmount + 1.5) * 100) / 100);
+        const orderApiV2::Order *after = m_sim->orders().order(orderId);
+        QCOMPARE(after->orderStatus == QLatin1String("paid"), paid);
+        if (paid) {
+            // A paid order reaches the kitchen and is unlocked.
+            QCOMPARE(after->tipsAmount, 1.5);
+            QTRY_COMPARE(after->seatList.front().detailsList.front().sendStatus.value_or(QString()), QStringLiteral("sent"));
+            QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
+        } else {
+            QCOMPARE(after->seatList.front().detailsList.front().sendStatus, QStringLiteral("pending"));
+            QVERIFY(!result->message.value_or(QString()).isEmpty());
+        }
     }
 };
 

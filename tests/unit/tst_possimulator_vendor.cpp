@@ -40,11 +40,15 @@ rec::Json loginBody(const QString &user, const QString &passcode)
     return body;
 }
 
-// Every key of a wallet reply is a text, and there are twelve.
+// The kiosk reads a wallet reply only when it holds all twelve keys, each as text.
 bool twelveTexts(const rec::Json &reply)
 {
-    return reply.is_object() && reply.size() == 12
-        && std::all_of(reply.begin(), reply.end(), [](const rec::Json &v) { return v.is_string(); });
+    try {
+        CitconResponse::fromJson(reply);
+    } catch (const rec::ReadError &) {
+        return false;
+    }
+    return reply.size() == 12;
 }
 
 QString text(const rec::Json &object, const char *key)

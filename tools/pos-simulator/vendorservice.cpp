@@ -267,10 +267,10 @@ SimReply VendorService::signUp(const SimRequest &r)
 
 // ---- wallet relay ----------------------------------------------------------------------------
 
-WalletReply VendorService::walletReply(const Wallet &wallet, const QString &code, const QString &result,
+CitconResponse VendorService::walletReply(const Wallet &wallet, const QString &code, const QString &result,
                                        const QString &error) const
 {
-    WalletReply reply;
+    CitconResponse reply;
     reply.code = code;
     reply.error_message = error;
     reply.merchant_id = wallet.merchant;

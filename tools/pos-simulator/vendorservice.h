@@ -70,7 +70,7 @@ private:
     SimReply promotionCodesOffered(const QString &companyId, const QString &branchId);
     SimReply picture(const SimRequest &r);
 
-    WalletReply walletReply(const Wallet &wallet, const QString &code, const QString &result,
+    CitconResponse walletReply(const Wallet &wallet, const QString &code, const QString &result,
                             const QString &error) const;
     void settle(Wallet &wallet);
 
