@@ -257,6 +257,20 @@ private slots:
         QVERIFY(tail.contains("GET /api/Order/unlock"));
     }
 
+    void emailReceipt()
+    {
+        QVERIFY(openOrderWithOneItem());
+        const orderApiV2::Order order = provider().order();
+        QCoro::waitFor(CartProvider::instance().sendReceipt(QStringLiteral("guest@example.com"), QStringLiteral("email"),
+                                                            QLocale(QLocale::English), order, *order.orderNumber));
+        const auto &messages = m_sim->vendor().messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.front().type, QStringLiteral("email"));
+        QCOMPARE(messages.front().to, QStringLiteral("guest@example.com"));
+        QCOMPARE(messages.front().subject, QStringLiteral(" Sales receipt"));
+        QVERIFY(messages.front().message->contains(QStringLiteral("Order# ") + *order.orderNumber));
+    }
+
     void walletOrder_data()
     {
         QTest::addColumn<QString>("code");
