@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <variant>
 
 namespace possim {
 
