@@ -3,9 +3,8 @@
 
 #include "services/print/printservice.h"
 #include "services/print/receiptpage.h"
+#include "tst_printpdf.h"
 
-#include <QPainter>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -20,24 +19,6 @@ QImage filled(int width, int height, QRgb colour)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
-}
-
-// The page size of every page of a PDF, in points.
-QList<QSizeF> pageSizes(const QByteArray &pdf)
-{
-    QList<QSizeF> sizes;
-    const QRegularExpression box(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"));
-    for (const QRegularExpressionMatch &m : box.globalMatch(QString::fromLatin1(pdf)))
-        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-    return sizes;
-}
-
-// Width, height and compression of the image the PDF holds.
-QString imageObject(const QByteArray &pdf)
-{
-    const QRegularExpression image(QStringLiteral(R"(/Subtype /Image\s+/Width (\d+)\s+/Height (\d+)[^>]*/Filter /(\w+))"));
-    const QRegularExpressionMatch m = image.match(QString::fromLatin1(pdf));
-    return m.hasMatch() ? m.captured(1) + 'x' + m.captured(2) + ' ' + m.captured(3) : QString();
 }
 
 // The three bytes of one dot column in one band.
@@ -234,22 +215,40 @@ private slots:
         QCOMPARE(receipt.imageRect(), imageRect);
     }
 
-    void pdfIsOnePageOfTheReceiptsSize()
+    void pdf_data()
     {
-        const QByteArray pdf = ReceiptPage(filled(300, 450, qRgb(0, 0, 0))).toPdf();
-        QVERIFY(pdf.startsWith("%PDF-"));
-        QCOMPARE(pageSizes(pdf), QList<QSizeF>{QSizeF(204, 306)});
-        // The image goes in with its own pixels (fewer than the printer has dots), without the
-        // blur of JPEG compression.
-        QCOMPARE(imageObject(pdf), QStringLiteral("300x450 FlateDecode"));
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<QRectF>("placed"); // points from the top left
+        QTest::addColumn<QString>("stored"); // the image object: pixels and compression
+        QTest::newRow("300 wide scaled to the page")
+            << QSize(300, 450) << QSizeF(204, 306) << QRectF(0, 0, 204, 306) << "300x450 FlateDecode";
+        QTest::newRow("150 wide printed 150 points wide, centred")
+            << QSize(150, 80) << QSizeF(204, 80) << QRectF(27, 0, 150, 80) << "150x80 FlateDecode";
+        // 2000 pixels on 204 points: 204 / 72 inch at 203 dots per inch is 575 dots.
+        QTest::newRow("no more pixels than the printer has dots")
+            << QSize(2000, 100) << QSizeF(204, 11) << QRectF(0, 0.4, 204, 10.2) << "575x29 FlateDecode";
     }
 
-    void pdfHoldsNoMorePixelsThanThePrinterHasDots()
+    void pdf()
     {
-        // 2000 pixels on 204 points: 204 / 72 inch at 203 dots per inch is 575 dots.
-        const QByteArray pdf = ReceiptPage(filled(2000, 100, qRgb(0, 0, 0))).toPdf();
-        QCOMPARE(pageSizes(pdf), QList<QSizeF>{QSizeF(204, 11)});
-        QCOMPARE(imageObject(pdf), QStringLiteral("575x29 FlateDecode"));
+        QFETCH(QSize, image);
+        QFETCH(QSizeF, page);
+        QFETCH(QRectF, placed);
+        QFETCH(QString, stored);
+        const QByteArray pdf = ReceiptPage(filled(image.width(), image.height(), qRgb(0, 0, 0))).toPdf();
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QCOMPARE(pageSizes(pdf), QList<QSizeF>{page});
+        const QRectF drawn = placedImage(pdf, page.height());
+        QVERIFY2(qAbs(drawn.x() - placed.x()) < 0.01 && qAbs(drawn.y() - placed.y()) < 0.01
+                     && qAbs(drawn.width() - placed.width()) < 0.01 && qAbs(drawn.height() - placed.height()) < 0.01,
+                 qPrintable(QStringLiteral("drawn at %1,%2 size %3x%4")
+                                .arg(drawn.x())
+                                .arg(drawn.y())
+                                .arg(drawn.width())
+                                .arg(drawn.height())));
+        // Without the blur of JPEG compression.
+        QCOMPARE(imageObject(pdf), stored);
     }
 };
 
