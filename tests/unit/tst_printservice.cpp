@@ -2,6 +2,7 @@
 // the operating system's printer and on the USB receipt printer (recording fakes of both).
 
 #include "core/clock.h"
+#include "records/convert.h"
 #include "services/print/printservice.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
@@ -357,6 +358,31 @@ private slots:
         PrintService::setSystemPrinters(std::make_shared<RecordingSystemPrinters>(QStringList{"Front Receipt"}, false));
         QTest::ignoreMessage(QtWarningMsg, R"(PrintService: the printer "Front Receipt" refused the receipt)");
         QCoro::waitFor(PrintService::printReceipt(orderCreatedAt("2024-03-01T10:15:00Z")));
+    }
+
+    void storedUsbPrinter_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written"); // "" when the reader refuses it
+        QTest::newRow("a listed device: its other keys dropped")
+            << kUsbPrinter << R"({"vendorId":"1208","productId":"514","manufacturer":"Acme","productName":"R80"})";
+        QTest::newRow("keys in another order, written in the record's")
+            << R"({"productName":"R80","productId":"514","vendorId":"1208"})"
+            << R"({"vendorId":"1208","productId":"514","manufacturer":null,"productName":"R80"})";
+        QTest::newRow("nothing known") << "{}" << R"({"vendorId":null,"productId":null,"manufacturer":null,"productName":null})";
+        QTest::newRow("an id as a number is refused") << R"({"vendorId":1208,"productId":"514"})" << "";
+    }
+
+    void storedUsbPrinter()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        try {
+            const AndroidPrinter printer = AndroidPrinter::fromJson(rec::parse(stored.toStdString()));
+            QCOMPARE(QString::fromStdString(rec::dump(printer.toJson())), written);
+        } catch (const rec::ReadError &e) {
+            QVERIFY2(written.isEmpty(), e.what());
+        }
     }
 
     void usbPrinterGetsTheChunksInOrder()

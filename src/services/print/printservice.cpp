@@ -209,7 +209,10 @@ QCoro::Task<> PrintService::_printToAndroidPrinter(QString imageText)
         co_await previous;
 
     const std::shared_ptr<UsbPrinterBridge> bridge = installedUsbBridge();
-    if (!bridge || !co_await bridge->connect(ids->first, ids->second)) {
+    bool connected = false;
+    if (bridge)
+        connected = co_await bridge->connect(ids->first, ids->second);
+    if (!connected) {
         showPrinterNotFound();
         co_return;
     }
@@ -221,8 +224,10 @@ QCoro::Task<> PrintService::_printToAndroidPrinter(QString imageText)
         qWarning("PrintService: the receipt image cannot be decoded; nothing printed");
         co_return;
     }
-    for (const QByteArray &chunk : _chunkData(_generatePrintImage(image))) {
-        if (const std::optional<QString> failure = co_await bridge->write(chunk)) {
+    const QList<QByteArray> chunks = _chunkData(_generatePrintImage(image));
+    for (const QByteArray &chunk : chunks) {
+        const std::optional<QString> failure = co_await bridge->write(chunk);
+        if (failure) {
             LogService::error(QStringLiteral("Android printer exception: ") + *failure);
             showPrinterNotFound();
             co_return;
