@@ -2,6 +2,7 @@
 //
 // KIOSK_WINDOW_SIZE=540x960 gives a window of that size instead of full screen, for development.
 
+#include "services/order/orderidleactions.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
 #include "ui/appshell.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
 
     AppShell shell;
     shell.setVirtualKeyboard(true);
+    OrderIdleActions::install(shell.idleActions());
 
     QQuickView view;
     view.setTitle(QStringLiteral("Self-order kiosk"));

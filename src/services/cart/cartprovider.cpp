@@ -1,0 +1,222 @@
+#include "cartprovider.h"
+
+#include "core/clock.h"
+#include "services/logging/logservice.h"
+#include "services/order/takeownservice.h"
+#include "services/order/takingorderprovider.h"
+#include "services/rest/httpclient.h"
+#include "services/settings/baseurl.h"
+#include "services/settings/globalhelper.h"
+#include "services/util/amounts.h"
+#include "services/util/namehelper.h"
+#include "services/util/numbertext.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kPaid = u"00"_s;
+const QString kPending = u"09"_s;
+const QString kSuccess = u"success"_s;
+const QString kCancelled = u"cancelled"_s;
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+QString localTimeNow()
+{
+    return QString::fromStdString(Clock::nowLocal().toIso());
+}
+
+void logFailure(const QString &what, const std::optional<QString> &transactionId, const QString &detail)
+{
+    LogService::error(u"citcon %1, transaction %2 -- %3"_s.arg(what, text(transactionId), detail));
+}
+
+} // namespace
+
+CartProvider &CartProvider::instance()
+{
+    static CartProvider provider;
+    return provider;
+}
+
+void CartProvider::reset()
+{
+    modificationGroups.reset();
+    variantGroups.reset();
+    m_lastCitconResponse.reset();
+}
+
+QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString code, orderApiV2::Order order)
+{
+    if (!order.totalAmount) {
+        LogService::error(u"citcon pay -- the order %1 has no total"_s.arg(text(order.id)));
+        co_return PaymentProcessResult::failed(u"The order has no total."_s);
+    }
+    const CitconRequest request{
+        .barcode = code,
+        .currency = u"USD"_s,
+        .localTime = localTimeNow(),
+        .note = std::nullopt,
+        .orderId = order.id,
+        // No card surcharge on a wallet payment; the tip is the one the guest confirmed.
+        .total = MathHelper::roundDouble(*order.totalAmount + GlobalHelper::tip()),
+        .merchant = GlobalHelper::branchId(),
+    };
+    const CitconReply pay = co_await CitconPaymentProvider::pay(request);
+    if (!pay.ok()) {
+        // The relay gave no transaction to ask about.
+        LogService::error(u"citcon pay failed, order %1 -- %2"_s.arg(text(order.id), pay.failure));
+        co_return PaymentProcessResult::failed(pay.failure);
+    }
+    m_lastCitconResponse = *pay.response;
+    const CitconResponse &reply = *pay.response;
+
+    PaymentProcessResult result;
+    if (reply.result == kSuccess && reply.code == kPaid) {
+        result = PaymentProcessResult::ok();
+    } else if (reply.result != kSuccess && reply.code != kPending) {
+        logFailure(u"pay refused"_s, reply.transaction_id, text(reply.code));
+        result = PaymentProcessResult::failed(text(reply.code));
+    } else {
+        // Pending, and also "success" with a code other than "00": the relay took the payment
+        // without saying it is paid; asking again is safe, treating it as failed would invite a
+        // second payment.
+        result = co_await citconInquiry(reply);
+    }
+    if (result.succeeded())
+        co_await completePaidOrder(order);
+    co_return result;
+}
+
+QCoro::Task<PaymentProcessResult> CartProvider::citconInquiry(CitconResponse reply)
+{
+    // One request serves every poll and the final cancel.
+    const CitconInquiryRequest request{
+        .localTime = localTimeNow(),
+        .note = std::nullopt,
+        .transactionId = reply.transaction_id,
+        .merchant = GlobalHelper::branchId(),
+    };
+    bool deadlinePassed = false;
+    KioskTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &KioskTimer::timeout, &deadline, [&deadlinePassed] { deadlinePassed = true; });
+    deadline.start(kPaymentDeadline);
+
+    // The last reply read; a poll that started before the deadline is completed and its reply used.
+    std::optional<CitconResponse> last;
+    for (;;) {
+        co_await KioskTimer::sleep(kPollInterval);
+        const CitconReply polled = co_await CitconPaymentProvider::inquiry(request);
+        if (polled.ok()) {
+            last = polled.response;
+            if (last->code != kPending || last->result == kSuccess)
+                break;
+        } else {
+            // A poll that failed says nothing about the payment: it is still pending.
+            logFailure(u"inquiry failed"_s, reply.transaction_id, polled.failure);
+        }
+        if (deadlinePassed)
+            break;
+    }
+    LogService::info(u"citcon inquiry api response: "_s
+                     + (last ? CitconPaymentProvider::logText(last->toJson()) : u"null"_s));
+
+    if (last && last->result == kSuccess)
+        co_return PaymentProcessResult::ok();
+    if (last && last->result == kCancelled) {
+        logFailure(u"payment cancelled"_s, reply.transaction_id, text(last->error_message));
+        co_return PaymentProcessResult::failed(u"CANCELLED"_s);
+    }
+    if (last && last->code != kPending) {
+        logFailure(u"payment failed"_s, reply.transaction_id, text(last->error_message));
+        co_return PaymentProcessResult::failed(text(last->error_message));
+    }
+
+    // Still pending at the deadline: the payment is cancelled, and the cancel's answer tells what
+    // became of it.
+    const CitconReply cancelled = co_await CitconPaymentProvider::cancel(request);
+    if (!cancelled.ok()) {
+        logFailure(u"cancel failed"_s, reply.transaction_id, cancelled.failure);
+        co_return PaymentProcessResult::failed(cancelled.failure);
+    }
+    if (cancelled.response->result == kSuccess)
+        co_return PaymentProcessResult::ok();
+    logFailure(u"payment not completed in time"_s, reply.transaction_id,
+               text(cancelled.response->error_message));
+    co_return PaymentProcessResult::failed(text(cancelled.response->error_message));
+}
+
+QCoro::Task<CitconReply> CartProvider::citconCancel()
+{
+    if (!m_lastCitconResponse)
+        co_return CitconReply{std::nullopt, u"no wallet payment to cancel"_s};
+    const std::optional<QString> transactionId = m_lastCitconResponse->transaction_id;
+    const CitconInquiryRequest request{.transactionId = transactionId, .merchant = GlobalHelper::branchId()};
+    CitconReply reply = co_await CitconPaymentProvider::cancel(request);
+    if (!reply.ok())
+        logFailure(u"cancel failed"_s, transactionId, reply.failure);
+    co_return reply;
+}
+
+QCoro::Task<> CartProvider::completePaidOrder(orderApiV2::Order order)
+{
+    co_await TakingOrderProvider::sendToKitchen(order);
+    TakeOwnService::unlockOrder();
+}
+
+// ---- receipts by text or e-mail -----------------------------------------------------------------
+
+std::optional<QString> CartProvider::receiptMessage(const orderApiV2::Order &order, const QString &orderNumber,
+                                                    const QLocale &locale)
+{
+    if (order.seatList.empty())
+        return std::nullopt;
+    for (const auto &amount : {order.subtotalAmount, order.totalTaxAmount, order.totalSurchargeAmount,
+                               order.tipsAmount, order.totalAmount}) {
+        if (!amount)
+            return std::nullopt;
+    }
+    QString items;
+    for (const orderApiV2::OrderDetail &line : order.seatList.front().detailsList) {
+        if (!line.menuItemID)
+            return std::nullopt;
+        // A line always holds at least one item.
+        items += QString::number(line.quantity.value_or(1)) + u"x "_s
+                 + NameHelper::getItemName(*line.menuItemID, locale) + u"\n "_s;
+    }
+    QString branchError;
+    const localApi::Branch branch = GlobalHelper::branch(&branchError);
+    if (!branchError.isEmpty())
+        LogService::error(u"send receipt -- the stored branch does not read: "_s + branchError);
+    const QString name = text(branch.name);
+    return u"Thank you for visiting "_s + name + u" \n \n Order# "_s + orderNumber
+           + u" \n \n "_s + items + u" ------------------\n Subtotal: $ "_s
+           + NumberText::fixed2(*order.subtotalAmount) + u" \n Tax: $ "_s
+           + NumberText::fixed2(*order.totalTaxAmount) + u" \n Surcharge: $ "_s
+           + NumberText::fixed2(*order.totalSurchargeAmount) + u" \n Tips: $ "_s
+           + NumberText::fixed2(*order.tipsAmount) + u" \n Total: $ "_s
+           + NumberText::fixed2(*order.totalAmount) + u" \n ------------------\n "_s + name
+           + u".\n "_s + text(branch.street) + u" \n "_s + text(branch.phone);
+}
+
+QCoro::Task<> CartProvider::sendReceipt(QString to, QString type, QLocale locale, orderApiV2::Order order,
+                                        QString orderNumber)
+{
+    const std::optional<QString> message = receiptMessage(order, orderNumber, locale);
+    if (!message)
+        co_return;
+    rec::Json body = rec::Json::object();
+    body["type"] = type.toStdString();
+    body["to"] = to.toStdString();
+    body["message"] = message->toStdString();
+    body["subject"] = " Sales receipt";
+    QString address = BaseUrl::messageServer();
+    if (!address.endsWith(QLatin1Char('/')))
+        address += QLatin1Char('/');
+    co_await sharedHttpClient().post(address, std::move(body));
+}

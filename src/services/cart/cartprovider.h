@@ -1,0 +1,68 @@
+#pragma once
+
+// The QR-code wallet payment in progress, the text or e-mail receipt, and the variant and modifier
+// groups of the loaded menu that the option screens read. One instance for the whole run; it never
+// notifies: the screens read it when they build.
+//
+// A wallet payment: pay with the scanned code; while the relay answers "pending" ("09"), inquire
+// every 2 seconds; a payment still pending after 60 seconds is cancelled. A paid order goes to the
+// kitchen (lock, send all) and is unlocked, as a paid card order does.
+
+#include "citconpaymentprovider.h"
+#include "records/localApi.h"
+#include "records/orderApiV2.h"
+#include "services/order/paymentprocessresult.h"
+
+#include <QCoroTask>
+#include <QLocale>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+class CartProvider
+{
+public:
+    static CartProvider &instance();
+
+    static constexpr std::chrono::milliseconds kPollInterval{2'000};
+    static constexpr std::chrono::milliseconds kPaymentDeadline{60'000};
+
+    // Set by the menu screen's load: the store data's groups, absent until then.
+    std::optional<std::vector<localApi::ModifierGroup>> modificationGroups;
+    std::optional<std::vector<localApi::VariantGroup>> variantGroups;
+
+    // The last pay reply; inquiry and cancel replies do not replace it.
+    const std::optional<CitconResponse> &lastCitconResponse() const { return m_lastCitconResponse; }
+
+    // Pays the order with the scanned wallet code: the order's total plus the chosen tip (the amount
+    // the guest confirmed). Never fails: every failure is a result with success false and a message.
+    QCoro::Task<PaymentProcessResult> proccessingCitconPayment(QString code, orderApiV2::Order order);
+    // The polling of a pending payment. Called by proccessingCitconPayment.
+    QCoro::Task<PaymentProcessResult> citconInquiry(CitconResponse reply);
+    // The QR-code screen's cancel: cancels the payment of the last pay reply. Fails without a
+    // request when there has been none.
+    QCoro::Task<CitconReply> citconCancel();
+
+    // Sends the order's receipt as a text message (type "text") or an e-mail ("email") through the
+    // vendor's message endpoint. Item names in the locale's language. Reports nothing: an order
+    // without a seat, an amount or a line's item sends nothing, a failed call is ignored.
+    QCoro::Task<> sendReceipt(QString to, QString type, QLocale locale, orderApiV2::Order order, QString orderNumber);
+    // The receipt's text, or nothing when the order lacks what it needs.
+    static std::optional<QString> receiptMessage(const orderApiV2::Order &order, const QString &orderNumber,
+                                                 const QLocale &locale);
+
+    // The menu screen hands over the menu's taxes; nothing reads them.
+    void setTaxes(const std::vector<localApi::Tax> &) { }
+
+    // Forgets everything (tests).
+    void reset();
+
+private:
+    CartProvider() = default;
+    // A paid order must reach the kitchen.
+    static QCoro::Task<> completePaidOrder(orderApiV2::Order order);
+
+    std::optional<CitconResponse> m_lastCitconResponse;
+};

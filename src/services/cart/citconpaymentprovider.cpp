@@ -1,0 +1,77 @@
+#include "citconpaymentprovider.h"
+
+#include "services/logging/logservice.h"
+#include "services/rest/httpclient.h"
+#include "services/settings/baseurl.h"
+#include "services/util/numbertext.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QCoro::Task<CitconReply> post(QString route, rec::Json body)
+{
+    CitconReply reply;
+    const HttpResult result = co_await sharedHttpClient().post(BaseUrl::qrPaymentServer() + route, std::move(body));
+    if (!result.ok()) {
+        reply.failure = *result.failure;
+        co_return reply;
+    }
+    if (!result.data.is_object()) {
+        reply.failure = u"the relay's reply is not a JSON object"_s;
+        co_return reply;
+    }
+    try {
+        reply.response = CitconResponse::fromJson(result.data);
+    } catch (const rec::ReadError &e) {
+        reply.failure = QString::fromStdString(e.what());
+    }
+    co_return reply;
+}
+
+} // namespace
+
+QString CitconPaymentProvider::logText(const rec::Json &object, const char *skip)
+{
+    QStringList entries;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (skip && it.key() == skip)
+            continue;
+        const rec::Json &v = it.value();
+        QString value;
+        if (v.is_string())
+            value = QString::fromStdString(v.get<std::string>());
+        else if (v.is_number_float())
+            value = NumberText::decimal(v.get<double>());
+        else
+            value = QString::fromStdString(rec::dump(v));
+        entries << QString::fromStdString(it.key()) + u": "_s + value;
+    }
+    return QLatin1Char('{') + entries.join(u", "_s) + QLatin1Char('}');
+}
+
+QCoro::Task<CitconReply> CitconPaymentProvider::pay(CitconRequest request)
+{
+    // The scanned code pays: it stays out of the log.
+    const rec::Json body = request.toJson();
+    LogService::info(u"citcon api: "_s + logText(body, "barcode"));
+    CitconReply reply = co_await post(u"/pay"_s, body);
+    if (reply.ok())
+        LogService::info(u"citcon api response: "_s + logText(reply.response->toJson()));
+    co_return reply;
+}
+
+QCoro::Task<CitconReply> CitconPaymentProvider::inquiry(CitconInquiryRequest request)
+{
+    co_return co_await post(u"/inquiry"_s, request.toJson());
+}
+
+QCoro::Task<CitconReply> CitconPaymentProvider::cancel(CitconInquiryRequest request)
+{
+    const rec::Json body = request.toJson();
+    LogService::info(u"citcon cancel api: "_s + logText(body));
+    CitconReply reply = co_await post(u"/cancel"_s, body);
+    if (reply.ok())
+        LogService::info(u"citcon cancel api response: "_s + logText(reply.response->toJson()));
+    co_return reply;
+}

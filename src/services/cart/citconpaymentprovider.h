@@ -1,0 +1,36 @@
+#pragma once
+
+// The three calls of the vendor's QR-code wallet payment relay (BaseUrl::qrPaymentServer()): pay
+// with the code scanned from the guest's wallet, inquire about a pending payment, cancel it. Each
+// posts its request as JSON through sharedHttpClient and reads the reply as a CitconResponse.
+
+#include "records/convert.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+struct CitconReply
+{
+    // The relay's reply; absent when the call failed (unreachable, a status outside 200 to 299, or a
+    // reply without all twelve keys as texts).
+    std::optional<CitconResponse> response;
+    QString failure;
+
+    bool ok() const { return response.has_value(); }
+};
+
+class CitconPaymentProvider
+{
+public:
+    CitconPaymentProvider() = delete;
+
+    static QCoro::Task<CitconReply> pay(CitconRequest request);
+    static QCoro::Task<CitconReply> inquiry(CitconInquiryRequest request);
+    static QCoro::Task<CitconReply> cancel(CitconInquiryRequest request);
+
+    // A record's keys and values as a log line shows them: "{key: value, key: null}", in key order,
+    // leaving out the key `skip`.
+    static QString logText(const rec::Json &object, const char *skip = nullptr);
+};

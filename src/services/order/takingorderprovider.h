@@ -1,0 +1,185 @@
+#pragma once
+
+// The order being taken at the kiosk, and the only way the screens change it.
+//
+// The kiosk keeps no order of its own: every change is one request to the POS server's order
+// service, and a reply of status 200 replaces the whole order; the line being edited is then found
+// again in the new order by its id, and `changed` tells the screens to rebuild. Only the first
+// seat's lines are ever read or changed.
+//
+// No operation throws into a screen: a refused change is logged with its operation's prefix, a
+// failed request shows its message in a toast (LoadingView::showMessage), and operations that
+// answer yes or no answer no. Operations are not serialised; the reply that arrives last is the
+// order kept. The screens await each operation before acting on its outcome.
+//
+// The money side (adjustment, amount due, tip, cash and card payments, the kitchen) is in the same
+// class, further down.
+
+#include "paymentprocessresult.h"
+#include "records/convert.h"
+#include "records/localApi.h"
+#include "records/orderApiV2.h"
+#include "services/rest/apirequest.h"
+#include "services/store/tipselection.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class TakingOrderProvider : public QObject
+{
+    Q_OBJECT
+public:
+    static TakingOrderProvider &instance();
+
+    // ---- the order and the selection -----------------------------------------------------------
+
+    // The current order as the order service last returned it. Before any reply it is the empty
+    // order: order type "", every other field absent (its seat list too).
+    const orderApiV2::Order &order();
+
+    // The line being edited (set by addItem, and by the review screen before it opens a line), its
+    // menu entry, and the combo line being edited inside it.
+    std::optional<orderApiV2::OrderDetail> selectedOrderDetails;
+    std::optional<localApi::MapperMenuMenuItem> selectedMenuItem;
+    std::optional<orderApiV2::ComboOrderDetail> selectedComboDetail;
+
+    // As last worked out by discountOrCharge().
+    double ccSurchargeAmount = 0;
+    double cashDiscountAmount = 0;
+
+    // The terminal's reply to the last card sale; kept until the next sale, also when the sale
+    // could not be recorded.
+    const std::optional<PaymentResponseData> &ccPaymentResponse() const { return m_ccPaymentResponse; }
+
+    // The first line of the first seat whose id is the selected line's id, or none.
+    std::optional<orderApiV2::OrderDetail> getOrderDetail() const;
+
+    // ---- line operations -----------------------------------------------------------------------
+
+    // Opens a new order ("to go" or "stay"); the selection stays as it was. Answers the order once
+    // the call is over (the unchanged one after a refusal or a failure).
+    QCoro::Task<orderApiV2::Order> initOrder(QString orderType, QString customerId = QString(),
+                                             QString customerName = QString(), QString customerPhone = QString());
+    // Adds the item as a new line and selects it (the newest line of the first seat). The entry is
+    // selected before the request, whatever its outcome. Answers the new line, or none.
+    QCoro::Task<std::optional<orderApiV2::OrderDetail>> addItem(localApi::MapperMenuMenuItem menuItem, qint64 menuId);
+    QCoro::Task<> setVariant(qint64 variantId);
+    // Without a selected line these two send nothing.
+    QCoro::Task<> setQuantity(qint64 quantity);
+    QCoro::Task<> deleteItem();
+    QCoro::Task<> setNote(QString note);
+
+    // Toggles the modifier on the selected line. False without a request when the line has it and
+    // the group allows the same option again (the quantity buttons handle that case).
+    QCoro::Task<bool> setModifier(qint64 modifierId, bool allowSameOption);
+    // op "add" raises the modifier's quantity by one, anything else lowers it; at 0 it is removed.
+    QCoro::Task<> setModifierQty(qint64 modifierId, QString op);
+
+    // Picks the combo item in its section of the selected line and selects the new combo line.
+    // True when the combo line is in the reply.
+    QCoro::Task<bool> addComboItem(localApi::ComboItem comboItem, std::optional<double> price);
+    QCoro::Task<> deleteComboItem(localApi::ComboItem comboItem);
+    QCoro::Task<> setComboItemVariant(localApi::ComboItemPrice price);
+    // The combo option tiles: adds the modifier to the selected combo line, raises its quantity
+    // (groups that allow the same option again) or removes it.
+    QCoro::Task<bool> updateComboItemModifier(qint64 modifierId, bool allowSameOption);
+    QCoro::Task<bool> removeComboItemModifier(qint64 modifierId);
+    // As setModifierQty, on the selected combo line. True when the order service took the change.
+    QCoro::Task<bool> setComboItemModifierQty(qint64 modifierId, QString op);
+
+    struct PromoCodeResult
+    {
+        bool result = false;
+        QString message;
+    };
+    // Applies the code, sent in upper case. On success the message is "Promotion code applied";
+    // a refusal shows the server's text in a toast and answers it.
+    QCoro::Task<PromoCodeResult> setPromoCode(QString code);
+    QCoro::Task<bool> removePromoCode();
+
+    // Asks the order service whether the order can go on (status 204). Any other answer shows the
+    // server's "reason" in a toast in the centre.
+    QCoro::Task<bool> isValidOrder();
+
+    // ---- amounts, tips and payments ------------------------------------------------------------
+
+    struct Adjustment
+    {
+        QString name;
+        double amount = 0;
+    };
+    // The card surcharge or cash discount of the store's tips setting for the current order, rounded
+    // to cents; sets ccSurchargeAmount and cashDiscountAmount. No request.
+    Adjustment discountOrCharge();
+    // What the guest still owes: deposit minus paid for an "open" order with a deposit, else the
+    // order's balance.
+    double amountDue();
+    // Stores the chosen tip (0 for none) under "tip"; the card sale and the wallet payment read it.
+    void setTip(const TipSelection &selection);
+
+    // A cash payment of a positive amount on an order that is not yet paid; false without a request
+    // otherwise.
+    QCoro::Task<bool> makePayment(double amount, bool toKitchen);
+    // Holds the order for payment at the counter, reloads and prints it and unlocks it (the kitchen
+    // first when asked). True when the hold succeeded, whatever happens after it.
+    QCoro::Task<bool> makeCashPayment(bool toKitchen);
+
+    // One card sale on the payment terminal through the payment service. Every reply of the
+    // service counts as success; a failure answers one of three translated messages.
+    static constexpr std::chrono::milliseconds kCardSendTimeout{60'000};
+    static constexpr std::chrono::milliseconds kCardReceiveTimeout{120'000};
+    QCoro::Task<PaymentProcessResult> makeCreditCardPayment();
+
+    enum class CardCompletion {
+        // Recorded, and the order is paid (or closed): it went to the kitchen.
+        Complete,
+        // The terminal approved the sale but the order service took no record of it after the
+        // retry: the card was charged, so the guest must not be told to pay again.
+        ApprovedNotRecorded,
+        // The order is not paid.
+        Incomplete,
+    };
+    // After the signature (or with "" when the signature screen times out): records the sale (one
+    // retry after 100 ms), sends a paid order to the kitchen and unlocks the order.
+    static constexpr std::chrono::milliseconds kCardRecordRetryDelay{100};
+    QCoro::Task<CardCompletion> completeCreditCardPayment(QString signature);
+
+    // Locks the order and sends all its lines to the kitchen; logs the outcome and never fails. Does
+    // not unlock. Also used by the wallet payment.
+    static QCoro::Task<> sendToKitchen(orderApiV2::Order order);
+
+    // Forgets the order, the selection, the amounts and the terminal reply (tests, and a fresh
+    // start).
+    void reset();
+
+signals:
+    // The order (and with it, possibly, the selection) was replaced.
+    void changed();
+
+private:
+    TakingOrderProvider() = default;
+
+    enum class Outcome { Replaced, Refused, Failed };
+    // The standard handling of a first-version reply: status 200 with an order replaces the order;
+    // another status is logged with the prefix; a failure, or a body that is no order, is toasted.
+    Outcome takeReply(const ApiResponse &reply, const QString &errorPrefix);
+    // The same for a second-version reply, whose order the client has already read.
+    Outcome takeOrderReply(const ApiResponse &reply, const QString &errorPrefix);
+    bool replaceOrder(const rec::Json &body, QString *error);
+    void setOrder(orderApiV2::Order order);
+    // The combo line again in the newly selected line, matched by section and menu item; an empty
+    // combo line when none matches. False when the selected line itself is gone.
+    bool refindComboDetail();
+    // After a combo reply replaced the order: the line and the combo line found again, listeners
+    // notified. False (with a toast) when the selected line is no longer in the order.
+    bool afterComboReply();
+
+    QCoro::Task<bool> createCreditCardTransaction(QString signature, double surcharge);
+
+    std::optional<orderApiV2::Order> m_order;
+    std::optional<PaymentResponseData> m_ccPaymentResponse;
+};

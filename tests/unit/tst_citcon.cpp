@@ -1,0 +1,409 @@
+// The QR-code wallet payment and the text or e-mail receipt against two fakes: the vendor's relay
+// and message endpoint on one loopback address, the POS server (log, lock, kitchen, unlock) on
+// another. Polling and the 60-second deadline run on the manual clock.
+
+#include "core/clock.h"
+#include "services/cart/cartprovider.h"
+#include "tst_takingorder_support.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace orderfixture;
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
+
+namespace {
+
+// A relay reply: all twelve keys, as texts.
+QByteArray citcon(const char *code, const char *result, const char *error = "")
+{
+    rec::Json reply = rec::Json::object();
+    reply["code"] = code;
+    reply["error_message"] = error;
+    reply["merchant_id"] = "m-77";
+    reply["method"] = "wechatpay";
+    reply["pos_local_time"] = "2024-03-01T12:00:00";
+    reply["reference"] = "r-1";
+    reply["result"] = result;
+    reply["subTotal"] = "21.50";
+    reply["terminal_id"] = "t-1";
+    reply["tip"] = "3.23";
+    reply["total"] = "24.73";
+    reply["transaction_id"] = "T1";
+    return text(reply);
+}
+
+const char *kPayBody = R"({"barcode":"286512345678901234","currency":"USD","localTime":"2024-03-01T12:00:00.000",)"
+                       R"("note":null,"orderId":"0123456789ABCDEF-7","total":24.73,"merchant":"b1"})";
+const char *kInquiryBody =
+    R"({"localTime":"2024-03-01T12:00:00.000","note":null,"transactionId":"T1","merchant":"b1"})";
+
+} // namespace
+
+class TestCitcon : public QObject
+{
+    Q_OBJECT
+
+private:
+    PosServer pos;
+    std::unique_ptr<FakeHttpServer> vendor;
+    CartProvider &cart = CartProvider::instance();
+    std::unique_ptr<ManualClock> clock;
+    std::optional<PaymentProcessResult> result;
+    std::optional<QCoro::Task<>> running;
+
+    int calls(const QByteArray &path) const
+    {
+        return static_cast<int>(std::count_if(vendor->requests().begin(), vendor->requests().end(),
+                                              [&](const auto &r) { return r.path() == "/payment/citcon" + path; }));
+    }
+
+    QCoro::Task<> pay()
+    {
+        result = co_await cart.proccessingCitconPayment(QStringLiteral("286512345678901234"),
+                                                         TakingOrderProvider::instance().order());
+    }
+
+    void startPayment()
+    {
+        running.emplace(pay());
+        QTRY_COMPARE(calls("/pay"), 1);
+    }
+
+    // Lets the next poll happen: two seconds on, the inquiry out and answered, the poller asleep
+    // again or done.
+    void nextPoll()
+    {
+        const int before = calls("/inquiry");
+        const auto asleep = [this] { return result || clock->activeTimers() == 2; }; // the deadline and the wait
+        QVERIFY(QTest::qWaitFor(asleep));
+        clock->advance(CartProvider::kPollInterval);
+        QVERIFY(QTest::qWaitFor([&] { return calls("/inquiry") == before + 1; }));
+        QVERIFY(QTest::qWaitFor(asleep));
+    }
+
+    void holdOpenOrder()
+    {
+        pos.orders->enqueue("POST", "/api/Order", orderReply(order("open")));
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        pos.orders->clearRequests();
+    }
+
+    void expectKitchenAndUnlock()
+    {
+        QTRY_COMPARE(pos.flow().size(), 3);
+        QCOMPARE(pos.flow(), (QList<QByteArray>{"GET /api/Order/lock/" + kOrderId.toUtf8(),
+                                                "POST /api/Details/send/all?include_packer=true",
+                                                "GET /api/Order/unlock"}));
+    }
+
+private slots:
+    void init()
+    {
+        static int next = 0;
+        QVERIFY(pos.start(180));
+        vendor = std::make_unique<FakeHttpServer>();
+        const QHostAddress address = listenOnLoopback({{vendor.get(), 8080}}, 220 + next++ % 30);
+        QVERIFY(!address.isNull());
+        QVERIFY(address != QHostAddress(SpUtil::getString(SettingsKeys::localServerIP)));
+        const QString base = QStringLiteral("http://%1:8080").arg(address.toString());
+        SpUtil::putString(SettingsKeys::qrPaymentServer, base + QStringLiteral("/payment/citcon"));
+        SpUtil::putString(SettingsKeys::messageServer, base + QStringLiteral("/messages/"));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        cart.reset();
+        clock = std::make_unique<ManualClock>();
+        result.reset();
+        running.reset();
+        holdOpenOrder();
+        GlobalHelper::setTip(3.23);
+    }
+
+    void cleanup()
+    {
+        running.reset();
+        clock.reset();
+        vendor.reset();
+        pos.stop();
+        GlobalHelper::menuItemNameList.clear();
+    }
+
+    // The pay request carries the order, and the amount the guest confirmed: the total and the tip,
+    // without a card surcharge.
+    void payRequest()
+    {
+        TakingOrderProvider::instance().ccSurchargeAmount = 0.65;
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("00", "success")));
+        startPayment();
+        QTRY_VERIFY(result);
+
+        const auto &pay = vendor->requests().first();
+        QCOMPARE(pay.method + ' ' + pay.target, QByteArray("POST /payment/citcon/pay"));
+        QCOMPARE(pay.bodyText(), QString::fromLatin1(kPayBody));
+        QCOMPARE(*pay.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(result->success, std::optional(true));
+        QVERIFY(!result->message);
+        QCOMPARE(cart.lastCitconResponse()->transaction_id, std::optional<QString>(QStringLiteral("T1")));
+        // The scanned code pays: it is not logged.
+        QCOMPARE(pos.waitForLogs(4),
+                 sorted(QStringList{"info: #17 send to kitchen success", "info: #17 sending to kitchen",
+                              "info: citcon api response: {code: 00, error_message: , merchant_id: m-77, method: "
+                              "wechatpay, pos_local_time: 2024-03-01T12:00:00, reference: r-1, result: success, "
+                              "subTotal: 21.50, terminal_id: t-1, tip: 3.23, total: 24.73, transaction_id: T1}",
+                              "info: citcon api: {currency: USD, localTime: 2024-03-01T12:00:00.000, note: null, "
+                              "orderId: 0123456789ABCDEF-7, total: 24.73, merchant: b1}"}));
+        expectKitchenAndUnlock();
+    }
+
+    void payRefused_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("invalid code") << QByteArray("02") << "02";
+        QTest::newRow("cancelled by the wallet") << QByteArray("89") << "89";
+    }
+
+    void payRefused()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(QString, message);
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon(code.constData(), "fail", "refused")));
+        startPayment();
+        QTRY_VERIFY(result);
+        QCOMPARE(result->success, std::optional(false));
+        QCOMPARE(result->message, std::optional(message));
+        QCOMPARE(calls("/inquiry"), 0);
+        QVERIFY(pos.waitForLogs(3).contains("error: citcon pay refused, transaction T1 -- " + message));
+        QVERIFY(pos.flow().isEmpty()); // nothing to the kitchen
+    }
+
+    void payCallFailuresAreAnswers_data()
+    {
+        QTest::addColumn<FakeHttpServer::Reply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("relay error") << Reply::text("bad gateway", 502) << "status 502: bad gateway";
+        rec::Json partial = rec::parse(citcon("00", "success").toStdString());
+        partial.erase("tip");
+        QTest::newRow("a reply without every key") << orderReply(partial) << "tip: required, but absent or null";
+        partial["tip"] = 3.23;
+        QTest::newRow("a number where a text belongs") << orderReply(partial) << "tip: expected text, got number";
+    }
+
+    void payCallFailuresAreAnswers()
+    {
+        QFETCH(FakeHttpServer::Reply, reply);
+        QFETCH(QString, message);
+        vendor->on("POST", "/payment/citcon/pay", reply);
+        startPayment();
+        QTRY_VERIFY(result);
+        QCOMPARE(result->success, std::optional(false));
+        QCOMPARE(result->message, std::optional(message));
+        QVERIFY(!cart.lastCitconResponse());
+        QVERIFY(pos.waitForLogs(2).contains("error: citcon pay failed, order 0123456789ABCDEF-7 -- " + message));
+    }
+
+    // Pending: one inquiry every 2 seconds until the relay says paid.
+    void pendingThenPaid()
+    {
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("09", "pending")));
+        vendor->enqueue("POST", "/payment/citcon/inquiry", Reply::json(citcon("09", "pending")));
+        vendor->enqueue("POST", "/payment/citcon/inquiry", Reply::json(citcon("09", "pending")));
+        vendor->enqueue("POST", "/payment/citcon/inquiry", Reply::json(citcon("00", "success")));
+        startPayment();
+
+        nextPoll();
+        nextPoll();
+        QVERIFY(!result);
+        nextPoll();
+        QTRY_VERIFY(result);
+
+        QCOMPARE(result->success, std::optional(true));
+        QCOMPARE(calls("/inquiry"), 3);
+        for (const auto &r : vendor->requests()) {
+            if (r.path().endsWith("/inquiry"))
+                QCOMPARE(r.bodyText(), QString::fromLatin1(kInquiryBody));
+        }
+        QVERIFY(pos.waitForLogs(5).contains(
+            "info: citcon inquiry api response: {code: 00, error_message: , merchant_id: m-77, method: wechatpay, "
+            "pos_local_time: 2024-03-01T12:00:00, reference: r-1, result: success, subTotal: 21.50, terminal_id: t-1, "
+            "tip: 3.23, total: 24.73, transaction_id: T1}"));
+        expectKitchenAndUnlock();
+    }
+
+    void inquiryOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("success still with the pending code") << citcon("09", "success") << true << "";
+        QTest::newRow("cancelled") << citcon("01", "cancelled", "user cancelled") << false << "CANCELLED";
+        QTest::newRow("failed") << citcon("05", "fail", "Insufficient balance") << false << "Insufficient balance";
+    }
+
+    void inquiryOutcomes()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, success);
+        QFETCH(QString, message);
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("09", "pending")));
+        vendor->on("POST", "/payment/citcon/inquiry", Reply::json(reply));
+        startPayment();
+        nextPoll();
+        QTRY_VERIFY(result);
+        QCOMPARE(result->success, std::optional(success));
+        QCOMPARE(result->message, message.isEmpty() ? std::nullopt : std::optional(message));
+        QCOMPARE(calls("/inquiry"), 1);
+        QCOMPARE(calls("/cancel"), 0);
+        if (success) {
+            expectKitchenAndUnlock();
+        } else {
+            const QStringList logs = pos.waitForLogs(4);
+            QVERIFY2(std::any_of(logs.begin(), logs.end(),
+                                 [](const QString &l) { return l.startsWith("error: citcon payment") && l.contains("transaction T1"); }),
+                     qPrintable(logs.join('\n')));
+            QVERIFY(pos.flow().isEmpty());
+        }
+    }
+
+    // Pending for the whole minute: exactly one cancel, with the inquiries' own request.
+    void deadlineCancelsAPendingPayment_data()
+    {
+        QTest::addColumn<QByteArray>("cancelReply");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled in time") << citcon("01", "cancelled", "timed out, cancelled") << false
+                                           << "timed out, cancelled";
+        // The payment went through before the cancel reached it.
+        QTest::newRow("paid after all") << citcon("00", "success") << true << "";
+    }
+
+    void deadlineCancelsAPendingPayment()
+    {
+        QFETCH(QByteArray, cancelReply);
+        QFETCH(bool, success);
+        QFETCH(QString, message);
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("09", "pending")));
+        vendor->on("POST", "/payment/citcon/inquiry", Reply::json(citcon("09", "pending")));
+        vendor->on("POST", "/payment/citcon/cancel", Reply::json(cancelReply));
+        startPayment();
+
+        for (int poll = 1; poll <= 30 && !result; ++poll)
+            nextPoll();
+        QTRY_VERIFY(result);
+
+        QCOMPARE(calls("/inquiry"), 30);
+        QCOMPARE(calls("/cancel"), 1);
+        QCOMPARE(vendor->requests().last().bodyText(), QString::fromLatin1(kInquiryBody));
+        QCOMPARE(result->success, std::optional(success));
+        QCOMPARE(result->message, message.isEmpty() ? std::nullopt : std::optional(message));
+        if (success)
+            expectKitchenAndUnlock();
+        else
+            QVERIFY(pos.waitForLogs(5).contains("error: citcon payment not completed in time, transaction T1 -- " + message));
+    }
+
+    // A "success" pay reply that is not "00", and inquiries lost on the way, are not failures: the
+    // payment may have gone through, and a failure would send the guest to pay a second time.
+    void uncertainRepliesKeepPolling()
+    {
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("01", "success")));
+        vendor->enqueue("POST", "/payment/citcon/inquiry", Reply::text("relay restarting", 503));
+        vendor->enqueue("POST", "/payment/citcon/inquiry", Reply::json(R"({"code":"00"})"));
+        vendor->enqueue("POST", "/payment/citcon/inquiry", Reply::json(citcon("00", "success")));
+        startPayment();
+        nextPoll();
+        nextPoll();
+        QVERIFY(!result);
+        nextPoll();
+        QTRY_VERIFY(result);
+        QCOMPARE(result->success, std::optional(true));
+        const QStringList logs = pos.waitForLogs(7);
+        QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- status 503: relay restarting"));
+        QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- error_message: required, but absent or null"));
+        expectKitchenAndUnlock();
+    }
+
+    void cancelFromTheScreen()
+    {
+        QVERIFY(!QCoro::waitFor(cart.citconCancel()).ok());
+        QCOMPARE(vendor->requests().size(), 0);
+
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("02", "fail")));
+        startPayment();
+        QTRY_VERIFY(result);
+        vendor->on("POST", "/payment/citcon/cancel", Reply::json(citcon("01", "cancelled")));
+        const CitconReply reply = QCoro::waitFor(cart.citconCancel());
+        QVERIFY(reply.ok());
+        QCOMPARE(reply.response->result, std::optional<QString>(QStringLiteral("cancelled")));
+        QCOMPARE(vendor->requests().last().bodyText(),
+                 QStringLiteral(R"({"localTime":null,"note":null,"transactionId":"T1","merchant":"b1"})"));
+        QVERIFY(pos.waitForLogs(5).contains(
+            R"(info: citcon cancel api: {localTime: null, note: null, transactionId: T1, merchant: b1})"));
+    }
+
+    // ---- receipts by text or e-mail --------------------------------------------------------------
+
+    void receipt()
+    {
+        GlobalHelper::menuItemNameList.insert(QStringLiteral("42"), {{QStringLiteral("1"), QStringLiteral("Burger")},
+                                                                     {QStringLiteral("2"), QStringLiteral("Hanbao")}});
+        rec::Json json = order("open");
+        line(json, "L1")["menuItemID"] = 99; // not among the loaded names
+        const orderApiV2::Order order = orderApiV2::Order::fromJson(json);
+        vendor->on("POST", "/messages/", Reply::empty(200));
+
+        QCoro::waitFor(cart.sendReceipt(QStringLiteral("ann@example.com"), QStringLiteral("email"),
+                                        QLocale(QLocale::English), order, QStringLiteral("A017")));
+
+        QCOMPARE(vendor->requests().size(), 1);
+        const auto &request = vendor->requests().first();
+        QCOMPARE(request.method + ' ' + request.target, QByteArray("POST /messages/"));
+        const QString message = QStringLiteral("Thank you for visiting Main St \n \n Order# A017 \n \n 2x Burger\n 1x Not "
+                                               "found Item\n  ------------------\n Subtotal: $ 20.00 \n Tax: $ 1.50 \n "
+                                               "Surcharge: $ 0.00 \n Tips: $ 0.00 \n Total: $ 21.50 \n "
+                                               "------------------\n Main St.\n 1 Main St \n 555-0100");
+        rec::Json expected = rec::Json::object();
+        expected["type"] = "email";
+        expected["to"] = "ann@example.com";
+        expected["message"] = message.toStdString();
+        expected["subject"] = " Sales receipt";
+        QCOMPARE(request.bodyText(), QString::fromStdString(rec::dump(expected)));
+        QVERIFY(pos.logs().isEmpty());
+    }
+
+    void receiptNotSent_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::newRow("no seat") << QByteArray("seatList");
+        QTest::newRow("no total") << QByteArray("totalAmount");
+        QTest::newRow("a line without its item") << QByteArray("menuItemID");
+    }
+
+    void receiptNotSent()
+    {
+        QFETCH(QByteArray, change);
+        rec::Json json = order("open");
+        if (change == "menuItemID")
+            line(json, "L1").erase("menuItemID");
+        else
+            json.erase(change.toStdString());
+        vendor->on("POST", "/messages/", Reply::empty(200));
+        QCoro::waitFor(cart.sendReceipt(QStringLiteral("555-0199"), QStringLiteral("text"), QLocale(QLocale::English),
+                                        orderApiV2::Order::fromJson(json), QStringLiteral("A017")));
+        QCOMPARE(vendor->requests().size(), 0);
+    }
+
+    void receiptFailureIsQuiet()
+    {
+        vendor->on("POST", "/messages/", Reply::text("no such number", 400));
+        QCoro::waitFor(cart.sendReceipt(QStringLiteral("555-0199"), QStringLiteral("text"), QLocale(QLocale::English),
+                                        orderApiV2::Order::fromJson(order("open")), QStringLiteral("A017")));
+        QCOMPARE(vendor->requests().size(), 1);
+        QVERIFY(pos.logs().isEmpty());
+        QVERIFY(!LoadingView::instance().toastVisible());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCitcon)
+#include "tst_citcon.moc"

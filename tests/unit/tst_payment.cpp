@@ -1,0 +1,706 @@
+// The money side of the current order: the card surcharge or cash discount, the amount due, the
+// tip as the order uses it, the cash chain (kitchen, hold, reload, print, unlock), the card sale on
+// the payment service and the card chain after the signature (record with its one retry, kitchen,
+// unlock), each against the fakes with the exact requests in their order. Card-holder data never
+// reaches a log line.
+
+#include "core/clock.h"
+#include "services/order/cardholderdata.h"
+#include "services/store/settingsprovider.h"
+#include "tst_takingorder_support.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+
+using namespace orderfixture;
+using Card = TakingOrderProvider::CardCompletion;
+Q_DECLARE_METATYPE(Card)
+
+namespace {
+
+// The terminal's reply to an approved sale of the open order with a tip of 3.23 and a surcharge of
+// 0.50, as the payment service sends it.
+const char *kApprovedSale =
+    R"({"message":"Approved","transactionTime":"20240301120005","transactionType":"SALE","authCode":"A1B2C3",)"
+    R"("ecrRefNum":"0123456789ABCDEF","transactionNum":"884","statusID":5,"totalAmount":25.23,"tipAmount":3.23,)"
+    R"("taxAmount":1.5,"saleAmount":22.0,"signature":null,"additionalInfo":"","cardNum":"4111111111111234",)"
+    R"("cardType":"VISA","nameOnCard":"ANN LEE","expDate":"0927","terminalIP":"10.0.0.9","terminalPort":"10009"})";
+
+// What may be logged of it.
+const char *kApprovedSaleLogged =
+    R"({"message":"Approved","transactionTime":"20240301120005","authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF",)"
+    R"("transactionNum":"884","statusID":5,"totalAmount":25.23,"tipAmount":3.23,"taxAmount":1.5,"saleAmount":22.0,)"
+    R"("cardNum":"1234","cardType":"VISA","terminalIP":"10.0.0.9","terminalPort":"10009","transactionType":"SALE",)"
+    R"("additionalInfo":""})";
+
+// The card record of that sale, signed "U0lH".
+const char *kSaleRecord =
+    R"({"POSReferenceNumber":null,"id":null,"companyID":"c1","branchID":"b1","paymentId":null,)"
+    R"("invoiceId":"0123456789ABCDEF-7","invoiceNumber":null,"orderIndex":null,"staffId":9,"invoiceType":null,)"
+    R"("tableName":"","serverID":9,"guestNum":1,"saleAmount":22.0,"totalAmount":25.23,)"
+    R"("creditCardSurchargeCharge":0.5,"authCode":"A1B2C3","cardNum":"4111111111111234","cardType":"VISA",)"
+    R"("cardTypeID":null,"ecrRefNum":"0123456789ABCDEF","expDate":"0927","isBatchClosed":false,)"
+    R"("nameOnCard":"ANN LEE","refNum":"884","status":"Approved","statusID":5,"taxAmount":1.5,"tipAmount":3.23,)"
+    R"("transactionTime":"2024-03-01T12:00:00.000","signature":"U0lH","additionalInfo":"",)"
+    R"("creditTerminalType":"pax","posName":"Kiosk 1","terminalIP":"10.0.0.9","terminalPort":"10009",)"
+    R"("lastModified":null})";
+
+// The card record of a sale in testing mode: the made-up approval.
+const char *kTestingRecord =
+    R"({"POSReferenceNumber":null,"id":null,"companyID":"c1","branchID":"b1","paymentId":null,)"
+    R"("invoiceId":"0123456789ABCDEF-7","invoiceNumber":null,"orderIndex":null,"staffId":9,"invoiceType":null,)"
+    R"("tableName":"","serverID":9,"guestNum":1,"saleAmount":22.0,"totalAmount":22.0,)"
+    R"("creditCardSurchargeCharge":0.5,"authCode":"000000","cardNum":"1234","cardType":"VISA",)"
+    R"("cardTypeID":null,"ecrRefNum":"0123456789ABCDEF","expDate":"12/25","isBatchClosed":false,)"
+    R"("nameOnCard":"Zovtra","refNum":"17","status":"Approved","statusID":5,"taxAmount":1.5,"tipAmount":0.0,)"
+    R"("transactionTime":"2024-03-01T12:00:00.000","signature":"","additionalInfo":"",)"
+    R"("creditTerminalType":"pax","posName":"Kiosk 1","terminalIP":"0.0.0.0","terminalPort":"10009",)"
+    R"("lastModified":null})";
+
+const QStringList kCardholderData = {"ANN LEE", "0927", "4111111111111234", "U0lH"};
+
+void useTipsSetting(const char *json)
+{
+    currentInitData() = localApi::InitData::fromJson(rec::parse(json));
+}
+
+} // namespace
+
+class TestPayment : public QObject
+{
+    Q_OBJECT
+
+private:
+    PosServer pos;
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+
+    void holdOrder(const rec::Json &json)
+    {
+        pos.orders->enqueue("POST", "/api/Order", orderReply(json));
+        QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
+        QCOMPARE(provider.order().id, std::optional(kOrderId));
+        pos.orders->clearRequests();
+    }
+
+    // The open order, a fixed surcharge of 0.50 worked out, a pax terminal and a stored tip of 3.23.
+    void prepareCardSale()
+    {
+        holdOrder(order("open"));
+        useTipsSetting(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})");
+        QCOMPARE(provider.discountOrCharge().amount, 0.5);
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        SpUtil::putString(SettingsKeys::terminalIp, QStringLiteral("10.0.0.9"));
+        provider.setTip(TipSelection{15.0, 3.23, 0});
+    }
+
+    void verifyNoCardholderDataLogged()
+    {
+        for (const QString &line : pos.logs()) {
+            for (const QString &secret : kCardholderData)
+                QVERIFY2(!line.contains(secret), qPrintable(line));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(pos.start(140));
+        SpUtil::putString(SettingsKeys::printerId, QStringLiteral("P1"));
+        SpUtil::putString(SettingsKeys::printerName, QStringLiteral("Receipt"));
+        // The print service answers, but its printer is off: the receipt is asked for and nothing is
+        // printed (printing itself is the print service's own test).
+        pos.payments->on("POST", "/api/printv2/order/image", Reply::text("printer offline", 503));
+    }
+
+    void cleanup()
+    {
+        pos.stop();
+    }
+
+    // ---- amounts -------------------------------------------------------------------------------
+
+    void discountOrCharge_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("surcharge");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QStringList>("logs");
+
+        QTest::newRow("card surcharge of 3 % of the total")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3}})")
+            << "Credit Card Surcharge (3.0%)" << 0.65 << 0.65 << 0.0 << QStringList{};
+        QTest::newRow("fixed card surcharge")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})")
+            << "Credit Card Surcharge" << 0.5 << 0.5 << 0.0 << QStringList{};
+        QTest::newRow("cash discount of 2.5 % of the subtotal")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":0,"cashDiscountValue":2.5}})")
+            << "Cash Discount (2.5%)" << 0.5 << 0.0 << 0.5 << QStringList{};
+        QTest::newRow("fixed cash discount, flag absent")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountValue":1.5}})") << "Cash Discount"
+            << 1.5 << 0.0 << 1.5 << QStringList{};
+        QTest::newRow("no adjustment") << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":2}})") << "" << 0.0
+                                       << 0.0 << 0.0 << QStringList{};
+        QTest::newRow("no adjustment type") << QByteArray(R"({"tipsSetting":{"ccSurchargeValue":3}})") << "" << 0.0
+                                            << 0.0 << 0.0 << QStringList{};
+        QTest::newRow("no tips setting") << QByteArray("{}") << "" << 0.0 << 0.0 << 0.0 << QStringList{};
+        QTest::newRow("surcharge without its value")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":0}})") << "" << 0.0 << 0.0
+            << 0.0 << QStringList{"error: payment adjustment -- Credit Card Surcharge without a value"};
+    }
+
+    void discountOrCharge()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, name);
+        QFETCH(double, amount);
+        QFETCH(double, surcharge);
+        QFETCH(double, discount);
+        QFETCH(QStringList, logs);
+        rec::Json json = order("open");
+        json["totalAmount"] = 21.5;
+        holdOrder(json);
+        useTipsSetting(data.constData());
+        // Amounts left over from an earlier order do not survive.
+        provider.ccSurchargeAmount = 9;
+        provider.cashDiscountAmount = 9;
+
+        const TakingOrderProvider::Adjustment adjustment = provider.discountOrCharge();
+
+        QCOMPARE(adjustment.name, name);
+        QCOMPARE(adjustment.amount, amount);
+        QCOMPARE(provider.ccSurchargeAmount, surcharge);
+        QCOMPARE(provider.cashDiscountAmount, discount);
+        QVERIFY(pos.flow().isEmpty());
+        QCOMPARE(pos.waitForLogs(logs.size()), logs);
+    }
+
+    void amountDue_data()
+    {
+        QTest::addColumn<QString>("orderType");
+        QTest::addColumn<double>("deposit");
+        QTest::addColumn<double>("due");
+        QTest::newRow("open order with a deposit: deposit less paid") << "open" << 10.0 << 6.0;
+        QTest::newRow("open order without a deposit: balance") << "open" << 0.0 << 21.5;
+        QTest::newRow("other order with a deposit: balance") << "to go" << 10.0 << 21.5;
+    }
+
+    void amountDue()
+    {
+        QFETCH(QString, orderType);
+        QFETCH(double, deposit);
+        QFETCH(double, due);
+        rec::Json json = order("open");
+        json["orderType"] = orderType.toStdString();
+        json["depositAmount"] = deposit;
+        json["paidAmount"] = 4.0;
+        holdOrder(json);
+        QCOMPARE(provider.amountDue(), due);
+    }
+
+    // A percentage tip is one amount everywhere: offered, stored and sent to the terminal.
+    void tipChoiceAsTheOrderUsesIt()
+    {
+        holdOrder(order("open"));
+        SettingsProvider::instance().tipsSetting =
+            localApi::TipsSetting::fromJson(rec::parse(R"({"tipsThreshold":10,"isTipBeforeTax":false,"tip1Perc":15})"));
+        const std::vector<TipSelection> choices = SettingsProvider::instance().getTipsSetting(provider.order());
+        QCOMPARE(choices.size(), 1u);
+        QCOMPARE(*choices[0].tip, 3.23); // 15 % of 21.50
+
+        provider.setTip(choices[0]);
+        QCOMPARE(SpUtil::getString(SettingsKeys::tip), QStringLiteral("3.23"));
+        provider.setTip(TipSelection{std::nullopt, std::nullopt, -1});
+        QCOMPARE(SpUtil::getString(SettingsKeys::tip), QStringLiteral("0.0"));
+
+        provider.setTip(choices[0]);
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        QVERIFY(pos.payments->requests().last().bodyText().startsWith(QLatin1String(R"({"tip":3.23,"amount":21.5,)")));
+        SettingsProvider::instance().reset();
+    }
+
+    // ---- cash ----------------------------------------------------------------------------------
+
+    void makePaymentWithoutSomethingToPay_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("nothing due") << 0.0 << "open";
+        QTest::newRow("already paid") << 21.5 << "paid";
+    }
+
+    void makePaymentWithoutSomethingToPay()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, status);
+        rec::Json json = order("open");
+        json["orderStatus"] = status.toStdString();
+        holdOrder(json);
+        QVERIFY(!QCoro::waitFor(provider.makePayment(amount, true)));
+        QVERIFY(pos.flow().isEmpty());
+    }
+
+    void cashChain_data()
+    {
+        QTest::addColumn<bool>("toKitchen");
+        QTest::addColumn<QString>("orderType");
+        QTest::addColumn<QList<QByteArray>>("flow");
+        QTest::addColumn<QStringList>("logs");
+
+        const QByteArray id = kOrderId.toUtf8();
+        QTest::newRow("kitchen first")
+            << true << "to go"
+            << QList<QByteArray>{"GET /api/Order/lock/" + id, "POST /api/Details/send/all?include_packer=true",
+                                 "GET /api/Order/hold", "GET /api/Order/" + id, "GET /api/Order/unlock"}
+            << QStringList{"info: #17 send to kitchen success", "info: #17 sending to kitchen"};
+        QTest::newRow("dine-in order to the kitchen without the packer")
+            << true << "dine in"
+            << QList<QByteArray>{"GET /api/Order/lock/" + id, "POST /api/Details/send/all?include_packer=false",
+                                 "GET /api/Order/hold", "GET /api/Order/" + id, "GET /api/Order/unlock"}
+            << QStringList{"info: #17 send to kitchen success", "info: #17 sending to kitchen"};
+        QTest::newRow("no kitchen") << false << "to go"
+                                    << QList<QByteArray>{"GET /api/Order/hold", "GET /api/Order/" + id,
+                                                         "GET /api/Order/unlock"}
+                                    << QStringList{};
+    }
+
+    void cashChain()
+    {
+        QFETCH(bool, toKitchen);
+        QFETCH(QString, orderType);
+        QFETCH(QList<QByteArray>, flow);
+        QFETCH(QStringList, logs);
+        rec::Json json = order("open");
+        json["orderType"] = orderType.toStdString();
+        holdOrder(json);
+        rec::Json held = order("open");
+        held["orderStatus"] = "hold";
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(held));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(204));
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+
+        QVERIFY(QCoro::waitFor(provider.makePayment(21.5, toKitchen)));
+
+        QTRY_COMPARE(pos.flow().size(), flow.size()); // the unlock is not awaited
+        QCOMPARE(pos.flow(), flow);
+        QVERIFY(!pos.last("/api/Order/" + kOrderId.toUtf8())->header("pos_id"));
+        QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("hold")));
+        QCOMPARE(changed.count(), 1);
+        // The reloaded order's receipt.
+        QTRY_COMPARE(pos.payments->requests().size(), 1);
+        QCOMPARE(pos.payments->requests().first().target, QByteArray("/api/printv2/order/image?printer=P1"));
+        logs << "error: print order receipt API -- printer offline";
+        QCOMPARE(pos.waitForLogs(logs.size()), sorted(logs));
+    }
+
+    void cashChainRefusedOrFailedHold_data()
+    {
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("refused") << false << "error: cash payment api response error -- order is being paid";
+        QTest::newRow("no answer") << true << "error: cash payment exception error -- no reply within 30 seconds";
+    }
+
+    void cashChainRefusedOrFailedHold()
+    {
+        QFETCH(bool, serverDown);
+        QFETCH(QString, log);
+        ManualClock clock;
+        holdOrder(order("open"));
+        pos.orders->on("GET", "/api/Order/hold",
+                       serverDown ? Reply{.noAnswer = true} : Reply::text("order is being paid", 409));
+        bool answer = true;
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            answer = co_await provider.makeCashPayment(false);
+            done = true;
+        };
+        auto task = run();
+        QVERIFY(pos.orders->waitForRequests(1));
+        if (serverDown)
+            clock.advance(std::chrono::seconds(30));
+        QTRY_VERIFY(done);
+        QVERIFY(!answer);
+        QCOMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/hold"});
+        QCOMPARE(pos.waitForLogs(1), QStringList{log});
+        QCOMPARE(pos.payments->requests().size(), 0);
+    }
+
+    void cashPaymentStandsWhenTheReloadFails()
+    {
+        holdOrder(order("open"));
+        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), Reply::text("gone", 404));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        QVERIFY(QCoro::waitFor(provider.makeCashPayment(false)));
+        QTRY_COMPARE(pos.flow().size(), 3);
+        QCOMPARE(pos.flow().last(), QByteArray("GET /api/Order/unlock"));
+        QCOMPARE(pos.payments->requests().size(), 0); // nothing printed
+        QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("open")));
+    }
+
+    void kitchenFailuresAreOnlyLogged_data()
+    {
+        QTest::addColumn<int>("lockStatus");
+        QTest::addColumn<int>("kitchenStatus");
+        QTest::addColumn<QStringList>("logs");
+        QTest::newRow("kitchen refused")
+            << 200 << 500
+            << QStringList{"error: #17 send kitchen api response failed: printer jam", "info: #17 sending to kitchen"};
+        QTest::newRow("lock refused: the kitchen still goes")
+            << 409 << 200
+            << QStringList{"error: lock order -- printer jam", "info: #17 send to kitchen success",
+                           "info: #17 sending to kitchen"};
+    }
+
+    void kitchenFailuresAreOnlyLogged()
+    {
+        QFETCH(int, lockStatus);
+        QFETCH(int, kitchenStatus);
+        QFETCH(QStringList, logs);
+        holdOrder(order("open"));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(),
+                       lockStatus == 200 ? Reply::json(R"({"id":"x"})") : Reply::text("printer jam", lockStatus));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::text("printer jam", kitchenStatus));
+        QCoro::waitFor(TakingOrderProvider::sendToKitchen(provider.order()));
+        QCOMPARE(pos.flow().size(), 2);
+        QCOMPARE(pos.waitForLogs(logs.size()), logs);
+    }
+
+    // ---- what a log line may show of a card ----------------------------------------------------
+
+    void redaction_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("name, expiry and signature left out, the number cut to four digits")
+            << R"({"statusID":5,"nameOnCard":"ANN LEE","expDate":"0927","signature":"iVBO","cardNum":"4111 1111 1111 1234"})"
+            << R"({"statusID":5,"cardNum":"1234"})";
+        QTest::newRow("an already masked number") << R"({"cardNum":"XXXXXXXXXXXX1234"})" << R"({"cardNum":"1234"})";
+        QTest::newRow("a number as a number") << R"({"cardNum":4111111111111234})" << R"({"cardNum":"1234"})";
+        QTest::newRow("keys in other spellings, nested in lists")
+            << R"({"order":{"payments":[{"CardNum":"4111111111111234","NameOnCard":"ANN LEE","amount":2.5}]}})"
+            << R"({"order":{"payments":[{"CardNum":"1234","amount":2.5}]}})";
+        QTest::newRow("no card number") << R"({"cardNum":null,"ecrRefNum":"0123"})" << R"({"cardNum":null,"ecrRefNum":"0123"})";
+        QTest::newRow("text that is not JSON stays") << "terminal busy" << "terminal busy";
+    }
+
+    void redaction()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(CardholderData::redactedText(text), logged);
+    }
+
+    // ---- card sale -----------------------------------------------------------------------------
+
+    void cardSale()
+    {
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+
+        const PaymentProcessResult result = QCoro::waitFor(provider.makeCreditCardPayment());
+
+        QCOMPARE(result.success, std::optional(true));
+        QVERIFY(!result.message);
+        QCOMPARE(pos.payments->requests().size(), 1);
+        const auto &sale = pos.payments->requests().first();
+        QCOMPARE(sale.method + ' ' + sale.target, QByteArray("POST /api/pax/pay"));
+        QCOMPARE(sale.bodyText(), QStringLiteral(R"({"tip":3.23,"amount":22.0,"terminalIP":"10.0.0.9",)"
+                                                 R"("terminalPort":"10009","eCRRefNum":"0123456789ABCDEF"})"));
+        QCOMPARE(*sale.header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(pos.flow().isEmpty());
+        QCOMPARE(provider.ccPaymentResponse()->authCode, std::optional<QString>(QStringLiteral("A1B2C3")));
+        QCOMPARE(pos.waitForLogs(3),
+                 (QStringList{"info: credit card payment go through, go to signature page",
+                              "info: payment API response: " + QString::fromLatin1(kApprovedSaleLogged),
+                              "info: payment API: " + sale.bodyText()}));
+        verifyNoCardholderDataLogged();
+    }
+
+    void cardSaleTerminalPort_data()
+    {
+        QTest::addColumn<QString>("terminalType");
+        QTest::addColumn<QString>("saleTarget");
+        QTest::addColumn<QString>("salePort");
+        QTest::addColumn<QString>("recordPort");
+        QTest::newRow("pax") << "pax" << "/api/pax/pay" << "10009" << "10009";
+        // The sale compares the type exactly, the record in lower case.
+        QTest::newRow("PAX in capitals") << "PAX" << "/api/PAX/pay" << "8443" << "10009";
+        QTest::newRow("another terminal") << "dejavoo" << "/api/dejavoo/pay" << "8443" << "8443";
+    }
+
+    void cardSaleTerminalPort()
+    {
+        QFETCH(QString, terminalType);
+        QFETCH(QString, saleTarget);
+        QFETCH(QString, salePort);
+        QFETCH(QString, recordPort);
+        prepareCardSale();
+        SpUtil::putString(SettingsKeys::ccTerminalType, terminalType);
+        pos.payments->on("POST", saleTarget.toUtf8(), Reply::json(kApprovedSale));
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        QCoro::waitFor(provider.completeCreditCardPayment(QString()));
+
+        const rec::Json sale = rec::parse(pos.payments->requests().first().body.toStdString());
+        QCOMPARE(QString::fromStdString(sale["terminalPort"].get<std::string>()), salePort);
+        const rec::Json record = rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString());
+        QCOMPARE(QString::fromStdString(record["terminalPort"].get<std::string>()), recordPort);
+        QCOMPARE(QString::fromStdString(record["creditTerminalType"].get<std::string>()), terminalType.toLower());
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+    }
+
+    void cardSaleWithAnotherStatusStillGoesOn()
+    {
+        prepareCardSale();
+        rec::Json reply = rec::parse(kApprovedSale);
+        reply["statusID"] = 2;
+        pos.payments->on("POST", "/api/pax/pay", orderReply(reply));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        const QStringList logs = pos.waitForLogs(4);
+        QVERIFY(logs.contains("info: credit card payment got duplcate transaction, go to signature page"));
+        QVERIFY(logs.contains("info: " + QString::fromLatin1(kApprovedSaleLogged).replace("\"statusID\":5", "\"statusID\":2")));
+        verifyNoCardholderDataLogged();
+    }
+
+    void cardSaleFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("cancelled on the terminal")
+            << 400 << QByteArray(R"({"message":"ABORTED"})") << "ccProcessing.ccCancelled"
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"ABORTED"})";
+        QTest::newRow("cancelled by the guest")
+            << 400 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.ccCancelled"
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"Canceled"})";
+        QTest::newRow("terminal unreachable")
+            << 400 << QByteArray(R"({"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})") << "ccProcessing.cantReach"
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})";
+        QTest::newRow("cancelled, but not a 400")
+            << 500 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.somthingWrong"
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"Canceled"})";
+        QTest::newRow("a refusal that echoes the card")
+            << 400 << QByteArray(R"({"message":"DECLINED","cardNum":"4111111111111234","nameOnCard":"ANN LEE"})")
+            << "ccProcessing.somthingWrong"
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"DECLINED","cardNum":"1234"})";
+        QTest::newRow("a reply that is not an object")
+            << 200 << QByteArray("[1]") << "ccProcessing.somthingWrong"
+            << "error: payment API exception 0123456789ABCDEF : expected object, got array";
+    }
+
+    void cardSaleFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        QFETCH(QString, log);
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(reply, status));
+
+        const PaymentProcessResult result = QCoro::waitFor(provider.makeCreditCardPayment());
+
+        QCOMPARE(result.success, std::optional(false));
+        QCOMPARE(result.message, std::optional(message));
+        QVERIFY(!provider.ccPaymentResponse());
+        const QStringList logs = pos.waitForLogs(2);
+        QVERIFY2(logs.contains(log), qPrintable(logs.join('\n')));
+        verifyNoCardholderDataLogged();
+    }
+
+    void cardSaleWithoutAStoredTipSendsNothing()
+    {
+        prepareCardSale();
+        SpUtil::putString(SettingsKeys::tip, QString());
+        const PaymentProcessResult result = QCoro::waitFor(provider.makeCreditCardPayment());
+        QCOMPARE(result.message, std::optional<QString>(QStringLiteral("ccProcessing.somthingWrong")));
+        QCOMPARE(pos.payments->requests().size(), 0);
+    }
+
+    void cardSaleWaitsTwoMinutesForTheTerminal()
+    {
+        ManualClock clock;
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply{.noAnswer = true});
+        std::optional<PaymentProcessResult> result;
+        const auto run = [&]() -> QCoro::Task<> { result = co_await provider.makeCreditCardPayment(); };
+        auto task = run();
+        QVERIFY(pos.payments->waitForRequests(1));
+        clock.advance(std::chrono::milliseconds(119'999));
+        QVERIFY(!result);
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(result);
+        QCOMPARE(result->message, std::optional<QString>(QStringLiteral("ccProcessing.somthingWrong")));
+        QVERIFY(pos.waitForLogs(2).contains("error: payment API exception 0123456789ABCDEF : receive time-out"));
+    }
+
+    void testingModeSendsNoSale()
+    {
+        ManualClock clock;
+        prepareCardSale();
+        SpUtil::putBool(SettingsKeys::creditCardTestingMode, true);
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QString(""))), Card::Complete);
+
+        QCOMPARE(pos.payments->requests().size(), 0);
+        QCOMPARE(pos.last("/v2/Payment/credit-card")->bodyText(), QString::fromLatin1(kTestingRecord));
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+    }
+
+    void cardRecordWithAStoredBranchThatDoesNotRead()
+    {
+        ManualClock clock;
+        prepareCardSale();
+        SpUtil::putBool(SettingsKeys::creditCardTestingMode, true);
+        SpUtil::putString(SettingsKeys::branch, QStringLiteral(R"({"id":5})"));
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QString(""))), Card::Complete);
+
+        const rec::Json record = rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString());
+        QVERIFY(record["companyID"].is_null() && record["branchID"].is_null());
+        QVERIFY(pos.waitForLogs(6).contains(
+            "error: create credit card payment -- the stored branch does not read: id: expected text, got number"));
+    }
+
+    // ---- card chain after the signature ----------------------------------------------------------
+
+    void cardChain()
+    {
+        ManualClock clock;
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QStringLiteral("U0lH"))), Card::Complete);
+
+        QTRY_COMPARE(pos.flow().size(), 4);
+        QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /v2/Payment/credit-card", "GET /api/Order/lock/" + kOrderId.toUtf8(),
+                                                "POST /api/Details/send/all?include_packer=true", "GET /api/Order/unlock"}));
+        const auto *record = pos.last("/v2/Payment/credit-card");
+        QCOMPARE(record->bodyText(), QString::fromLatin1(kSaleRecord));
+        QCOMPARE(*record->header("pos_id"), kPos);
+        QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("paid")));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(pos.waitForLogs(6).contains("info: complete credit card payment true"));
+        verifyNoCardholderDataLogged();
+    }
+
+    void cardRecordIsRetriedOnceAfter100Milliseconds()
+    {
+        ManualClock clock;
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "closed";
+        // The refusal echoes the record it refused.
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", Reply::json(kSaleRecord, 503));
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        std::optional<Card> outcome;
+        const auto run = [&]() -> QCoro::Task<> { outcome = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
+        auto task = run();
+        QTRY_VERIFY(pos.logs().join('\n').contains("create credit card payment -- "));
+        clock.advance(std::chrono::milliseconds(99));
+        QCOMPARE(pos.count("/v2/Payment/credit-card"), 1);
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(outcome);
+        QCOMPARE(*outcome, Card::Complete);
+        QCOMPARE(pos.count("/v2/Payment/credit-card"), 2);
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QCOMPARE(pos.count("/api/Details/send/all"), 1);
+        verifyNoCardholderDataLogged();
+    }
+
+    void cardRecordFailures_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("status"); // of the recorded order
+        QTest::addColumn<Card>("outcome");
+        QTest::newRow("recorded, but the order is not paid") << 200 << 0 << "open" << Card::Incomplete;
+        // The card was charged: the answer must not send the guest to pay again.
+        QTest::newRow("approved sale not recorded") << 500 << 500 << "" << Card::ApprovedNotRecorded;
+    }
+
+    void cardRecordFailures()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, status);
+        QFETCH(Card, outcome);
+        ManualClock clock;
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        rec::Json recorded = order("open");
+        recorded["orderStatus"] = status.toStdString();
+        for (int statusCode : {first, second}) {
+            if (statusCode)
+                pos.orders->enqueue("POST", "/v2/Payment/credit-card",
+                                    statusCode == 200 ? orderReply(recorded) : Reply::text("database offline", statusCode));
+        }
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        std::optional<Card> answer;
+        const auto run = [&]() -> QCoro::Task<> { answer = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
+        auto task = run();
+        QTRY_VERIFY(pos.count("/v2/Payment/credit-card") == 1);
+        (void)QTest::qWaitFor([&] { return answer.has_value() || pos.logs().join(QLatin1Char('\n')).contains("database offline"); });
+        clock.advance(std::chrono::milliseconds(100));
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, outcome);
+
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QCOMPARE(pos.count("/api/Details/send/all"), 0);
+        QVERIFY(provider.ccPaymentResponse());
+        const QStringList logs = pos.waitForLogs(second ? 7 : 4);
+        QVERIFY(logs.contains("info: complete credit card payment false"));
+        if (outcome == Card::ApprovedNotRecorded) {
+            QVERIFY(logs.contains("error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum "
+                                  "0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23"));
+            QCOMPARE(logs.count("error: create credit card payment -- database offline"), 2);
+        }
+        verifyNoCardholderDataLogged();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPayment)
+#include "tst_payment.moc"

@@ -1,0 +1,718 @@
+// The POS simulator's order and payment services, driven through the kiosk's own clients: an order
+// from start to card payment, the cash chain, the card terminal's test amounts, receipt images, the
+// request log and the faults per route.
+
+#include "tst_possimulator_support.h"
+
+#include "paymentservice.h"
+
+#include "core/clock.h"
+#include "records/convert.h"
+#include "records/localApi.h"
+#include "records/orderApiV2.h"
+#include "services/order/takeownservice.h"
+#include "services/rest/httpclient.h"
+#include "services/rest/jsonconvert.h"
+#include "services/rest/orderapi.h"
+#include "services/rest/orderapiv2.h"
+#include "services/rest/printerapi.h"
+#include "services/settings/baseurl.h"
+#include "support/testsettings.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <cmath>
+
+using namespace simtest;
+
+namespace {
+
+const QString kPos = QStringLiteral("KIOSK-SIM-1");
+const QString kStaff = QStringLiteral("Self order");
+
+std::optional<orderApiV2::Order> orderOf(const ApiResponse &r)
+{
+    if (r.failed() || r.status != 200)
+        return std::nullopt;
+    if (const auto *order = r.record<orderApiV2::Order>())
+        return *order;
+    try {
+        return orderApiV2::Order::fromJson(r.json());
+    } catch (const rec::ReadError &) {
+        return std::nullopt;
+    }
+}
+
+const orderApiV2::OrderDetail *lineOf(const orderApiV2::Order &order, const QString &id)
+{
+    for (const auto &line : order.seatList.front().detailsList) {
+        if (line.id == id)
+            return &line;
+    }
+    return nullptr;
+}
+
+double cents(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+// The amounts of an order agree with each other.
+bool totalsAgree(const orderApiV2::Order &o)
+{
+    double lines = 0;
+    for (const auto &line : o.seatList.front().detailsList)
+        lines += line.subtotalAmount.value_or(0);
+    double taxes = 0;
+    for (const auto &tax : o.taxList)
+        taxes += tax.amount.value_or(0);
+    return cents(lines - o.totalDiscountAmount.value_or(0)) == o.subtotalAmount
+        && cents(taxes) == o.totalTaxAmount
+        && cents(*o.subtotalAmount + *o.totalTaxAmount + o.totalSurchargeAmount.value_or(0) + o.tipsAmount.value_or(0))
+               == o.totalAmount
+        && cents(*o.totalAmount - o.paidAmount.value_or(0)) == o.balanceAmount;
+}
+
+std::optional<double> linkPrice(const localApi::MapperMenuMenuItem &link, qint64 variantId)
+{
+    for (const auto &price : link.prices) {
+        if (price.variantId == variantId)
+            return price.price;
+    }
+    return std::nullopt;
+}
+
+QStringList calls(const possim::PosSimulator &simulator)
+{
+    QStringList list;
+    for (const auto &entry : simulator.requests())
+        list.append(*entry.method + QLatin1Char(' ') + entry.target->section(QLatin1Char('?'), 0, 0));
+    return list;
+}
+
+} // namespace
+
+class TestPosSimulator : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<possim::PosSimulator> m_sim;
+
+    OrderApi api() const { return OrderApi::create(); }
+
+    std::optional<orderApiV2::Order> openOrder(const QString &type = QStringLiteral("to go"))
+    {
+        return orderOf(QCoro::waitFor(api().apiOrderPost(kPos, kStaff, type, "K1", "", "", "")));
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        QString error;
+        m_sim = startSimulator(60, &error);
+        QVERIFY2(m_sim, qPrintable(error));
+        pointKioskAt(*m_sim, kPos);
+    }
+
+    void cleanup()
+    {
+        m_sim.reset();
+        m_settings.reset();
+    }
+
+    void orderFromStartToPayment()
+    {
+        const auto &store = m_sim->store();
+        // A dish in sizes with a group of options that may be taken more than once, and a combo.
+        const Pick dish = findItem(store, [&](const localApi::MenuItem &item) {
+            if (store.variantGroupsOf(item).isEmpty() || !item.comboSections.empty())
+                return false;
+            for (const auto *group : store.modifierGroupsOf(item)) {
+                if (group->allowSameOption.value_or(false) && group->maxSelections.value_or(0) >= 2)
+                    return true;
+            }
+            return false;
+        });
+        const Pick combo = findItem(store, [](const localApi::MenuItem &item) { return !item.comboSections.empty(); });
+        QVERIFY(dish);
+        QVERIFY(combo);
+
+        auto order = openOrder();
+        QVERIFY(order);
+        QCOMPARE(order->orderStatus, QStringLiteral("open"));
+        QCOMPARE(order->orderType, QStringLiteral("to go"));
+        QCOMPARE(order->serverName, kStaff);
+        QCOMPARE(order->seatList.size(), 1u);
+        QVERIFY(order->seatList.front().detailsList.empty());
+        const QString orderId = *order->id;
+
+        // The dish comes in its default size at the menu's price for it.
+        order = orderOf(QCoro::waitFor(api().apiDetailsPost(kPos, kStaff, dish.menuId, *dish.item->id)));
+        QVERIFY(order);
+        QCOMPARE(order->seatList.front().detailsList.size(), 1u);
+        const orderApiV2::OrderDetail dishLine = order->seatList.front().detailsList.front();
+        QCOMPARE(dishLine.menuItemID, dish.item->id);
+        QVERIFY(dishLine.variantID);
+        QCOMPARE(dishLine.price, linkPrice(*dish.link, *dishLine.variantID));
+        const QString dishId = *dishLine.id;
+
+        // Another size: its own price.
+        const auto &variants = store.variantGroupsOf(*dish.item).front()->variantList;
+        const qint64 otherSize = *(variants.back().id == dishLine.variantID ? variants.front().id : variants.back().id);
+        order = orderOf(QCoro::waitFor(api().apiDetailsVariantPost(kPos, dishId, otherSize)));
+        QVERIFY(order);
+        QCOMPARE(lineOf(*order, dishId)->variantID, otherSize);
+        QCOMPARE(lineOf(*order, dishId)->price, linkPrice(*dish.link, otherSize));
+
+        // Required choices first, then one option twice: the kiosk's reader sees the quantity.
+        const localApi::ModifierGroup *twice = nullptr;
+        for (const auto *group : store.modifierGroupsOf(*dish.item)) {
+            if (group->minSelections.value_or(0) > 0) {
+                order = orderOf(QCoro::waitFor(api().apiModifierTogglePost(kPos, dishId, *group->modifierItems.front().id)));
+                QVERIFY(order);
+            } else if (!twice && group->allowSameOption.value_or(false) && group->maxSelections.value_or(0) >= 2) {
+                twice = group;
+            }
+        }
+        QVERIFY(twice);
+        const localApi::ModifierItem &option = twice->modifierItems.front();
+        order = orderOf(QCoro::waitFor(api().apiModifierTogglePost(kPos, dishId, *option.id)));
+        QVERIFY(order);
+        order = orderOf(QCoro::waitFor(api().apiModifierQuantityPost(kPos, dishId, *option.id, false, 2)));
+        QVERIFY(order);
+        const orderApiV2::ModifierDetail *chosen = nullptr;
+        for (const auto &m : lineOf(*order, dishId)->modifierList) {
+            if (m.modifierItemID == option.id)
+                chosen = &m;
+        }
+        QVERIFY(chosen);
+        QCOMPARE(chosen->qty, 2);
+        QCOMPARE(chosen->orderDetailsID, dishId);
+        QCOMPARE(chosen->modifierGroupID, twice->id);
+        QCOMPARE(chosen->totalAmount, cents(2 * option.price.value_or(0)));
+
+        // The combo is not ready until every section that asks for a pick has one.
+        order = orderOf(QCoro::waitFor(api().apiDetailsPost(kPos, kStaff, combo.menuId, *combo.item->id)));
+        QVERIFY(order);
+        const QString comboId = *order->seatList.front().detailsList.back().id;
+        auto validity = QCoro::waitFor(api().apiOrderIsValidGet(kPos));
+        QCOMPARE(validity.status, 400);
+        QVERIFY(!rec::parse(validity.bodyText.toStdString())["reason"].get<std::string>().empty());
+        for (const auto &section : combo.item->comboSections) {
+            if (section.minSelections.value_or(0) == 0)
+                continue;
+            const localApi::ComboItem &pick = section.items.front();
+            order = orderOf(QCoro::waitFor(
+                api().apiComboDetailPost(kPos, comboId, *section.id, *pick.menuItemId, pick.price)));
+            QVERIFY(order);
+            bool found = false;
+            for (const auto &c : lineOf(*order, comboId)->comboDetailsList)
+                found = found || (c.comboSectionID == section.id && c.menuItemID == pick.menuItemId && c.orderDetailsID == comboId);
+            QVERIFY2(found, "the combo line is found again by its section and item");
+        }
+        validity = QCoro::waitFor(api().apiOrderIsValidGet(kPos));
+        QCOMPARE(validity.status, 204);
+        QVERIFY(totalsAgree(*order));
+        const double before = *order->subtotalAmount;
+
+        // Promotion codes: taken exactly as printed; 10 % off the items.
+        auto refused = QCoro::waitFor(OrderApiV2::create().v2PromotionPost(kPos, "save10"));
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.bodyText, QStringLiteral("Promotion code save10 is not valid"));
+        order = orderOf(QCoro::waitFor(OrderApiV2::create().v2PromotionPost(kPos, "SAVE10")));
+        QVERIFY(order);
+        QCOMPARE(order->promotionCode, QStringLiteral("SAVE10"));
+        QCOMPARE(order->promotionList.size(), 1u);
+        QCOMPARE(order->totalDiscountAmount, cents(before * 0.10));
+        QCOMPARE(order->subtotalAmount, cents(before - cents(before * 0.10)));
+        QVERIFY(totalsAgree(*order));
+
+        // Lock, kitchen.
+        const auto locked = QCoro::waitFor(TakeOwnService::lockOrder(orderId));
+        QVERIFY(locked);
+        QCOMPARE(locked->id, orderId);
+        QCOMPARE(locked->totalAmt, order->totalAmount);
+        QCOMPARE(m_sim->orders().lockOf(orderId), kPos);
+        order = orderOf(QCoro::waitFor(api().apiDetailsSendAllPost(kPos, true)));
+        QVERIFY(order);
+        for (const auto &line : order->seatList.front().detailsList)
+            QCOMPARE(line.sendStatus, QStringLiteral("sent"));
+
+        // The card sale: the order's total and a 3 % surcharge, kept clear of the test amounts.
+        double surcharge = cents(*order->totalAmount * 0.03);
+        const int end = int(std::llround((*order->totalAmount + surcharge) * 100)) % 100;
+        if (end >= 51 && end <= 54)
+            surcharge = cents(surcharge + 0.05);
+        const double amount = cents(*order->totalAmount + surcharge);
+        const double tip = 2.5;
+        rec::Json sale = rec::Json::object();
+        sale["tip"] = tip;
+        sale["amount"] = amount;
+        sale["terminalIP"] = m_sim->config().posAddress.toString().toStdString();
+        sale["terminalPort"] = "10009";
+        sale["eCRRefNum"] = orderId.left(16).toStdString();
+        const HttpResult paid = QCoro::waitFor(sharedHttpClient().post(BaseUrl::paymentServer() + "api/pax/pay", sale));
+        QVERIFY2(paid.ok(), qPrintable(paid.failure.value_or(QString())));
+        const auto terminal = JsonConvert::fromJsonAsT<PaymentResponseData>(paid.data);
+        QVERIFY(terminal);
+        QCOMPARE(terminal->statusID, 5);
+        QCOMPARE(terminal->saleAmount, amount);
+        QCOMPARE(terminal->totalAmount, cents(amount + tip));
+        QCOMPARE(terminal->ecrRefNum, orderId.left(16));
+
+        // The card record pays the order; the same record again (a retry) pays nothing more.
+        localApi::CreditCardTransaction record;
+        record.invoiceId = orderId;
+        record.saleAmount = terminal->saleAmount;
+        record.totalAmount = terminal->totalAmount;
+        record.creditCardSurchargeCharge = surcharge;
+        record.tipAmount = terminal->tipAmount;
+        record.authCode = terminal->authCode;
+        record.cardNum = terminal->cardNum;
+        record.cardType = terminal->cardType;
+        record.ecrRefNum = terminal->ecrRefNum;
+        record.status = QStringLiteral("Approved");
+        record.statusID = 5;
+        record.transactionTime = Clock::nowLocal();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            order = orderOf(QCoro::waitFor(OrderApiV2::create().v2PaymentCreditCardPost(kPos, record)));
+            QVERIFY(order);
+            QCOMPARE(order->orderStatus, QStringLiteral("paid"));
+            QCOMPARE(order->paidAmount, cents(amount + tip));
+            QCOMPARE(order->balanceAmount, 0.0);
+            QCOMPARE(order->tipsAmount, tip);
+            QCOMPARE(order->totalSurchargeAmount, surcharge);
+            QCOMPARE(order->paymentList.size(), 1u);
+            QVERIFY(totalsAgree(*order));
+        }
+
+        QVERIFY(QCoro::waitFor(TakeOwnService::unlockOrder()));
+        QCOMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
+
+        const QStringList all = calls(*m_sim);
+        QCOMPARE(all.mid(0, 3), QStringList({"POST /api/Order", "POST /api/Details", "POST /api/Details/variant"}));
+        QCOMPARE(all.mid(all.size() - 6),
+                 QStringList({"GET /api/Order/lock/" + orderId, "POST /api/Details/send/all", "POST /api/pax/pay",
+                              "POST /v2/Payment/credit-card", "POST /v2/Payment/credit-card", "GET /api/Order/unlock"}));
+    }
+
+    void taxesFollowTheOrderType()
+    {
+        // The store charges a tax on orders eaten in only; a "to go" order does not pay it.
+        const auto &store = m_sim->store();
+        const Pick pick = findItem(store, [](const localApi::MenuItem &) { return true; });
+        QVERIFY(pick);
+        qint64 eatenInOnly = 0;
+        for (const auto &tax : store.data().taxes) {
+            if (!tax.excludedOrderTypes.empty())
+                eatenInOnly = *tax.id;
+        }
+        QVERIFY(eatenInOnly);
+        const auto taxIds = [&](const QString &type) {
+            QList<qint64> ids;
+            if (!openOrder(type))
+                return ids;
+            const auto order = orderOf(QCoro::waitFor(api().apiDetailsPost(kPos, kStaff, pick.menuId, *pick.item->id)));
+            if (order) {
+                for (const auto &tax : order->taxList)
+                    ids.append(*tax.taxID);
+            }
+            return ids;
+        };
+        QVERIFY(!taxIds("to go").contains(eatenInOnly));
+        QVERIFY(taxIds("stay").contains(eatenInOnly));
+    }
+
+    void cashChain()
+    {
+        const Pick pick = findItem(m_sim->store(), [&](const localApi::MenuItem &item) { return item.comboSections.empty(); });
+        QVERIFY(pick);
+        QCOMPARE(QCoro::waitFor(api().apiOrderHoldGet(kPos)).status, 404); // no order yet
+        auto order = openOrder();
+        QVERIFY(order);
+        const QString id = *order->id;
+        order = orderOf(QCoro::waitFor(api().apiDetailsPost(kPos, kStaff, pick.menuId, *pick.item->id)));
+        QVERIFY(order);
+
+        // The kitchen takes the order only from the terminal that locked it.
+        QCOMPARE(QCoro::waitFor(api().apiDetailsSendAllPost(kPos, true)).status, 409);
+        QVERIFY(QCoro::waitFor(TakeOwnService::lockOrder(id)));
+        QCOMPARE(QCoro::waitFor(api().apiDetailsSendAllPost(kPos, true)).status, 200);
+
+        QCOMPARE(QCoro::waitFor(api().apiOrderHoldGet(kPos)).status, 200);
+        const auto reload = QCoro::waitFor(api().apiOrderIdGet(id));
+        order = orderOf(reload);
+        QVERIFY(order);
+        QCOMPARE(order->orderStatus, QStringLiteral("hold"));
+        // A held order takes no more changes.
+        QCOMPARE(QCoro::waitFor(api().apiDetailsPost(kPos, kStaff, pick.menuId, *pick.item->id)).status, 409);
+
+        const auto image = QCoro::waitFor(PrinterApi::create().apiPrintv2OrderImagePost(*order, ""));
+        QCOMPARE(image.status, 200);
+        QVERIFY(image.json().is_string());
+        QImage receipt;
+        QVERIFY(receipt.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(image.json().get<std::string>())),
+                                     "PNG"));
+        QCOMPARE(receipt.width(), 572);
+        QVERIFY(receipt.height() > 300);
+        QCOMPARE(m_sim->payments().receiptsRendered(), 1);
+
+        QVERIFY(QCoro::waitFor(TakeOwnService::unlockOrder()));
+        // Nothing is locked any more: the second unlock answers 204, which counts as unlocked too.
+        QCOMPARE(QCoro::waitFor(api().apiOrderUnlockGet(kPos)).status, 204);
+        QCOMPARE(calls(*m_sim).mid(1),
+                 QStringList({"POST /api/Order", "POST /api/Details", "POST /api/Details/send/all",
+                              "GET /api/Order/lock/" + id, "POST /api/Details/send/all", "GET /api/Order/hold",
+                              "GET /api/Order/" + id, "POST /api/Details", "POST /api/printv2/order/image",
+                              "GET /api/Order/unlock", "GET /api/Order/unlock"}));
+    }
+
+    void voidedOrder()
+    {
+        auto order = openOrder();
+        QVERIFY(order);
+        const auto voided = orderOf(QCoro::waitFor(api().apiOrderVoidPost(kPos, *order->id, kStaff)));
+        QVERIFY(voided);
+        QCOMPARE(voided->orderStatus, QStringLiteral("void"));
+        QCOMPARE(voided->voidReason, QStringLiteral("Customer left"));
+        QCOMPARE(voided->voidedByName, kStaff);
+        QCOMPARE(QCoro::waitFor(api().apiOrderVoidPost(kPos, *order->id, kStaff)).status, 409);
+        QCOMPARE(QCoro::waitFor(api().apiOrderVoidPost(kPos, "no-such-order", kStaff)).status, 404);
+    }
+
+    void lineOperationsRefuseWhatTheStoreDoesNotOffer_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("unknown staff") << "staff";
+        QTest::newRow("item not on the menu") << "menu";
+        QTest::newRow("size of another item") << "variant";
+        QTest::newRow("modifier of another item") << "modifier";
+        QTest::newRow("quantity 0") << "quantity";
+        QTest::newRow("unknown line") << "line";
+    }
+
+    void lineOperationsRefuseWhatTheStoreDoesNotOffer()
+    {
+        QFETCH(QString, what);
+        const auto &store = m_sim->store();
+        const Pick plain = findItem(store, [&](const localApi::MenuItem &item) {
+            return store.variantGroupsOf(item).isEmpty() && store.modifierGroupsOf(item).isEmpty()
+                && item.comboSections.empty();
+        });
+        const Pick dish = findItem(store, [&](const localApi::MenuItem &item) {
+            return !store.modifierGroupsOf(item).isEmpty() && item.comboSections.empty();
+        });
+        QVERIFY(plain);
+        QVERIFY(dish);
+        QVERIFY(openOrder());
+        const auto added = orderOf(QCoro::waitFor(api().apiDetailsPost(kPos, kStaff, plain.menuId, *plain.item->id)));
+        QVERIFY(added);
+        const QString line = *added->seatList.front().detailsList.front().id;
+        ApiResponse r;
+        if (what == "staff")
+            r = QCoro::waitFor(api().apiDetailsPost(kPos, "Nobody", plain.menuId, *plain.item->id));
+        else if (what == "menu")
+            r = QCoro::waitFor(api().apiDetailsPost(kPos, kStaff, 9999, *plain.item->id));
+        else if (what == "variant")
+            r = QCoro::waitFor(api().apiDetailsVariantPost(kPos, line, 3001));
+        else if (what == "modifier")
+            r = QCoro::waitFor(
+                api().apiModifierTogglePost(kPos, line, *store.modifierGroupsOf(*dish.item).front()->modifierItems.front().id));
+        else if (what == "quantity")
+            r = QCoro::waitFor(api().apiDetailsQuantityPost(kPos, line, 0));
+        else
+            r = QCoro::waitFor(api().apiDetailsNotePost(kPos, "no-such-line", "hot"));
+        QVERIFY(r.status >= 400 && r.status < 500);
+        QVERIFY(!r.bodyText.isEmpty());
+        // Nothing changed.
+        const auto now = orderOf(QCoro::waitFor(api().apiOrderIdGet(*added->id)));
+        QVERIFY(now);
+        QCOMPARE(now->seatList.front().detailsList.size(), 1u);
+        QCOMPARE(now->totalAmount, added->totalAmount);
+    }
+
+    void cardTerminalTestAmounts_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("statusId"); // 0: no sale record
+
+        QTest::newRow("approved") << 12.34 << "10009" << 200 << "APPROVED" << 5;
+        QTest::newRow("declined at .51") << 20.51 << "10009" << 400 << "DECLINED" << 0;
+        QTest::newRow("cancelled at .52") << 7.52 << "10009" << 400 << "ABORTED" << 0;
+        QTest::newRow("terminal not reached at .53") << 9.53 << "10009" << 400
+                                                     << "POSLINK COMMUNICATION ERROR: CONNECT ERROR" << 0;
+        QTest::newRow("duplicate at .54") << 15.54 << "10009" << 200 << "DUPLICATE TRANSACTION" << 2;
+        QTest::newRow("another terminal's port") << 12.34 << "8443" << 400
+                                                 << "POSLINK COMMUNICATION ERROR: CONNECT ERROR" << 0;
+    }
+
+    void cardTerminalTestAmounts()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, port);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(int, statusId);
+
+        rec::Json sale = rec::Json::object();
+        sale["tip"] = 1.0;
+        sale["amount"] = amount;
+        sale["terminalIP"] = m_sim->config().posAddress.toString().toStdString();
+        sale["terminalPort"] = port.toStdString();
+        sale["eCRRefNum"] = "0123456789abcdef";
+        HttpOptions options;
+        options.sendTimeout = std::chrono::seconds(60);
+        options.receiveTimeout = std::chrono::seconds(120);
+        const HttpResult r = QCoro::waitFor(sharedHttpClient().post(BaseUrl::paymentServer() + "api/pax/pay", sale, options));
+        QCOMPARE(r.status, status);
+        QCOMPARE(QString::fromStdString(r.data["message"].get<std::string>()), message);
+        if (statusId) {
+            QCOMPARE(r.data["statusID"].get<qint64>(), statusId);
+            QCOMPARE(r.data["totalAmount"].get<double>(), cents(amount + 1.0));
+        } else {
+            QVERIFY(!r.ok());
+        }
+        QCOMPARE(m_sim->payments().sales().size(), 1);
+        QCOMPARE(m_sim->payments().sales().front().message, message);
+    }
+
+    void dataCallAndTerminalRegistration()
+    {
+        const auto data = QCoro::waitFor(api().apiDataGet("b1", "c1", kPos));
+        QCOMPARE(data.status, 200);
+        const auto init = localApi::InitData::fromJson(data.json());
+        // Every picture of the data is served by this simulator's picture server.
+        const QString pictures = m_sim->vendorUrl() + QStringLiteral("/images");
+        QVERIFY(!init.images.empty());
+        for (const auto &image : init.images)
+            QVERIFY2(image.imageUrl->startsWith(pictures), qPrintable(*image.imageUrl));
+        for (const auto &ad : init.selfOrderSetting->kioskADImagesList)
+            QVERIFY2(ad.url->startsWith(pictures), qPrintable(*ad.url));
+
+        const auto first = QCoro::waitFor(api().apiDataTerminalGet("KIOSK-HOST-A"));
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.bodyText, QStringLiteral("Kiosk 1"));
+        QCOMPARE(QCoro::waitFor(api().apiDataTerminalGet("KIOSK-HOST-B")).bodyText, QStringLiteral("Kiosk 2"));
+        QCOMPARE(QCoro::waitFor(api().apiDataTerminalGet("KIOSK-HOST-A")).bodyText, QStringLiteral("Kiosk 1"));
+        QCOMPARE(QCoro::waitFor(api().apiDataTerminalGet("")).status, 400);
+    }
+
+    void kioskLogLines()
+    {
+        QSignalSpy lines(m_sim.get(), &possim::PosSimulator::logLine);
+        QCOMPARE(QCoro::waitFor(api().apiLogErrorPost("T(K1), V(1.0): card \"declined\"\n", "selforder")).status, 200);
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QList<QVariant> &args) {
+            return args.first().toString() == QStringLiteral("kiosk error: T(K1), V(1.0): card \"declined\"\n");
+        }));
+    }
+
+    void requestLog()
+    {
+        QVERIFY(openOrder("stay"));
+        QVERIFY(QCoro::waitFor(api().apiDetailsDelete(kPos, {"no-such-line"}, kStaff)).status >= 400);
+        const HttpResult log = QCoro::waitFor(sharedHttpClient().get(m_sim->orderServiceUrl() + "/__sim/requests"));
+        QVERIFY(log.ok());
+        QVERIFY(log.data.is_array());
+        QCOMPARE(log.data.size(), 2u);
+        const auto open = possim::LoggedRequest::fromJson(log.data[0]);
+        QCOMPARE(open.method, QStringLiteral("POST"));
+        QCOMPARE(open.target, QStringLiteral("/api/Order?staff=Self%20order&order_type=stay&guests=1&terminal=K1"));
+        QCOMPARE(open.status, 200);
+        QCOMPARE(open.service, QStringLiteral("orders"));
+        QCOMPARE(open.port, 5000);
+        bool posHeader = false;
+        for (const auto &h : open.headers)
+            posHeader = posHeader || (h.name->compare("pos_id", Qt::CaseInsensitive) == 0 && h.value == kPos);
+        QVERIFY(posHeader);
+        const auto removal = possim::LoggedRequest::fromJson(log.data[1]);
+        QCOMPARE(removal.method, QStringLiteral("DELETE"));
+        QCOMPARE(removal.body, QStringLiteral(R"({"detailIDs":["no-such-line"],"deleteBy":"Self order","deleteReason":"Not a right one"})"));
+        QCOMPARE(removal.status, 404);
+
+        QVERIFY(QCoro::waitFor(sharedHttpClient().del(m_sim->vendorUrl() + "/__sim/requests")).ok());
+        QVERIFY(m_sim->requests().isEmpty());
+    }
+
+    void cardTerminalAcceptsConnections()
+    {
+        // What the setup screens' network probe looks for: a host that accepts on the terminal's port.
+        QTcpSocket probe;
+        probe.connectToHost(m_sim->config().posAddress, possim::PosSimulator::kTerminalPort);
+        QVERIFY(probe.waitForConnected(5000));
+    }
+
+    void faultsAnswerWrongly_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+
+        QTest::newRow("status 500") << "status-500" << 500 << "simulated server error";
+        QTest::newRow("not JSON") << "not-json" << 200 << "<html>simulated reply that is not JSON";
+    }
+
+    void faultsAnswerWrongly()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+
+        rec::Json control = rec::Json::object();
+        control["route"] = "GET /api/Data";
+        control["fault"] = fault.toStdString();
+        control["times"] = 1;
+        QVERIFY(QCoro::waitFor(sharedHttpClient().post(m_sim->orderServiceUrl() + "/__sim/fault", control)).ok());
+        const HttpResult listed = QCoro::waitFor(sharedHttpClient().get(m_sim->orderServiceUrl() + "/__sim/fault"));
+        QCOMPARE(listed.data.size(), 1u);
+        QCOMPARE(possim::FaultEntry::fromJson(listed.data[0]).fault, fault);
+
+        const auto faulted = QCoro::waitFor(api().apiDataGet("b1", "c1", kPos));
+        QCOMPARE(faulted.status, status);
+        QCOMPARE(faulted.bodyText, body);
+        // Once only: the next call is answered as usual.
+        QCOMPARE(QCoro::waitFor(api().apiDataGet("b1", "c1", kPos)).status, 200);
+        QVERIFY(m_sim->faults().entries().isEmpty());
+    }
+
+    void faultNoAnswer()
+    {
+        ManualClock clock;
+        m_sim->faults().set(QStringLiteral("GET /api/Order/is-valid"), {possim::FaultKind::NoAnswer});
+        bool done = false;
+        ApiResponse reply;
+        // The lambda outlives the call: the coroutine refers to its captures.
+        const auto call = [&]() -> QCoro::Task<> {
+            reply = co_await api().apiOrderIsValidGet(kPos);
+            done = true;
+        };
+        auto task = call();
+        QTRY_COMPARE(m_sim->requests().size(), 1);
+        clock.advance(OrderApi::kTransferTimeout - std::chrono::milliseconds(1));
+        QVERIFY(!done);
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(done);
+        QVERIFY(reply.failed());
+        QCOMPARE(m_sim->requests().front().status, std::nullopt);
+    }
+
+    void faultSlowAnswer()
+    {
+        ManualClock clock;
+        possim::Fault slow{possim::FaultKind::Slow, std::chrono::milliseconds(5000)};
+        m_sim->faults().set(QStringLiteral("POST /api/Order"), slow);
+        bool done = false;
+        ApiResponse reply;
+        const auto call = [&]() -> QCoro::Task<> {
+            reply = co_await api().apiOrderPost(kPos, kStaff, "to go", "K1", "", "", "");
+            done = true;
+        };
+        auto task = call();
+        QTRY_COMPARE(m_sim->requests().size(), 1);
+        clock.advance(std::chrono::milliseconds(4999));
+        QVERIFY(!done);
+        // Handled when answered: the order does not exist before.
+        QVERIFY(m_sim->orders().orderIds().isEmpty());
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(done);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(m_sim->orders().orderIds().size(), 1);
+    }
+
+    void faultOptions_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("delayMs");
+
+        QTest::newRow("method and path") << "POST /api/Details=status-500" << true << "POST /api/Details"
+                                         << int(possim::FaultKind::Status500) << 10000;
+        QTest::newRow("any method") << "/api/Data=not-json" << true << "/api/Data" << int(possim::FaultKind::NotJson) << 10000;
+        QTest::newRow("slow with a delay") << "/payment/citcon/inquiry=slow:2500" << true << "/payment/citcon/inquiry"
+                                           << int(possim::FaultKind::Slow) << 2500;
+        QTest::newRow("prefix") << "GET /api/Order/lock/*=no-answer" << true << "GET /api/Order/lock/*"
+                                << int(possim::FaultKind::NoAnswer) << 10000;
+        QTest::newRow("unknown kind") << "/api/Data=explode" << false << "" << 0 << 0;
+        QTest::newRow("no kind") << "/api/Data" << false << "" << 0 << 0;
+        QTest::newRow("not a path") << "api/Data=status-500" << false << "" << 0 << 0;
+        QTest::newRow("delay not a number") << "/api/Data=slow:soon" << false << "" << 0 << 0;
+    }
+
+    void faultOptions()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, valid);
+        QFETCH(QString, route);
+        QFETCH(int, kind);
+        QFETCH(int, delayMs);
+
+        QString parsedRoute;
+        possim::Fault fault;
+        const auto error = possim::FaultTable::parseOption(option, &parsedRoute, &fault);
+        QCOMPARE(!error, valid);
+        if (!valid)
+            return;
+        QCOMPARE(parsedRoute, route);
+        QCOMPARE(int(fault.kind), kind);
+        QCOMPARE(int(fault.delay.count()), delayMs);
+    }
+
+    void prefixRoutesMatchWholeSegments()
+    {
+        possim::FaultTable table;
+        table.set(QStringLiteral("GET /api/Order/lock/*"), {possim::FaultKind::Status500});
+        QVERIFY(table.take("GET", QStringLiteral("/api/Order/lock/abc")));
+        QVERIFY(!table.take("GET", QStringLiteral("/api/Order/lockout")));
+        QVERIFY(!table.take("POST", QStringLiteral("/api/Order/lock/abc")));
+    }
+
+    void faultsFromTheCommandLineApplyFromTheStart()
+    {
+        possim::SimulatorConfig config = m_sim->config();
+        m_sim->stop();
+        config.faults = {{QStringLiteral("GET /api/Data"), {possim::FaultKind::Status500}}};
+        m_sim->setConfig(config);
+        QCOMPARE(m_sim->start(), std::nullopt);
+        QCOMPARE(QCoro::waitFor(api().apiDataGet("b1", "c1", kPos)).status, 500);
+        QCOMPARE(QCoro::waitFor(api().apiDataGet("b1", "c1", kPos)).status, 500);
+    }
+
+    void listensOnLoopbackOnly_data()
+    {
+        QTest::addColumn<QString>("pos");
+        QTest::addColumn<QString>("vendor");
+        QTest::newRow("any address") << "0.0.0.0" << "127.0.0.3";
+        QTest::newRow("a LAN address") << "192.168.1.20" << "127.0.0.3";
+        QTest::newRow("vendor on a LAN address") << "127.0.0.2" << "10.0.0.7";
+        QTest::newRow("IPv6 loopback") << "::1" << "127.0.0.3";
+    }
+
+    void listensOnLoopbackOnly()
+    {
+        QFETCH(QString, pos);
+        QFETCH(QString, vendor);
+        possim::SimulatorConfig config;
+        config.posAddress = QHostAddress(pos);
+        config.vendorAddress = QHostAddress(vendor);
+        config.storeDataPath = QStringLiteral(POSSIM_STORE_DATA);
+        possim::PosSimulator simulator(config);
+        const auto error = simulator.start();
+        QVERIFY(error);
+        QVERIFY2(error->contains(QLatin1String("not a loopback address")), qPrintable(*error));
+        QVERIFY(!simulator.isRunning());
+    }
+};
+
+QTEST_MAIN(TestPosSimulator)
+#include "tst_possimulator.moc"

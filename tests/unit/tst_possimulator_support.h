@@ -1,0 +1,86 @@
+#pragma once
+
+// Starting the POS simulator in a test: on a loopback address of its own, with the project's
+// store-data fixture, and the kiosk's settings pointed at it. Items for an order are picked from
+// the store's data by what they offer (sizes, modifiers, combo sections), not by fixed ids.
+
+#include "orderservice.h"
+#include "possimulator.h"
+#include "storecatalogue.h"
+
+#include "services/settings/globalhelper.h"
+#include "services/settings/sputil.h"
+
+#include <QHostAddress>
+
+#include <memory>
+#include <optional>
+
+namespace simtest {
+
+// A simulator listening on the first 127.0.0.N, N from `first` up, where all its ports are free
+// (other tests bind their own N at the same time); nothing when none is, or the data does not load.
+inline std::unique_ptr<possim::PosSimulator> startSimulator(int first, QString *error = nullptr)
+{
+    possim::SimulatorConfig config;
+    config.storeDataPath = QStringLiteral(POSSIM_STORE_DATA);
+    auto simulator = std::make_unique<possim::PosSimulator>(config);
+    for (int n = first; n < 255; ++n) {
+        config.posAddress = QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
+        config.vendorAddress = config.posAddress;
+        config.vendorPort = 8080;
+        simulator->setConfig(config);
+        const auto failure = simulator->start();
+        if (!failure)
+            return simulator;
+        if (!failure->startsWith(QLatin1String("cannot listen"))) {
+            if (error)
+                *error = *failure;
+            return nullptr;
+        }
+    }
+    if (error)
+        *error = QStringLiteral("no free loopback address");
+    return nullptr;
+}
+
+// Points the kiosk's settings at the simulator, as the demo does.
+inline void pointKioskAt(const possim::PosSimulator &simulator, const QString &deviceId)
+{
+    for (const auto &[key, value] : simulator.kioskSettings())
+        SpUtil::putString(key, value);
+    GlobalHelper::setPosId(deviceId);
+}
+
+// A menu entry the kiosk can add: the menu's id, the item and its link.
+struct Pick
+{
+    qint64 menuId = 0;
+    const localApi::MenuItem *item = nullptr;
+    const localApi::MapperMenuMenuItem *link = nullptr;
+    explicit operator bool() const { return item != nullptr; }
+};
+
+// The first item on a self-order menu that is for sale and matches.
+template<class Match>
+Pick findItem(const possim::StoreCatalogue &store, Match match)
+{
+    for (const auto &menu : store.data().menus) {
+        if (!menu.active.value_or(false) || !menu.isForSelfOrder.value_or(false) || !menu.id)
+            continue;
+        for (const auto &category : menu.menuCategories) {
+            for (const auto &link : category.items) {
+                const localApi::MenuItem *item = store.item(link.menuItemID.value_or(0));
+                if (!item || item->isSoldOut.value_or(false) || !item->active.value_or(true))
+                    continue;
+                if (!store.menuLink(*menu.id, *item->id))
+                    continue;
+                if (match(*item))
+                    return Pick{*menu.id, item, &link};
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace simtest

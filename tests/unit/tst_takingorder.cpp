@@ -1,0 +1,675 @@
+// The current order's line operations against a fake order service: the exact requests, what a
+// reply of status 200 replaces and selects, and how refusals and failures show (log line, toast,
+// answer) without ever reaching the screens as an exception.
+
+#include "core/clock.h"
+#include "services/order/orderidleactions.h"
+#include "ui/idleactions.h"
+#include "tst_takingorder_support.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+using namespace orderfixture;
+using Operation = std::function<QCoro::Task<>()>;
+Q_DECLARE_METATYPE(Operation)
+
+class TestTakingOrder : public QObject
+{
+    Q_OBJECT
+
+private:
+    PosServer pos;
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+
+    // The provider holds `json` as its order (as the reply of an order start), with the line
+    // `lineId` selected.
+    void holdOrder(const rec::Json &json, const char *lineId = nullptr)
+    {
+        pos.orders->enqueue("POST", "/api/Order", orderReply(json));
+        QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
+        QCOMPARE(provider.order().id, std::optional(kOrderId));
+        if (lineId) {
+            for (const auto &l : provider.order().seatList.front().detailsList) {
+                if (l.id == QString::fromLatin1(lineId))
+                    provider.selectedOrderDetails = l;
+            }
+            QVERIFY(provider.selectedOrderDetails);
+        }
+        pos.orders->clearRequests();
+    }
+
+    void selectComboLine(const char *id)
+    {
+        for (const auto &c : provider.selectedOrderDetails->comboDetailsList) {
+            if (c.id == QString::fromLatin1(id))
+                provider.selectedComboDetail = c;
+        }
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(pos.start(100));
+    }
+
+    void cleanup()
+    {
+        pos.stop();
+    }
+
+    void emptyOrderBeforeAnyReply()
+    {
+        const orderApiV2::Order &order = provider.order();
+        QCOMPARE(order.orderType, std::optional<QString>(QString("")));
+        QVERIFY(order.seatList.isNull());
+        QVERIFY(!order.id);
+        QVERIFY(!provider.selectedOrderDetails);
+        QCOMPARE(provider.ccSurchargeAmount, 0.0);
+        QCOMPARE(provider.cashDiscountAmount, 0.0);
+    }
+
+    void initOrder_data()
+    {
+        QTest::addColumn<QString>("orderType");
+        QTest::addColumn<QStringList>("customer");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("without a customer: four parameters")
+            << "to go" << QStringList{"", "", ""}
+            << QByteArray("/api/Order?staff=Self%20order&order_type=to%20go&guests=1&terminal=Kiosk%201");
+        QTest::newRow("loyalty customer")
+            << "stay" << QStringList{"c9", "Ann Lee", "555-0199"}
+            << QByteArray("/api/Order?staff=Self%20order&order_type=stay&guests=1&terminal=Kiosk%201"
+                          "&customer_id=c9&customer_name=Ann%20Lee&customer_phone=555-0199");
+    }
+
+    void initOrder()
+    {
+        QFETCH(QString, orderType);
+        QFETCH(QStringList, customer);
+        QFETCH(QByteArray, target);
+        pos.orders->on("POST", "/api/Order", orderReply(order("open")));
+        provider.selectedOrderDetails = orderApiV2::OrderDetail{.id = QStringLiteral("old")};
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+
+        const orderApiV2::Order answer =
+            QCoro::waitFor(provider.initOrder(orderType, customer[0], customer[1], customer[2]));
+
+        QCOMPARE(pos.flow(), QList<QByteArray>{"POST " + target});
+        QCOMPARE(*pos.orders->requests().first().header("pos_id"), kPos);
+        QCOMPARE(answer.id, std::optional<QString>(kOrderId));
+        QCOMPARE(provider.order().id, std::optional<QString>(kOrderId));
+        QCOMPARE(changed.count(), 1);
+        // Opening an order does not look for the selection again.
+        QCOMPARE(provider.selectedOrderDetails->id, std::optional<QString>(QStringLiteral("old")));
+    }
+
+    void initOrderWithoutTheKiosksStaffSendsWhatItCan()
+    {
+        selfOrderStaff().reset();
+        pos.orders->on("POST", "/api/Order", orderReply(order("open")));
+        QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
+        QCOMPARE(pos.flow(), QList<QByteArray>{"POST /api/Order?order_type=to%20go&guests=1&terminal=Kiosk%201"});
+        QCOMPARE(provider.order().id, std::optional<QString>(kOrderId));
+    }
+
+    void addItemSelectsTheNewestLine()
+    {
+        pos.orders->on("POST", "/api/Details", orderReply(order("open")));
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+        const localApi::MapperMenuMenuItem entry{.menuID = 3, .menuItemID = 42};
+
+        const auto line = QCoro::waitFor(provider.addItem(entry, 3));
+
+        QCOMPARE(pos.flow(), QList<QByteArray>{"POST /api/Details?staff=Self%20order&menu_id=3&item_id=42&Seat=0"});
+        QVERIFY(line);
+        QCOMPARE(line->id, std::optional<QString>(QStringLiteral("L2")));
+        QCOMPARE(provider.selectedOrderDetails, line);
+        QCOMPARE(provider.selectedMenuItem, std::optional(entry));
+        // The stored seat is sorted oldest first, so the new line is the last one.
+        const auto &lines = provider.order().seatList.front().detailsList;
+        QCOMPARE(lines[0].id, std::optional<QString>(QStringLiteral("L1")));
+        QCOMPARE(lines[1].id, std::optional<QString>(QStringLiteral("L2")));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void addItemRefusedStillSelectsTheEntry()
+    {
+        pos.orders->on("POST", "/api/Details", Reply::text("item is sold out", 409));
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+        const localApi::MapperMenuMenuItem entry{.menuID = 3, .menuItemID = 42};
+
+        QVERIFY(!QCoro::waitFor(provider.addItem(entry, 3)));
+
+        QCOMPARE(provider.selectedMenuItem, std::optional(entry));
+        QVERIFY(!provider.order().id);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(pos.waitForLogs(1), QStringList{"error: add item to order -- item is sold out"});
+    }
+
+    // The standard steps of every plain line operation: status 200 replaces the order and finds the
+    // selected line again; another status is logged; a reply that is no order is toasted.
+    void standardSteps_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("body"); // "" for none
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("selectedAfter"); // "" for none
+
+        auto &p = TakingOrderProvider::instance();
+        const struct
+        {
+            const char *name;
+            Operation operation;
+            QByteArray request;
+            QString body;
+            QString prefix;
+            QString selectedAfter;
+        } operations[] = {
+            {"size", [&p] { return p.setVariant(7); }, "POST /api/Details/variant?detail_id=L2&variant_id=7", "",
+             "set variant -- ", "L2"},
+            {"quantity", [&p] { return p.setQuantity(3); }, "POST /api/Details/quantity?detail_id=L2&quantity=3", "",
+             "set quantity -- ", "L2"},
+            {"note", [&p] { return p.setNote(QStringLiteral("no ice, well done")); },
+             "POST /api/Details/note?detail_id=L2&note=no%20ice%2C%20well%20done", "", "set note -- ", "L2"},
+            {"empty note sends only the line", [&p] { return p.setNote(QString("")); },
+             "POST /api/Details/note?detail_id=L2", "", "set note -- ", "L2"},
+            {"modifier quantity raised", [&p] { return p.setModifierQty(6, QStringLiteral("add")); },
+             "POST /api/Modifier/quantity?detail_id=L2&modifier_id=6&is_combo=false&quantity=3", "",
+             "set modifier quantity -- ", "L2"},
+            {"modifier the line lacks, raised to 1", [&p] { return p.setModifierQty(9, QStringLiteral("add")); },
+             "POST /api/Modifier/quantity?detail_id=L2&modifier_id=9&is_combo=false&quantity=1", "",
+             "set modifier quantity -- ", "L2"},
+            {"modifier quantity lowered", [&p] { return p.setModifierQty(6, QStringLiteral("minus")); },
+             "POST /api/Modifier/quantity?detail_id=L2&modifier_id=6&is_combo=false&quantity=1", "",
+             "set modifier quantity -- ", "L2"},
+            {"modifier of quantity 1 lowered is deleted", [&p] { return p.setModifierQty(5, QStringLiteral("minus")); },
+             "DELETE /api/Modifier?detail_id=L2&modifier_id=5&is_combo=false", "", "delete modifier -- ", "L2"},
+            {"line deleted", [&p] { return p.deleteItem(); }, "DELETE /api/Details",
+             R"({"detailIDs":["L2"],"deleteBy":"Self order","deleteReason":"Not a right one"})", "delete item -- ", ""},
+        };
+        for (const auto &o : operations)
+            QTest::newRow(o.name) << o.operation << o.request << o.body << o.prefix << o.selectedAfter;
+    }
+
+    void standardSteps()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, request);
+        QFETCH(QString, body);
+        QFETCH(QString, prefix);
+        QFETCH(QString, selectedAfter);
+        const QList<QByteArray> words = request.split(' ');
+        const QByteArray path = words[1].split('?').first();
+        holdOrder(order("open"), "L2");
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+
+        // Refused: logged, nothing changes.
+        pos.orders->enqueue(words[0], path, Reply::text("no such line", 404));
+        QCoro::waitFor(operation());
+        QCOMPARE(pos.flow(), QList<QByteArray>{request});
+        QCOMPARE(*pos.orders->requests().first().header("pos_id"), kPos);
+        QCOMPARE(pos.orders->requests().first().bodyText(), body);
+        QCOMPARE(pos.waitForLogs(1), QStringList{"error: " + prefix + "no such line"});
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(provider.selectedOrderDetails->quantity, std::optional<qint64>(2));
+
+        // A status-200 reply that is no order: a toast, nothing logged, nothing changes.
+        pos.orders->enqueue(words[0], path, Reply::json(R"({"id":5})"));
+        QCoro::waitFor(operation());
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("id: expected text, got number"));
+        QCOMPARE(LoadingView::instance().toastPosition(), LoadingView::Top);
+        QCOMPARE(changed.count(), 0);
+
+        // Replaced: the selected line is the one of the new order.
+        rec::Json next = order("open");
+        line(next, "L2")["quantity"] = 5;
+        pos.orders->enqueue(words[0], path, orderReply(next));
+        QCoro::waitFor(operation());
+        QCOMPARE(changed.count(), 1);
+        if (selectedAfter.isEmpty()) {
+            QVERIFY(!provider.selectedOrderDetails);
+        } else {
+            QCOMPARE(provider.selectedOrderDetails->id, std::optional(selectedAfter));
+            QCOMPARE(provider.selectedOrderDetails->quantity, std::optional<qint64>(5));
+        }
+        QCOMPARE(pos.logs().size(), 1);
+    }
+
+    void selectedLineGoneAfterAReply()
+    {
+        holdOrder(order("open"), "L2");
+        rec::Json next = order("open");
+        next["seatList"][0]["detailsList"].erase(0);
+        pos.orders->on("POST", "/api/Details/quantity", orderReply(next));
+        QCoro::waitFor(provider.setQuantity(2));
+        QVERIFY(!provider.selectedOrderDetails);
+        QCOMPARE(provider.order().seatList.front().detailsList.size(), 1u);
+    }
+
+    void withoutASelectedLineNothingIsSent()
+    {
+        QCoro::waitFor(provider.setQuantity(2));
+        QCoro::waitFor(provider.deleteItem());
+        QVERIFY(pos.flow().isEmpty());
+    }
+
+    void transportFailureIsAToast()
+    {
+        ManualClock clock;
+        holdOrder(order("open"), "L2");
+        pos.orders->on("POST", "/api/Details/note", Reply{.noAnswer = true});
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            co_await provider.setNote(QStringLiteral("x"));
+            done = true;
+        };
+        auto task = run();
+        QVERIFY(pos.orders->waitForRequests(1));
+        clock.advance(std::chrono::seconds(30));
+        QTRY_VERIFY(done);
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("no reply within 30 seconds"));
+        QVERIFY(pos.logs().isEmpty());
+    }
+
+    void setModifier_data()
+    {
+        QTest::addColumn<qint64>("modifier");
+        QTest::addColumn<bool>("allowSameOption");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QStringList>("logs");
+        QTest::newRow("the line has it, the group allows it again: nothing sent")
+            << qint64(5) << true << 200 << false << false << QStringList{};
+        QTest::newRow("the line has it, the group does not allow it again: toggled")
+            << qint64(5) << false << 200 << true << true
+            << QStringList{"info: set modifier: modifier id 5, with item Burger",
+                           "info: set modifier success: 6, 7, with item Burger"};
+        QTest::newRow("a new modifier") << qint64(7) << true << 200 << true << true
+                                        << QStringList{"info: set modifier: modifier id 7, with item Burger",
+                                                       "info: set modifier success: 6, 7, with item Burger"};
+        QTest::newRow("refused") << qint64(7) << false << 500 << false << true
+                                 << QStringList{"error: set modifier -- refused",
+                                                "info: set modifier: modifier id 7, with item Burger"};
+    }
+
+    void setModifier()
+    {
+        QFETCH(qint64, modifier);
+        QFETCH(bool, allowSameOption);
+        QFETCH(int, status);
+        QFETCH(bool, answer);
+        QFETCH(bool, sent);
+        QFETCH(QStringList, logs);
+        holdOrder(order("open"), "L2");
+        rec::Json next = order("open");
+        line(next, "L2")["modifierList"] = rec::parse(R"([{"modifierItemID":6,"quantity":2},{"modifierItemID":7,"quantity":1}])");
+        pos.orders->on("POST", "/api/Modifier/toggle", status == 200 ? orderReply(next) : Reply::text("refused", status));
+
+        QCOMPARE(QCoro::waitFor(provider.setModifier(modifier, allowSameOption)), answer);
+
+        QCOMPARE(pos.flow(), sent ? QList<QByteArray>{"POST /api/Modifier/toggle?detail_id=L2&modifier_id="
+                                                      + QByteArray::number(modifier) + "&is_combo=false"}
+                                  : QList<QByteArray>{});
+        QCOMPARE(pos.waitForLogs(logs.size()), sorted(logs));
+    }
+
+    void setModifierFailureIsAToastAndFalse()
+    {
+        holdOrder(order("open"), "L2");
+        pos.orders->on("POST", "/api/Modifier/toggle", Reply::json("[]"));
+        QVERIFY(!QCoro::waitFor(provider.setModifier(7, false)));
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("the reply holds no order"));
+    }
+
+    // ---- combo lines ---------------------------------------------------------------------------
+
+    void addComboItem_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("selected"); // the combo line selected afterwards, "" for none
+        QTest::addColumn<QStringList>("logs");
+        QTest::addColumn<QString>("toast");
+
+        rec::Json withPick = order("combo");
+        line(withPick, "L3")["comboDetailsList"].push_back(
+            rec::parse(R"({"id":"C3","comboSectionID":"S2","menuItemID":82,"price":1.5,"modifierList":[]})"));
+        QTest::newRow("the pick is in the reply") << text(withPick) << 200 << true << "C3" << QStringList{} << "";
+        QTest::newRow("the reply lacks the pick") << text(order("combo")) << 200 << false << "" << QStringList{} << "";
+        // A refused pick answers false, not what the previous pick answered.
+        QTest::newRow("refused") << QByteArray("section is full") << 409 << false << "C1"
+                                 << QStringList{"error: add combo item -- section is full"} << "";
+        QTest::newRow("not an order") << QByteArray("[]") << 200 << false << "C1" << QStringList{}
+                                      << "the reply holds no order";
+    }
+
+    void addComboItem()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        QFETCH(bool, answer);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, logs);
+        QFETCH(QString, toast);
+        holdOrder(order("combo"), "L3");
+        selectComboLine("C1");
+        pos.orders->on("POST", "/api/ComboDetail",
+                       status == 200 ? Reply::json(reply) : Reply::text(reply, status));
+
+        const localApi::ComboItem item{.sectionId = QStringLiteral("S2"), .menuItemId = 82, .price = 1.5};
+        QCOMPARE(QCoro::waitFor(provider.addComboItem(item, item.price)), answer);
+
+        QCOMPARE(pos.flow(), QList<QByteArray>{"POST /api/ComboDetail?detail_id=L3&combo_section_id=S2&item_id=82&item_value=1.5"});
+        if (selected.isEmpty())
+            QVERIFY(!provider.selectedComboDetail);
+        else
+            QCOMPARE(provider.selectedComboDetail->id, std::optional(selected));
+        QCOMPARE(pos.waitForLogs(logs.size()), logs);
+        QCOMPARE(LoadingView::instance().toastText(), toast);
+    }
+
+    void deleteComboItemLeavesTheComboSelection()
+    {
+        holdOrder(order("combo"), "L3");
+        selectComboLine("C2");
+        rec::Json next = order("combo");
+        line(next, "L3")["comboDetailsList"].erase(0);
+        pos.orders->on("DELETE", "/api/ComboDetail", orderReply(next));
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+
+        const localApi::ComboItem item{.sectionId = QStringLiteral("S1"), .menuItemId = 80};
+        QCoro::waitFor(provider.deleteComboItem(item));
+
+        QCOMPARE(pos.flow(), QList<QByteArray>{"DELETE /api/ComboDetail?detail_id=L3&combo_detail_id=C1"});
+        QCOMPARE(provider.selectedOrderDetails->comboDetailsList.size(), 1u);
+        QCOMPARE(provider.selectedComboDetail->id, std::optional<QString>(QStringLiteral("C2")));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void comboOperations_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("logs");
+
+        auto &p = TakingOrderProvider::instance();
+        QTest::newRow("size of the combo line")
+            << Operation([&p] { return p.setComboItemVariant(localApi::ComboItemPrice{.variantId = 4}); })
+            << QByteArray("POST /api/ComboDetail/variant?detail_id=L3&combo_detail_id=C1&variant_id=4") << ""
+            << QStringList{};
+        QTest::newRow("a modifier the combo line lacks")
+            << Operation([&p]() -> QCoro::Task<> { co_await p.updateComboItemModifier(9, false); })
+            << QByteArray("POST /api/ComboDetail/modifier?detail_id=L3&combo_detail_id=C1&modifier_id=9") << ""
+            << QStringList{"info: set combo item modifier: modifier id 9, with item Cola"};
+        QTest::newRow("a modifier it has, the group allows it again: one more")
+            << Operation([&p]() -> QCoro::Task<> { co_await p.updateComboItemModifier(6, true); })
+            << QByteArray("POST /api/Modifier/quantity?detail_id=C1&modifier_id=6&is_combo=true&quantity=2") << ""
+            << QStringList{};
+        QTest::newRow("a modifier it has, the group does not allow it again: removed")
+            << Operation([&p]() -> QCoro::Task<> { co_await p.updateComboItemModifier(6, false); })
+            << QByteArray("DELETE /api/Modifier?detail_id=C1&modifier_id=6&is_combo=true") << ""
+            << QStringList{"info: remove combo item modifier: modifier id 6, in item Cola"};
+        QTest::newRow("a combo modifier of quantity 1 lowered: deleted through the second version")
+            << Operation([&p]() -> QCoro::Task<> { co_await p.setComboItemModifierQty(6, QStringLiteral("minus")); })
+            << QByteArray("DELETE /v2/Order/delete/items")
+            << R"([{"itemID":"6","itemType":"combo_modifier","detailParentID":"C1","deletedBy":"","deleteReason":""}])"
+            << QStringList{};
+    }
+
+    // Every combo operation finds the combo line again after a reply: the same section and item, or
+    // an empty combo line when the reply has none.
+    void comboOperations()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, request);
+        QFETCH(QString, body);
+        QFETCH(QStringList, logs);
+        const QList<QByteArray> words = request.split(' ');
+        const QByteArray path = words[1].split('?').first();
+        holdOrder(order("combo"), "L3");
+        selectComboLine("C1");
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+
+        rec::Json next = order("combo");
+        line(next, "L3")["comboDetailsList"][0]["note"] = "changed";
+        pos.orders->enqueue(words[0], path, orderReply(next));
+        QCoro::waitFor(operation());
+        QCOMPARE(pos.flow(), QList<QByteArray>{request});
+        QCOMPARE(pos.last(path)->bodyText(), body);
+        QCOMPARE(provider.selectedComboDetail->note, std::optional<QString>(QStringLiteral("changed")));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(pos.waitForLogs(logs.size()), logs);
+
+        // The reply no longer has the combo line: an empty combo line is selected.
+        selectComboLine("C1");
+        rec::Json without = order("combo");
+        line(without, "L3")["comboDetailsList"].erase(0);
+        pos.orders->enqueue(words[0], path, orderReply(without));
+        QCoro::waitFor(operation());
+        QCOMPARE(*provider.selectedComboDetail, orderApiV2::ComboOrderDetail{});
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void raisingAComboModifierPassesOnTheOutcome()
+    {
+        holdOrder(order("combo"), "L3");
+        selectComboLine("C1");
+        pos.orders->on("POST", "/api/Modifier/quantity", Reply::text("limit reached", 409));
+        QVERIFY(!QCoro::waitFor(provider.updateComboItemModifier(6, true)));
+        QCOMPARE(pos.waitForLogs(1), QStringList{"error: set combo item modifier quantity -- limit reached"});
+    }
+
+    void comboReplyWithoutTheSelectedLineStillNotifies()
+    {
+        holdOrder(order("combo"), "L3");
+        selectComboLine("C1");
+        rec::Json next = order("combo");
+        line(next, "L3")["id"] = "L9";
+        pos.orders->on("POST", "/api/ComboDetail/modifier", orderReply(next));
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+
+        QVERIFY(!QCoro::waitFor(provider.updateComboItemModifier(9, false)));
+
+        QCOMPARE(provider.order().seatList.front().detailsList.front().id, std::optional<QString>(QStringLiteral("L9")));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!provider.selectedOrderDetails);
+        QVERIFY(!provider.selectedComboDetail);
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("The item is no longer in the order."));
+    }
+
+    void emptyComboLineSendsNothing()
+    {
+        holdOrder(order("combo"), "L3");
+        provider.selectedComboDetail = orderApiV2::ComboOrderDetail{};
+        QVERIFY(!QCoro::waitFor(provider.updateComboItemModifier(6, false)));
+        QVERIFY(!QCoro::waitFor(provider.setComboItemModifierQty(6, QStringLiteral("add"))));
+        QVERIFY(pos.flow().isEmpty());
+        QCOMPARE(pos.waitForLogs(2), (QStringList{"error: set combo item modifier -- no combo line is selected",
+                                                  "error: set combo item modifier quantity -- no combo line is selected"}));
+    }
+
+    // ---- promotion code and validity -----------------------------------------------------------
+
+    void promotionCode_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QStringList>("logs");
+        rec::Json promoted = order("open");
+        promoted["promotionCode"] = "SAVE10";
+        QTest::newRow("applied") << 200 << text(promoted) << true << "Promotion code applied" << "" << QStringList{};
+        QTest::newRow("refused") << 400 << QByteArray("Code expired") << false << "Code expired" << "Code expired"
+                                 << QStringList{};
+        QTest::newRow("status 200 without an order")
+            << 200 << QByteArray("") << false << "" << "" << QStringList{};
+        QTest::newRow("a reply that is not an order")
+            << 200 << QByteArray(R"({"id":1})") << false << "id: expected text, got number" << ""
+            << QStringList{"error: set promo code -- id: expected text, got number"};
+    }
+
+    void promotionCode()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, result);
+        QFETCH(QString, message);
+        QFETCH(QString, toast);
+        QFETCH(QStringList, logs);
+        pos.orders->on("POST", "/v2/Promotion", status == 200 ? Reply::json(reply, 200) : Reply::text(reply, status));
+
+        const auto answer = QCoro::waitFor(provider.setPromoCode(QStringLiteral("save10")));
+
+        QCOMPARE(pos.flow(), QList<QByteArray>{"POST /v2/Promotion?code=SAVE10"});
+        QCOMPARE(answer.result, result);
+        QCOMPARE(answer.message, message);
+        QCOMPARE(LoadingView::instance().toastText(), toast);
+        QCOMPARE(pos.waitForLogs(logs.size()), logs);
+        if (result)
+            QCOMPARE(provider.order().promotionCode, std::optional<QString>(QStringLiteral("SAVE10")));
+    }
+
+    void removePromotionCode()
+    {
+        pos.orders->enqueue("DELETE", "/v2/Promotion", orderReply(order("open")));
+        pos.orders->enqueue("DELETE", "/v2/Promotion", Reply::text("no code applied", 404));
+        QVERIFY(QCoro::waitFor(provider.removePromoCode()));
+        QCOMPARE(provider.order().id, std::optional<QString>(kOrderId));
+        QVERIFY(!QCoro::waitFor(provider.removePromoCode()));
+        QCOMPARE(pos.flow(), (QList<QByteArray>{"DELETE /v2/Promotion", "DELETE /v2/Promotion"}));
+        QCOMPARE(pos.waitForLogs(1), QStringList{"error: remove promo code -- no code applied"});
+    }
+
+    void validity_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("204 is valid") << 204 << QByteArray() << true << "";
+        QTest::newRow("200 is not valid") << 200 << QByteArray(R"({"reason":"Choose a size"})") << false << "Choose a size";
+        QTest::newRow("refused with a reason") << 400 << QByteArray(R"({"reason":"Pick a drink"})") << false << "Pick a drink";
+        QTest::newRow("refused without a readable reason") << 500 << QByteArray("oops") << false << "";
+    }
+
+    void validity()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, valid);
+        QFETCH(QString, toast);
+        holdOrder(order("open"));
+        pos.orders->on("GET", "/api/Order/is-valid",
+                       status == 204 ? Reply::empty(204) : Reply::json(reply, status));
+
+        QCOMPARE(QCoro::waitFor(provider.isValidOrder()), valid);
+
+        QCOMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/is-valid"});
+        QCOMPARE(LoadingView::instance().toastText(), toast);
+        if (!toast.isEmpty())
+            QCOMPARE(LoadingView::instance().toastPosition(), LoadingView::Center);
+        QCOMPARE(pos.waitForLogs(valid ? 0 : 1),
+                 valid ? QStringList{} : QStringList{"error: invalid order: " + kOrderId});
+    }
+    // ---- idle time-out -------------------------------------------------------------------------
+
+    void idleVoid_data()
+    {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<QByteArray>>("flow");
+        QTest::addColumn<QString>("log");
+        const QByteArray voided = "POST /api/Order/void?order_id=0123456789ABCDEF-7&void_by=Self%20order&void_reason=Customer%20left";
+        QTest::newRow("voided, then unlocked") << true << 200 << QList<QByteArray>{voided, "GET /api/Order/unlock"}
+                                               << "info: delete inactivity order";
+        QTest::newRow("refused, still unlocked")
+            << true << 409 << QList<QByteArray>{voided, "GET /api/Order/unlock"}
+            << "error: delete inactivity order error -- already paid";
+        QTest::newRow("without the kiosk's staff the void goes without it")
+            << false << 200
+            << QList<QByteArray>{"POST /api/Order/void?order_id=0123456789ABCDEF-7&void_reason=Customer%20left",
+                                 "GET /api/Order/unlock"}
+            << "info: delete inactivity order";
+    }
+
+    void idleVoid()
+    {
+        QFETCH(bool, staff);
+        QFETCH(int, status);
+        QFETCH(QList<QByteArray>, flow);
+        QFETCH(QString, log);
+        holdOrder(order("open"));
+        if (!staff)
+            selfOrderStaff().reset();
+        pos.orders->on("POST", "/api/Order/void", Reply::text("already paid", status));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        IdleActions actions;
+        OrderIdleActions::install(actions);
+        // The void is started and not awaited: the kiosk returns to the attract screen meanwhile.
+        QCoro::waitFor(actions.run(QStringLiteral("/viewOrder")));
+
+        QTRY_COMPARE(pos.flow(), flow);
+        QCOMPARE(*pos.orders->requests().first().header("pos_id"), kPos);
+        QCOMPARE(pos.waitForLogs(1), QStringList{log});
+    }
+
+    void idleVoidWithoutAReplyDoesNotUnlock()
+    {
+        ManualClock clock;
+        holdOrder(order("open"));
+        pos.orders->on("POST", "/api/Order/void", Reply{.noAnswer = true});
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            co_await OrderIdleActions::voidOrder();
+            done = true;
+        };
+        auto task = run();
+        QVERIFY(pos.orders->waitForRequests(1));
+        clock.advance(std::chrono::seconds(30));
+        QTRY_VERIFY(done);
+        QCOMPARE(pos.waitForLogs(1), QStringList{"error: delete inactivity order error"});
+        QCOMPARE(pos.flow().size(), 1);
+    }
+
+    void idleWithoutAnOrderSendsNothing()
+    {
+        QCoro::waitFor(OrderIdleActions::voidOrder());
+        QVERIFY(pos.flow().isEmpty());
+        QCOMPARE(pos.waitForLogs(1), QStringList{"info: delete inactivity order -- no open order"});
+    }
+
+    void idleOnTheSignatureScreenCompletesTheCardPayment()
+    {
+        ManualClock clock;
+        holdOrder(order("open"));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        IdleActions actions;
+        OrderIdleActions::install(actions);
+        // No card sale was approved: nothing to record, the order stays unpaid and is unlocked.
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            co_await actions.run(QStringLiteral("/ccSignature"));
+            done = true;
+        };
+        auto task = run();
+        QVERIFY(!done); // the record's retry waits
+        clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QTRY_VERIFY(done);
+        QTRY_COMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/unlock"});
+        QCOMPARE(pos.waitForLogs(1), QStringList{"info: complete credit card payment false"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTakingOrder)
+#include "tst_takingorder.moc"

@@ -1,0 +1,175 @@
+#include "faults.h"
+
+#include "simhttp.h"
+
+namespace possim {
+
+std::optional<FaultKind> Fault::kindFromName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("none") || n == QLatin1String("off"))
+        return FaultKind::None;
+    if (n == QLatin1String("no-answer"))
+        return FaultKind::NoAnswer;
+    if (n == QLatin1String("slow"))
+        return FaultKind::Slow;
+    if (n == QLatin1String("status-500"))
+        return FaultKind::Status500;
+    if (n == QLatin1String("not-json"))
+        return FaultKind::NotJson;
+    return std::nullopt;
+}
+
+QString Fault::kindName(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::None:
+        return QStringLiteral("none");
+    case FaultKind::NoAnswer:
+        return QStringLiteral("no-answer");
+    case FaultKind::Slow:
+        return QStringLiteral("slow");
+    case FaultKind::Status500:
+        return QStringLiteral("status-500");
+    case FaultKind::NotJson:
+        return QStringLiteral("not-json");
+    }
+    return {};
+}
+
+namespace {
+
+const QString kKinds = QStringLiteral("no-answer, slow, slow:<ms>, status-500, not-json or none");
+
+bool validRoute(const QString &route)
+{
+    const QString path = route.section(QLatin1Char(' '), -1);
+    return path.startsWith(QLatin1Char('/'));
+}
+
+} // namespace
+
+std::optional<QString> FaultTable::parseOption(const QString &text, QString *route, Fault *fault)
+{
+    const qsizetype eq = text.lastIndexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return QStringLiteral("a fault is ROUTE=KIND, e.g. \"POST /api/Details=status-500\": ") + text;
+    *route = text.left(eq).trimmed();
+    if (!validRoute(*route))
+        return QStringLiteral("a route is [METHOD ]/path: ") + *route;
+    QString kind = text.mid(eq + 1).trimmed();
+    Fault parsed;
+    if (kind.startsWith(QLatin1String("slow:"))) {
+        bool ok = false;
+        const qint64 ms = kind.mid(5).toLongLong(&ok);
+        if (!ok || ms < 0)
+            return QStringLiteral("the delay of a slow answer is a number of milliseconds: ") + kind;
+        parsed.delay = std::chrono::milliseconds(ms);
+        kind = QStringLiteral("slow");
+    }
+    const auto k = Fault::kindFromName(kind);
+    if (!k)
+        return QStringLiteral("unknown fault \"%1\"; one of %2").arg(kind, kKinds);
+    parsed.kind = *k;
+    *fault = parsed;
+    return std::nullopt;
+}
+
+std::optional<QString> FaultTable::parseControl(const FaultControl &control, QString *route, Fault *fault)
+{
+    *route = control.route.value_or(QString()).trimmed();
+    if (!validRoute(*route))
+        return QStringLiteral("a route is [METHOD ]/path: ") + *route;
+    const auto k = Fault::kindFromName(control.fault.value_or(QString()));
+    if (!k)
+        return QStringLiteral("unknown fault; one of ") + kKinds;
+    Fault parsed;
+    parsed.kind = *k;
+    if (control.delayMs) {
+        if (*control.delayMs < 0)
+            return QStringLiteral("\"delayMs\" is a number of milliseconds");
+        parsed.delay = std::chrono::milliseconds(*control.delayMs);
+    }
+    if (control.times) {
+        if (*control.times < 1)
+            return QStringLiteral("\"times\" is a whole number above 0");
+        parsed.times = int(*control.times);
+    }
+    *fault = parsed;
+    return std::nullopt;
+}
+
+FaultTable::Entry FaultTable::parseRoute(const QString &route)
+{
+    Entry entry;
+    QString path = route.trimmed();
+    const qsizetype space = path.indexOf(QLatin1Char(' '));
+    if (space > 0) {
+        entry.method = path.left(space).toUpper().toLatin1();
+        path = path.mid(space + 1).trimmed();
+    }
+    if (path.endsWith(QLatin1Char('*'))) {
+        entry.prefix = true;
+        path.chop(1);
+        // Keep the "/" a prefix route ends with: "/api/Order/lock/*" must not match "/api/Order/lockout".
+        const bool slash = path.endsWith(QLatin1Char('/'));
+        path = normalisePath(path.toUtf8());
+        if (slash && path != QLatin1String("/"))
+            path.append(QLatin1Char('/'));
+    } else {
+        path = normalisePath(path.toUtf8());
+    }
+    entry.path = path;
+    return entry;
+}
+
+void FaultTable::set(const QString &route, const Fault &fault)
+{
+    const Entry parsed = parseRoute(route);
+    m_entries.removeIf([&](const Entry &e) {
+        return e.method == parsed.method && e.path == parsed.path && e.prefix == parsed.prefix;
+    });
+    if (fault.kind == FaultKind::None)
+        return;
+    Entry entry = parsed;
+    entry.fault = fault;
+    m_entries.append(entry);
+}
+
+std::optional<Fault> FaultTable::take(const QByteArray &method, const QString &path)
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        Entry &e = m_entries[i];
+        if (!e.method.isEmpty() && e.method != method)
+            continue;
+        const bool hit = e.prefix ? path.startsWith(e.path) : path == e.path;
+        if (!hit)
+            continue;
+        const Fault fault = e.fault;
+        if (e.fault.times > 0 && --e.fault.times == 0)
+            m_entries.removeAt(i);
+        return fault;
+    }
+    return std::nullopt;
+}
+
+QList<FaultEntry> FaultTable::entries() const
+{
+    QList<FaultEntry> list;
+    for (const Entry &e : m_entries) {
+        QString route = e.path + (e.prefix ? QStringLiteral("*") : QString());
+        if (!e.method.isEmpty())
+            route.prepend(QString::fromLatin1(e.method) + QLatin1Char(' '));
+        FaultEntry entry;
+        entry.route = route;
+        entry.fault = Fault::kindName(e.fault.kind);
+        if (e.fault.kind == FaultKind::Slow)
+            entry.delayMs = qint64(e.fault.delay.count());
+        if (e.fault.times > 0)
+            entry.times = e.fault.times;
+        list.append(entry);
+    }
+    return list;
+}
+
+} // namespace possim

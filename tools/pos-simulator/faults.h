@@ -1,0 +1,70 @@
+#pragma once
+
+// Faults that tests switch on per route: the peer does not answer, answers late, answers status
+// 500, or answers 200 with a body that is not JSON.
+//
+// A route is "[METHOD ]PATH": "POST /api/Details" matches only that method, "/api/Details" every
+// method; a PATH ending in "*" matches every path that starts with what comes before the "*"
+// ("/api/Order/lock/*"). Paths are compared in their normalised form (normalisePath).
+
+#include "records/possim.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace possim {
+
+enum class FaultKind {
+    None,
+    NoAnswer, // the request is read and never answered; the connection stays open
+    Slow, // the request is handled, and answered, only after the delay (on the kiosk's clock)
+    Status500, // status 500 with a text body; nothing is changed
+    NotJson, // status 200, content type JSON, a body that is not JSON; nothing is changed
+};
+
+struct Fault
+{
+    FaultKind kind = FaultKind::None;
+    std::chrono::milliseconds delay{10'000}; // for Slow
+    int times = -1; // how many requests it still hits; -1: until switched off
+
+    static std::optional<FaultKind> kindFromName(const QString &name);
+    static QString kindName(FaultKind kind);
+};
+
+class FaultTable
+{
+public:
+    // Parses the command-line form "ROUTE=KIND", KIND being "no-answer", "slow" or "slow:<ms>",
+    // "status-500", "not-json" or "none". Answers the error text on failure.
+    static std::optional<QString> parseOption(const QString &text, QString *route, Fault *fault);
+    // Checks the control endpoint's request (POST "/__sim/fault").
+    static std::optional<QString> parseControl(const FaultControl &control, QString *route, Fault *fault);
+
+    // Sets the fault of a route; FaultKind::None removes it.
+    void set(const QString &route, const Fault &fault);
+    void clear() { m_entries.clear(); }
+
+    // The fault that hits this request, if any; a fault with a count is used up by one.
+    std::optional<Fault> take(const QByteArray &method, const QString &path);
+
+    QList<FaultEntry> entries() const;
+
+private:
+    struct Entry
+    {
+        QByteArray method; // empty: any
+        QString path;
+        bool prefix = false;
+        Fault fault;
+    };
+    static Entry parseRoute(const QString &route);
+
+    QList<Entry> m_entries;
+};
+
+} // namespace possim

@@ -1,0 +1,97 @@
+// pos-simulator: the kiosk's peers on loopback, run alone (see the README's "POS simulator").
+//
+//   pos-simulator [--address 127.0.0.2] [--vendor-address 127.0.0.3] [--vendor-port 8080]
+//                 [--store-data FILE] [--fault ROUTE=KIND ...]
+//
+// Prints the base addresses it serves, then "ready" once every port listens, then one line per
+// request and answer.
+
+#include "faults.h"
+#include "possimulator.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+void print(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "pos-simulator: %s\n", message.toUtf8().constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Pictures and receipts are drawn without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pos-simulator"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays the kiosk's POS server and vendor services on loopback."));
+    parser.addHelpOption();
+    const QCommandLineOption address(QStringLiteral("address"),
+                                     QStringLiteral("Loopback address of the POS server (ports 5000, 5001, 10009)."),
+                                     QStringLiteral("ip"), QStringLiteral("127.0.0.2"));
+    const QCommandLineOption vendorAddress(QStringLiteral("vendor-address"),
+                                           QStringLiteral("Loopback address of the vendor's services."),
+                                           QStringLiteral("ip"), QStringLiteral("127.0.0.3"));
+    const QCommandLineOption vendorPort(QStringLiteral("vendor-port"), QStringLiteral("Port of the vendor's services."),
+                                        QStringLiteral("port"), QStringLiteral("8080"));
+    const QCommandLineOption storeData(QStringLiteral("store-data"),
+                                       QStringLiteral("The store's data (the reply of GET /api/Data)."),
+                                       QStringLiteral("file"), QStringLiteral(POSSIM_DEFAULT_STORE_DATA));
+    const QCommandLineOption fault(QStringLiteral("fault"),
+                                   QStringLiteral("A fault on a route, e.g. \"POST /api/Details=status-500\"; KIND is "
+                                                  "no-answer, slow, slow:<ms>, status-500 or not-json. Repeatable."),
+                                   QStringLiteral("route=kind"));
+    parser.addOptions({address, vendorAddress, vendorPort, storeData, fault});
+    parser.process(app);
+
+    possim::SimulatorConfig config;
+    config.posAddress = QHostAddress(parser.value(address));
+    config.vendorAddress = QHostAddress(parser.value(vendorAddress));
+    bool portOk = false;
+    const uint port = parser.value(vendorPort).toUInt(&portOk);
+    if (!portOk || port == 0 || port > 65535)
+        return fail(QStringLiteral("--vendor-port is a port number: ") + parser.value(vendorPort));
+    config.vendorPort = quint16(port);
+    config.storeDataPath = parser.value(storeData);
+    for (const QString &option : parser.values(fault)) {
+        QString route;
+        possim::Fault parsed;
+        if (auto error = possim::FaultTable::parseOption(option, &route, &parsed))
+            return fail(*error);
+        config.faults.append({route, parsed});
+    }
+    for (const QString &name : {parser.value(address), parser.value(vendorAddress)}) {
+        if (QHostAddress(name).isNull())
+            return fail(QStringLiteral("not an IPv4 address: ") + name);
+    }
+
+    possim::PosSimulator simulator(config);
+    QObject::connect(&simulator, &possim::PosSimulator::logLine, &simulator, &print);
+    if (auto error = simulator.start())
+        return fail(*error);
+
+    print(QStringLiteral("order service    %1").arg(simulator.orderServiceUrl()));
+    print(QStringLiteral("payment service  %1").arg(simulator.paymentServiceUrl()));
+    print(QStringLiteral("card terminal    %1:%2").arg(config.posAddress.toString()).arg(possim::PosSimulator::kTerminalPort));
+    print(QStringLiteral("vendor services  %1").arg(simulator.vendorUrl()));
+    for (const auto &[key, value] : simulator.kioskSettings())
+        print(QStringLiteral("setting %1 = %2").arg(key, value));
+    print(QStringLiteral("ready"));
+    return app.exec();
+}

@@ -1,0 +1,395 @@
+#include "possimulator.h"
+
+#include "orderservice.h"
+#include "paymentservice.h"
+#include "storecatalogue.h"
+#include "vendorservice.h"
+
+#include "core/clock.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace possim {
+
+// A request whose answer waits: for a slow-answer fault, or for ever (no-answer).
+struct PosSimulator::Pending
+{
+    Pending(QHttpServerResponder &&r) : responder(std::move(r)), socket(responder.socket()) { }
+
+    QHttpServerResponder responder;
+    QPointer<QTcpSocket> socket;
+    SimRequest request;
+    qint64 seq = 0; // in the request log; 0 for the simulator's own endpoints
+    std::unique_ptr<KioskTimer> timer;
+};
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+// The body as it goes to standard output: long bodies (a signature, a whole order) cut short.
+QString bodyForLog(const QByteArray &body)
+{
+    constexpr qsizetype kLimit = 400;
+    const QString text = QString::fromUtf8(body.left(kLimit));
+    return body.size() > kLimit ? text + QStringLiteral("… (%1 bytes)").arg(body.size()) : text;
+}
+
+} // namespace
+
+PosSimulator::PosSimulator(SimulatorConfig config, QObject *parent) : QObject(parent), m_config(std::move(config))
+{
+    for (const auto &[route, fault] : m_config.faults)
+        m_faults.set(route, fault);
+}
+
+void PosSimulator::setConfig(SimulatorConfig config)
+{
+    Q_ASSERT(!m_running);
+    m_config = std::move(config);
+    m_faults.clear();
+    for (const auto &[route, fault] : m_config.faults)
+        m_faults.set(route, fault);
+}
+
+PosSimulator::~PosSimulator()
+{
+    stop();
+}
+
+bool PosSimulator::isLoopback(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 ip = address.toIPv4Address(&ok);
+    return ok && address.protocol() == QAbstractSocket::IPv4Protocol && (ip >> 24) == 127;
+}
+
+QString PosSimulator::baseOf(const QHostAddress &address, quint16 port) const
+{
+    return QStringLiteral("http://%1:%2").arg(address.toString()).arg(port);
+}
+
+QString PosSimulator::orderServiceUrl() const
+{
+    return baseOf(m_config.posAddress, kOrderPort);
+}
+
+QString PosSimulator::paymentServiceUrl() const
+{
+    return baseOf(m_config.posAddress, kPaymentPort);
+}
+
+QString PosSimulator::vendorUrl() const
+{
+    return baseOf(m_config.vendorAddress, m_config.vendorPort);
+}
+
+QList<std::pair<QString, QString>> PosSimulator::kioskSettings() const
+{
+    const QString vendor = vendorUrl();
+    return {
+        {QStringLiteral("localServerIP"), m_config.posAddress.toString()},
+        {QStringLiteral("cloudApiServer"), vendor + QStringLiteral("/")},
+        {QStringLiteral("qrPaymentServer"), vendor + QStringLiteral("/payment/citcon")},
+        {QStringLiteral("messageServer"), vendor + QStringLiteral("/messages/")},
+        {QStringLiteral("onlineOrderServer"), vendor + QStringLiteral("/")},
+    };
+}
+
+std::optional<QString> PosSimulator::start()
+{
+    if (m_running)
+        return std::nullopt;
+    for (const QHostAddress &address : {m_config.posAddress, m_config.vendorAddress}) {
+        if (!isLoopback(address))
+            return QStringLiteral("%1 is not a loopback address (127.x.x.x); the simulator listens on loopback only")
+                .arg(address.toString());
+    }
+    if (m_config.vendorAddress == m_config.posAddress
+        && (m_config.vendorPort == kOrderPort || m_config.vendorPort == kPaymentPort || m_config.vendorPort == kTerminalPort))
+        return QStringLiteral("the vendor's port %1 is one of the POS server's").arg(m_config.vendorPort);
+
+    if (!m_store) {
+        auto store = std::make_unique<StoreCatalogue>();
+        if (auto error = store->loadFile(m_config.storeDataPath))
+            return error;
+        m_store = std::move(store);
+    }
+    m_orders = std::make_unique<OrderService>(*m_store, vendorUrl());
+    m_orders->onKioskLog = [this](const QString &level, const QString &line) {
+        emit logLine(QStringLiteral("kiosk %1: %2").arg(level, line));
+    };
+    m_payments = std::make_unique<PaymentService>(*m_store, *m_orders, m_config.posAddress, kTerminalPort);
+    m_vendor = std::make_unique<VendorService>(*m_store, *m_orders);
+
+    const auto listen = [this](Service service, const QHostAddress &address, quint16 port) -> std::optional<QString> {
+        auto *server = new QHttpServer(this);
+        m_servers.append(server);
+        server->setMissingHandler([this, service](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            serve(service, request, std::move(responder));
+        });
+        if (server->listen(address, port) != port)
+            return QStringLiteral("cannot listen on %1:%2").arg(address.toString()).arg(port);
+        return std::nullopt;
+    };
+    std::optional<QString> error = listen(Service::Orders, m_config.posAddress, kOrderPort);
+    if (!error)
+        error = listen(Service::Payments, m_config.posAddress, kPaymentPort);
+    if (!error)
+        error = listen(Service::Vendor, m_config.vendorAddress, m_config.vendorPort);
+    if (!error) {
+        // The card terminal: the setup screens' network probe only needs it to accept.
+        m_terminal = new QTcpServer(this);
+        connect(m_terminal, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_terminal->nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->disconnectFromHost();
+            }
+        });
+        if (!m_terminal->listen(m_config.posAddress, kTerminalPort))
+            error = QStringLiteral("cannot listen on %1:%2").arg(m_config.posAddress.toString()).arg(kTerminalPort);
+    }
+    if (error) {
+        stop();
+        return error;
+    }
+    m_running = true;
+    return std::nullopt;
+}
+
+void PosSimulator::stop()
+{
+    // Answers still waiting go first: they refer to the servers' sockets.
+    m_pending.clear();
+    for (QHttpServer *server : std::as_const(m_servers))
+        delete server;
+    m_servers.clear();
+    delete m_terminal;
+    m_terminal = nullptr;
+    m_running = false;
+}
+
+void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHttpServerResponder &&responder)
+{
+    const QUrl url = request.url();
+    SimRequest r;
+    r.service = service;
+    r.port = quint16(url.port());
+    r.method = methodName(request.method());
+    const QByteArray rawPath = url.path(QUrl::FullyEncoded).toUtf8();
+    r.target = rawPath;
+    if (url.hasQuery()) {
+        const QByteArray query = url.query(QUrl::FullyEncoded).toUtf8();
+        r.target += '?' + query;
+        r.query = parseQuery(query);
+    }
+    r.path = normalisePath(rawPath);
+    for (const auto &[name, value] : request.headers())
+        r.headers.append({name, value});
+    r.body = request.body();
+    r.received = Clock::now();
+
+    auto pending = std::make_shared<Pending>(std::move(responder));
+    pending->request = r;
+
+    if (auto reply = control(r)) {
+        respond(*pending, *reply);
+        return;
+    }
+
+    LoggedRequest entry;
+    entry.seq = m_nextSeq++;
+    entry.service = serviceName(service);
+    entry.port = r.port;
+    entry.method = QString::fromLatin1(r.method);
+    entry.target = QString::fromUtf8(r.target);
+    entry.headers.items();
+    for (const auto &[name, value] : r.headers) {
+        Header h;
+        h.name = QString::fromLatin1(name);
+        h.value = QString::fromUtf8(value);
+        entry.headers.push_back(h);
+    }
+    entry.body = QString::fromUtf8(r.body);
+    entry.received = Clock::nowLocal();
+    // A demo left running for days keeps the latest requests only.
+    constexpr qsizetype kLogLimit = 20000;
+    if (m_log.size() >= kLogLimit)
+        m_log.remove(0, m_log.size() - kLogLimit + 1);
+    m_log.append(entry);
+    pending->seq = *entry.seq;
+    QString line = QStringLiteral("[%1:%2] #%3 %4 %5").arg(serviceName(service)).arg(r.port).arg(*entry.seq)
+                       .arg(entry.method.value(), entry.target.value());
+    if (const auto pos = r.header("pos_id"))
+        line += QStringLiteral(" pos_id=") + QString::fromUtf8(*pos);
+    if (!r.body.isEmpty())
+        line += QLatin1Char(' ') + bodyForLog(r.body);
+    emit logLine(line);
+
+    const std::optional<Fault> fault = m_faults.take(r.method, r.path);
+    const FaultKind kind = fault ? fault->kind : FaultKind::None;
+    switch (kind) {
+    case FaultKind::NoAnswer: {
+        emit logLine(QStringLiteral("  #%1 fault: no answer").arg(*entry.seq));
+        m_pending.append(pending);
+        // Held until the client gives up and closes the connection.
+        if (pending->socket) {
+            std::weak_ptr<Pending> weak = pending;
+            connect(pending->socket, &QTcpSocket::disconnected, this, [this, weak] {
+                if (const std::shared_ptr<Pending> p = weak.lock())
+                    m_pending.removeOne(p);
+            });
+        }
+        return;
+    }
+    case FaultKind::Slow: {
+        emit logLine(QStringLiteral("  #%1 fault: answer in %2 ms").arg(*entry.seq).arg(fault->delay.count()));
+        pending->timer = std::make_unique<KioskTimer>();
+        pending->timer->setSingleShot(true);
+        std::weak_ptr<Pending> weak = pending;
+        connect(pending->timer.get(), &KioskTimer::timeout, this, [this, weak] {
+            const std::shared_ptr<Pending> p = weak.lock();
+            if (!p)
+                return;
+            respond(*p, dispatch(p->request));
+            m_pending.removeOne(p);
+        });
+        m_pending.append(pending);
+        pending->timer->start(fault->delay);
+        return;
+    }
+    case FaultKind::Status500:
+        respond(*pending, SimReply::text(QStringLiteral("simulated server error"), 500));
+        return;
+    case FaultKind::NotJson:
+        respond(*pending, SimReply::bytes("<html>simulated reply that is not JSON",
+                                          "application/json; charset=utf-8"));
+        return;
+    case FaultKind::None:
+        break;
+    }
+    respond(*pending, dispatch(r));
+}
+
+SimReply PosSimulator::dispatch(const SimRequest &r)
+{
+    try {
+        switch (r.service) {
+        case Service::Orders:
+            return m_orders->handle(r);
+        case Service::Payments:
+            return m_payments->handle(r);
+        case Service::Vendor:
+            return m_vendor->handle(r);
+        }
+    } catch (const std::exception &e) {
+        // A fault of the simulator itself must not end a demo or a test run.
+        return SimReply::text(QStringLiteral("simulator error: ") + QString::fromUtf8(e.what()), 500);
+    }
+    return SimReply::text(QStringLiteral("no such service"), 500);
+}
+
+std::optional<SimReply> PosSimulator::control(const SimRequest &r)
+{
+    if (!r.path.startsWith(QLatin1String("/__sim/")))
+        return std::nullopt;
+    const auto message = [](const QString &text, int status) {
+        SimMessage m;
+        m.message = text;
+        return SimReply::json(m.toJson(), status);
+    };
+    if (r.path == QLatin1String("/__sim/requests")) {
+        if (r.method == "GET") {
+            rec::Json list = rec::Json::array();
+            for (const LoggedRequest &entry : std::as_const(m_log))
+                list.push_back(entry.toJson());
+            return SimReply::json(list);
+        }
+        if (r.method == "DELETE") {
+            m_log.clear();
+            return message(QStringLiteral("request log cleared"), 200);
+        }
+    }
+    if (r.path == QLatin1String("/__sim/fault")) {
+        if (r.method == "GET") {
+            rec::Json list = rec::Json::array();
+            for (const FaultEntry &entry : m_faults.entries())
+                list.push_back(entry.toJson());
+            return SimReply::json(list);
+        }
+        if (r.method == "DELETE") {
+            m_faults.clear();
+            return message(QStringLiteral("every fault switched off"), 200);
+        }
+        if (r.method == "POST") {
+            rec::Json json;
+            if (!rec::tryParse(r.body.toStdString(), json))
+                return message(QStringLiteral("the body is not JSON"), 400);
+            QString route;
+            Fault fault;
+            try {
+                if (auto error = FaultTable::parseControl(FaultControl::fromJson(json), &route, &fault))
+                    return message(*error, 400);
+            } catch (const rec::ReadError &e) {
+                return message(QString::fromUtf8(e.what()), 400);
+            }
+            m_faults.set(route, fault);
+            emit logLine(QStringLiteral("fault %1 on %2").arg(Fault::kindName(fault.kind), route));
+            return message(QStringLiteral("%1 on %2").arg(Fault::kindName(fault.kind), route), 200);
+        }
+    }
+    return message(QStringLiteral("no such control call: %1 %2").arg(QString::fromLatin1(r.method), r.path), 404);
+}
+
+void PosSimulator::respond(Pending &pending, const SimReply &reply)
+{
+    if (pending.seq > 0) {
+        for (qsizetype i = m_log.size() - 1; i >= 0; --i) {
+            if (m_log[i].seq == pending.seq) {
+                m_log[i].status = reply.status;
+                break;
+            }
+        }
+        emit logLine(QStringLiteral("  #%1 -> %2 (%3 bytes)").arg(pending.seq).arg(reply.status).arg(reply.body.size()));
+    }
+    // The kiosk may have given up and closed the connection meanwhile.
+    if (!pending.socket)
+        return;
+    QHttpServerResponder &responder = pending.responder;
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    if (!reply.contentType.isEmpty())
+        responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
+}
+
+} // namespace possim

@@ -1,0 +1,116 @@
+#pragma once
+
+// The POS simulator: the kiosk's peers on loopback, in one object that a test starts in-process or
+// main() starts as a program.
+//
+//   POS address (default 127.0.0.2)     port 5000   the order service          (OrderService)
+//                                       port 5001   payment and print service  (PaymentService)
+//                                       port 10009  the card terminal (accepts connections only)
+//   vendor address (default 127.0.0.3)  one port    account service, wallet relay, messages,
+//                                                   promotion codes, pictures  (VendorService)
+//
+// Every service also answers the simulator's own endpoints: GET/DELETE "/__sim/requests" (the log
+// of every request received) and GET/POST/DELETE "/__sim/fault" (faults per route, faults.h).
+// Neither is logged or faulted. It listens on loopback addresses (127.x.x.x) only.
+
+#include "faults.h"
+#include "simhttp.h"
+
+#include "records/possim.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponder;
+class QTcpServer;
+
+namespace possim {
+
+class OrderService;
+class PaymentService;
+class StoreCatalogue;
+class VendorService;
+
+struct SimulatorConfig
+{
+    QHostAddress posAddress{QStringLiteral("127.0.0.2")};
+    QHostAddress vendorAddress{QStringLiteral("127.0.0.3")};
+    quint16 vendorPort = 8080;
+    QString storeDataPath;
+    QList<std::pair<QString, Fault>> faults;
+};
+
+class PosSimulator : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 kOrderPort = 5000;
+    static constexpr quint16 kPaymentPort = 5001;
+    static constexpr quint16 kTerminalPort = 10009;
+
+    explicit PosSimulator(SimulatorConfig config, QObject *parent = nullptr);
+    ~PosSimulator() override;
+
+    // Loads the store data and listens on every port; answers the error, or nothing once all
+    // ports listen. An address outside 127.0.0.0/8 is refused before anything listens.
+    std::optional<QString> start();
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    static bool isLoopback(const QHostAddress &address);
+
+    const SimulatorConfig &config() const { return m_config; }
+    // Changes the configuration while stopped (a test tries one loopback address after another);
+    // the store data already loaded stays.
+    void setConfig(SimulatorConfig config);
+    QString orderServiceUrl() const; // "http://127.0.0.2:5000"
+    QString paymentServiceUrl() const; // "http://127.0.0.2:5001"
+    QString vendorUrl() const; // "http://127.0.0.3:8080"
+    // The settings that point a kiosk at this simulator, key and value.
+    QList<std::pair<QString, QString>> kioskSettings() const;
+
+    const StoreCatalogue &store() const { return *m_store; }
+    OrderService &orders() { return *m_orders; }
+    PaymentService &payments() { return *m_payments; }
+    VendorService &vendor() { return *m_vendor; }
+    FaultTable &faults() { return m_faults; }
+
+    // The requests received, oldest first (the latest 20000).
+    const QList<LoggedRequest> &requests() const { return m_log; }
+    void clearRequests() { m_log.clear(); }
+
+signals:
+    // One line per request received, per answer and per line the kiosk logs on the POS server.
+    void logLine(const QString &line);
+
+private:
+    struct Pending;
+
+    void serve(Service service, const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    std::optional<SimReply> control(const SimRequest &request);
+    SimReply dispatch(const SimRequest &request);
+    void respond(Pending &pending, const SimReply &reply);
+    QString baseOf(const QHostAddress &address, quint16 port) const;
+
+    SimulatorConfig m_config;
+    std::unique_ptr<StoreCatalogue> m_store;
+    std::unique_ptr<OrderService> m_orders;
+    std::unique_ptr<PaymentService> m_payments;
+    std::unique_ptr<VendorService> m_vendor;
+    FaultTable m_faults;
+    QList<LoggedRequest> m_log;
+    qint64 m_nextSeq = 1;
+    QList<QHttpServer *> m_servers;
+    QTcpServer *m_terminal = nullptr;
+    QList<std::shared_ptr<Pending>> m_pending; // requests answered late or never
+    bool m_running = false;
+};
+
+} // namespace possim
