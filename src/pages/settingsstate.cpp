@@ -8,9 +8,6 @@
 
 namespace {
 
-// The barrier of the settings and passcode dialogs.
-const QColor kTranslucentGrey = QColor::fromRgba(0x809E9E9E);
-
 SettingsState::ExitAction &exitAction()
 {
     static SettingsState::ExitAction action;
@@ -18,6 +15,11 @@ SettingsState::ExitAction &exitAction()
 }
 
 } // namespace
+
+QColor SettingsState::translucentGrey()
+{
+    return QColor::fromRgba(0x809E9E9E);
+}
 
 SettingsState::SettingsState(CloseAction onClose, QObject *parent) : QObject(parent), m_onClose(std::move(onClose))
 {
@@ -32,7 +34,7 @@ int SettingsState::open(CloseAction onClose)
     auto *state = new SettingsState(std::move(onClose), &navigator);
     const int id = DialogHelper::showOn(navigator, kDialog,
                                         {{QStringLiteral("dialogState"), QVariant::fromValue<QObject *>(state)}},
-                                        kTranslucentGrey);
+                                        translucentGrey());
     state->m_routeId = id;
     // The dialog's item goes first (it is released as its route leaves), then its state.
     connect(&navigator, &Navigator::routePopped, state, [state, id](int routeId) {

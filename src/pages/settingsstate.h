@@ -9,6 +9,7 @@
 // The opener creates the state with its onClose and passes it to qml/dialogs/Settings.qml as the
 // property "dialogState"; the state goes when its dialog leaves the stack.
 
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -40,6 +41,9 @@ public:
     static int open(CloseAction onClose);
     // Opens the `Permission` dialog (default barrier) on the application's navigator.
     static int openPermission();
+
+    // The barrier of the settings dialog and of the staff passcode dialog.
+    static QColor translucentGrey();
 
     // How the process ends (tests record it instead). The default writes the settings store to disk
     // and leaves the event loop with the code.

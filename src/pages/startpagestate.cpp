@@ -14,7 +14,6 @@
 
 namespace {
 
-const QColor kTranslucentGrey = QColor::fromRgba(0x809E9E9E);
 const QString kToGo = QStringLiteral("to go");
 
 } // namespace
@@ -89,7 +88,7 @@ QCoro::Task<> StartPageState::openPasscodeDialog()
     QPointer<AppShell> guard(shell);
     co_await shell->afterFrame();
     if (guard)
-        DialogHelper::showOn(guard->navigator(), kPasscodeDialog, {}, kTranslucentGrey);
+        DialogHelper::showOn(guard->navigator(), kPasscodeDialog, {}, SettingsState::translucentGrey());
 }
 
 // ---- passcode dialog ----------------------------------------------------------------------------
