@@ -85,7 +85,11 @@ QList<Entry> table()
 QUrl screenOf(QLatin1StringView handlerName)
 {
     // Screens are added here as they are built; until then their names are not found.
-    static const QHash<QString, QUrl> screens = {};
+    static const QHash<QString, QUrl> screens = {
+        {QStringLiteral("rootHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/StartPage.qml"))},
+        {QStringLiteral("loginHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))},
+        {QStringLiteral("homeHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))},
+    };
     return screens.value(QString(handlerName));
 }
 

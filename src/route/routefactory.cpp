@@ -1,5 +1,7 @@
 #include "routefactory.h"
 
+#include "routenames.h"
+
 RouteFactory::RouteFactory(QObject *parent) : QObject(parent), m_screens(builtInScreens())
 {
 }
@@ -7,7 +9,11 @@ RouteFactory::RouteFactory(QObject *parent) : QObject(parent), m_screens(builtIn
 QList<std::pair<QString, RouteFactory::Screen>> RouteFactory::builtInScreens()
 {
     // Screens are added here as they are built; see docs/architecture.md, "Adding a screen".
-    return {};
+    using namespace RouteNames;
+    return {
+        {login, {QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))}},
+        {home, {QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))}},
+    };
 }
 
 QUrl RouteFactory::loginCheckSource()

@@ -4,6 +4,7 @@
 #include "dialoghelper.h"
 #include "route/routenames.h"
 #include "services/logging/logservice.h"
+#include "services/store/settingsprovider.h"
 #include "translator.h"
 
 #include <QCoroTimer>
@@ -23,6 +24,7 @@ AppShell::AppShell(QObject *parent) : QObject(parent)
     m_navigator.setRouteFactory(&m_routeFactory);
     connect(&m_routeFactory, &RouteFactory::currentRouteChanged, this, &AppShell::currentRouteChanged);
     connect(&Translator::instance(), &Translator::localeChanged, this, &AppShell::rebuildRoot);
+    m_settingsLoader = [] { return SettingsProvider::instance().setSetting(); };
     rebuildRoot();
 }
 

@@ -9,8 +9,9 @@
 // "youThere" dialog asks for 10 seconds; "yes" restarts the timer, silence runs the route's time-out
 // action (IdleActions), stops the timer until the next touch, and returns to "/" in English.
 //
-// The kiosk core plugs in through plain calls: the store settings' reload of the login check
-// (setStoreSettingsLoader) and the time-out actions (idleActions()).
+// The kiosk core plugs in through plain calls: the time-out actions (idleActions()) and, for tests,
+// another reload of the store's settings than SettingsProvider::setSetting()
+// (setStoreSettingsLoader).
 
 #include "idleactions.h"
 #include "route/approuter.h"
@@ -83,7 +84,8 @@ public:
     Q_INVOKABLE int navigateTo(const QString &routeName, bool clearStack = false, int transition = 0);
     Q_INVOKABLE bool routerPop(const QVariant &result = QVariant());
 
-    // The store settings' reload that the login check waits for (SettingsProvider.setSetting).
+    // The reload of the store's settings that the login check and the settings dialog's close wait
+    // for: SettingsProvider::setSetting() unless replaced.
     using SettingsLoader = std::function<QCoro::Task<>()>;
     void setStoreSettingsLoader(SettingsLoader loader) { m_settingsLoader = std::move(loader); }
     QCoro::Task<> reloadStoreSettings();

@@ -5,7 +5,17 @@
 #include "dialoghelper.h"
 #include "iconfont.h"
 #include "loadingview.h"
+#include "pages/branchstate.h"
+#include "pages/homepagestate.h"
 #include "pages/homestate.h"
+#include "pages/loginpagestate.h"
+#include "pages/settingaboutpagestate.h"
+#include "pages/settingpaymentpagestate.h"
+#include "pages/settingprinterpagestate.h"
+#include "pages/settingsstate.h"
+#include "pages/settingterminalpagestate.h"
+#include "pages/startpagestate.h"
+#include "services/store/settingsprovider.h"
 #include "touchkeyboard.h"
 #include "translator.h"
 
@@ -87,8 +97,22 @@ void registerTypes()
     registerSingleton<Translator>("I18n", [] { return &Translator::instance(); });
     registerSingleton<IconFont>("Icons", [] { return &IconFont::instance(); });
     registerSingleton<TouchKeyboard>("Keyboard", [] { return &TouchKeyboard::instance(); });
+    // The app-wide holders the screens read.
+    registerSingleton<SettingsProvider>("SettingsProvider", [] { return &SettingsProvider::instance(); });
 
+    // The screens' state objects.
     qmlRegisterType<HomeState>("Kiosk", 1, 0, "HomeState");
+    qmlRegisterType<LoginPageState>("Kiosk", 1, 0, "LoginPageState");
+    qmlRegisterType<BranchState>("Kiosk", 1, 0, "BranchState");
+    qmlRegisterType<StartPageState>("Kiosk", 1, 0, "StartPageState");
+    qmlRegisterType<PasscodeDialogState>("Kiosk", 1, 0, "PasscodeDialogState");
+    qmlRegisterType<HomePageState>("Kiosk", 1, 0, "HomePageState");
+    qmlRegisterUncreatableType<SettingsState>("Kiosk", 1, 0, "SettingsState",
+                                              QStringLiteral("made by the dialog's opener"));
+    qmlRegisterType<SettingPaymentPageState>("Kiosk", 1, 0, "SettingPaymentPageState");
+    qmlRegisterType<SettingPrinterPageState>("Kiosk", 1, 0, "SettingPrinterPageState");
+    qmlRegisterType<SettingTerminalPageState>("Kiosk", 1, 0, "SettingTerminalPageState");
+    qmlRegisterType<SettingAboutPageState>("Kiosk", 1, 0, "SettingAboutPageState");
     qmlRegisterType<CarouselState>("Kiosk", 1, 0, "CarouselState");
     qmlRegisterUncreatableType<Navigator>("Kiosk", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
 

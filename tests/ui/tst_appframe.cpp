@@ -53,17 +53,34 @@ private slots:
 
     void theLoginCheckLeadsThroughTheRouteTable()
     {
-        // With a branch stored the check goes to "/" of the second route table; the attract screen
-        // is not built yet, so that table does not find "/".
+        // With a branch stored the check goes to "/" of the second route table: the attract screen.
         GlobalHelper::setBranchId(QStringLiteral("b1"));
         m_shell->start();
-        QTest::ignoreMessage(QtInfoMsg, "ERROR====>ROUTE WAS NOT FONUND!!!");
         QVERIFY(m_ui->loadRoot());
         m_ui->settle();
-        QVERIFY(m_ui->isShown(QStringLiteral("invalidUrl")));
+        QVERIFY(m_ui->isShown(QStringLiteral("tapToOrder")));
         QVERIFY(!m_ui->isShown(QStringLiteral("loginCheckIndicator")));
         QCOMPARE(m_shell->navigator().depth(), 1);
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+    }
+
+    void aNewKioskShowsTheStaffLogin()
+    {
+        m_shell->start();
+        QVERIFY(m_ui->loadRoot());
+        m_ui->settle();
+        QVERIFY(m_ui->isShown(QStringLiteral("logInButton")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/login"));
+    }
+
+    void theRouteTablesNotFoundBox()
+    {
+        GlobalHelper::setBranchId(QStringLiteral("b1"));
+        QVERIFY(m_ui->loadRoot());
+        QTest::ignoreMessage(QtInfoMsg, "ERROR====>ROUTE WAS NOT FONUND!!!");
+        m_shell->navigateTo(QStringLiteral("/combo-option"), true);
+        m_ui->settle();
+        QVERIFY(m_ui->isShown(QStringLiteral("invalidUrl")));
     }
 
     void idleDialogAndItsYes()

@@ -7,8 +7,10 @@
 #include "route/routefactory.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
+#include "support/fakehttpserver.h"
 #include "support/testsettings.h"
 #include "ui/appshell.h"
+#include "ui/loadingview.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +34,9 @@ namespace {
 
 const QUrl kLoginCheck(QStringLiteral("qrc:/qml/pages/Home.qml"));
 const QUrl kNotFound(QStringLiteral("qrc:/qml/pages/NotFoundPage.qml"));
+const QUrl kLoginPage(QStringLiteral("qrc:/qml/pages/LoginPage.qml"));
+const QUrl kHomePage(QStringLiteral("qrc:/qml/pages/HomePage.qml"));
+const QUrl kStartPage(QStringLiteral("qrc:/qml/pages/StartPage.qml"));
 
 void settle()
 {
@@ -63,20 +68,25 @@ private slots:
     void namedPushRecordsTheName_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("root") << "/";
-        QTest::newRow("unknown name") << "/nowhere";
-        QTest::newRow("empty name") << "";
-        QTest::newRow("screen of a later issue") << "/menu";
-        QTest::newRow("argument route without its screen") << "/option";
-        QTest::newRow("staff login") << "/login";
+        QTest::addColumn<QUrl>("screen");
+        QTest::newRow("root") << "/" << kLoginCheck;
+        QTest::newRow("unknown name") << "/nowhere" << kLoginCheck;
+        QTest::newRow("empty name") << "" << kLoginCheck;
+        QTest::newRow("screen of a later issue") << "/menu" << kLoginCheck;
+        QTest::newRow("argument route without its screen") << "/option" << kLoginCheck;
+        QTest::newRow("loyalty, not built yet") << "/joinLoyalty" << kLoginCheck;
+        QTest::newRow("staff login") << "/login" << kLoginPage;
+        QTest::newRow("order type") << "/home" << kHomePage;
+        QTest::newRow("different case") << "/Home" << kLoginCheck;
     }
     void namedPushRecordsTheName()
     {
         QFETCH(QString, name);
+        QFETCH(QUrl, screen);
         Navigator &nav = m_shell->navigator();
         nav.pushNamed(name);
         QCOMPARE(m_shell->currentRoute(), name);
-        QCOMPARE(nav.top()->source, kLoginCheck);
+        QCOMPARE(nav.top()->source, screen);
         // The factory's routes carry no name.
         QVERIFY(nav.top()->name.isEmpty());
         QCOMPARE(nav.indexOfName(name), -1);
@@ -186,6 +196,26 @@ private slots:
         QCOMPARE(nav.depth(), 0);
     }
 
+    void routerBuildsTheScreensThatExist_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QUrl>("screen");
+        QTest::newRow("root is the attract screen") << "/" << kStartPage;
+        QTest::newRow("staff login") << "/login" << kLoginPage;
+        QTest::newRow("order type") << "/home" << kHomePage;
+    }
+    void routerBuildsTheScreensThatExist()
+    {
+        QFETCH(QString, name);
+        QFETCH(QUrl, screen);
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/login"));
+        m_shell->appRouter().navigateTo(nav, name);
+        QCOMPARE(nav.top()->source, screen);
+        QCOMPARE(nav.top()->name, name);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/login"));
+    }
+
     void notFound_data()
     {
         QTest::addColumn<QString>("name");
@@ -194,6 +224,7 @@ private slots:
         QTest::newRow("QR-code payment") << "/qrcodePay";
         QTest::newRow("trailing slash") << "/home/";
         QTest::newRow("different case") << "/Login";
+        QTest::newRow("menu, not built yet") << "/menu";
     }
     void notFound()
     {
@@ -299,6 +330,52 @@ private slots:
         QCOMPARE(nav.depth(), 1);
         QCOMPARE(nav.top()->name, QStringLiteral("/"));
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/login"));
+    }
+
+    // The real reload (SettingsProvider) against a POS server that answers badly: the check still
+    // goes on to the attract screen, and the failure is shown and, where the reply could not be
+    // read, logged.
+    void theLoginCheckGoesOnWhateverTheStoreDataLoadGives_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("status 200, unreadable") << 200 << QByteArray(R"({"printers": 5})")
+                                                << "The store's data could not be read." << true;
+        QTest::newRow("status 500") << 500 << QByteArray("database down") << "database down" << false;
+    }
+    void theLoginCheckGoesOnWhateverTheStoreDataLoadGives()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        QFETCH(bool, logged);
+        FakeHttpServer pos;
+        const QHostAddress address = listenOnLoopback({{&pos, 5000}}, 40);
+        QVERIFY(!address.isNull());
+        pos.on("GET", "/api/Data", FakeHttpServer::Reply::json(body, status));
+        pos.on("POST", "/api/Log/error", FakeHttpServer::Reply::empty(200));
+        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+        GlobalHelper::setBranchId(QStringLiteral("b1"));
+        LoadingView::instance().reset();
+
+        m_shell->start();
+        HomeState check;
+        QSignalSpy finished(&check, &HomeState::checkFinished);
+        check.checkLogin();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_shell->navigator().top()->name, QStringLiteral("/"));
+        QCOMPARE(m_shell->navigator().top()->source, kStartPage);
+        QCOMPARE(LoadingView::instance().toastText(), toast);
+        QVERIFY(LoadingView::instance().toastVisible());
+        if (logged)
+            QVERIFY(pos.waitForRequests(2));
+        settle();
+        bool logLine = false;
+        for (const auto &r : pos.requests())
+            logLine = logLine || (r.path() == "/api/Log/error" && r.bodyText().contains(QLatin1String("load store data -- ")));
+        QCOMPARE(logLine, logged);
     }
 
 private:

@@ -5,8 +5,6 @@ import "qrc:/qml/widgets"
 // The shared controls on one sheet, at their design sizes.
 Rectangle {
     id: sheet
-    property var topPictures: []
-    property var bottomPictures: []
     width: 1080
     height: 1920
     color: "white"
@@ -14,7 +12,6 @@ Rectangle {
     TopAd {
         id: top
         anchors.top: parent.top
-        urls: sheet.topPictures
     }
 
     Column {
@@ -74,6 +71,5 @@ Rectangle {
 
     BottomAd {
         anchors.bottom: parent.bottom
-        urls: sheet.bottomPictures
     }
 }

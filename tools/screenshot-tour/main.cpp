@@ -3,34 +3,52 @@
 //
 //   screenshot-tour [output folder]     (default: ./screenshots)
 //
-// It runs on a settings folder of its own and the controllable clock, and sends nothing anywhere:
-// no POS server address is stored, so nothing is called.
+// It runs on a settings folder of its own and the controllable clock, and talks to nothing but a
+// POS server of its own on a loopback address (tourserver.h). The setup tabs' LAN probe is pointed
+// at that loopback subnet.
 
 #include "core/clock.h"
+#include "pages/lanprobe.h"
+#include "pages/loginpagestate.h"
+#include "pages/settingpaymentpagestate.h"
+#include "pages/settingprinterpagestate.h"
+#include "pages/settingsstate.h"
+#include "pages/settingterminalpagestate.h"
+#include "pages/startpagestate.h"
 #include "route/navigator.h"
 #include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
+#include "tourserver.h"
 #include "ui/appshell.h"
+#include "ui/dialoghelper.h"
 #include "ui/kioskui.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
 
+#include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// The tour's own loopback subnet: the POS server and the card terminal live on .2.
+const QString kSubnetProbeAddress = QStringLiteral("127.0.83.1");
+const QHostAddress kPosAddress(QStringLiteral("127.0.83.2"));
 
 void settle()
 {
@@ -38,51 +56,129 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// A stand-in advertisement picture.
-QString makePicture(const QString &folder, const QString &name, const QColor &from, const QColor &to)
+// Runs the event loop until the condition holds (loopback replies and probes take a moment).
+bool waitUntil(const std::function<bool()> &condition, int limitMs = 5000)
 {
-    QImage image(1080, 300, QImage::Format_RGB32);
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    settle();
+    return true;
+}
+
+QString makePicture(const QString &folder, const QString &name, const QSize &size, const QColor &from,
+                    const QColor &to)
+{
+    QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 1080, 300);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
     gradient.setColorAt(0, from);
     gradient.setColorAt(1, to);
     painter.fillRect(image.rect(), gradient);
     painter.setPen(Qt::white);
     QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(72);
+    font.setPixelSize(size.height() > 600 ? 110 : 72);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(image.rect(), Qt::AlignCenter, name);
+    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, name);
     painter.end();
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = folder + QLatin1Char('/') + QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))
+                         + QStringLiteral(".png");
     image.save(path);
     return QUrl::fromLocalFile(path).toString();
+}
+
+QString makeLogo(const QString &folder)
+{
+    QImage image(400, 400, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x056584));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(20, 20, 360, 360));
+    painter.setPen(Qt::white);
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(64);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Harbour\nNoodle\nHouse"));
+    painter.end();
+    const QString path = folder + QStringLiteral("/logo.png");
+    image.save(path);
+    return QUrl::fromLocalFile(path).toString();
+}
+
+template<class T>
+T *findIn(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    if (T *own = item->findChild<T *>(QString(), Qt::FindDirectChildrenOnly))
+        return own;
+    // The topmost route first.
+    const QList<QQuickItem *> children = item->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (T *found = findIn<T>(*it))
+            return found;
+    }
+    return nullptr;
 }
 
 class Tour
 {
 public:
-    explicit Tour(QString out) : m_out(std::move(out)) { }
+    Tour(QString out, QQuickView &view) : m_out(std::move(out)), m_view(view) { }
 
-    bool shoot(QQuickView &view, const QString &name)
+    bool shoot(const QString &name)
     {
         settle();
-        const QImage image = view.grabWindow();
+        const QImage image = m_view.grabWindow();
         const QString path = QDir(m_out).filePath(name + QStringLiteral(".png"));
         if (image.isNull() || !image.save(path)) {
             std::fprintf(stderr, "screenshot-tour: cannot write %s\n", qPrintable(path));
+            ++m_failures;
             return false;
         }
         std::printf("%s\n", qPrintable(path));
         ++m_count;
         return true;
     }
+    void fail(const char *what)
+    {
+        std::fprintf(stderr, "screenshot-tour: %s\n", what);
+        ++m_failures;
+    }
     int count() const { return m_count; }
+    int failures() const { return m_failures; }
+
+    // The state object of a screen or dialog on show. Routes are delegates of a Repeater, which
+    // are no QObject children of the root: the search follows the items.
+    template<class T>
+    T *find() const
+    {
+        return findIn<T>(m_view.rootObject());
+    }
 
 private:
     QString m_out;
+    QQuickView &m_view;
     int m_count = 0;
+    int m_failures = 0;
 };
+
+QObject *dialogStateOf(Navigator &navigator, int routeId)
+{
+    for (const Navigator::Route &route : navigator.routes()) {
+        if (route.id == routeId)
+            return route.properties.value(QStringLiteral("dialogState")).value<QObject *>();
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -107,58 +203,176 @@ int main(int argc, char *argv[])
     Translator::instance().setLocale(QStringLiteral("en_US"));
     SpUtil::openNow();
     GlobalHelper::setVersionNumber(QStringLiteral("1.0.0"));
+    LanProbe::setInterfaceAddressSource([] { return std::optional(kSubnetProbeAddress); });
+    SettingPrinterPageState::setSystemPrinterSource(
+        [] { return QStringList{QStringLiteral("Receipt-Printer"), QStringLiteral("Office-Laser")}; });
+
+    // The store's pictures and its POS server; a card terminal answering on the "pax" port.
+    QTemporaryDir pictures;
+    const QString folder = pictures.path();
+    TourServer::Pictures storePictures;
+    storePictures.logo = makeLogo(folder);
+    storePictures.attract = {
+        makePicture(folder, QStringLiteral("Hand-pulled noodles"), {1080, 1520}, QColor(0x056584), QColor(0x6CBEBF)),
+        makePicture(folder, QStringLiteral("Dumplings"), {1080, 1520}, QColor(0x8A4B2A), QColor(0xE0A458)),
+        makePicture(folder, QStringLiteral("Bubble tea"), {1080, 1520}, QColor(0x4A4A4A), QColor(0x6CBEBF))};
+    storePictures.bands = {
+        makePicture(folder, QStringLiteral("Lunch set $9.90"), {1080, 300}, QColor(0x056584), QColor(0x6CBEBF)),
+        makePicture(folder, QStringLiteral("New: spicy wontons"), {1080, 300}, QColor(0x8A4B2A), QColor(0xE0A458))};
+    TourServer server(storePictures);
+    QTcpServer terminal;
+    if (!server.listen(kPosAddress) || !terminal.listen(kPosAddress, 10009)) {
+        std::fprintf(stderr, "screenshot-tour: cannot listen on %s\n", qPrintable(kPosAddress.toString()));
+        return 1;
+    }
 
     AppShell shell;
     shell.setAnimations(false);
+    Navigator &nav = shell.navigator();
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(KioskUi::kDesignWidth, KioskUi::kDesignHeight);
     KioskUi::prepareEngine(*view.engine());
-    Tour tour(out);
+    Tour tour(out, view);
+    const auto topName = [&nav] { return nav.top() ? nav.top()->name : QString(); };
 
-    // The login check, as the kiosk starts.
+    // A new kiosk: the login check sends it to the staff login.
     shell.start();
     view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
     view.show();
     if (view.status() != QQuickView::Ready)
         return 1;
-    tour.shoot(view, QStringLiteral("01-login-check"));
+    if (!waitUntil([&] { return tour.find<LoginPageState>() != nullptr; }))
+        tour.fail("the staff login did not show");
+    tour.shoot(QStringLiteral("01-login"));
 
-    // The second route table's box for a name it does not know.
-    GlobalHelper::setBranchId(QStringLiteral("tour"));
-    shell.navigateTo(QStringLiteral("/combo-option"), true);
-    tour.shoot(view, QStringLiteral("02-not-found"));
+    if (LoginPageState *login = tour.find<LoginPageState>())
+        login->logIn();
+    tour.shoot(QStringLiteral("02-login-validation"));
+
+    // The branch choice, as login step 1 opens it.
+    const QVariantList branches = {
+        QVariantMap{{QStringLiteral("id"), QStringLiteral("b1")}, {QStringLiteral("name"), QStringLiteral("Harbour Street")}},
+        QVariantMap{{QStringLiteral("id"), QStringLiteral("b2")}, {QStringLiteral("name"), QStringLiteral("Station Square")}},
+        QVariantMap{{QStringLiteral("id"), QStringLiteral("b3")}, {QStringLiteral("name"), QStringLiteral("Airport Terminal 2")}}};
+    const int branchDialog = DialogHelper::showOn(nav, LoginPageState::kBranchDialog,
+                                                  {{QStringLiteral("branches"), branches},
+                                                   {QStringLiteral("companyId"), QStringLiteral("c1")},
+                                                   {QStringLiteral("token"), QStringLiteral("tour")}});
+    tour.shoot(QStringLiteral("03-branch-choice"));
+    nav.remove(branchDialog);
+
+    // The kiosk now belongs to a store on the tour's POS server.
+    GlobalHelper::setBranchId(QStringLiteral("b1"));
+    GlobalHelper::setCompanyId(QStringLiteral("c1"));
+    SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
+    SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
+    SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+    SpUtil::putString(SettingsKeys::terminalIp, kPosAddress.toString());
+    SpUtil::putString(SettingsKeys::printerName, QStringLiteral("Receipt-Printer"));
+
+    // The attract screen, reached through the login check (which loads the store's settings).
+    const auto showAttract = [&] {
+        nav.pushNamedAndRemoveAll(QStringLiteral("/"));
+        return waitUntil([&] { return topName() == QLatin1String("/") && tour.find<StartPageState>(); });
+    };
+    if (!showAttract())
+        tour.fail("the attract screen did not show");
+    tour.shoot(QStringLiteral("04-attract-en"));
+    if (StartPageState *start = tour.find<StartPageState>())
+        start->chooseLanguage(1);
+    tour.shoot(QStringLiteral("05-attract-zh"));
+    if (StartPageState *start = tour.find<StartPageState>())
+        start->chooseLanguage(0);
+
+    // The order-type screen with the store's advertisement bands.
+    nav.pushNamed(QStringLiteral("/home"));
+    tour.shoot(QStringLiteral("06-order-type"));
+
+    // The staff passcode, a wrong code, and the settings dialog's tabs.
+    showAttract();
+    if (StartPageState *start = tour.find<StartPageState>())
+        start->passCode();
+    if (!waitUntil([&] { return tour.find<PasscodeDialogState>() != nullptr; }))
+        tour.fail("the passcode dialog did not show");
+    if (PasscodeDialogState *passcode = tour.find<PasscodeDialogState>()) {
+        passcode->digit(QStringLiteral("1"));
+        passcode->digit(QStringLiteral("2"));
+    }
+    tour.shoot(QStringLiteral("07-passcode"));
+    if (PasscodeDialogState *passcode = tour.find<PasscodeDialogState>())
+        passcode->enter();
+    tour.shoot(QStringLiteral("08-permission"));
+    nav.pop();
+    nav.pop();
+
+    const int settings = SettingsState::open([]() -> QCoro::Task<> {
+        if (AppShell *current = AppShell::current())
+            co_await current->reloadStoreSettings();
+    });
+    auto *dialog = qobject_cast<SettingsState *>(dialogStateOf(nav, settings));
+    if (!dialog)
+        return 1;
+    settle();
+    // The probe finds the tour's card terminal.
+    if (!waitUntil([&] {
+            auto *payment = tour.find<SettingPaymentPageState>();
+            return payment && !payment->addressChoices().isEmpty();
+        }))
+        tour.fail("the payment tab's probe found nothing");
+    tour.shoot(QStringLiteral("09-settings-payment"));
+    dialog->select(1);
+    waitUntil([] { return SettingPrinterPageState::chosen().has_value(); });
+    tour.shoot(QStringLiteral("10-settings-printers"));
+    dialog->select(2);
+    if (!waitUntil([&] {
+            auto *terminalTab = tour.find<SettingTerminalPageState>();
+            return terminalTab && !terminalTab->serverChoices().isEmpty();
+        }))
+        tour.fail("the terminal tab's probe found nothing");
+    tour.shoot(QStringLiteral("11-settings-terminal"));
+    dialog->select(3);
+    tour.shoot(QStringLiteral("12-settings-about"));
+    dialog->close();
+    settle();
+
+    // A store without advertisement pictures: the logo, in both languages.
+    server.setWithAdvertisements(false);
+    showAttract();
+    tour.shoot(QStringLiteral("13-attract-logo-en"));
+    if (StartPageState *start = tour.find<StartPageState>())
+        start->chooseLanguage(1);
+    tour.shoot(QStringLiteral("14-attract-logo-zh"));
 
     // The idle dialog, in both languages.
-    for (const auto &[locale, name] : {std::pair{"en_US", "03-idle-dialog-en"}, std::pair{"zh_CH", "04-idle-dialog-zh"}}) {
+    for (const auto &[locale, name] : {std::pair{"en_US", "15-idle-dialog-en"}, std::pair{"zh_CH", "16-idle-dialog-zh"}}) {
         Translator::instance().setLocale(QString::fromLatin1(locale));
-        shell.navigator().pushNamedAndRemoveAll(QStringLiteral("/home"));
+        nav.pushNamedAndRemoveAll(QStringLiteral("/home"));
         settle();
         shell.initializeTimer();
         clock.advance(AppShell::kIdleTimeout);
-        tour.shoot(view, QString::fromLatin1(name));
-        shell.navigator().remove(shell.idleDialogRoute(), true);
+        tour.shoot(QString::fromLatin1(name));
+        nav.remove(shell.idleDialogRoute(), true);
     }
     Translator::instance().setLocale(QStringLiteral("en_US"));
 
+    // The second route table's box for a name it does not know.
+    shell.navigateTo(QStringLiteral("/combo-option"), true);
+    tour.shoot(QStringLiteral("17-not-found"));
+
     // A toast of a failed request.
     LoadingView::showMessage(QStringLiteral("Please check your network."));
-    tour.shoot(view, QStringLiteral("05-toast"));
+    tour.shoot(QStringLiteral("18-toast"));
     LoadingView::instance().reset();
 
-    // The shared controls, with stand-in advertisements.
-    QTemporaryDir pictures;
-    const QStringList top = {makePicture(pictures.path(), QStringLiteral("Top-1"), QColor(0x056584), QColor(0x6CBEBF)),
-                             makePicture(pictures.path(), QStringLiteral("Top-2"), QColor(0x2389A9), QColor(0xD1E7E5))};
-    const QStringList bottom = {makePicture(pictures.path(), QStringLiteral("Bottom"), QColor(0x4A4A4A), QColor(0x6CBEBF))};
+    // The shared controls, with the store's advertisement bands.
+    server.setWithAdvertisements(true);
+    QCoro::waitFor(SettingsProvider::instance().setSetting());
     view.setSource(QUrl(QStringLiteral("qrc:/tour/ControlsSheet.qml")));
-    QQuickItem *sheet = view.rootObject();
-    if (!sheet)
+    if (!view.rootObject())
         return 1;
-    sheet->setProperty("topPictures", top);
-    sheet->setProperty("bottomPictures", bottom);
-    tour.shoot(view, QStringLiteral("06-shared-controls"));
+    tour.shoot(QStringLiteral("19-shared-controls"));
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.count() == 6 ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 19 ? 0 : 1;
 }

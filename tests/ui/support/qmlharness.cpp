@@ -1,8 +1,10 @@
 #include "qmlharness.h"
 
+#include "pages/lanprobe.h"
 #include "ui/appshell.h"
 #include "ui/kioskui.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -35,6 +37,8 @@ QmlHarness::QmlHarness()
     }();
     Q_UNUSED(software);
     KioskUi::prepareApplication();
+    // The setup tabs probe a loopback subnet, never this machine's network.
+    LanProbe::setInterfaceAddressSource([] { return std::optional(QStringLiteral("127.0.134.1")); });
     m_view = std::make_unique<QQuickView>();
     KioskUi::prepareEngine(*m_view->engine());
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -96,6 +100,10 @@ QQuickItem *QmlHarness::find(const QString &objectName) const
 
 bool QmlHarness::tap(const QString &objectName)
 {
+    // Positioners and layouts place their items when the window is polished for the next frame;
+    // a frame drawn now puts every item where the guest would see it.
+    settle();
+    m_view->grabWindow();
     QQuickItem *target = find(objectName);
     if (!target)
         return false;
@@ -109,6 +117,19 @@ void QmlHarness::settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+bool QmlHarness::waitFor(const std::function<bool()> &condition, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    settle();
+    return true;
 }
 
 QImage QmlHarness::grab()

@@ -4,7 +4,8 @@
 // bindings reach its state object. The window is the 1080 x 1920 design canvas at scale 1, drawn by
 // the software renderer; transitions are switched off so every frame shows the end state.
 //
-// QML warnings (a failed binding, an unknown property) are collected: a test fails on any.
+// QML warnings (a failed binding, an unknown property) are collected: a test fails on any. The
+// setup tabs' LAN probe is pointed at a loopback subnet (127.0.134.x).
 
 #include <QImage>
 #include <QQuickView>
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QQuickItem;
@@ -40,6 +42,9 @@ public:
     bool tap(const QString &objectName);
     // Lets bindings, loaders and posted events settle.
     void settle();
+    // Runs the event loop until the condition holds (a reply over loopback, a probe); false when it
+    // still does not after the limit.
+    bool waitFor(const std::function<bool()> &condition, int limitMs = 5000);
 
     QImage grab();
 

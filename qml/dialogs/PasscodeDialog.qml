@@ -1,0 +1,112 @@
+import QtQuick
+import Kiosk
+import "../components"
+
+// The staff passcode dialog of the attract screen: 1024 x 768, a title band, the code as dots and
+// a keypad. It takes no typing from a keyboard.
+Item {
+    id: dialog
+    property int routeId
+
+    PasscodeDialogState {
+        id: passcode
+        routeId: dialog.routeId
+    }
+
+    Rectangle {
+        objectName: "passcodeBox"
+        anchors.centerIn: parent
+        width: 1024
+        height: 768
+        color: "white"
+
+        Rectangle {
+            id: band
+            width: parent.width
+            height: 74
+            color: Theme.primary
+
+            Text {
+                anchors.centerIn: parent
+                text: "Enter Employee Passcode"
+                font.pixelSize: 28
+                color: "white"
+            }
+
+            Rectangle {
+                objectName: "passcodeClose"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 10
+                width: 46
+                height: 46
+                radius: 23
+                color: "white"
+                Text {
+                    anchors.centerIn: parent
+                    text: Icons.named("close")
+                    font.family: Icons.family
+                    font.pixelSize: 28
+                    color: Theme.primary
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: passcode.close()
+                }
+            }
+        }
+
+        Column {
+            anchors.top: band.bottom
+            anchors.topMargin: 68
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 24
+
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 324
+                height: 68
+                color: "#EEEEEE"
+                Text {
+                    objectName: "passcodeDots"
+                    anchors.centerIn: parent
+                    text: "\u25CF".repeat(passcode.length)
+                    font.pixelSize: 48
+                    color: Theme.textSelection
+                }
+            }
+
+            Grid {
+                anchors.horizontalCenter: parent.horizontalCenter
+                columns: 3
+                spacing: 12
+
+                Repeater {
+                    model: ["1", "2", "3", "4", "5", "6", "7", "8", "9"]
+                    PasscodeButton {
+                        required property string modelData
+                        text: modelData
+                        onTap: passcode.digit(modelData)
+                    }
+                }
+                PasscodeButton {
+                    objectName: "passcodeBackspace"
+                    text: Icons.named("backspace")
+                    glyph: true
+                    onTap: passcode.backspace()
+                }
+                PasscodeButton {
+                    text: "0"
+                    onTap: passcode.digit("0")
+                }
+                PasscodeButton {
+                    objectName: "passcodeEnter"
+                    text: Icons.glyph(Icons.Enter)
+                    glyph: true
+                    filled: true
+                    onTap: passcode.enter()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import Kiosk
+import "../widgets"
+
+// "You don’t have permission": shown for a wrong or empty staff passcode; "OK" closes only this
+// dialog.
+Item {
+    id: dialog
+    property int routeId
+
+    Rectangle {
+        objectName: "permissionBox"
+        anchors.centerIn: parent
+        width: 760
+        height: content.implicitHeight + header.height + 60
+        radius: 16
+        color: "white"
+        clip: true
+
+        Rectangle {
+            id: header
+            width: parent.width
+            height: 110
+            color: Theme.primary
+            Text {
+                objectName: "permissionTitle"
+                anchors.centerIn: parent
+                text: "You don\u2019t have permission"
+                font.pixelSize: 36
+                font.weight: Font.Bold
+                color: "white"
+            }
+        }
+
+        Column {
+            id: content
+            anchors.top: header.bottom
+            anchors.topMargin: 40
+            width: parent.width
+            spacing: 36
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Icons.named("block")
+                font.family: Icons.family
+                font.pixelSize: 140
+                color: "#FFEB3B"
+            }
+            Text {
+                width: parent.width - 120
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Please grant yourself permission to Self Order and try again."
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 32
+                color: Theme.textSelection
+            }
+            Button {
+                objectName: "permissionOk"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 320
+                height: 88
+                radius: 8
+                fontSize: 34
+                text: "OK"
+                onTap: Shell.navigator.remove(dialog.routeId)
+            }
+        }
+    }
+}

@@ -1,0 +1,141 @@
+import QtQuick
+import Kiosk
+
+// The "System Settings" dialog: the menu beside the selected tab. A tab exists only while it is
+// selected, so each one starts when it comes into view and is disposed (and saves) when it leaves.
+Item {
+    id: dialog
+    property int routeId
+    property SettingsState dialogState
+
+    readonly property var tabs: ["qrc:/qml/pages/SettingPaymentPage.qml", "qrc:/qml/pages/SettingPrinterPage.qml",
+        "qrc:/qml/pages/SettingTerminalPage.qml", "qrc:/qml/pages/SettingAboutPage.qml"]
+
+    Rectangle {
+        id: panel
+        objectName: "settingsPanel"
+        anchors.centerIn: parent
+        width: 1040
+        height: 1200
+        radius: 12
+        color: "white"
+        clip: true
+
+        Rectangle {
+            id: header
+            width: parent.width
+            height: 110
+            color: Theme.primary
+
+            Text {
+                anchors.centerIn: parent
+                text: "System Settings"
+                font.pixelSize: 40
+                font.weight: Font.Bold
+                color: "white"
+            }
+
+            Rectangle {
+                objectName: "settingsClose"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 12
+                width: 60
+                height: 60
+                radius: 30
+                color: "white"
+                Text {
+                    anchors.centerIn: parent
+                    text: Icons.named("close")
+                    font.family: Icons.family
+                    font.pixelSize: 34
+                    color: Theme.primary
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: dialog.dialogState.close()
+                }
+            }
+        }
+
+        Column {
+            id: menu
+            anchors.top: header.bottom
+            width: 220
+            Repeater {
+                model: dialog.dialogState ? dialog.dialogState.menuTitles : []
+                Rectangle {
+                    required property string modelData
+                    required property int index
+                    readonly property bool selected: dialog.dialogState.selectedIndex === index
+                    objectName: "settingsMenu_" + modelData
+                    width: menu.width
+                    height: 100
+                    color: selected ? Theme.primary : "white"
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 36
+                        text: modelData
+                        font.pixelSize: 32
+                        font.weight: Font.Medium
+                        color: parent.selected ? "white" : Theme.primary
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: dialog.dialogState.select(index)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.top: header.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: menu.right
+            width: 1
+            color: "#E0E0E0"
+        }
+
+        // The paged view: it cannot be swiped; the menu moves it.
+        Item {
+            id: tabArea
+            objectName: "settingsTabArea"
+            anchors.top: header.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: menu.right
+            anchors.leftMargin: 1
+            anchors.right: parent.right
+            clip: true
+
+            Item {
+                id: strip
+                height: tabArea.height
+                width: tabArea.width * dialog.tabs.length
+                x: -(dialog.dialogState ? dialog.dialogState.selectedIndex : 0) * tabArea.width
+
+                Behavior on x {
+                    enabled: Shell.animations
+                    NumberAnimation {
+                        duration: 500
+                        // The standard ease curve.
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
+                    }
+                }
+
+                Repeater {
+                    model: dialog.tabs
+                    Loader {
+                        required property string modelData
+                        required property int index
+                        x: index * tabArea.width
+                        width: tabArea.width
+                        height: tabArea.height
+                        active: dialog.dialogState !== null && dialog.dialogState.selectedIndex === index
+                        source: modelData
+                    }
+                }
+            }
+        }
+    }
+}

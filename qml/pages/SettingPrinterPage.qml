@@ -1,0 +1,28 @@
+import QtQuick
+import Kiosk
+import "../widgets"
+
+// The "Printers" tab: the receipt printer.
+Item {
+    id: tab
+
+    SettingPrinterPageState {
+        id: printer
+    }
+    Component.onCompleted: printer.start()
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 36
+
+        SettingRow {
+            label: "Receipt Printer"
+            DropDown {
+                objectName: "printerChoice"
+                choices: printer.choices
+                value: printer.chosenValue
+                onChosen: value => printer.choose(value)
+            }
+        }
+    }
+}

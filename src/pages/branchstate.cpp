@@ -1,0 +1,104 @@
+#include "branchstate.h"
+
+#include "deviceidentity.h"
+#include "records/localApi.h"
+#include "route/routenames.h"
+#include "services/rest/httpclient.h"
+#include "services/settings/baseurl.h"
+#include "services/settings/globalhelper.h"
+#include "ui/appshell.h"
+#include "ui/loadingview.h"
+
+#include <QPointer>
+
+BranchState::BranchState(QObject *parent) : QObject(parent)
+{
+}
+
+void BranchState::setBranches(const QVariantList &branches)
+{
+    m_branches = branches;
+    emit branchesChanged();
+}
+
+void BranchState::setCompanyId(const QString &id)
+{
+    m_companyId = id;
+    emit branchesChanged();
+}
+
+void BranchState::setToken(const QString &token)
+{
+    m_token = token;
+    emit branchesChanged();
+}
+
+void BranchState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+QString BranchState::label(const QVariant &branch)
+{
+    const QVariantMap map = branch.toMap();
+    const QVariant name = map.value(QStringLiteral("name"));
+    if (name.isValid() && !name.isNull())
+        return name.toString();
+    const QVariant id = map.value(QStringLiteral("id"));
+    return id.isValid() && !id.isNull() ? id.toString() : QString();
+}
+
+void BranchState::choose(int index)
+{
+    confirm(index);
+}
+
+QCoro::Task<> BranchState::confirm(int index)
+{
+    if (m_busy || m_confirmed || index < 0 || index >= m_branches.size())
+        co_return;
+    const QVariant id = m_branches.at(index).toMap().value(QStringLiteral("id"));
+    // A branch without an id cannot be confirmed or stored.
+    if (!id.isValid() || id.isNull())
+        co_return;
+    const QString branchId = id.toString();
+
+    setBusy(true);
+    HttpOptions options;
+    options.headers = {
+        {"company_id", m_companyId.toUtf8()},
+        {"branch_id", branchId.toUtf8()},
+        {"device_id", DeviceIdentity::loginDeviceId().value_or(QString()).toUtf8()},
+        {"device_name", DeviceIdentity::loginDeviceName().value_or(QString()).toUtf8()},
+        {"Authorization", "Bearer " + m_token.toUtf8()},
+    };
+    QPointer<BranchState> self(this);
+    const HttpResult reply =
+        co_await sharedHttpClient().post(BaseUrl::getCloudUrl() + QLatin1String(kConfirmPath), std::nullopt, options);
+    if (!self)
+        co_return;
+    setBusy(false);
+
+    if (!reply.ok() || !reply.data.is_object())
+        co_return;
+    localApi::CommonResponse response;
+    try {
+        response = localApi::CommonResponse::fromJson(reply.data);
+    } catch (const rec::ReadError &) {
+        co_return;
+    }
+    if (response.code.value_or(-1) != 0) {
+        if (response.message)
+            LoadingView::showToast(*response.message, LoadingView::Top);
+        co_return;
+    }
+
+    m_confirmed = true;
+    GlobalHelper::setBranchId(branchId);
+    GlobalHelper::setCompanyId(m_companyId);
+    if (AppShell *shell = AppShell::current())
+        shell->appRouter().navigateTo(shell->navigator(), RouteNames::root, false, Navigator::SlideFromRight);
+}

@@ -1,0 +1,43 @@
+#include "homepagestate.h"
+
+#include "orderstart.h"
+#include "route/routenames.h"
+#include "services/store/settingsprovider.h"
+#include "startpagestate.h"
+#include "ui/appshell.h"
+
+HomePageState::HomePageState(QObject *parent) : QObject(parent)
+{
+    takeSetting();
+    connect(&SettingsProvider::instance(), &SettingsProvider::changed, this, &HomePageState::takeSetting);
+}
+
+void HomePageState::takeSetting()
+{
+    m_setting = SettingsProvider::instance().selfOrderSetting;
+    emit settingChanged();
+}
+
+bool HomePageState::enableRewards() const
+{
+    return m_setting && m_setting->enableRewards.value_or(false);
+}
+
+void HomePageState::orderTypeClick(const QString &orderType)
+{
+    AppShell *shell = AppShell::current();
+    if (!shell)
+        return;
+    if (enableRewards()) {
+        shell->navigator().pushNamed(RouteNames::joinLoyalty, StartPageState::joinLoyaltyPage(orderType));
+        return;
+    }
+    OrderStart::open(orderType);
+    shell->navigator().pushNamed(RouteNames::menu);
+}
+
+void HomePageState::backClick()
+{
+    if (AppShell *shell = AppShell::current())
+        shell->navigator().pushNamedAndRemoveAll(RouteNames::root);
+}

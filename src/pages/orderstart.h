@@ -1,0 +1,24 @@
+#pragma once
+
+// Opening a guest's order: the attract, order-type and loyalty screens ask the current order to
+// open a new order of a type ("to go" or "stay") and go on to the menu at once, without waiting for
+// the order service's answer.
+//
+// By default the order is opened by TakingOrderProvider::initOrder; tests may install a recording
+// opener instead.
+
+#include <QString>
+
+#include <functional>
+
+namespace OrderStart {
+
+using Opener = std::function<void(const QString &orderType)>;
+
+// Replaces the opener (an empty one restores TakingOrderProvider).
+void setOpener(Opener opener);
+
+// Starts the opening of a new order and returns at once.
+void open(const QString &orderType);
+
+} // namespace OrderStart

@@ -1,0 +1,82 @@
+#include "staffpasscode.h"
+
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace {
+
+constexpr auto kScheme = "pbkdf2-sha256";
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+
+QByteArray derive(const QString &code, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, code.toUtf8(), salt, iterations, kKeyBytes);
+}
+
+// Takes as long for a wrong code as for a nearly right one.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+} // namespace
+
+QString StaffPasscode::hash(const QString &code, const QByteArray &salt, int iterations)
+{
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(QLatin1String(kScheme))
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(code, salt, iterations).toBase64()));
+}
+
+bool StaffPasscode::isValid(const QString &code)
+{
+    if (code.size() != kLength)
+        return false;
+    for (const QChar c : code) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+bool StaffPasscode::matches(const QString &code)
+{
+    if (code.isEmpty())
+        return false;
+    const QString stored = SpUtil::getString(SettingsKeys::staffPasscode);
+    if (stored.isEmpty())
+        return code == QLatin1String(kStandardCode);
+
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String(kScheme))
+        return false;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations <= 0 || iterations > 10'000'000)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray key = QByteArray::fromBase64(parts[3].toLatin1());
+    if (salt.isEmpty() || key.size() != kKeyBytes)
+        return false;
+    return sameBytes(derive(code, salt, iterations), key);
+}
+
+bool StaffPasscode::change(const QString &code)
+{
+    if (!isValid(code))
+        return false;
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / 4);
+    return SpUtil::putString(SettingsKeys::staffPasscode, hash(code, salt));
+}

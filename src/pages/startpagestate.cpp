@@ -1,0 +1,142 @@
+#include "startpagestate.h"
+
+#include "orderstart.h"
+#include "route/routenames.h"
+#include "services/store/settingsprovider.h"
+#include "settingsstate.h"
+#include "staffpasscode.h"
+#include "ui/appshell.h"
+#include "ui/dialoghelper.h"
+#include "ui/loadingview.h"
+#include "ui/translator.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kToGo = QStringLiteral("to go");
+
+} // namespace
+
+StartPageState::StartPageState(QObject *parent) : QObject(parent)
+{
+    refresh();
+}
+
+void StartPageState::refresh()
+{
+    const SettingsProvider &provider = SettingsProvider::instance();
+    m_settingLoaded = provider.selfOrderSetting.has_value();
+    m_adPictures.clear();
+    if (m_settingLoaded) {
+        for (const localApi::KioskADImage &image : provider.selfOrderSetting->kioskADImagesList) {
+            if (image.type == 1 && image.url)
+                m_adPictures << *image.url;
+        }
+    }
+    m_logoUrl = provider.companyLogoUrl();
+    emit settingsRead();
+}
+
+void StartPageState::chooseLanguage(int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    m_languageIndex = index;
+    emit languageIndexChanged();
+    refresh();
+    Translator::instance().setLocale(index == 0 ? QStringLiteral("en_us") : QStringLiteral("zh_us"));
+}
+
+QVariantMap StartPageState::joinLoyaltyPage(const QString &orderType)
+{
+    return {{QStringLiteral("source"), kJoinLoyaltyPage},
+            {QStringLiteral("properties"), QVariantMap{{QStringLiteral("orderType"), orderType}}}};
+}
+
+void StartPageState::startClick()
+{
+    AppShell *shell = AppShell::current();
+    const auto &setting = SettingsProvider::instance().selfOrderSetting;
+    if (!setting) {
+        LoadingView::showToast(QString::fromLatin1(kNetworkMessage), LoadingView::Center);
+        return;
+    }
+    if (!shell)
+        return;
+    if (setting->showStayToGo.value_or(false)) {
+        shell->navigator().pushNamed(RouteNames::home);
+    } else if (!setting->enableRewards.value_or(false)) {
+        OrderStart::open(kToGo);
+        shell->navigator().pushNamed(RouteNames::menu);
+    } else {
+        shell->navigator().pushNamed(RouteNames::joinLoyalty, joinLoyaltyPage(kToGo));
+    }
+}
+
+void StartPageState::passCode()
+{
+    refresh();
+    openPasscodeDialog();
+}
+
+QCoro::Task<> StartPageState::openPasscodeDialog()
+{
+    AppShell *shell = AppShell::current();
+    if (!shell)
+        co_return;
+    QPointer<AppShell> guard(shell);
+    co_await shell->afterFrame();
+    if (guard)
+        DialogHelper::showOn(guard->navigator(), kPasscodeDialog, {}, SettingsState::translucentGrey());
+}
+
+// ---- passcode dialog ----------------------------------------------------------------------------
+
+PasscodeDialogState::PasscodeDialogState(QObject *parent) : QObject(parent)
+{
+}
+
+void PasscodeDialogState::setRouteId(int id)
+{
+    if (id == m_routeId)
+        return;
+    m_routeId = id;
+    emit routeIdChanged();
+}
+
+void PasscodeDialogState::digit(const QString &digit)
+{
+    if (m_code.size() >= kMaxLength || digit.size() != 1 || !digit.at(0).isDigit())
+        return;
+    m_code += digit;
+    emit codeChanged();
+}
+
+void PasscodeDialogState::backspace()
+{
+    if (m_code.isEmpty())
+        return;
+    m_code.chop(1);
+    emit codeChanged();
+}
+
+void PasscodeDialogState::close()
+{
+    AppShell *shell = AppShell::current();
+    if (shell && m_routeId != 0)
+        shell->navigator().remove(m_routeId);
+}
+
+void PasscodeDialogState::enter()
+{
+    if (!StaffPasscode::matches(m_code)) {
+        SettingsState::openPermission();
+        return;
+    }
+    close();
+    SettingsState::open([]() -> QCoro::Task<> {
+        if (AppShell *shell = AppShell::current())
+            co_await shell->reloadStoreSettings();
+    });
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// The attract screen (`StartPage`, "/" of the second route table): the store's advertisement
+// pictures (or its logo), the language strip, the start tap, and the gear that opens the staff
+// passcode dialog.
+//
+// It reads the store's settings (SettingsProvider) when it is built and again when the guest
+// chooses a language or staff tap the gear, never by itself. The language index says only which
+// half of the strip is highlighted; it starts at English on every new attract screen.
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <QCoroTask>
+
+class StartPageState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int languageIndex READ languageIndex NOTIFY languageIndexChanged)
+    Q_PROPERTY(QStringList adPictures READ adPictures NOTIFY settingsRead)
+    Q_PROPERTY(bool showCarousel READ showCarousel NOTIFY settingsRead)
+    Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY settingsRead)
+public:
+    static constexpr auto kNetworkMessage = "Please check your network.";
+    static inline const QUrl kPasscodeDialog{QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml")};
+    static inline const QUrl kJoinLoyaltyPage{QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml")};
+
+    explicit StartPageState(QObject *parent = nullptr);
+
+    int languageIndex() const { return m_languageIndex; }
+    // The attract carousel's pictures: the self-order setting's pictures of type 1, in order.
+    QStringList adPictures() const { return m_adPictures; }
+    // The carousel runs when the setting is loaded and has such a picture; else the logo shows.
+    bool showCarousel() const { return m_settingLoaded && !m_adPictures.isEmpty(); }
+    QString logoUrl() const { return m_logoUrl; }
+
+    // Reads the store's settings again.
+    Q_INVOKABLE void refresh();
+
+    // The language strip: 0 English ("en_us"), 1 Chinese ("zh_us").
+    Q_INVOKABLE void chooseLanguage(int index);
+    // The start tap (`_startClick`).
+    Q_INVOKABLE void startClick();
+    // The gear (`passCode`): opens the passcode dialog after the current frame.
+    Q_INVOKABLE void passCode();
+    QCoro::Task<> openPasscodeDialog();
+
+    // The route argument of the loyalty screen, which opens the order itself.
+    static QVariantMap joinLoyaltyPage(const QString &orderType);
+
+signals:
+    void languageIndexChanged();
+    void settingsRead();
+
+private:
+    int m_languageIndex = 0;
+    bool m_settingLoaded = false;
+    QStringList m_adPictures;
+    QString m_logoUrl;
+};
+
+// The staff passcode dialog: a four-digit code typed on its own keypad. Enter with the staff
+// passcode closes it and opens the "System Settings" dialog, whose close reloads the store's
+// settings; any other code (or none) opens the `Permission` dialog over it and keeps the code.
+class PasscodeDialogState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
+    Q_PROPERTY(int length READ length NOTIFY codeChanged)
+public:
+    static constexpr int kMaxLength = 4;
+
+    explicit PasscodeDialogState(QObject *parent = nullptr);
+
+    int routeId() const { return m_routeId; }
+    void setRouteId(int id);
+    // How many characters are typed (the field shows dots, never the code).
+    int length() const { return int(m_code.size()); }
+
+    Q_INVOKABLE void digit(const QString &digit);
+    Q_INVOKABLE void backspace();
+    Q_INVOKABLE void enter();
+    Q_INVOKABLE void close();
+
+signals:
+    void routeIdChanged();
+    void codeChanged();
+
+private:
+    int m_routeId = 0;
+    QString m_code;
+};

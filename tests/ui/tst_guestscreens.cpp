@@ -1,0 +1,272 @@
+// The guest screens drawn offscreen and tapped by object name: the attract screen with its
+// pictures, language strip, start tap and staff passcode pad, and the order-type screen with the
+// store's advertisement bands.
+
+#include "core/clock.h"
+#include "pages/orderstart.h"
+#include "route/navigator.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
+#include "support/fakehttpserver.h"
+#include "support/qmlharness.h"
+#include "support/testsettings.h"
+#include "ui/appshell.h"
+#include "ui/loadingview.h"
+#include "ui/translator.h"
+
+#include <QCoroTask>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A picture that exists in every run: a data URL of one pixel.
+QString picture()
+{
+    return QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+}
+
+localApi::SelfOrderSetting setting(bool showStayToGo, int attractPictures)
+{
+    localApi::SelfOrderSetting s;
+    s.showStayToGo = showStayToGo;
+    s.enableRewards = false;
+    std::vector<localApi::KioskADImage> images;
+    for (int i = 0; i < attractPictures; ++i) {
+        localApi::KioskADImage image;
+        image.url = picture();
+        image.type = 1;
+        images.push_back(image);
+    }
+    s.kioskADImagesList = images;
+    return s;
+}
+
+QString textOf(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+} // namespace
+
+class GuestScreensTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<QmlHarness> m_ui;
+    QStringList m_opened;
+    int m_reloads = 0;
+
+    void showAttractScreen()
+    {
+        m_shell->navigateTo(QStringLiteral("/"), true);
+        QVERIFY(m_ui->loadRoot());
+    }
+
+    void tapKeys(const QString &digits)
+    {
+        for (const QChar c : digits)
+            QVERIFY(m_ui->tap(QStringLiteral("passcodeKey_") + c));
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        for (const auto key : {SettingsKeys::staffPasscode, SettingsKeys::localServerIP, SettingsKeys::branchId})
+            SpUtil::remove(key);
+        m_clock = std::make_unique<ManualClock>();
+        m_shell = std::make_unique<AppShell>();
+        m_reloads = 0;
+        m_shell->setStoreSettingsLoader([this]() -> QCoro::Task<> {
+            ++m_reloads;
+            co_return;
+        });
+        m_opened.clear();
+        OrderStart::setOpener([this](const QString &type) { m_opened << type; });
+        SettingsProvider::instance().reset();
+        LoadingView::instance().reset();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        m_ui = std::make_unique<QmlHarness>();
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_ui->warnings().isEmpty(), qPrintable(m_ui->warnings().join(QLatin1Char('\n'))));
+        m_ui.reset();
+        OrderStart::setOpener({});
+        SettingsProvider::instance().reset();
+        m_shell.reset();
+        m_clock.reset();
+        m_settings.reset();
+    }
+
+    // ---- attract screen --------------------------------------------------------------------------
+
+    void theAttractAreaShowsPicturesOrTheLogo_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<bool>("carousel");
+        QTest::newRow("nothing loaded") << false << 0 << false;
+        QTest::newRow("no attract picture") << true << 0 << false;
+        QTest::newRow("one picture, still") << true << 1 << true;
+        QTest::newRow("three pictures, turning") << true << 3 << true;
+    }
+    void theAttractAreaShowsPicturesOrTheLogo()
+    {
+        QFETCH(bool, loaded);
+        QFETCH(int, pictures);
+        QFETCH(bool, carousel);
+        if (loaded)
+            SettingsProvider::instance().selfOrderSetting = setting(false, pictures);
+        showAttractScreen();
+        QCOMPARE(m_ui->isShown(QStringLiteral("attractCarousel")), carousel);
+        QCOMPARE(m_ui->isShown(QStringLiteral("companyLogo")), !carousel);
+        if (!carousel) {
+            QCOMPARE(m_ui->find(QStringLiteral("companyLogo"))->size(), QSizeF(400, 400));
+            return;
+        }
+        QQuickItem *area = m_ui->find(QStringLiteral("attractArea"));
+        // The carousel fills what the 400-point lower panel leaves.
+        QCOMPARE(m_ui->find(QStringLiteral("attractCarousel"))->size(), QSizeF(1080, 1520));
+        QCOMPARE(area->height(), 1520.0);
+        QObject *pages = m_ui->find(QStringLiteral("attractCarousel"))->property("state").value<QObject *>();
+        QCOMPARE(pages->property("count").toInt(), pictures);
+        QCOMPARE(pages->property("turning").toBool(), pictures > 1);
+        m_clock->advance(3s);
+        m_ui->settle();
+        QCOMPARE(pages->property("currentIndex").toInt(), pictures > 1 ? 1 : 0);
+    }
+
+    void theStartTap_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the call to tap") << "tapToOrder";
+        QTest::newRow("the attract area") << "attractArea";
+    }
+    void theStartTap()
+    {
+        QFETCH(QString, target);
+        showAttractScreen();
+        // Nothing loaded: a toast, and the kiosk stays.
+        QVERIFY(m_ui->tap(target));
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("Please check your network."));
+        QCOMPARE(m_shell->navigator().depth(), 1);
+
+        SettingsProvider::instance().selfOrderSetting = setting(true, 0);
+        QVERIFY(m_ui->tap(target));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/home"));
+        QVERIFY(m_ui->isShown(QStringLiteral("toGoTile")));
+    }
+
+    void theLanguageStrip()
+    {
+        showAttractScreen();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("tapToOrder"))), QStringLiteral("Tap to Order"));
+        QVERIFY(m_ui->tap(QStringLiteral("languageChinese")));
+        QCOMPARE(Translator::instance().localeCode(), QStringLiteral("zh_CH"));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("tapToOrder"))), QStringLiteral("点击开始点餐"));
+        QVERIFY(m_ui->tap(QStringLiteral("languageEnglish")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("tapToOrder"))), QStringLiteral("Tap to Order"));
+    }
+
+    void thePasscodePad()
+    {
+        showAttractScreen();
+        QVERIFY(m_ui->tap(QStringLiteral("settingsGear")));
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("passcodeBox")); }));
+        QCOMPARE(m_ui->find(QStringLiteral("passcodeBox"))->size(), QSizeF(1024, 768));
+        tapKeys(QStringLiteral("12345"));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("passcodeDots"))), QStringLiteral("\u25CF\u25CF\u25CF\u25CF"));
+        QVERIFY(m_ui->tap(QStringLiteral("passcodeBackspace")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("passcodeDots"))).size(), 3);
+
+        // A wrong code: the permission dialog over the pad, which keeps the code.
+        QVERIFY(m_ui->tap(QStringLiteral("passcodeEnter")));
+        QVERIFY(m_ui->isShown(QStringLiteral("permissionBox")));
+        QVERIFY(m_ui->tap(QStringLiteral("permissionOk")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("permissionBox")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("passcodeDots"))).size(), 3);
+
+        // The right one: the settings dialog instead of the pad; closing it reloads the settings.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(m_ui->tap(QStringLiteral("passcodeBackspace")));
+        tapKeys(QStringLiteral("4726"));
+        QVERIFY(m_ui->tap(QStringLiteral("passcodeEnter")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("passcodeBox")));
+        QVERIFY(m_ui->isShown(QStringLiteral("settingsPanel")));
+        QVERIFY(m_ui->tap(QStringLiteral("settingsClose")));
+        QCOMPARE(m_reloads, 1);
+        QVERIFY(m_ui->isShown(QStringLiteral("tapToOrder")));
+        QCOMPARE(m_shell->navigator().depth(), 1);
+    }
+
+    void thePadsCloseButton()
+    {
+        showAttractScreen();
+        QVERIFY(m_ui->tap(QStringLiteral("settingsGear")));
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("passcodeBox")); }));
+        QVERIFY(m_ui->tap(QStringLiteral("passcodeClose")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("passcodeBox")));
+        QCOMPARE(m_shell->navigator().depth(), 1);
+    }
+
+    // ---- order-type screen -----------------------------------------------------------------------
+
+    void theOrderTypeTilesAndBack()
+    {
+        GlobalHelper::setBranchId(QStringLiteral("b1"));
+        SettingsProvider::instance().selfOrderSetting = setting(true, 0);
+        m_shell->navigator().pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        QCOMPARE(m_ui->find(QStringLiteral("toGoTile"))->size(), QSizeF(433, 421));
+        QCOMPARE(m_ui->find(QStringLiteral("backButton"))->size(), QSizeF(284, 80));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("welcome"))), QStringLiteral("Welcome!"));
+        QVERIFY(m_ui->tap(QStringLiteral("stayTile")));
+        QCOMPARE(m_opened, QStringList{QStringLiteral("stay")});
+        // The menu screen is not built yet: its name leads through the login check.
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/menu"));
+
+        m_shell->navigator().pushNamed(QStringLiteral("/home"));
+        m_ui->settle();
+        QVERIFY(m_ui->tap(QStringLiteral("backButton")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(m_shell->navigator().depth(), 1);
+    }
+
+    void theBandsShowTheStoresPictures()
+    {
+        // The store's data, as the login check loads it: type-2 pictures dealt to the bands in turn.
+        FakeHttpServer pos;
+        const QHostAddress address = listenOnLoopback({{&pos, 5000}}, 120);
+        QVERIFY(!address.isNull());
+        const QByteArray data = QByteArray(R"({"selfOrderSetting": {"showStayToGo": true, "kioskADImagesList": [)"
+                                           R"({"url": "URL", "type": 2}, {"url": "URL", "type": 2}, {"url": "URL", "type": 2}]}})")
+                                    .replace("URL", picture().toLatin1());
+        pos.on("GET", "/api/Data", FakeHttpServer::Reply::json(data));
+        pos.on("POST", "/api/Log/error", FakeHttpServer::Reply::empty(200));
+        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        QCOMPARE(SettingsProvider::instance().topAdImageUrls().size(), 2);
+
+        m_shell->navigator().pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        QObject *top = m_ui->find(QStringLiteral("topAd"))->property("state").value<QObject *>();
+        QObject *bottom = m_ui->find(QStringLiteral("bottomAd"))->property("state").value<QObject *>();
+        QCOMPARE(top->property("count").toInt(), 2);
+        QCOMPARE(bottom->property("count").toInt(), 1);
+        QCOMPARE(m_ui->find(QStringLiteral("topAd"))->height(), 300.0);
+        QCOMPARE(m_ui->find(QStringLiteral("bottomAd"))->y(), 1620.0);
+    }
+};
+
+QTEST_MAIN(GuestScreensTest)
+#include "tst_guestscreens.moc"
