@@ -300,7 +300,7 @@ private slots:
         if (success)
             expectKitchenAndUnlock();
         else
-            QVERIFY(pos.waitForLogs(5).contains("error: citcon payment not completed in time, transaction T1 -- " + message));
+            QVERIFY(pos.waitForLogs(6).contains("error: citcon payment not completed in time, transaction T1 -- " + message));
     }
 
     // A "success" pay reply that is not "00", and inquiries lost on the way, are not failures: the
