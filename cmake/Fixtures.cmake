@@ -25,13 +25,3 @@ add_custom_command(
     COMMENT "Generating the large store-data fixture"
     VERBATIM)
 add_custom_target(kiosk_fixtures ALL DEPENDS "${KIOSK_STORE_DATA}" "${KIOSK_STORE_DATA_LARGE}")
-
-# The test is declared in a sub-folder after this file is read (tests pick up every tst_*.cpp), so
-# its dependency is added once the whole project has been configured.
-function(kiosk_fixture_readers)
-    if(TARGET tst_storefixture)
-        add_dependencies(tst_storefixture kiosk_fixtures)
-        target_compile_definitions(tst_storefixture PRIVATE KIOSK_GENERATED_FIXTURES_DIR="${KIOSK_FIXTURES_OUT}")
-    endif()
-endfunction()
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL kiosk_fixture_readers)

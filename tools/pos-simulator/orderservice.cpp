@@ -726,7 +726,8 @@ std::optional<OrderService::Failure> OrderService::addModifier(ModifierOwner &ow
         inGroup += m.modifierGroupID == group->id ? m.qty.value_or(1) : 0;
     if (most == 1 && inGroup >= 1) {
         // A group of one choice: the new choice takes the old one's place.
-        std::erase_if(list, [&](const orderApiV2::ModifierDetail &m) { return m.modifierGroupID == group->id; });
+        const std::optional<qint64> groupId = group->id; // clang 14 cannot capture a structured binding
+        std::erase_if(list, [&](const orderApiV2::ModifierDetail &m) { return m.modifierGroupID == groupId; });
     } else if (most > 0 && inGroup >= most) {
         return Failure{409, QStringLiteral("choose at most %1 of %2").arg(most).arg(StoreCatalogue::nameOf(*group))};
     }
