@@ -5,31 +5,13 @@
 
 #include "records/convert.h"
 #include "services/rest/jsonconvert.h"
+#include "support/recordtesting.h"
 
-#include <QFile>
 #include <QTest>
 
-using rec::Json;
+using namespace recordtest;
 
 namespace {
-
-Json j(const QString &text)
-{
-    return rec::parse(text.toStdString());
-}
-
-QString dumped(const Json &value)
-{
-    return QString::fromStdString(rec::dump(value));
-}
-
-Json fixture(const char *name)
-{
-    QFile file(QStringLiteral(KIOSK_FIXTURES_DIR "/records/account/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return rec::parse(file.readAll().toStdString());
-}
 
 // The record converted by type name, written back; or "error: " and the failure's message.
 template<class T>
@@ -186,7 +168,7 @@ private slots:
 
     void lookupReply()
     {
-        const auto reply = JsonConvert::fromJsonAsT<MemberConfirmModelEntity>(fixture("member-lookup.json"));
+        const auto reply = JsonConvert::fromJsonAsT<MemberConfirmModelEntity>(fixture(QStringLiteral("account/member-lookup.json")));
         QVERIFY(reply);
         const MemberConfirmModelDataData &customer = *reply->data->data;
         QCOMPARE(*customer.id, QStringLiteral("90211"));
@@ -278,7 +260,7 @@ private slots:
 
     void loginReply()
     {
-        const auto reply = JsonConvert::fromJsonAsT<LoginResponseEntity>(fixture("login.json"));
+        const auto reply = JsonConvert::fromJsonAsT<LoginResponseEntity>(fixture(QStringLiteral("account/login.json")));
         QVERIFY(reply);
         QCOMPARE(*reply->code, 0);
         const LoginResponseData &data = *reply->data;

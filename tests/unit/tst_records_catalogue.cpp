@@ -6,57 +6,16 @@
 #include "records/allrecords.h"
 #include "records/localApi.h"
 #include "records/localApiGen.h"
+#include "support/recordtesting.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using rec::Json;
+using namespace recordtest;
 
 namespace {
-
-Json j(const QString &text)
-{
-    return rec::parse(text.toStdString());
-}
-
-QString dumped(const Json &value)
-{
-    return QString::fromStdString(rec::dump(value));
-}
-
-const rec::RecordType *typeNamed(const QString &name)
-{
-    for (const rec::RecordType *type : rec::allRecordTypes()) {
-        if (name == QLatin1String(type->name))
-            return type;
-    }
-    return nullptr;
-}
-
-// What the record's writer makes of what its reader took from the text, or "error: " and the
-// read's message.
-QString written(const QString &typeName, const QString &text)
-{
-    const rec::RecordType *type = typeNamed(typeName);
-    if (!type)
-        return QStringLiteral("no record type ") + typeName;
-    try {
-        return dumped(rec::readAny(*type, j(text)).toJson());
-    } catch (const rec::ReadError &e) {
-        return QStringLiteral("error: ") + QString::fromStdString(e.what());
-    }
-}
-
-Json fixture(const char *name)
-{
-    QFile file(QStringLiteral(KIOSK_FIXTURES_DIR "/records/catalogue/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return rec::parse(file.readAll().toStdString());
-}
 
 template<class T>
 constexpr bool hasFactory = requires { &T::fromJsonFactory; };
@@ -102,7 +61,7 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("sample");
-        const Json samples = fixture("samples.json");
+        const Json samples = fixture(QStringLiteral("catalogue/samples.json"));
         for (auto it = samples.begin(); it != samples.end(); ++it) {
             const QString name = QString::fromStdString(it.key());
             if (name.startsWith(u'_'))
@@ -210,10 +169,9 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, isList);
         QFETCH(QString, nested);
-        const rec::RecordType *inner = typeNamed(nested);
-        QVERIFY(inner);
+        const rec::RecordType &inner = typeNamed(nested);
         const std::string k = key.toStdString();
-        const Json emptyInner = rec::readAny(*inner, Json::object()).toJson();
+        const Json emptyInner = rec::readAny(inner, Json::object()).toJson();
 
         // The holder's writer gives the nested part back as the nested record's own empty form.
         const Json given = isList ? Json{{k, Json::array({Json::object(), Json::object()})}}

@@ -5,46 +5,19 @@
 #include "records/allrecords.h"
 #include "records/localApi.h"
 #include "records/localApiGen.h"
+#include "support/recordtesting.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using rec::Json;
+using namespace recordtest;
 
 namespace {
-
-Json j(const QString &text)
-{
-    return rec::parse(text.toStdString());
-}
-
-QString dumped(const Json &value)
-{
-    return QString::fromStdString(rec::dump(value));
-}
-
-const rec::RecordType &typeNamed(const QString &name)
-{
-    for (const rec::RecordType *type : rec::allRecordTypes()) {
-        if (name == QLatin1String(type->name))
-            return *type;
-    }
-    qFatal("no record type %s", qPrintable(name));
-}
-
-rec::AnyRecord read(const QString &type, const QString &text)
-{
-    return rec::readAny(typeNamed(type), j(text));
-}
 
 // The samples of the read and write tests: one full record of every catalogue type, by type name.
 QList<std::pair<QString, Json>> samples()
 {
-    QFile file(QStringLiteral(KIOSK_FIXTURES_DIR "/records/catalogue/samples.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture samples.json");
-    const Json all = rec::parse(file.readAll().toStdString());
+    const Json all = fixture(QStringLiteral("catalogue/samples.json"));
     QList<std::pair<QString, Json>> out;
     for (auto it = all.begin(); it != all.end(); ++it) {
         const QString name = QString::fromStdString(it.key());
@@ -114,8 +87,8 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, sample);
-        const rec::AnyRecord a = read(type, sample);
-        const rec::AnyRecord b = read(type, sample);
+        const rec::AnyRecord a = readAs(type, sample);
+        const rec::AnyRecord b = readAs(type, sample);
         QVERIFY(a == a);
         QVERIFY(a == b);
         QCOMPARE(a.hashCode(), b.hashCode());
@@ -145,8 +118,8 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, sample);
         QFETCH(QString, other);
-        QVERIFY(!(read(type, sample) == read(type, other)));
-        QVERIFY(!(read(type, other) == read(type, sample)));
+        QVERIFY(!(readAs(type, sample) == readAs(type, other)));
+        QVERIFY(!(readAs(type, other) == readAs(type, sample)));
     }
 
     void differenceDeepInsideAList()
@@ -195,8 +168,8 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, equal);
-        const rec::AnyRecord x = read(type, a);
-        const rec::AnyRecord y = read(type, b);
+        const rec::AnyRecord x = readAs(type, a);
+        const rec::AnyRecord y = readAs(type, b);
         QCOMPARE(x == y, equal);
         if (equal)
             QCOMPARE(x.hashCode(), y.hashCode());
@@ -224,8 +197,8 @@ private slots:
         QFETCH(QString, typeA);
         QFETCH(QString, typeB);
         QFETCH(QString, json);
-        QVERIFY(!(read(typeA, json) == read(typeB, json)));
-        QVERIFY(!(read(typeB, json) == read(typeA, json)));
+        QVERIFY(!(readAs(typeA, json) == readAs(typeB, json)));
+        QVERIFY(!(readAs(typeB, json) == readAs(typeA, json)));
     }
 
     // Exchanging the values of two fields makes another record.

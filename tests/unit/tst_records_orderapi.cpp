@@ -4,42 +4,13 @@
 // (tests/fixtures/records/orderapi/order-old.json) against its written form.
 
 #include "records/orderApi.h"
+#include "support/recordtesting.h"
 
-#include <QFile>
 #include <QTest>
 
-using rec::Json;
+using namespace recordtest;
 
 namespace {
-
-Json j(const QString &text)
-{
-    return rec::parse(text.toStdString());
-}
-
-QString dumped(const Json &value)
-{
-    return QString::fromStdString(rec::dump(value));
-}
-
-template<class T>
-QString readError(const QString &text)
-{
-    try {
-        T::fromJson(j(text));
-    } catch (const rec::ReadError &e) {
-        return QString::fromStdString(e.what());
-    }
-    return QString();
-}
-
-Json fixture(const char *name)
-{
-    QFile file(QStringLiteral(KIOSK_FIXTURES_DIR "/records/orderapi/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return rec::parse(file.readAll().toStdString());
-}
 
 // A record without fields: reads anything, writes {}, equals only itself, hashes like its kind.
 template<class T>
@@ -220,12 +191,12 @@ private slots:
 
     void wholeOrder()
     {
-        const Json sent = fixture("order-old.json");
+        const Json sent = fixture(QStringLiteral("orderapi/order-old.json"));
         const auto order = orderApi::OrderOLD::fromJson(sent);
         QVERIFY(order.orderType == orderApi::OrderType::value_2);
         QCOMPARE(*order.detailsList[0].menuCategoryId, 4);
         QCOMPARE(*order.detailsList[0].variantList[0].variantID, 31);
-        QCOMPARE(dumped(order.toJson()), dumped(fixture("order-old.written.json")));
+        QCOMPARE(dumped(order.toJson()), dumped(fixture(QStringLiteral("orderapi/order-old.written.json"))));
     }
 
     void equality_data()
@@ -245,7 +216,7 @@ private slots:
         QFETCH(QString, orderPatch);
         QFETCH(QString, linePatch);
         QFETCH(bool, equal);
-        const Json sent = fixture("order-old.json");
+        const Json sent = fixture(QStringLiteral("orderapi/order-old.json"));
         Json other = sent;
         other.update(j(orderPatch));
         other["detailsList"][0].update(j(linePatch));

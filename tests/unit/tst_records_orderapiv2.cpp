@@ -4,43 +4,13 @@
 // whole realistic order (tests/fixtures/records/order-v2.json) against its written form.
 
 #include "records/orderApiV2.h"
+#include "support/recordtesting.h"
 
-#include <QFile>
 #include <QTest>
 
-using rec::Json;
+using namespace recordtest;
 
 namespace {
-
-Json j(const QString &text)
-{
-    return rec::parse(text.toStdString());
-}
-
-QString dumped(const Json &value)
-{
-    return QString::fromStdString(rec::dump(value));
-}
-
-// The message of the read failure, or "" when the read succeeds.
-template<class T>
-QString readError(const QString &text)
-{
-    try {
-        T::fromJson(j(text));
-    } catch (const rec::ReadError &e) {
-        return QString::fromStdString(e.what());
-    }
-    return QString();
-}
-
-Json fixture(const char *name)
-{
-    QFile file(QStringLiteral(KIOSK_FIXTURES_DIR "/records/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return rec::parse(file.readAll().toStdString());
-}
 
 // An order holding one seat with one line, which holds the given combo line.
 QString orderWithCombo(const QString &combo)
@@ -390,7 +360,7 @@ private slots:
 
     void realisticOrder()
     {
-        const Json sent = fixture("order-v2.json");
+        const Json sent = fixture(QStringLiteral("order-v2.json"));
         const auto order = orderApiV2::Order::fromJson(sent);
 
         QCOMPARE(order.seatList.size(), 2u);
@@ -413,7 +383,7 @@ private slots:
 
         // What the kiosk sends back, as the print body: combo lines cut to nine keys, modifiers and
         // requests under their written names, amounts with a fraction, times in the written form.
-        QCOMPARE(dumped(order.toJson()), dumped(fixture("order-v2.written.json")));
+        QCOMPARE(dumped(order.toJson()), dumped(fixture(QStringLiteral("order-v2.written.json"))));
 
         const auto again = orderApiV2::Order::fromJson(sent);
         QVERIFY(order == again);

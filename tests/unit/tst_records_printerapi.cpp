@@ -3,42 +3,13 @@
 // payments (tests/fixtures/records/orderapi/printer-order.json) against its written form.
 
 #include "records/printerApi.h"
+#include "support/recordtesting.h"
 
-#include <QFile>
 #include <QTest>
 
-using rec::Json;
+using namespace recordtest;
 
 namespace {
-
-Json j(const QString &text)
-{
-    return rec::parse(text.toStdString());
-}
-
-QString dumped(const Json &value)
-{
-    return QString::fromStdString(rec::dump(value));
-}
-
-template<class T>
-QString readError(const QString &text)
-{
-    try {
-        T::fromJson(j(text));
-    } catch (const rec::ReadError &e) {
-        return QString::fromStdString(e.what());
-    }
-    return QString();
-}
-
-Json fixture(const char *name)
-{
-    QFile file(QStringLiteral(KIOSK_FIXTURES_DIR "/records/orderapi/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return rec::parse(file.readAll().toStdString());
-}
 
 const char *const kEmptyOrderDTO =
     R"({"id":null,"orderNumber":null,"numOfGuest":null,"orderType":null,"orderStatus":null,"serverName":null,)"
@@ -131,12 +102,12 @@ private slots:
 
     void wholeOrder()
     {
-        const Json sent = fixture("printer-order.json");
+        const Json sent = fixture(QStringLiteral("orderapi/printer-order.json"));
         const auto order = printerApi::OrderDTO::fromJson(sent);
         QCOMPARE(order.invoiceList[0].paymentList.size(), std::size_t(1));
         QCOMPARE(*order.seatList[0].detailsList[0].comboDetailsList[0].modifierList[0].specialRequestList[0].requestID, 31);
         // "paymentList" beside the invoices is not the order's: it is dropped, on reading and writing.
-        QCOMPARE(dumped(order.toJson()), dumped(fixture("printer-order.written.json")));
+        QCOMPARE(dumped(order.toJson()), dumped(fixture(QStringLiteral("orderapi/printer-order.written.json"))));
     }
 
     void equality_data()
@@ -151,7 +122,7 @@ private slots:
     {
         QFETCH(bool, swapLines);
         QFETCH(bool, equal);
-        Json sent = fixture("printer-order.json");
+        Json sent = fixture(QStringLiteral("orderapi/printer-order.json"));
         sent["detailsList"].push_back(j(R"({"id":"L-2","quantity":2})"));
         Json other = sent;
         if (swapLines)
