@@ -641,13 +641,8 @@ SimReply OrderService::setVariant(const SimRequest &r)
     auto [entry, line] = std::get<0>(found);
     const auto variantId = intValue(r.queryValue(QStringLiteral("variant_id")));
     const localApi::MenuItem *item = m_store.item(line->menuItemID.value_or(0));
-    const localApi::Variant *variant = variantId ? m_store.variant(*variantId) : nullptr;
-    bool offered = false;
-    if (item && variant) {
-        for (const localApi::VariantGroup *group : m_store.variantGroupsOf(*item))
-            offered = offered || variant->variantGroupID == group->id;
-    }
-    if (!offered)
+    const localApi::Variant *variant = m_store.sizeOf(item, variantId);
+    if (!variant)
         return SimReply::text(QStringLiteral("variant %1 is not a size of %2")
                                   .arg(r.queryValue(QStringLiteral("variant_id")).value_or(QString()),
                                        line->menuItemName.value_or(QString())),
@@ -899,13 +894,8 @@ SimReply OrderService::setComboVariant(const SimRequest &r)
                               400);
     const auto variantId = intValue(r.queryValue(QStringLiteral("variant_id")));
     const localApi::MenuItem *item = m_store.item(combo->menuItemID.value_or(0));
-    const localApi::Variant *variant = variantId ? m_store.variant(*variantId) : nullptr;
-    bool offered = false;
-    if (item && variant) {
-        for (const localApi::VariantGroup *group : m_store.variantGroupsOf(*item))
-            offered = offered || variant->variantGroupID == group->id;
-    }
-    if (!offered)
+    const localApi::Variant *variant = m_store.sizeOf(item, variantId);
+    if (!variant)
         return SimReply::text(QStringLiteral("variant %1 is not a size of %2")
                                   .arg(r.queryValue(QStringLiteral("variant_id")).value_or(QString()),
                                        combo->menuItemName.value_or(QString())),

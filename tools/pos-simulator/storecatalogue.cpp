@@ -326,6 +326,18 @@ QList<const localApi::VariantGroup *> StoreCatalogue::variantGroupsOf(const loca
     return groups;
 }
 
+const localApi::Variant *StoreCatalogue::sizeOf(const localApi::MenuItem *item, std::optional<qint64> variantId) const
+{
+    const localApi::Variant *found = variantId ? variant(*variantId) : nullptr;
+    if (!item || !found)
+        return nullptr;
+    for (const localApi::VariantGroup *group : variantGroupsOf(*item)) {
+        if (found->variantGroupID == group->id)
+            return found;
+    }
+    return nullptr;
+}
+
 const localApi::ComboSection *StoreCatalogue::comboSection(const localApi::MenuItem &item, const QString &sectionId) const
 {
     for (const auto &section : item.comboSections) {

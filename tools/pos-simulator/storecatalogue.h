@@ -48,6 +48,8 @@ public:
 
     QList<const localApi::ModifierGroup *> modifierGroupsOf(const localApi::MenuItem &item) const;
     QList<const localApi::VariantGroup *> variantGroupsOf(const localApi::MenuItem &item) const;
+    // The variant, when it is one of the item's sizes; otherwise none.
+    const localApi::Variant *sizeOf(const localApi::MenuItem *item, std::optional<qint64> variantId) const;
     // The item's combo section whose id (or "_id") is sectionId.
     const localApi::ComboSection *comboSection(const localApi::MenuItem &item, const QString &sectionId) const;
     // The taxes the item is charged, enabled ones only; an item that names none pays every
