@@ -131,16 +131,8 @@ private slots:
     {
         const auto &store = m_sim->store();
         // A dish in sizes with a group of options that may be taken more than once, and a combo.
-        const Pick dish = findItem(store, [&](const localApi::MenuItem &item) {
-            if (store.variantGroupsOf(item).isEmpty() || !item.comboSections.empty())
-                return false;
-            for (const auto *group : store.modifierGroupsOf(item)) {
-                if (group->allowSameOption.value_or(false) && group->maxSelections.value_or(0) >= 2)
-                    return true;
-            }
-            return false;
-        });
-        const Pick combo = findItem(store, [](const localApi::MenuItem &item) { return !item.comboSections.empty(); });
+        const Pick dish = findDishInSizes(store);
+        const Pick combo = findCombo(store);
         QVERIFY(dish);
         QVERIFY(combo);
 
@@ -164,12 +156,11 @@ private slots:
         const QString dishId = *dishLine.id;
 
         // Another size: its own price.
-        const auto &variants = store.variantGroupsOf(*dish.item).front()->variantList;
-        const qint64 otherSize = *(variants.back().id == dishLine.variantID ? variants.front().id : variants.back().id);
-        order = orderOf(QCoro::waitFor(api().apiDetailsVariantPost(kPos, dishId, otherSize)));
+        const qint64 size = otherSize(store, *dish.item, dishLine.variantID);
+        order = orderOf(QCoro::waitFor(api().apiDetailsVariantPost(kPos, dishId, size)));
         QVERIFY(order);
-        QCOMPARE(lineOf(*order, dishId)->variantID, otherSize);
-        QCOMPARE(lineOf(*order, dishId)->price, linkPrice(*dish.link, otherSize));
+        QCOMPARE(lineOf(*order, dishId)->variantID, size);
+        QCOMPARE(lineOf(*order, dishId)->price, linkPrice(*dish.link, size));
 
         // Required choices first, then one option twice: the kiosk's reader sees the quantity.
         const localApi::ModifierGroup *twice = nullptr;
@@ -177,7 +168,7 @@ private slots:
             if (group->minSelections.value_or(0) > 0) {
                 order = orderOf(QCoro::waitFor(api().apiModifierTogglePost(kPos, dishId, *group->modifierItems.front().id)));
                 QVERIFY(order);
-            } else if (!twice && group->allowSameOption.value_or(false) && group->maxSelections.value_or(0) >= 2) {
+            } else if (!twice && takesAnOptionTwice(*group)) {
                 twice = group;
             }
         }

@@ -106,16 +106,8 @@ private slots:
     void cardOrder()
     {
         const auto &store = m_sim->store();
-        const Pick dish = findItem(store, [&](const localApi::MenuItem &item) {
-            if (store.variantGroupsOf(item).isEmpty() || !item.comboSections.empty())
-                return false;
-            for (const auto *group : store.modifierGroupsOf(item)) {
-                if (group->allowSameOption.value_or(false) && group->maxSelections.value_or(0) >= 2)
-                    return true;
-            }
-            return false;
-        });
-        const Pick combo = findItem(store, [](const localApi::MenuItem &item) { return !item.comboSections.empty(); });
+        const Pick dish = findDishInSizes(store);
+        const Pick combo = findCombo(store);
         QVERIFY(dish);
         QVERIFY(combo);
 
@@ -126,8 +118,7 @@ private slots:
         const auto line = QCoro::waitFor(provider().addItem(*dish.link, dish.menuId));
         QVERIFY(line);
         QCOMPARE(line->menuItemID, dish.item->id);
-        const auto &sizes = store.variantGroupsOf(*dish.item).front()->variantList;
-        const qint64 size = *(sizes.back().id == line->variantID ? sizes.front().id : sizes.back().id);
+        const qint64 size = otherSize(store, *dish.item, line->variantID);
         QCoro::waitFor(provider().setVariant(size));
         QCOMPARE(provider().selectedOrderDetails->variantID, size);
 
@@ -136,7 +127,7 @@ private slots:
             if (group->minSelections.value_or(0) > 0)
                 QVERIFY(QCoro::waitFor(provider().setModifier(*group->modifierItems.front().id,
                                                               group->allowSameOption.value_or(false))));
-            else if (!twice && group->allowSameOption.value_or(false) && group->maxSelections.value_or(0) >= 2)
+            else if (!twice && takesAnOptionTwice(*group))
                 twice = group;
         }
         const qint64 option = *twice->modifierItems.front().id;

@@ -13,6 +13,7 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -81,6 +82,36 @@ Pick findItem(const possim::StoreCatalogue &store, Match match)
         }
     }
     return {};
+}
+
+// A group of options whose guest may take one option more than once.
+inline bool takesAnOptionTwice(const localApi::ModifierGroup &group)
+{
+    return group.allowSameOption.value_or(false) && group.maxSelections.value_or(0) >= 2;
+}
+
+// A dish in sizes with a group of options that may be taken more than once, not a combo.
+inline Pick findDishInSizes(const possim::StoreCatalogue &store)
+{
+    return findItem(store, [&](const localApi::MenuItem &item) {
+        if (store.variantGroupsOf(item).isEmpty() || !item.comboSections.empty())
+            return false;
+        const auto groups = store.modifierGroupsOf(item);
+        return std::any_of(groups.begin(), groups.end(), [](const auto *group) { return takesAnOptionTwice(*group); });
+    });
+}
+
+inline Pick findCombo(const possim::StoreCatalogue &store)
+{
+    return findItem(store, [](const localApi::MenuItem &item) { return !item.comboSections.empty(); });
+}
+
+// A size of the item's first size group other than `current`.
+inline qint64 otherSize(const possim::StoreCatalogue &store, const localApi::MenuItem &item,
+                        std::optional<qint64> current)
+{
+    const auto &sizes = store.variantGroupsOf(item).front()->variantList;
+    return *(sizes.back().id == current ? sizes.front().id : sizes.back().id);
 }
 
 } // namespace simtest
