@@ -86,14 +86,6 @@ std::optional<double> linkPrice(const localApi::MapperMenuMenuItem &link, qint64
     return std::nullopt;
 }
 
-QStringList calls(const possim::PosSimulator &simulator)
-{
-    QStringList list;
-    for (const auto &entry : simulator.requests())
-        list.append(*entry.method + QLatin1Char(' ') + entry.target->section(QLatin1Char('?'), 0, 0));
-    return list;
-}
-
 } // namespace
 
 class TestPosSimulator : public QObject

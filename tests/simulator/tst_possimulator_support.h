@@ -53,6 +53,15 @@ inline void pointKioskAt(const possim::PosSimulator &simulator, const QString &d
     GlobalHelper::setPosId(deviceId);
 }
 
+// The requests the simulator received, oldest first, as "GET /api/Data" (no query).
+inline QStringList calls(const possim::PosSimulator &simulator)
+{
+    QStringList list;
+    for (const auto &entry : simulator.requests())
+        list.append(*entry.method + QLatin1Char(' ') + entry.target->section(QLatin1Char('?'), 0, 0));
+    return list;
+}
+
 // A menu entry the kiosk can add: the menu's id, the item and its link.
 struct Pick
 {
