@@ -379,6 +379,8 @@ private slots:
         QTest::newRow("modifier of another item") << "modifier";
         QTest::newRow("quantity 0") << "quantity";
         QTest::newRow("unknown line") << "line";
+        QTest::newRow("option quantity, line or combo line not said") << "quantity without is_combo";
+        QTest::newRow("option removal, line or combo line not said") << "removal without is_combo";
     }
 
     void lineOperationsRefuseWhatTheStoreDoesNotOffer()
@@ -410,6 +412,16 @@ private slots:
                 api().apiModifierTogglePost(kPos, line, *store.modifierGroupsOf(*dish.item).front()->modifierItems.front().id));
         else if (what == "quantity")
             r = QCoro::waitFor(api().apiDetailsQuantityPost(kPos, line, 0));
+        else if (what.endsWith("without is_combo")) {
+            const QString query = m_sim->orderServiceUrl() + "/api/Modifier%1?pos_id=" + kPos + "&detail_id=" + line
+                                + "&modifier_id=1&quantity=2";
+            const HttpResult raw = QCoro::waitFor(what.startsWith("quantity")
+                                                      ? sharedHttpClient().post(query.arg("/quantity"))
+                                                      : sharedHttpClient().del(query.arg(QString())));
+            r.status = raw.status;
+            r.bodyText = raw.text();
+            QCOMPARE(r.bodyText, QStringLiteral("is_combo is true or false"));
+        }
         else
             r = QCoro::waitFor(api().apiDetailsNotePost(kPos, "no-such-line", "hot"));
         QVERIFY(r.status >= 400 && r.status < 500);

@@ -740,6 +740,14 @@ std::optional<OrderService::Failure> OrderService::addModifier(ModifierOwner &ow
     return std::nullopt;
 }
 
+OrderService::Result<OrderService::ModifierOwner> OrderService::modifierOwner(const SimRequest &r)
+{
+    const auto isCombo = boolValue(r.queryValue(QStringLiteral("is_combo")));
+    if (!isCombo)
+        return Failure{400, QStringLiteral("is_combo is true or false")};
+    return modifierOwner(r.queryValue(QStringLiteral("detail_id")).value_or(QString()), *isCombo);
+}
+
 SimReply OrderService::toggleModifier(const SimRequest &r)
 {
     const bool isCombo = boolValue(r.queryValue(QStringLiteral("is_combo"))).value_or(false);
@@ -762,10 +770,7 @@ SimReply OrderService::toggleModifier(const SimRequest &r)
 
 SimReply OrderService::setModifierQuantity(const SimRequest &r)
 {
-    const auto isCombo = boolValue(r.queryValue(QStringLiteral("is_combo")));
-    if (!isCombo)
-        return SimReply::text(QStringLiteral("is_combo is true or false"), 400);
-    auto found = modifierOwner(r.queryValue(QStringLiteral("detail_id")).value_or(QString()), *isCombo);
+    auto found = modifierOwner(r);
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     ModifierOwner owner = std::get<ModifierOwner>(found);
@@ -786,10 +791,7 @@ SimReply OrderService::setModifierQuantity(const SimRequest &r)
 
 SimReply OrderService::deleteModifier(const SimRequest &r)
 {
-    const auto isCombo = boolValue(r.queryValue(QStringLiteral("is_combo")));
-    if (!isCombo)
-        return SimReply::text(QStringLiteral("is_combo is true or false"), 400);
-    auto found = modifierOwner(r.queryValue(QStringLiteral("detail_id")).value_or(QString()), *isCombo);
+    auto found = modifierOwner(r);
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     ModifierOwner owner = std::get<ModifierOwner>(found);

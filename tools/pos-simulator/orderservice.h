@@ -114,6 +114,8 @@ private:
         QString id;
     };
     Result<ModifierOwner> modifierOwner(const QString &detailId, bool isCombo);
+    // The owner named by a request's "detail_id" and "is_combo" (which must be given).
+    Result<ModifierOwner> modifierOwner(const SimRequest &r);
     std::optional<Failure> addModifier(ModifierOwner &owner, qint64 modifierId, qint64 quantity);
 
     // Every amount of the order again, from its lines, promotion, surcharges, tips and payments.
