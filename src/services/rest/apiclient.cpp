@@ -117,6 +117,17 @@ QString ApiClient::encodeQuery(const QList<std::pair<QString, QueryValue>> &quer
     return pairs.join(QLatin1Char('&'));
 }
 
+ApiRequest ApiClient::posRequest(QByteArray method, QString path, const QString &posId,
+                                 QList<std::pair<QString, QueryValue>> query)
+{
+    ApiRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.headers = {{"pos_id", posId.toUtf8()}};
+    r.query = std::move(query);
+    return r;
+}
+
 QString ApiClient::buildAddress(const QString &baseUrl, const ApiRequest &request)
 {
     QString path = request.path;

@@ -36,6 +36,12 @@ public:
     static QString encodeQueryName(const QString &name);
     static QString encodeQueryValue(const QString &value);
 
+protected:
+    // A request of the order service, whose calls name the kiosk by its device id in the "pos_id"
+    // header.
+    static ApiRequest posRequest(QByteArray method, QString path, const QString &posId,
+                                 QList<std::pair<QString, QueryValue>> query = {});
+
 private:
     QString m_baseUrl;
     const CustomJsonDecoder *m_decoder;

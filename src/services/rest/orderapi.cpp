@@ -15,12 +15,8 @@ OrderApi OrderApi::create()
 QCoro::Task<ApiResponse> OrderApi::apiDataGet(const QString &branchId, const QString &companyId,
                                               const QString &posId) const
 {
-    ApiRequest request;
-    request.method = "GET";
-    request.path = QStringLiteral("/api/Data");
-    request.query = {{QStringLiteral("company_id"), companyId}, {QStringLiteral("branch_id"), branchId}};
-    request.headers = {{"pos_id", posId.toUtf8()}};
-    return send(std::move(request));
+    return send(posRequest("GET", QStringLiteral("/api/Data"), posId,
+                           {{QStringLiteral("company_id"), companyId}, {QStringLiteral("branch_id"), branchId}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDataTerminalGet(const QString &computerName) const
@@ -54,17 +50,6 @@ QCoro::Task<ApiResponse> OrderApi::apiLogErrorPost(const QString &line, const QS
 
 namespace {
 
-ApiRequest request(QByteArray method, QString path, const QString &posId,
-                   QList<std::pair<QString, QueryValue>> query = {})
-{
-    ApiRequest r;
-    r.method = std::move(method);
-    r.path = std::move(path);
-    r.headers = {{"pos_id", posId.toUtf8()}};
-    r.query = std::move(query);
-    return r;
-}
-
 QueryValue optionalDecimal(std::optional<double> value)
 {
     return value ? QueryValue(*value) : QueryValue(std::monostate{});
@@ -76,17 +61,17 @@ QCoro::Task<ApiResponse> OrderApi::apiOrderPost(const QString &posId, const QStr
                                                 const QString &terminal, const QString &customerId,
                                                 const QString &customerName, const QString &customerPhone) const
 {
-    return send(request("POST", QStringLiteral("/api/Order"), posId,
-                        {{QStringLiteral("staff"), staff},
-                         {QStringLiteral("order_type"), orderType},
-                         {QStringLiteral("guests"), qint64(1)},
-                         {QStringLiteral("terminal"), terminal},
-                         {QStringLiteral("table_name"), QString("")},
-                         {QStringLiteral("customer_id"), customerId},
-                         {QStringLiteral("customer_name"), customerName},
-                         {QStringLiteral("customer_phone"), customerPhone},
-                         {QStringLiteral("customer_address"), std::monostate{}},
-                         {QStringLiteral("delivery_fee"), std::monostate{}}}));
+    return send(posRequest("POST", QStringLiteral("/api/Order"), posId,
+                           {{QStringLiteral("staff"), staff},
+                            {QStringLiteral("order_type"), orderType},
+                            {QStringLiteral("guests"), qint64(1)},
+                            {QStringLiteral("terminal"), terminal},
+                            {QStringLiteral("table_name"), QString("")},
+                            {QStringLiteral("customer_id"), customerId},
+                            {QStringLiteral("customer_name"), customerName},
+                            {QStringLiteral("customer_phone"), customerPhone},
+                            {QStringLiteral("customer_address"), std::monostate{}},
+                            {QStringLiteral("delivery_fee"), std::monostate{}}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiOrderIdGet(const QString &orderId) const
@@ -99,49 +84,49 @@ QCoro::Task<ApiResponse> OrderApi::apiOrderIdGet(const QString &orderId) const
 
 QCoro::Task<ApiResponse> OrderApi::apiOrderIsValidGet(const QString &posId) const
 {
-    return send(request("GET", QStringLiteral("/api/Order/is-valid"), posId));
+    return send(posRequest("GET", QStringLiteral("/api/Order/is-valid"), posId));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiOrderHoldGet(const QString &posId) const
 {
-    return send(request("GET", QStringLiteral("/api/Order/hold"), posId));
+    return send(posRequest("GET", QStringLiteral("/api/Order/hold"), posId));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiOrderLockIdGet(const QString &posId, const QString &orderId) const
 {
-    return send(request("GET", QStringLiteral("/api/Order/lock/") + orderId, posId));
+    return send(posRequest("GET", QStringLiteral("/api/Order/lock/") + orderId, posId));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiOrderUnlockGet(const QString &posId) const
 {
-    return send(request("GET", QStringLiteral("/api/Order/unlock"), posId));
+    return send(posRequest("GET", QStringLiteral("/api/Order/unlock"), posId));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiOrderVoidPost(const QString &posId, const QString &orderId,
                                                     const QString &voidBy) const
 {
-    return send(request("POST", QStringLiteral("/api/Order/void"), posId,
-                        {{QStringLiteral("order_id"), orderId},
-                         {QStringLiteral("void_by"), voidBy},
-                         {QStringLiteral("authorized_by"), std::monostate{}},
-                         {QStringLiteral("void_reason"), QStringLiteral("Customer left")}}));
+    return send(posRequest("POST", QStringLiteral("/api/Order/void"), posId,
+                           {{QStringLiteral("order_id"), orderId},
+                            {QStringLiteral("void_by"), voidBy},
+                            {QStringLiteral("authorized_by"), std::monostate{}},
+                            {QStringLiteral("void_reason"), QStringLiteral("Customer left")}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDetailsPost(const QString &posId, const QString &staff, qint64 menuId,
                                                   qint64 itemId) const
 {
-    return send(request("POST", QStringLiteral("/api/Details"), posId,
-                        {{QStringLiteral("staff"), staff},
-                         {QStringLiteral("menu_id"), menuId},
-                         {QStringLiteral("item_id"), itemId},
-                         {QStringLiteral("item_value"), std::monostate{}},
-                         {QStringLiteral("Seat"), qint64(0)}}));
+    return send(posRequest("POST", QStringLiteral("/api/Details"), posId,
+                           {{QStringLiteral("staff"), staff},
+                            {QStringLiteral("menu_id"), menuId},
+                            {QStringLiteral("item_id"), itemId},
+                            {QStringLiteral("item_value"), std::monostate{}},
+                            {QStringLiteral("Seat"), qint64(0)}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDetailsDelete(const QString &posId, const QStringList &detailIds,
                                                     const QString &deleteBy) const
 {
-    ApiRequest r = request("DELETE", QStringLiteral("/api/Details"), posId);
+    ApiRequest r = posRequest("DELETE", QStringLiteral("/api/Details"), posId);
     rec::Json ids = rec::Json::array();
     for (const QString &id : detailIds)
         ids.push_back(id.toStdString());
@@ -156,91 +141,92 @@ QCoro::Task<ApiResponse> OrderApi::apiDetailsDelete(const QString &posId, const 
 QCoro::Task<ApiResponse> OrderApi::apiDetailsNotePost(const QString &posId, const QString &detailId,
                                                       const QString &note) const
 {
-    return send(request("POST", QStringLiteral("/api/Details/note"), posId,
-                        {{QStringLiteral("detail_id"), detailId}, {QStringLiteral("note"), note}}));
+    return send(posRequest("POST", QStringLiteral("/api/Details/note"), posId,
+                           {{QStringLiteral("detail_id"), detailId}, {QStringLiteral("note"), note}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDetailsQuantityPost(const QString &posId, const QString &detailId,
                                                           qint64 quantity) const
 {
-    return send(request("POST", QStringLiteral("/api/Details/quantity"), posId,
-                        {{QStringLiteral("detail_id"), detailId}, {QStringLiteral("quantity"), quantity}}));
+    return send(posRequest("POST", QStringLiteral("/api/Details/quantity"), posId,
+                           {{QStringLiteral("detail_id"), detailId}, {QStringLiteral("quantity"), quantity}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDetailsVariantPost(const QString &posId, const QString &detailId,
                                                          qint64 variantId) const
 {
-    return send(request("POST", QStringLiteral("/api/Details/variant"), posId,
-                        {{QStringLiteral("detail_id"), detailId}, {QStringLiteral("variant_id"), variantId}}));
+    return send(posRequest("POST", QStringLiteral("/api/Details/variant"), posId,
+                           {{QStringLiteral("detail_id"), detailId}, {QStringLiteral("variant_id"), variantId}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDetailsSendAllPost(const QString &posId, bool includePacker) const
 {
-    return send(request("POST", QStringLiteral("/api/Details/send/all"), posId,
-                        {{QStringLiteral("include_packer"), includePacker},
-                         {QStringLiteral("synchronous"), std::monostate{}}}));
+    return send(posRequest("POST", QStringLiteral("/api/Details/send/all"), posId,
+                           {{QStringLiteral("include_packer"), includePacker},
+                            {QStringLiteral("synchronous"), std::monostate{}}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiModifierTogglePost(const QString &posId, const QString &detailId,
                                                          qint64 modifierId) const
 {
-    return send(request("POST", QStringLiteral("/api/Modifier/toggle"), posId,
-                        {{QStringLiteral("detail_id"), detailId},
-                         {QStringLiteral("modifier_id"), modifierId},
-                         {QStringLiteral("is_combo"), false}}));
+    return send(posRequest("POST", QStringLiteral("/api/Modifier/toggle"), posId,
+                           {{QStringLiteral("detail_id"), detailId},
+                            {QStringLiteral("modifier_id"), modifierId},
+                            {QStringLiteral("is_combo"), false}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiModifierQuantityPost(const QString &posId, const QString &detailId,
                                                            qint64 modifierId, bool isCombo, qint64 quantity) const
 {
-    return send(request("POST", QStringLiteral("/api/Modifier/quantity"), posId,
-                        {{QStringLiteral("detail_id"), detailId},
-                         {QStringLiteral("modifier_id"), modifierId},
-                         {QStringLiteral("is_combo"), isCombo},
-                         {QStringLiteral("quantity"), quantity}}));
+    return send(posRequest("POST", QStringLiteral("/api/Modifier/quantity"), posId,
+                           {{QStringLiteral("detail_id"), detailId},
+                            {QStringLiteral("modifier_id"), modifierId},
+                            {QStringLiteral("is_combo"), isCombo},
+                            {QStringLiteral("quantity"), quantity}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiModifierDelete(const QString &posId, const QString &detailId,
                                                      qint64 modifierId, bool isCombo) const
 {
-    return send(request("DELETE", QStringLiteral("/api/Modifier"), posId,
-                        {{QStringLiteral("detail_id"), detailId},
-                         {QStringLiteral("modifier_id"), modifierId},
-                         {QStringLiteral("is_combo"), isCombo}}));
+    return send(posRequest("DELETE", QStringLiteral("/api/Modifier"), posId,
+                           {{QStringLiteral("detail_id"), detailId},
+                            {QStringLiteral("modifier_id"), modifierId},
+                            {QStringLiteral("is_combo"), isCombo}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiComboDetailPost(const QString &posId, const QString &detailId,
                                                       const QString &comboSectionId, qint64 itemId,
                                                       std::optional<double> itemValue) const
 {
-    return send(request("POST", QStringLiteral("/api/ComboDetail"), posId,
-                        {{QStringLiteral("detail_id"), detailId},
-                         {QStringLiteral("combo_section_id"), comboSectionId},
-                         {QStringLiteral("item_id"), itemId},
-                         {QStringLiteral("item_value"), optionalDecimal(itemValue)}}));
+    return send(posRequest("POST", QStringLiteral("/api/ComboDetail"), posId,
+                           {{QStringLiteral("detail_id"), detailId},
+                            {QStringLiteral("combo_section_id"), comboSectionId},
+                            {QStringLiteral("item_id"), itemId},
+                            {QStringLiteral("item_value"), optionalDecimal(itemValue)}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiComboDetailDelete(const QString &posId, const QString &detailId,
                                                         const QString &comboDetailId) const
 {
-    return send(request("DELETE", QStringLiteral("/api/ComboDetail"), posId,
-                        {{QStringLiteral("detail_id"), detailId}, {QStringLiteral("combo_detail_id"), comboDetailId}}));
+    return send(posRequest("DELETE", QStringLiteral("/api/ComboDetail"), posId,
+                           {{QStringLiteral("detail_id"), detailId},
+                            {QStringLiteral("combo_detail_id"), comboDetailId}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiComboDetailVariantPost(const QString &posId, const QString &detailId,
                                                              const QString &comboDetailId, qint64 variantId) const
 {
-    return send(request("POST", QStringLiteral("/api/ComboDetail/variant"), posId,
-                        {{QStringLiteral("detail_id"), detailId},
-                         {QStringLiteral("combo_detail_id"), comboDetailId},
-                         {QStringLiteral("variant_id"), variantId}}));
+    return send(posRequest("POST", QStringLiteral("/api/ComboDetail/variant"), posId,
+                           {{QStringLiteral("detail_id"), detailId},
+                            {QStringLiteral("combo_detail_id"), comboDetailId},
+                            {QStringLiteral("variant_id"), variantId}}));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiComboDetailModifierPost(const QString &posId, const QString &detailId,
                                                               const QString &comboDetailId, qint64 modifierId) const
 {
-    return send(request("POST", QStringLiteral("/api/ComboDetail/modifier"), posId,
-                        {{QStringLiteral("detail_id"), detailId},
-                         {QStringLiteral("combo_detail_id"), comboDetailId},
-                         {QStringLiteral("modifier_id"), modifierId}}));
+    return send(posRequest("POST", QStringLiteral("/api/ComboDetail/modifier"), posId,
+                           {{QStringLiteral("detail_id"), detailId},
+                            {QStringLiteral("combo_detail_id"), comboDetailId},
+                            {QStringLiteral("modifier_id"), modifierId}}));
 }

@@ -19,35 +19,20 @@ QCoro::Task<ApiResponse> OrderApiV2::sendForOrder(ApiRequest request) const
     return send(std::move(request), &orderApiV2::Order::recordType());
 }
 
-namespace {
-
-ApiRequest request(QByteArray method, QString path, const QString &posId)
-{
-    ApiRequest r;
-    r.method = std::move(method);
-    r.path = std::move(path);
-    r.headers = {{"pos_id", posId.toUtf8()}};
-    return r;
-}
-
-} // namespace
-
 QCoro::Task<ApiResponse> OrderApiV2::v2PromotionPost(const QString &posId, const QString &code) const
 {
-    ApiRequest r = request("POST", QStringLiteral("/v2/Promotion"), posId);
-    r.query = {{QStringLiteral("code"), code}};
-    return sendForOrder(std::move(r));
+    return sendForOrder(posRequest("POST", QStringLiteral("/v2/Promotion"), posId, {{QStringLiteral("code"), code}}));
 }
 
 QCoro::Task<ApiResponse> OrderApiV2::v2PromotionDelete(const QString &posId) const
 {
-    return sendForOrder(request("DELETE", QStringLiteral("/v2/Promotion"), posId));
+    return sendForOrder(posRequest("DELETE", QStringLiteral("/v2/Promotion"), posId));
 }
 
 QCoro::Task<ApiResponse> OrderApiV2::v2OrderDeleteItemsDelete(const QString &posId,
                                                               const std::vector<orderApiV2::DeleteItemRequest> &items) const
 {
-    ApiRequest r = request("DELETE", QStringLiteral("/v2/Order/delete/items"), posId);
+    ApiRequest r = posRequest("DELETE", QStringLiteral("/v2/Order/delete/items"), posId);
     rec::Json body = rec::Json::array();
     for (const auto &item : items)
         body.push_back(item.toJson());
@@ -58,7 +43,7 @@ QCoro::Task<ApiResponse> OrderApiV2::v2OrderDeleteItemsDelete(const QString &pos
 QCoro::Task<ApiResponse> OrderApiV2::v2PaymentCreditCardPost(const QString &posId,
                                                              const localApi::CreditCardTransaction &transaction) const
 {
-    ApiRequest r = request("POST", QStringLiteral("/v2/Payment/credit-card"), posId);
+    ApiRequest r = posRequest("POST", QStringLiteral("/v2/Payment/credit-card"), posId);
     r.body = transaction.toJson();
     return sendForOrder(std::move(r));
 }
