@@ -78,13 +78,18 @@ QString SpUtil::getString(const QString &key, const QString &defValue)
     return v.toString();
 }
 
-bool SpUtil::putString(const QString &key, const QString &value)
+bool SpUtil::put(const QString &key, const QVariant &value)
 {
     if (!s_instance)
         return false;
     s_instance->m_settings->setValue(key, value);
     s_instance->m_settings->sync();
     return s_instance->m_settings->status() == QSettings::NoError;
+}
+
+bool SpUtil::putString(const QString &key, const QString &value)
+{
+    return put(key, value);
 }
 
 bool SpUtil::getBool(const QString &key)
@@ -100,11 +105,7 @@ bool SpUtil::getBool(const QString &key)
 
 bool SpUtil::putBool(const QString &key, bool value)
 {
-    if (!s_instance)
-        return false;
-    s_instance->m_settings->setValue(key, value);
-    s_instance->m_settings->sync();
-    return s_instance->m_settings->status() == QSettings::NoError;
+    return put(key, value);
 }
 
 bool SpUtil::contains(const QString &key)

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QSettings;
+class QVariant;
 
 class SpUtil
 {
@@ -66,6 +67,9 @@ public:
 private:
     SpUtil();
     ~SpUtil();
+
+    // Stores the value and writes it to disk at once; false while closed or when the write failed.
+    static bool put(const QString &key, const QVariant &value);
 
     std::unique_ptr<QSettings> m_settings;
     static SpUtil *s_instance;
