@@ -70,33 +70,34 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
 
     // A send time-out runs until the request is out; a receive time-out then runs from the last
     // bytes received. Both on the kiosk's clock.
+    QString phase; // the time-out last started: "send" or "receive"
     QString timedOut;
     KioskTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &KioskTimer::timeout, reply, [reply, &timedOut, &timer] {
-        timedOut = timer.property("phase").toString();
+    QObject::connect(&timer, &KioskTimer::timeout, reply, [reply, &timedOut, &phase] {
+        timedOut = phase;
         reply->abort();
     });
     const auto startReceive = [&] {
         if (options.receiveTimeout) {
-            timer.setProperty("phase", QStringLiteral("receive"));
+            phase = QStringLiteral("receive");
             timer.start(*options.receiveTimeout);
         } else {
             timer.stop();
         }
     };
     if (options.sendTimeout) {
-        timer.setProperty("phase", QStringLiteral("send"));
+        phase = QStringLiteral("send");
         timer.start(*options.sendTimeout);
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
-            if (sent == total && timer.property("phase").toString() == QLatin1String("send"))
+            if (sent == total && phase == QLatin1String("send"))
                 startReceive();
         });
     } else {
         startReceive();
     }
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64, qint64) {
-        if (options.receiveTimeout && timer.property("phase").toString() == QLatin1String("receive"))
+        if (options.receiveTimeout && phase == QLatin1String("receive"))
             timer.start(*options.receiveTimeout);
     });
 
