@@ -238,7 +238,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     rec::Json parsed;
     if (!rec::tryParse(utf8, parsed)) {
         qWarning() << "reply of" << request.path << "is not JSON; kept as text";
-        parsed = rec::Json(text.toStdString());
+        parsed = rec::Json(utf8);
     }
 
     CustomJsonDecoder::Result decoded = decoder->decode(parsed, declaredType);

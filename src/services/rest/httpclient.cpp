@@ -119,12 +119,12 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
         result.headers.append(pair);
     result.rawBody = reply->readAll();
     if (!result.rawBody.isEmpty()) {
-        const QString text = QString::fromUtf8(result.rawBody);
+        const std::string text = QString::fromUtf8(result.rawBody).toStdString();
         rec::Json parsed;
-        if (isJsonType(reply->rawHeader("Content-Type")) && rec::tryParse(text.toStdString(), parsed))
+        if (isJsonType(reply->rawHeader("Content-Type")) && rec::tryParse(text, parsed))
             result.data = std::move(parsed);
         else
-            result.data = rec::Json(text.toStdString());
+            result.data = rec::Json(text);
     }
     if (result.status < 200 || result.status >= 300)
         result.failure = QStringLiteral("status %1: %2").arg(result.status).arg(result.text());
