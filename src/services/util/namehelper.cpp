@@ -3,11 +3,6 @@
 #include "core/applocale.h"
 #include "services/settings/globalhelper.h"
 
-int currentLanguageId(const QLocale &locale)
-{
-    return AppLocale::languageIdOf(locale);
-}
-
 namespace {
 
 QString lookUp(const GlobalHelper::NameMap &map, qint64 id, const QLocale &locale)
@@ -15,7 +10,7 @@ QString lookUp(const GlobalHelper::NameMap &map, qint64 id, const QLocale &local
     const auto entry = map.constFind(QString::number(id));
     if (entry == map.constEnd())
         return NameHelper::notFound;
-    return entry->value(QString::number(currentLanguageId(locale)), QString(""));
+    return entry->value(QString::number(AppLocale::languageIdOf(locale)), QString(""));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 // Display names of catalogue entries in the guest's language.
 
+#include "core/applocale.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -27,12 +29,10 @@ public:
     static QString currentName(const NameList &nameList, const QLocale &locale, bool isVariantGroup = false);
 };
 
-int currentLanguageId(const QLocale &locale);
-
 template<class NameList>
 QString NameHelper::currentName(const NameList &nameList, const QLocale &locale, bool isVariantGroup)
 {
-    const int language = currentLanguageId(locale);
+    const int language = AppLocale::languageIdOf(locale);
     for (const auto &name : nameList) {
         if (!name.languageID || *name.languageID != language)
             continue;
