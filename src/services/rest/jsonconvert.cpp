@@ -31,30 +31,22 @@ const rec::RecordType *JsonConvert::typeOf(const QString &typeName)
     return nullptr;
 }
 
-std::optional<rec::AnyRecord> JsonConvert::fromJsonSingle(const QString &typeName, const rec::Json &json)
-{
-    const rec::RecordType *type = typeOf(typeName);
-    if (!type)
-        return std::nullopt;
-    // A new record filled in place; readRecord refuses a value that is not an object.
-    return rec::readAny(*type, json);
-}
-
 JsonConvert::Converted JsonConvert::fromJsonAsT(const QString &typeName, const rec::Json &json)
 {
+    // Each record is a new one filled in place; readAny refuses a value that is not an object.
     Converted result;
     if (json.is_array() && typeName.contains(QLatin1String("List<"))) {
         const QString element = typeName.mid(5, typeName.size() - 6);
-        if (!typeOf(element))
+        const rec::RecordType *type = typeOf(element);
+        if (!type)
             throw rec::ReadError("no list type for " + element.toStdString());
         std::vector<rec::AnyRecord> list;
-        for (std::size_t i = 0; i < json.size(); ++i) {
-            auto one = fromJsonSingle(element, json[i]);
-            list.push_back(std::move(*one));
-        }
+        for (const rec::Json &one : json)
+            list.push_back(rec::readAny(*type, one));
         result.list = std::move(list);
         return result;
     }
-    result.single = fromJsonSingle(typeName, json);
+    if (const rec::RecordType *type = typeOf(typeName))
+        result.single = rec::readAny(*type, json);
     return result;
 }

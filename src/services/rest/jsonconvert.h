@@ -53,6 +53,5 @@ public:
     }
 
 private:
-    static std::optional<rec::AnyRecord> fromJsonSingle(const QString &typeName, const rec::Json &json);
     static const rec::RecordType *typeOf(const QString &typeName);
 };
