@@ -100,7 +100,7 @@ TakingOrderProvider &TakingOrderProvider::instance()
 
 void TakingOrderProvider::reset()
 {
-    m_order.reset();
+    m_order = emptyOrder();
     selectedOrderDetails.reset();
     selectedMenuItem.reset();
     selectedComboDetail.reset();
@@ -109,18 +109,11 @@ void TakingOrderProvider::reset()
     m_ccPaymentResponse.reset();
 }
 
-const orderApiV2::Order &TakingOrderProvider::order()
-{
-    if (!m_order)
-        m_order = orderApiV2::Order{.orderType = QString("")};
-    return *m_order;
-}
-
 std::optional<orderApiV2::OrderDetail> TakingOrderProvider::getOrderDetail() const
 {
-    if (!selectedOrderDetails || !m_order)
+    if (!selectedOrderDetails)
         return std::nullopt;
-    const auto *lines = firstSeatLines(*m_order);
+    const auto *lines = firstSeatLines(m_order);
     if (!lines)
         return std::nullopt;
     for (const orderApiV2::OrderDetail &line : *lines) {
@@ -242,8 +235,8 @@ QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem
     // The newest line is the one just added. A line without a time sorts first, so it is never
     // taken for the new one.
     selectedOrderDetails.reset();
-    if (!m_order->seatList.empty()) {
-        std::vector<orderApiV2::OrderDetail> &lines = m_order->seatList.front().detailsList.items();
+    if (!m_order.seatList.empty()) {
+        std::vector<orderApiV2::OrderDetail> &lines = m_order.seatList.front().detailsList.items();
         std::stable_sort(lines.begin(), lines.end(), [](const orderApiV2::OrderDetail &a, const orderApiV2::OrderDetail &b) {
             if (!a.addedTime || !b.addedTime)
                 return !a.addedTime && b.addedTime;
@@ -647,7 +640,7 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
     } else if (reloaded.status == 200) {
         QString error;
         if (replaceOrder(reloaded.json(), &error))
-            PrintService::printOrder(*m_order);
+            PrintService::printOrder(m_order);
         else
             LogService::error(u"get order error -- "_s + error);
     }

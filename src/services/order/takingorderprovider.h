@@ -39,7 +39,7 @@ public:
 
     // The current order as the order service last returned it. Before any reply it is the empty
     // order: order type "", every other field absent (its seat list too).
-    const orderApiV2::Order &order();
+    const orderApiV2::Order &order() const { return m_order; }
 
     // The line being edited (set by addItem, and by the review screen before it opens a line), its
     // menu entry, and the combo line being edited inside it.
@@ -180,6 +180,8 @@ private:
 
     QCoro::Task<bool> createCreditCardTransaction(QString signature, double surcharge);
 
-    std::optional<orderApiV2::Order> m_order;
+    static orderApiV2::Order emptyOrder() { return {.orderType = QString("")}; }
+
+    orderApiV2::Order m_order = emptyOrder();
     std::optional<PaymentResponseData> m_ccPaymentResponse;
 };
