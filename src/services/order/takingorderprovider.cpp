@@ -779,7 +779,7 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
         LogService::info(u"credit card payment got duplcate transaction, go to signature page"_s);
         LogService::info(loggable(reply));
     }
-    co_return PaymentProcessResult{true, std::nullopt, std::nullopt};
+    co_return PaymentProcessResult::ok();
 }
 
 QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCreditCardPayment(QString signature)
