@@ -3,7 +3,6 @@
 #include "orderstart.h"
 #include "route/routenames.h"
 #include "services/store/settingsprovider.h"
-#include "startpagestate.h"
 #include "ui/appshell.h"
 
 HomePageState::HomePageState(QObject *parent) : QObject(parent)
@@ -25,15 +24,8 @@ bool HomePageState::enableRewards() const
 
 void HomePageState::orderTypeClick(const QString &orderType)
 {
-    AppShell *shell = AppShell::current();
-    if (!shell)
-        return;
-    if (enableRewards()) {
-        shell->navigator().pushNamed(RouteNames::joinLoyalty, StartPageState::joinLoyaltyPage(orderType));
-        return;
-    }
-    OrderStart::open(orderType);
-    shell->navigator().pushNamed(RouteNames::menu);
+    if (AppShell *shell = AppShell::current())
+        OrderStart::begin(shell->navigator(), orderType, enableRewards());
 }
 
 void HomePageState::backClick()
