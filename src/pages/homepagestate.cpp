@@ -13,13 +13,9 @@ HomePageState::HomePageState(QObject *parent) : QObject(parent)
 
 void HomePageState::takeSetting()
 {
-    m_setting = SettingsProvider::instance().selfOrderSetting;
+    const auto &setting = SettingsProvider::instance().selfOrderSetting;
+    m_enableRewards = setting && setting->enableRewards.value_or(false);
     emit settingChanged();
-}
-
-bool HomePageState::enableRewards() const
-{
-    return m_setting && m_setting->enableRewards.value_or(false);
 }
 
 void HomePageState::orderTypeClick(const QString &orderType)
