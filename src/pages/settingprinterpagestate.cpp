@@ -137,7 +137,6 @@ QCoro::Task<> SettingPrinterPageState::loadUsbPrinters()
         devices = co_await usbDevices()();
     if (!self)
         co_return;
-    m_usbDevices = devices;
     const QString stored = SpUtil::getString(SettingsKeys::androidPrinter);
     if (!devices.isEmpty()) {
         QList<Choice> choices;

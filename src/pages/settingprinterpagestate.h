@@ -84,5 +84,4 @@ signals:
 
 private:
     std::optional<std::vector<localApi::Printer>> m_printers;
-    QList<QVariantMap> m_usbDevices;
 };
