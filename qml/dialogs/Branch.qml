@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../widgets"
 
 // The branch choice of the staff login: one row per offered branch; a tap confirms that branch.
 // The dialog has no control that closes it.
@@ -19,34 +20,16 @@ Item {
 
     readonly property int rowHeight: 100
 
-    Rectangle {
+    DialogCard {
         objectName: "branchCard"
         anchors.centerIn: parent
-        width: 760
-        height: header.height + list.height
-        radius: 16
-        color: "white"
-        clip: true
-
-        Rectangle {
-            id: header
-            width: parent.width
-            height: 110
-            color: Theme.primary
-            Text {
-                objectName: "branchHeader"
-                anchors.centerIn: parent
-                text: "Please select a branch"
-                font.pixelSize: 36
-                font.weight: Font.Bold
-                color: "white"
-            }
-        }
+        title: "Please select a branch"
+        titleName: "branchHeader"
+        contentHeight: list.height
 
         ListView {
             id: list
             objectName: "branchList"
-            anchors.top: header.bottom
             width: parent.width
             // Five rows at most; more scroll.
             height: Math.min(count, 5) * dialog.rowHeight

@@ -8,34 +8,16 @@ Item {
     id: dialog
     property int routeId
 
-    Rectangle {
+    DialogCard {
         objectName: "permissionBox"
         anchors.centerIn: parent
-        width: 760
-        height: content.implicitHeight + header.height + 60
-        radius: 16
-        color: "white"
-        clip: true
-
-        Rectangle {
-            id: header
-            width: parent.width
-            height: 110
-            color: Theme.primary
-            Text {
-                objectName: "permissionTitle"
-                anchors.centerIn: parent
-                text: "You don\u2019t have permission"
-                font.pixelSize: 36
-                font.weight: Font.Bold
-                color: "white"
-            }
-        }
+        title: "You don\u2019t have permission"
+        titleName: "permissionTitle"
+        contentHeight: content.implicitHeight + 60
 
         Column {
             id: content
-            anchors.top: header.bottom
-            anchors.topMargin: 40
+            y: 40
             width: parent.width
             spacing: 36
 

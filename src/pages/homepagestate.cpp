@@ -3,7 +3,6 @@
 #include "orderstart.h"
 #include "route/routenames.h"
 #include "services/store/settingsprovider.h"
-#include "startpagestate.h"
 #include "ui/appshell.h"
 
 HomePageState::HomePageState(QObject *parent) : QObject(parent)
@@ -14,26 +13,15 @@ HomePageState::HomePageState(QObject *parent) : QObject(parent)
 
 void HomePageState::takeSetting()
 {
-    m_setting = SettingsProvider::instance().selfOrderSetting;
+    const auto &setting = SettingsProvider::instance().selfOrderSetting;
+    m_enableRewards = setting && setting->enableRewards.value_or(false);
     emit settingChanged();
-}
-
-bool HomePageState::enableRewards() const
-{
-    return m_setting && m_setting->enableRewards.value_or(false);
 }
 
 void HomePageState::orderTypeClick(const QString &orderType)
 {
-    AppShell *shell = AppShell::current();
-    if (!shell)
-        return;
-    if (enableRewards()) {
-        shell->navigator().pushNamed(RouteNames::joinLoyalty, StartPageState::joinLoyaltyPage(orderType));
-        return;
-    }
-    OrderStart::open(orderType);
-    shell->navigator().pushNamed(RouteNames::menu);
+    if (AppShell *shell = AppShell::current())
+        OrderStart::begin(shell->navigator(), orderType, enableRewards());
 }
 
 void HomePageState::backClick()

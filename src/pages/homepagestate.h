@@ -5,14 +5,10 @@
 // rewards programme (that screen opens the order itself). Back returns to the attract screen in
 // the language the guest chose there.
 //
-// It keeps a copy of the store's self-order setting, taken when it is built and again whenever
-// SettingsProvider notifies. A setting without "enableRewards" counts as no rewards programme.
-
-#include "records/localApi.h"
+// It reads the store's self-order setting when it is built and again whenever SettingsProvider
+// notifies. No setting, or one without "enableRewards", counts as no rewards programme.
 
 #include <QObject>
-
-#include <optional>
 
 class HomePageState : public QObject
 {
@@ -21,7 +17,7 @@ class HomePageState : public QObject
 public:
     explicit HomePageState(QObject *parent = nullptr);
 
-    bool enableRewards() const;
+    bool enableRewards() const { return m_enableRewards; }
 
     // The tiles (`_orderTypeClick`): "to go" or "stay".
     Q_INVOKABLE void orderTypeClick(const QString &orderType);
@@ -34,5 +30,5 @@ signals:
 private:
     void takeSetting();
 
-    std::optional<localApi::SelfOrderSetting> m_setting;
+    bool m_enableRewards = false;
 };

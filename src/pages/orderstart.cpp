@@ -1,5 +1,7 @@
 #include "orderstart.h"
 
+#include "route/navigator.h"
+#include "route/routenames.h"
 #include "services/order/takingorderprovider.h"
 
 namespace OrderStart {
@@ -28,6 +30,22 @@ void open(const QString &orderType)
     }
     const Opener current = opener();
     current(orderType);
+}
+
+QVariantMap joinLoyaltyPage(const QString &orderType)
+{
+    return {{QStringLiteral("source"), kJoinLoyaltyPage},
+            {QStringLiteral("properties"), QVariantMap{{QStringLiteral("orderType"), orderType}}}};
+}
+
+void begin(Navigator &navigator, const QString &orderType, bool enableRewards)
+{
+    if (enableRewards) {
+        navigator.pushNamed(RouteNames::joinLoyalty, joinLoyaltyPage(orderType));
+        return;
+    }
+    open(orderType);
+    navigator.pushNamed(RouteNames::menu);
 }
 
 } // namespace OrderStart

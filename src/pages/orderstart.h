@@ -8,8 +8,12 @@
 // opener instead.
 
 #include <QString>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
+
+class Navigator;
 
 namespace OrderStart {
 
@@ -20,5 +24,14 @@ void setOpener(Opener opener);
 
 // Starts the opening of a new order and returns at once.
 void open(const QString &orderType);
+
+inline const QUrl kJoinLoyaltyPage{QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml")};
+
+// The route argument of the loyalty screen, which opens the order itself.
+QVariantMap joinLoyaltyPage(const QString &orderType);
+
+// The guest has chosen the order type: with a rewards programme the loyalty screen comes first;
+// without one the order opens and the kiosk goes on to the menu at once.
+void begin(Navigator &navigator, const QString &orderType, bool enableRewards);
 
 } // namespace OrderStart

@@ -56,8 +56,7 @@ void SettingPaymentPageState::discoverCCTerminal()
 
 void SettingPaymentPageState::onFound(const QString &address)
 {
-    if (findChoice(m_addresses, address))
-        return;
+    // A run reports an address once, and every run starts on an empty list.
     m_addresses.append({address, address});
     emit changed();
 }

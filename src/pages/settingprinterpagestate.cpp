@@ -114,19 +114,23 @@ void SettingPrinterPageState::start()
     loadPrinter();
 }
 
-void SettingPrinterPageState::loadSystemPrinters()
+void SettingPrinterPageState::offer(const QList<Choice> &choices, const QString &storedKey)
 {
-    const QStringList names = systemPrinters() ? systemPrinters()() : QStringList();
-    if (!names.isEmpty()) {
-        QList<Choice> choices;
-        for (const QString &name : names)
-            choices.append({name, name});
+    if (!choices.isEmpty())
         items() = choices;
-    }
-    const QString stored = SpUtil::getString(SettingsKeys::printerName);
+    const QString stored = SpUtil::getString(storedKey);
     if (!stored.isEmpty())
         chosen() = stored;
     emit changed();
+}
+
+void SettingPrinterPageState::loadSystemPrinters()
+{
+    const QStringList names = systemPrinters() ? systemPrinters()() : QStringList();
+    QList<Choice> choices;
+    for (const QString &name : names)
+        choices.append({name, name});
+    offer(choices, SettingsKeys::printerName);
 }
 
 QCoro::Task<> SettingPrinterPageState::loadUsbPrinters()
@@ -137,20 +141,13 @@ QCoro::Task<> SettingPrinterPageState::loadUsbPrinters()
         devices = co_await usbDevices()();
     if (!self)
         co_return;
-    m_usbDevices = devices;
-    const QString stored = SpUtil::getString(SettingsKeys::androidPrinter);
-    if (!devices.isEmpty()) {
-        QList<Choice> choices;
-        for (const QVariantMap &device : devices) {
-            const QString properties =
-                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(device)).toJson(QJsonDocument::Compact));
-            choices.append({device.value(QStringLiteral("productName")).toString(), properties});
-        }
-        items() = choices;
+    QList<Choice> choices;
+    for (const QVariantMap &device : devices) {
+        const QString properties =
+            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(device)).toJson(QJsonDocument::Compact));
+        choices.append({device.value(QStringLiteral("productName")).toString(), properties});
     }
-    if (!stored.isEmpty())
-        chosen() = stored;
-    emit changed();
+    offer(choices, SettingsKeys::androidPrinter);
 }
 
 QCoro::Task<> SettingPrinterPageState::loadPrinter()

@@ -83,6 +83,9 @@ signals:
     void loaded();
 
 private:
+    // Offers the platform's printers (an empty list keeps the choices there are) and shows the
+    // value stored under the key, when one is.
+    void offer(const QList<Choice> &choices, const QString &storedKey);
+
     std::optional<std::vector<localApi::Printer>> m_printers;
-    QList<QVariantMap> m_usbDevices;
 };

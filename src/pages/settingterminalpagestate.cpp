@@ -47,8 +47,7 @@ void SettingTerminalPageState::getIp()
 
 void SettingTerminalPageState::onFound(const QString &address)
 {
-    if (findChoice(m_servers, address))
-        return;
+    // The tab's one run reports an address once.
     m_servers.append({address, address});
     emit changed();
 }

@@ -48,12 +48,6 @@ void StartPageState::chooseLanguage(int index)
     Translator::instance().setLocale(index == 0 ? QStringLiteral("en_us") : QStringLiteral("zh_us"));
 }
 
-QVariantMap StartPageState::joinLoyaltyPage(const QString &orderType)
-{
-    return {{QStringLiteral("source"), kJoinLoyaltyPage},
-            {QStringLiteral("properties"), QVariantMap{{QStringLiteral("orderType"), orderType}}}};
-}
-
 void StartPageState::startClick()
 {
     AppShell *shell = AppShell::current();
@@ -64,14 +58,10 @@ void StartPageState::startClick()
     }
     if (!shell)
         return;
-    if (setting->showStayToGo.value_or(false)) {
+    if (setting->showStayToGo.value_or(false))
         shell->navigator().pushNamed(RouteNames::home);
-    } else if (!setting->enableRewards.value_or(false)) {
-        OrderStart::open(kToGo);
-        shell->navigator().pushNamed(RouteNames::menu);
-    } else {
-        shell->navigator().pushNamed(RouteNames::joinLoyalty, joinLoyaltyPage(kToGo));
-    }
+    else
+        OrderStart::begin(shell->navigator(), kToGo, setting->enableRewards.value_or(false));
 }
 
 void StartPageState::passCode()

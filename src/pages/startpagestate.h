@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
-#include <QVariant>
 
 #include <QCoroTask>
 
@@ -25,7 +24,6 @@ class StartPageState : public QObject
 public:
     static constexpr auto kNetworkMessage = "Please check your network.";
     static inline const QUrl kPasscodeDialog{QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml")};
-    static inline const QUrl kJoinLoyaltyPage{QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml")};
 
     explicit StartPageState(QObject *parent = nullptr);
 
@@ -46,9 +44,6 @@ public:
     // The gear (`passCode`): opens the passcode dialog after the current frame.
     Q_INVOKABLE void passCode();
     QCoro::Task<> openPasscodeDialog();
-
-    // The route argument of the loyalty screen, which opens the order itself.
-    static QVariantMap joinLoyaltyPage(const QString &orderType);
 
 signals:
     void languageIndexChanged();

@@ -176,24 +176,18 @@ void Navigator::removeAt(int row, const QVariant &result)
     emit routePopped(id, result);
 }
 
-bool Navigator::coveredAt(int row) const
-{
-    for (int above = row + 1; above < m_routes.size(); ++above) {
-        if (m_routes[above].kind == Page)
-            return true;
-    }
-    return false;
-}
-
 void Navigator::updateCovered()
 {
-    for (int row = 0; row < m_routes.size(); ++row) {
-        const bool covered = coveredAt(row);
-        if (m_covered[row] != covered) {
-            m_covered[row] = covered;
+    // From the top down: a route is covered once a page lies above it.
+    bool pageAbove = false;
+    for (int row = int(m_routes.size()) - 1; row >= 0; --row) {
+        if (m_covered[row] != pageAbove) {
+            m_covered[row] = pageAbove;
             const QModelIndex i = index(row);
             emit dataChanged(i, i, {CoveredRole});
         }
+        if (m_routes[row].kind == Page)
+            pageAbove = true;
     }
 }
 

@@ -113,7 +113,6 @@ private:
     int insertTop(Route route);
     void removeAt(int row, const QVariant &result);
     void updateCovered();
-    bool coveredAt(int row) const;
     Route factoryRoute(const QString &name, const QVariant &argument);
 
     static constexpr int kRecentResults = 64;

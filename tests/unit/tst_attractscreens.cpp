@@ -182,7 +182,7 @@ private slots:
         if (route == QLatin1String("/joinLoyalty")) {
             // Not built yet: the route shows the login check; the argument is ready for it.
             QCOMPARE(nav().top()->source, kLoginCheck);
-            const QVariantMap argument = StartPageState::joinLoyaltyPage(QStringLiteral("to go"));
+            const QVariantMap argument = OrderStart::joinLoyaltyPage(QStringLiteral("to go"));
             QCOMPARE(argument.value(QStringLiteral("properties")).toMap().value(QStringLiteral("orderType")),
                      QVariant(QStringLiteral("to go")));
         }
