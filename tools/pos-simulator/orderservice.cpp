@@ -65,20 +65,6 @@ std::optional<bool> boolValue(const std::optional<QString> &text)
     return std::nullopt;
 }
 
-// A record read from the request's JSON body, or the reader's error.
-template<class R>
-std::variant<R, QString> readBody(const SimRequest &r)
-{
-    rec::Json json;
-    if (r.body.isEmpty() || !rec::tryParse(r.body.toStdString(), json))
-        return QStringLiteral("the body is not JSON");
-    try {
-        return R::fromJson(json);
-    } catch (const rec::ReadError &e) {
-        return QStringLiteral("the body does not read: ") + QString::fromUtf8(e.what());
-    }
-}
-
 orderApiV2::OrderSeat *firstSeat(orderApiV2::Order &order)
 {
     return order.seatList.empty() ? nullptr : &order.seatList.front();

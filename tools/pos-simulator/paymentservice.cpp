@@ -49,15 +49,10 @@ SimReply terminalFailure(const QString &message)
 
 SimReply PaymentService::cardSale(const SimRequest &r, const QString &terminalType)
 {
-    rec::Json json;
-    if (!rec::tryParse(r.body.toStdString(), json))
-        return SimReply::text(QStringLiteral("the body is not JSON"), 400);
-    CardSaleRequest sale;
-    try {
-        sale = CardSaleRequest::fromJson(json);
-    } catch (const rec::ReadError &e) {
-        return SimReply::text(QStringLiteral("the body does not read: ") + QString::fromUtf8(e.what()), 400);
-    }
+    auto body = readBody<CardSaleRequest>(r);
+    if (auto *error = std::get_if<QString>(&body))
+        return SimReply::text(*error, 400);
+    const CardSaleRequest &sale = std::get<CardSaleRequest>(body);
     Sale record{terminalType, sale.eCRRefNum.value_or(QString()), *sale.amount, sale.tip.value_or(0.0)};
     const auto answer = [&](SimReply reply, const QString &message) {
         record.status = reply.status;

@@ -4,7 +4,7 @@
 // carried them: the services are plain functions from request to reply, so they can be reasoned
 // about (and logged) without sockets.
 
-#include "records/engine/json.h"
+#include "records/engine/record.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 namespace possim {
 
@@ -43,6 +45,20 @@ struct SimRequest
     std::optional<QByteArray> header(const QByteArray &name) const;
     QString bodyText() const { return QString::fromUtf8(body); }
 };
+
+// A record read from the request's JSON body, or the text of the 400 reply that refuses it.
+template<class R>
+std::variant<R, QString> readBody(const SimRequest &r)
+{
+    rec::Json json;
+    if (!rec::tryParse(std::string_view(r.body.constData(), std::size_t(r.body.size())), json))
+        return QStringLiteral("the body is not JSON");
+    try {
+        return R::fromJson(json);
+    } catch (const rec::ReadError &e) {
+        return QStringLiteral("the body does not read: ") + QString::fromUtf8(e.what());
+    }
+}
 
 struct SimReply
 {

@@ -19,19 +19,6 @@ const QString VendorService::demoMemberPhone = QStringLiteral("4155550100");
 
 namespace {
 
-template<class R>
-std::variant<R, QString> readBody(const SimRequest &r)
-{
-    rec::Json json;
-    if (r.body.isEmpty() || !rec::tryParse(r.body.toStdString(), json))
-        return QStringLiteral("the body is not JSON");
-    try {
-        return R::fromJson(json);
-    } catch (const rec::ReadError &e) {
-        return QStringLiteral("the body does not read: ") + QString::fromUtf8(e.what());
-    }
-}
-
 QString header(const SimRequest &r, const char *name)
 {
     return QString::fromUtf8(r.header(name).value_or(QByteArray()));
