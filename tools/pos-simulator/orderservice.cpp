@@ -4,10 +4,9 @@
 
 #include "core/clock.h"
 #include "records/possim.h"
+#include "services/util/amounts.h"
 
 #include <QUuid>
-
-#include <cmath>
 
 namespace possim {
 
@@ -26,12 +25,6 @@ const QString kOpen = QStringLiteral("open");
 const QString kHold = QStringLiteral("hold");
 const QString kPaid = QStringLiteral("paid");
 const QString kVoid = QStringLiteral("void");
-
-double round2(double value)
-{
-    // Halves away from zero, as the kiosk rounds its amounts.
-    return std::round(value * 100.0) / 100.0;
-}
 
 QString newId()
 {
@@ -1046,12 +1039,12 @@ SimReply OrderService::recordCardPayment(const SimRequest &r)
         s.surchargeID = newId();
         s.surchargeBy = t.posName;
         s.name = QStringLiteral("Credit Card Surcharge");
-        s.amount = round2(surcharge);
+        s.amount = MathHelper::roundDouble(surcharge);
         s.surchargeType = QStringLiteral("amount");
         s.creditCardSurchargeIdentifier = t.ecrRefNum;
         o.surchargeList.push_back(s);
     }
-    o.tipsAmount = round2(o.tipsAmount.value_or(0.0) + t.tipAmount.value_or(0.0));
+    o.tipsAmount = MathHelper::roundDouble(o.tipsAmount.value_or(0.0) + t.tipAmount.value_or(0.0));
     orderApiV2::PaymentDetail payment;
     payment.paymentTime = Clock::nowLocal();
     payment.paymentType = t.cardType.value_or(QStringLiteral("Credit Card"));
@@ -1076,15 +1069,15 @@ void OrderService::recordWalletPayment(const QString &orderId, double amount, co
     recompute(*entry);
     orderApiV2::Order &o = entry->order;
     // What the guest paid beyond the order is the tip.
-    const double tip = round2(amount - o.balanceAmount.value_or(0.0));
+    const double tip = MathHelper::roundDouble(amount - o.balanceAmount.value_or(0.0));
     if (tip > 0)
-        o.tipsAmount = round2(o.tipsAmount.value_or(0.0) + tip);
+        o.tipsAmount = MathHelper::roundDouble(o.tipsAmount.value_or(0.0) + tip);
     orderApiV2::PaymentDetail payment;
     payment.paymentTime = Clock::nowLocal();
     payment.paymentType = QStringLiteral("Citcon");
     payment.paymentTypeNote = transactionId;
     payment.orderAmount = o.balanceAmount;
-    payment.paidAmount = round2(amount);
+    payment.paidAmount = MathHelper::roundDouble(amount);
     payment.taxAmount = o.totalTaxAmount;
     payment.tipsAmount = tip > 0 ? tip : 0.0;
     payment.gratuityAmount = 0.0;
@@ -1107,7 +1100,8 @@ void OrderService::recompute(Entry &entry)
         double sum = 0;
         for (auto &m : modifiers) {
             const localApi::ModifierItem *item = m_store.modifierItem(m.modifierItemID.value_or(0)).first;
-            const double amount = round2((item ? item->price.value_or(0.0) : 0.0) * double(m.qty.value_or(1)));
+            const double price = item ? item->price.value_or(0.0) : 0.0;
+            const double amount = MathHelper::roundDouble(price * double(m.qty.value_or(1)));
             m.totalAmount = amount;
             m.subtotalAmount = amount;
             sum += amount;
@@ -1121,16 +1115,16 @@ void OrderService::recompute(Entry &entry)
         for (auto &line : seat->detailsList) {
             double unit = line.price.value_or(0.0) + modifierTotal(line.modifierList);
             for (auto &c : line.comboDetailsList) {
-                const double amount = round2((c.price.value_or(0.0) + modifierTotal(c.modifierList))
+                const double amount = MathHelper::roundDouble((c.price.value_or(0.0) + modifierTotal(c.modifierList))
                                              * double(c.quantity.value_or(1)));
                 c.subtotalAmt = amount;
                 unit += amount;
             }
-            line.subtotalAmount = round2(unit * double(line.quantity.value_or(1)));
+            line.subtotalAmount = MathHelper::roundDouble(unit * double(line.quantity.value_or(1)));
             gross += *line.subtotalAmount;
         }
     }
-    gross = round2(gross);
+    gross = MathHelper::roundDouble(gross);
 
     // The promotion comes off the items before tax.
     double discount = 0;
@@ -1139,7 +1133,8 @@ void OrderService::recompute(Entry &entry)
     const auto promotion = std::find_if(promotionCodes().begin(), promotionCodes().end(),
                                         [&](const PromotionCode &p) { return p.code == entry.promotion; });
     if (promotion != promotionCodes().end()) {
-        discount = std::min(gross, promotion->rate > 0 ? round2(gross * promotion->rate / 100.0) : promotion->amount);
+        discount = std::min(gross, promotion->rate > 0 ? MathHelper::roundDouble(gross * promotion->rate / 100.0)
+                                                       : promotion->amount);
         orderApiV2::PromotionDetail detail;
         detail.name = promotion->name;
         detail.promotionType = QStringLiteral("code");
@@ -1170,7 +1165,7 @@ void OrderService::recompute(Entry &entry)
     if (seat) {
         for (auto &line : seat->detailsList) {
             const double base = line.subtotalAmount.value_or(0.0) * share;
-            line.totalDiscountAmount = round2(line.subtotalAmount.value_or(0.0) - base);
+            line.totalDiscountAmount = MathHelper::roundDouble(line.subtotalAmount.value_or(0.0) - base);
             line.taxList = rec::List<orderApiV2::Tax>(rec::present);
             double lineTax = 0;
             const localApi::MenuItem *item = m_store.item(line.menuItemID.value_or(0));
@@ -1183,7 +1178,7 @@ void OrderService::recompute(Entry &entry)
                 entryTax.taxID = tax->id;
                 entryTax.name = tax->name;
                 entryTax.taxRate = tax->rate;
-                entryTax.amount = round2(amount);
+                entryTax.amount = MathHelper::roundDouble(amount);
                 entryTax.inclusiveTax = false;
                 line.taxList.push_back(entryTax);
                 lineTax += amount;
@@ -1193,8 +1188,8 @@ void OrderService::recompute(Entry &entry)
                 else
                     sum->amount += amount;
             }
-            line.taxAmount = round2(lineTax);
-            line.totalAmount = round2(base + lineTax);
+            line.taxAmount = MathHelper::roundDouble(lineTax);
+            line.totalAmount = MathHelper::roundDouble(base + lineTax);
         }
     }
     o.taxList = rec::List<orderApiV2::Tax>(rec::present);
@@ -1204,7 +1199,7 @@ void OrderService::recompute(Entry &entry)
         t.taxID = sum.tax->id;
         t.name = sum.tax->name;
         t.taxRate = sum.tax->rate;
-        t.amount = round2(sum.amount);
+        t.amount = MathHelper::roundDouble(sum.amount);
         t.inclusiveTax = false;
         o.taxList.push_back(t);
         taxTotal += *t.amount;
@@ -1217,15 +1212,16 @@ void OrderService::recompute(Entry &entry)
     for (const auto &p : o.paymentList)
         paid += p.paidAmount.value_or(0.0);
 
-    o.orderDiscountAmount = round2(discount);
-    o.totalDiscountAmount = round2(discount);
-    o.subtotalAmount = round2(gross - discount);
-    o.totalTaxAmount = round2(taxTotal);
-    o.totalSurchargeAmount = round2(surcharge);
-    o.tipsAmount = round2(o.tipsAmount.value_or(0.0));
-    o.totalAmount = round2(*o.subtotalAmount + *o.totalTaxAmount + *o.totalSurchargeAmount + *o.tipsAmount);
-    o.paidAmount = round2(paid);
-    o.balanceAmount = std::max(0.0, round2(*o.totalAmount - *o.paidAmount));
+    o.orderDiscountAmount = MathHelper::roundDouble(discount);
+    o.totalDiscountAmount = MathHelper::roundDouble(discount);
+    o.subtotalAmount = MathHelper::roundDouble(gross - discount);
+    o.totalTaxAmount = MathHelper::roundDouble(taxTotal);
+    o.totalSurchargeAmount = MathHelper::roundDouble(surcharge);
+    o.tipsAmount = MathHelper::roundDouble(o.tipsAmount.value_or(0.0));
+    o.totalAmount =
+        MathHelper::roundDouble(*o.subtotalAmount + *o.totalTaxAmount + *o.totalSurchargeAmount + *o.tipsAmount);
+    o.paidAmount = MathHelper::roundDouble(paid);
+    o.balanceAmount = std::max(0.0, MathHelper::roundDouble(*o.totalAmount - *o.paidAmount));
     o.changeAmount = 0.0;
     if (!o.paymentList.empty() && *o.balanceAmount < 0.005
         && (o.orderStatus == kOpen || o.orderStatus == kHold))

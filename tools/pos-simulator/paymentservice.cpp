@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "records/convert.h"
 #include "records/possim.h"
+#include "services/util/amounts.h"
 
 #include <QBuffer>
 
@@ -32,11 +33,6 @@ SimReply PaymentService::handle(const SimRequest &r)
 }
 
 namespace {
-
-double round2(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
 
 SimReply terminalFailure(const QString &message)
 {
@@ -86,7 +82,7 @@ SimReply PaymentService::cardSale(const SimRequest &r, const QString &terminalTy
     reply.ecrRefNum = sale.eCRRefNum;
     reply.transactionNum = QString::number(number);
     reply.statusID = duplicate ? 2 : 5;
-    reply.totalAmount = round2(record.amount + record.tip);
+    reply.totalAmount = MathHelper::roundDouble(record.amount + record.tip);
     reply.tipAmount = record.tip;
     reply.saleAmount = record.amount;
     reply.additionalInfo = QString();
