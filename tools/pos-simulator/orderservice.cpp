@@ -63,6 +63,18 @@ orderApiV2::OrderSeat *firstSeat(orderApiV2::Order &order)
     return order.seatList.empty() ? nullptr : &order.seatList.front();
 }
 
+// A tax of a line or of the whole order: the store's tax and what it comes to, to the cent.
+orderApiV2::Tax taxEntry(const localApi::Tax &tax, double amount)
+{
+    orderApiV2::Tax entry;
+    entry.taxID = tax.id;
+    entry.name = tax.name;
+    entry.taxRate = tax.rate;
+    entry.amount = MathHelper::roundDouble(amount);
+    entry.inclusiveTax = false;
+    return entry;
+}
+
 } // namespace
 
 OrderService::OrderService(const StoreCatalogue &store, QString pictureBase)
@@ -1174,13 +1186,7 @@ void OrderService::recompute(Entry &entry)
                 if (!taxed(*tax) || tax->inclusiveTax.value_or(false))
                     continue;
                 const double amount = base * tax->rate.value_or(0.0) / 100.0;
-                orderApiV2::Tax entryTax;
-                entryTax.taxID = tax->id;
-                entryTax.name = tax->name;
-                entryTax.taxRate = tax->rate;
-                entryTax.amount = MathHelper::roundDouble(amount);
-                entryTax.inclusiveTax = false;
-                line.taxList.push_back(entryTax);
+                line.taxList.push_back(taxEntry(*tax, amount));
                 lineTax += amount;
                 auto sum = std::find_if(sums.begin(), sums.end(), [&](const TaxSum &s) { return s.tax == tax; });
                 if (sum == sums.end())
@@ -1195,14 +1201,8 @@ void OrderService::recompute(Entry &entry)
     o.taxList = rec::List<orderApiV2::Tax>(rec::present);
     double taxTotal = 0;
     for (const TaxSum &sum : sums) {
-        orderApiV2::Tax t;
-        t.taxID = sum.tax->id;
-        t.name = sum.tax->name;
-        t.taxRate = sum.tax->rate;
-        t.amount = MathHelper::roundDouble(sum.amount);
-        t.inclusiveTax = false;
-        o.taxList.push_back(t);
-        taxTotal += *t.amount;
+        o.taxList.push_back(taxEntry(*sum.tax, sum.amount));
+        taxTotal += *o.taxList.back().amount;
     }
 
     double surcharge = 0;
