@@ -162,7 +162,7 @@ SimReply OrderService::dataCall(const SimRequest &r)
 
 SimReply OrderService::registerTerminal(const SimRequest &r)
 {
-    const QString computer = r.queryValue(QStringLiteral("computer_name")).value_or(QString());
+    const QString computer = r.queryText(QStringLiteral("computer_name"));
     if (computer.isEmpty())
         return SimReply::text(QStringLiteral("computer_name is required"), 400);
     auto it = m_terminals.find(computer);
@@ -223,7 +223,7 @@ std::optional<OrderService::Failure> OrderService::checkOpen(const Entry &entry)
 
 OrderService::Result<OrderService::Entry *> OrderService::currentOpenOrder(const SimRequest &r)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     Entry *entry = entryOf(m_current.value(pos));
     if (!entry)
         return Failure{404, QStringLiteral("terminal \"%1\" has no order").arg(pos)};
@@ -297,10 +297,10 @@ SimReply OrderService::openOrder(const SimRequest &r)
     const auto pos = r.header("pos_id");
     if (!pos)
         return SimReply::text(QStringLiteral("the pos_id header is required"), 400);
-    const QString staff = r.queryValue(QStringLiteral("staff")).value_or(QString());
+    const QString staff = r.queryText(QStringLiteral("staff"));
     if (!m_store.staffByNickName(staff))
         return SimReply::text(QStringLiteral("no active staff member \"%1\"").arg(staff), 400);
-    const QString type = r.queryValue(QStringLiteral("order_type")).value_or(QString());
+    const QString type = r.queryText(QStringLiteral("order_type"));
     if (type.isEmpty())
         return SimReply::text(QStringLiteral("order_type is required"), 400);
     if (!m_store.data().orderTypes.empty() && !m_store.orderType(type))
@@ -317,12 +317,12 @@ SimReply OrderService::openOrder(const SimRequest &r)
     o.orderType = type;
     o.orderStatus = kOpen;
     o.serverName = staff;
-    o.terminal = r.queryValue(QStringLiteral("terminal")).value_or(QString());
+    o.terminal = r.queryText(QStringLiteral("terminal"));
     o.isTaxExempt = false;
     o.printCount = 0;
     o.isReprint = false;
     o.originPlatform = QStringLiteral("kiosk");
-    o.tableName = r.queryValue(QStringLiteral("table_name")).value_or(QString());
+    o.tableName = r.queryText(QStringLiteral("table_name"));
     o.serviceChargeRate = 0.0;
     o.gratuityRate = 0.0;
     o.depositAmount = 0.0;
@@ -368,7 +368,7 @@ SimReply OrderService::getOrder(const QString &id)
 
 SimReply OrderService::validity(const SimRequest &r)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     Entry *entry = entryOf(m_current.value(pos));
     const auto invalid = [](const QString &reason) {
         ReasonReply body;
@@ -436,7 +436,7 @@ SimReply OrderService::hold(const SimRequest &r)
 
 SimReply OrderService::lock(const SimRequest &r, const QString &id)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     Entry *entry = entryOf(id);
     if (!entry)
         return SimReply::text(QStringLiteral("no order %1").arg(id), 404);
@@ -484,7 +484,7 @@ SimReply OrderService::lock(const SimRequest &r, const QString &id)
 
 SimReply OrderService::unlock(const SimRequest &r)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     bool unlocked = false;
     for (auto &[id, entry] : m_orders) {
         if (entry.lockedBy == pos) {
@@ -497,7 +497,7 @@ SimReply OrderService::unlock(const SimRequest &r)
 
 SimReply OrderService::voidOrder(const SimRequest &r)
 {
-    const QString id = r.queryValue(QStringLiteral("order_id")).value_or(QString());
+    const QString id = r.queryText(QStringLiteral("order_id"));
     Entry *entry = entryOf(id);
     if (!entry)
         return SimReply::text(QStringLiteral("no order %1").arg(id), 404);
@@ -506,7 +506,7 @@ SimReply OrderService::voidOrder(const SimRequest &r)
         return SimReply::text(QStringLiteral("order %1 is %2 and cannot be voided")
                                   .arg(entry->order.orderNumber.value_or(QString()), status),
                               409);
-    const QString by = r.queryValue(QStringLiteral("void_by")).value_or(QString());
+    const QString by = r.queryText(QStringLiteral("void_by"));
     if (!m_store.staffByNickName(by))
         return SimReply::text(QStringLiteral("no active staff member \"%1\"").arg(by), 400);
     entry->order.orderStatus = kVoid;
@@ -524,7 +524,7 @@ SimReply OrderService::addItem(const SimRequest &r)
     if (auto *failure = std::get_if<Failure>(&current))
         return fail(*failure);
     Entry &entry = *std::get<Entry *>(current);
-    const QString staff = r.queryValue(QStringLiteral("staff")).value_or(QString());
+    const QString staff = r.queryText(QStringLiteral("staff"));
     if (!m_store.staffByNickName(staff))
         return SimReply::text(QStringLiteral("no active staff member \"%1\"").arg(staff), 400);
     const auto menuId = intValue(r.queryValue(QStringLiteral("menu_id")));
@@ -600,11 +600,11 @@ SimReply OrderService::deleteLines(const SimRequest &r)
 
 SimReply OrderService::setNote(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
-    const QString note = r.queryValue(QStringLiteral("note")).value_or(QString());
+    const QString note = r.queryText(QStringLiteral("note"));
     line->note = note.isEmpty() ? std::nullopt : std::optional(note);
     line->updateTime = Clock::nowLocal();
     return reply(*entry);
@@ -612,7 +612,7 @@ SimReply OrderService::setNote(const SimRequest &r)
 
 SimReply OrderService::setQuantity(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
@@ -626,7 +626,7 @@ SimReply OrderService::setQuantity(const SimRequest &r)
 
 SimReply OrderService::setVariant(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
@@ -635,7 +635,7 @@ SimReply OrderService::setVariant(const SimRequest &r)
     const localApi::Variant *variant = m_store.sizeOf(item, variantId);
     if (!variant)
         return SimReply::text(QStringLiteral("variant %1 is not a size of %2")
-                                  .arg(r.queryValue(QStringLiteral("variant_id")).value_or(QString()),
+                                  .arg(r.queryText(QStringLiteral("variant_id")),
                                        line->menuItemName.value_or(QString())),
                               400);
     line->variantID = *variantId;
@@ -647,7 +647,7 @@ SimReply OrderService::setVariant(const SimRequest &r)
 
 SimReply OrderService::sendToKitchen(const SimRequest &r)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     Entry *entry = entryOf(m_current.value(pos));
     if (!entry)
         return SimReply::text(QStringLiteral("terminal \"%1\" has no order").arg(pos), 404);
@@ -736,13 +736,13 @@ OrderService::Result<OrderService::ModifierOwner> OrderService::modifierOwner(co
     const auto isCombo = boolValue(r.queryValue(QStringLiteral("is_combo")));
     if (!isCombo)
         return Failure{400, QStringLiteral("is_combo is true or false")};
-    return modifierOwner(r.queryValue(QStringLiteral("detail_id")).value_or(QString()), *isCombo);
+    return modifierOwner(r.queryText(QStringLiteral("detail_id")), *isCombo);
 }
 
 SimReply OrderService::toggleModifier(const SimRequest &r)
 {
     const bool isCombo = boolValue(r.queryValue(QStringLiteral("is_combo"))).value_or(false);
-    auto found = modifierOwner(r.queryValue(QStringLiteral("detail_id")).value_or(QString()), isCombo);
+    auto found = modifierOwner(r.queryText(QStringLiteral("detail_id")), isCombo);
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     ModifierOwner owner = std::get<ModifierOwner>(found);
@@ -792,7 +792,7 @@ SimReply OrderService::deleteModifier(const SimRequest &r)
     });
     if (removed == 0)
         return SimReply::text(QStringLiteral("%1 has no modifier %2")
-                                  .arg(owner.id, r.queryValue(QStringLiteral("modifier_id")).value_or(QString())),
+                                  .arg(owner.id, r.queryText(QStringLiteral("modifier_id"))),
                               404);
     return reply(*owner.entry);
 }
@@ -801,12 +801,12 @@ SimReply OrderService::deleteModifier(const SimRequest &r)
 
 SimReply OrderService::addComboLine(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
     const localApi::MenuItem *combo = m_store.item(line->menuItemID.value_or(0));
-    const QString sectionId = r.queryValue(QStringLiteral("combo_section_id")).value_or(QString());
+    const QString sectionId = r.queryText(QStringLiteral("combo_section_id"));
     const localApi::ComboSection *section = combo ? m_store.comboSection(*combo, sectionId) : nullptr;
     if (!section)
         return SimReply::text(QStringLiteral("%1 has no combo section %2")
@@ -821,7 +821,7 @@ SimReply OrderService::addComboLine(const SimRequest &r)
     const localApi::MenuItem *item = itemId ? m_store.item(*itemId) : nullptr;
     if (!offer || !item)
         return SimReply::text(QStringLiteral("item %1 is not offered in %2")
-                                  .arg(r.queryValue(QStringLiteral("item_id")).value_or(QString()),
+                                  .arg(r.queryText(QStringLiteral("item_id")),
                                        section->sectionName.value_or(sectionId)),
                               400);
     auto &lines = line->comboDetailsList.items();
@@ -863,11 +863,11 @@ SimReply OrderService::addComboLine(const SimRequest &r)
 
 SimReply OrderService::deleteComboLine(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
-    const QString comboId = r.queryValue(QStringLiteral("combo_detail_id")).value_or(QString());
+    const QString comboId = r.queryText(QStringLiteral("combo_detail_id"));
     const auto removed = std::erase_if(line->comboDetailsList.items(),
                                        [&](const orderApiV2::ComboOrderDetail &c) { return c.id == comboId; });
     if (removed == 0)
@@ -877,20 +877,20 @@ SimReply OrderService::deleteComboLine(const SimRequest &r)
 
 SimReply OrderService::setComboVariant(const SimRequest &r)
 {
-    auto found = openComboLine(r.queryValue(QStringLiteral("combo_detail_id")).value_or(QString()));
+    auto found = openComboLine(r.queryText(QStringLiteral("combo_detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, combo] = std::get<0>(found);
     if (combo->orderDetailsID != r.queryValue(QStringLiteral("detail_id")))
         return SimReply::text(QStringLiteral("combo line %1 is not in line %2")
-                                  .arg(*combo->id, r.queryValue(QStringLiteral("detail_id")).value_or(QString())),
+                                  .arg(*combo->id, r.queryText(QStringLiteral("detail_id"))),
                               400);
     const auto variantId = intValue(r.queryValue(QStringLiteral("variant_id")));
     const localApi::MenuItem *item = m_store.item(combo->menuItemID.value_or(0));
     const localApi::Variant *variant = m_store.sizeOf(item, variantId);
     if (!variant)
         return SimReply::text(QStringLiteral("variant %1 is not a size of %2")
-                                  .arg(r.queryValue(QStringLiteral("variant_id")).value_or(QString()),
+                                  .arg(r.queryText(QStringLiteral("variant_id")),
                                        combo->menuItemName.value_or(QString())),
                               400);
     combo->variantID = *variantId;
@@ -918,7 +918,7 @@ SimReply OrderService::setComboVariant(const SimRequest &r)
 
 SimReply OrderService::addComboModifier(const SimRequest &r)
 {
-    auto found = modifierOwner(r.queryValue(QStringLiteral("combo_detail_id")).value_or(QString()), true);
+    auto found = modifierOwner(r.queryText(QStringLiteral("combo_detail_id")), true);
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     ModifierOwner owner = std::get<ModifierOwner>(found);
@@ -998,7 +998,7 @@ SimReply OrderService::applyPromotion(const SimRequest &r)
     if (auto *failure = std::get_if<Failure>(&current))
         return fail(*failure);
     Entry &entry = *std::get<Entry *>(current);
-    const QString code = r.queryValue(QStringLiteral("code")).value_or(QString());
+    const QString code = r.queryText(QStringLiteral("code"));
     // Codes are printed in capitals and taken exactly so.
     const auto known = std::find_if(promotionCodes().begin(), promotionCodes().end(),
                                     [&](const PromotionCode &p) { return p.code == code; });

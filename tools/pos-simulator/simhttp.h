@@ -41,8 +41,12 @@ struct SimRequest
 
     // The first query value of that name, or nothing.
     std::optional<QString> queryValue(const QString &name) const;
+    // The same value, empty when there is none.
+    QString queryText(const QString &name) const { return queryValue(name).value_or(QString()); }
     // The first header of that name, compared case-insensitively, or nothing.
     std::optional<QByteArray> header(const QByteArray &name) const;
+    // The same header's value as UTF-8 text, empty when there is none.
+    QString headerText(const QByteArray &name) const { return QString::fromUtf8(header(name).value_or(QByteArray())); }
     QString bodyText() const { return QString::fromUtf8(body); }
 };
 
