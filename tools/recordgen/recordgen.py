@@ -254,35 +254,33 @@ def resolve(decls: list[RecordDecl], enum_decls: list[EnumDecl]) -> tuple[list[R
             present = ("present" in fd.flags) or (lists_present and "absent" not in fd.flags)
 
             m = re.fullmatch(r"list<([\w.]+)>", kind)
+            ops = None
+            target = None
             if kind in SCALARS:
+                field_kind = kind
                 cpp, ops = SCALARS[kind]
-                f = Field(fd.name, kind, cpp, ops or f"rec::opsFor<{cpp}>()", read_key, write_key,
-                          flags, read_hook, write_hook)
             elif m:
+                field_kind = "list"
                 element = m.group(1)
                 if element in LIST_SCALARS:
                     cpp = f"rec::List<{LIST_SCALARS[element]}>"
-                    target = None
                 else:
                     target = qualify(element, lib)
                     if target not in known:
                         raise SchemaError(f"{fd.line}: unknown record {target}")
                     cpp = f"rec::List<{cpp_name(target)}>"
-                f = Field(fd.name, "list", cpp, f"rec::opsFor<{cpp}>()", read_key, write_key, flags,
-                          read_hook, write_hook, target, present)
             else:
                 target = qualify(kind, lib)
                 if target in enums:
+                    field_kind = "enum"
                     cpp = cpp_name(target)
-                    f = Field(fd.name, "enum", cpp, f"rec::opsFor<{cpp}>()", read_key, write_key,
-                              flags, read_hook, write_hook, target)
                 elif target in known:
+                    field_kind = "record"
                     cpp = f"rec::Box<{cpp_name(target)}>"
-                    f = Field(fd.name, "record", cpp, f"rec::opsFor<{cpp}>()", read_key, write_key,
-                              flags, read_hook, write_hook, target)
                 else:
                     raise SchemaError(f"{fd.line}: unknown kind or record {kind}")
-            fields.append(f)
+            fields.append(Field(fd.name, field_kind, cpp, ops or f"rec::opsFor<{cpp}>()", read_key, write_key,
+                                flags, read_hook, write_hook, target, present and field_kind == "list"))
 
         names = [f.name for f in fields]
         clashes = set(names) & RESERVED_MEMBERS
