@@ -4,10 +4,9 @@
 
 #include "core/clock.h"
 #include "records/possim.h"
+#include "services/util/amounts.h"
 
 #include <QUuid>
-
-#include <cmath>
 
 namespace possim {
 
@@ -26,12 +25,6 @@ const QString kOpen = QStringLiteral("open");
 const QString kHold = QStringLiteral("hold");
 const QString kPaid = QStringLiteral("paid");
 const QString kVoid = QStringLiteral("void");
-
-double round2(double value)
-{
-    // Halves away from zero, as the kiosk rounds its amounts.
-    return std::round(value * 100.0) / 100.0;
-}
 
 QString newId()
 {
@@ -65,23 +58,21 @@ std::optional<bool> boolValue(const std::optional<QString> &text)
     return std::nullopt;
 }
 
-// A record read from the request's JSON body, or the reader's error.
-template<class R>
-std::variant<R, QString> readBody(const SimRequest &r)
-{
-    rec::Json json;
-    if (r.body.isEmpty() || !rec::tryParse(r.body.toStdString(), json))
-        return QStringLiteral("the body is not JSON");
-    try {
-        return R::fromJson(json);
-    } catch (const rec::ReadError &e) {
-        return QStringLiteral("the body does not read: ") + QString::fromUtf8(e.what());
-    }
-}
-
 orderApiV2::OrderSeat *firstSeat(orderApiV2::Order &order)
 {
     return order.seatList.empty() ? nullptr : &order.seatList.front();
+}
+
+// A tax of a line or of the whole order: the store's tax and what it comes to, to the cent.
+orderApiV2::Tax taxEntry(const localApi::Tax &tax, double amount)
+{
+    orderApiV2::Tax entry;
+    entry.taxID = tax.id;
+    entry.name = tax.name;
+    entry.taxRate = tax.rate;
+    entry.amount = MathHelper::roundDouble(amount);
+    entry.inclusiveTax = false;
+    return entry;
 }
 
 } // namespace
@@ -171,7 +162,7 @@ SimReply OrderService::dataCall(const SimRequest &r)
 
 SimReply OrderService::registerTerminal(const SimRequest &r)
 {
-    const QString computer = r.queryValue(QStringLiteral("computer_name")).value_or(QString());
+    const QString computer = r.queryText(QStringLiteral("computer_name"));
     if (computer.isEmpty())
         return SimReply::text(QStringLiteral("computer_name is required"), 400);
     auto it = m_terminals.find(computer);
@@ -232,7 +223,7 @@ std::optional<OrderService::Failure> OrderService::checkOpen(const Entry &entry)
 
 OrderService::Result<OrderService::Entry *> OrderService::currentOpenOrder(const SimRequest &r)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     Entry *entry = entryOf(m_current.value(pos));
     if (!entry)
         return Failure{404, QStringLiteral("terminal \"%1\" has no order").arg(pos)};
@@ -306,10 +297,10 @@ SimReply OrderService::openOrder(const SimRequest &r)
     const auto pos = r.header("pos_id");
     if (!pos)
         return SimReply::text(QStringLiteral("the pos_id header is required"), 400);
-    const QString staff = r.queryValue(QStringLiteral("staff")).value_or(QString());
+    const QString staff = r.queryText(QStringLiteral("staff"));
     if (!m_store.staffByNickName(staff))
         return SimReply::text(QStringLiteral("no active staff member \"%1\"").arg(staff), 400);
-    const QString type = r.queryValue(QStringLiteral("order_type")).value_or(QString());
+    const QString type = r.queryText(QStringLiteral("order_type"));
     if (type.isEmpty())
         return SimReply::text(QStringLiteral("order_type is required"), 400);
     if (!m_store.data().orderTypes.empty() && !m_store.orderType(type))
@@ -326,12 +317,12 @@ SimReply OrderService::openOrder(const SimRequest &r)
     o.orderType = type;
     o.orderStatus = kOpen;
     o.serverName = staff;
-    o.terminal = r.queryValue(QStringLiteral("terminal")).value_or(QString());
+    o.terminal = r.queryText(QStringLiteral("terminal"));
     o.isTaxExempt = false;
     o.printCount = 0;
     o.isReprint = false;
     o.originPlatform = QStringLiteral("kiosk");
-    o.tableName = r.queryValue(QStringLiteral("table_name")).value_or(QString());
+    o.tableName = r.queryText(QStringLiteral("table_name"));
     o.serviceChargeRate = 0.0;
     o.gratuityRate = 0.0;
     o.depositAmount = 0.0;
@@ -377,7 +368,7 @@ SimReply OrderService::getOrder(const QString &id)
 
 SimReply OrderService::validity(const SimRequest &r)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     Entry *entry = entryOf(m_current.value(pos));
     const auto invalid = [](const QString &reason) {
         ReasonReply body;
@@ -445,7 +436,7 @@ SimReply OrderService::hold(const SimRequest &r)
 
 SimReply OrderService::lock(const SimRequest &r, const QString &id)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     Entry *entry = entryOf(id);
     if (!entry)
         return SimReply::text(QStringLiteral("no order %1").arg(id), 404);
@@ -493,7 +484,7 @@ SimReply OrderService::lock(const SimRequest &r, const QString &id)
 
 SimReply OrderService::unlock(const SimRequest &r)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     bool unlocked = false;
     for (auto &[id, entry] : m_orders) {
         if (entry.lockedBy == pos) {
@@ -506,7 +497,7 @@ SimReply OrderService::unlock(const SimRequest &r)
 
 SimReply OrderService::voidOrder(const SimRequest &r)
 {
-    const QString id = r.queryValue(QStringLiteral("order_id")).value_or(QString());
+    const QString id = r.queryText(QStringLiteral("order_id"));
     Entry *entry = entryOf(id);
     if (!entry)
         return SimReply::text(QStringLiteral("no order %1").arg(id), 404);
@@ -515,7 +506,7 @@ SimReply OrderService::voidOrder(const SimRequest &r)
         return SimReply::text(QStringLiteral("order %1 is %2 and cannot be voided")
                                   .arg(entry->order.orderNumber.value_or(QString()), status),
                               409);
-    const QString by = r.queryValue(QStringLiteral("void_by")).value_or(QString());
+    const QString by = r.queryText(QStringLiteral("void_by"));
     if (!m_store.staffByNickName(by))
         return SimReply::text(QStringLiteral("no active staff member \"%1\"").arg(by), 400);
     entry->order.orderStatus = kVoid;
@@ -533,7 +524,7 @@ SimReply OrderService::addItem(const SimRequest &r)
     if (auto *failure = std::get_if<Failure>(&current))
         return fail(*failure);
     Entry &entry = *std::get<Entry *>(current);
-    const QString staff = r.queryValue(QStringLiteral("staff")).value_or(QString());
+    const QString staff = r.queryText(QStringLiteral("staff"));
     if (!m_store.staffByNickName(staff))
         return SimReply::text(QStringLiteral("no active staff member \"%1\"").arg(staff), 400);
     const auto menuId = intValue(r.queryValue(QStringLiteral("menu_id")));
@@ -609,11 +600,11 @@ SimReply OrderService::deleteLines(const SimRequest &r)
 
 SimReply OrderService::setNote(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
-    const QString note = r.queryValue(QStringLiteral("note")).value_or(QString());
+    const QString note = r.queryText(QStringLiteral("note"));
     line->note = note.isEmpty() ? std::nullopt : std::optional(note);
     line->updateTime = Clock::nowLocal();
     return reply(*entry);
@@ -621,7 +612,7 @@ SimReply OrderService::setNote(const SimRequest &r)
 
 SimReply OrderService::setQuantity(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
@@ -635,7 +626,7 @@ SimReply OrderService::setQuantity(const SimRequest &r)
 
 SimReply OrderService::setVariant(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
@@ -644,7 +635,7 @@ SimReply OrderService::setVariant(const SimRequest &r)
     const localApi::Variant *variant = m_store.sizeOf(item, variantId);
     if (!variant)
         return SimReply::text(QStringLiteral("variant %1 is not a size of %2")
-                                  .arg(r.queryValue(QStringLiteral("variant_id")).value_or(QString()),
+                                  .arg(r.queryText(QStringLiteral("variant_id")),
                                        line->menuItemName.value_or(QString())),
                               400);
     line->variantID = *variantId;
@@ -656,7 +647,7 @@ SimReply OrderService::setVariant(const SimRequest &r)
 
 SimReply OrderService::sendToKitchen(const SimRequest &r)
 {
-    const QString pos = QString::fromUtf8(r.header("pos_id").value_or(QByteArray()));
+    const QString pos = r.headerText("pos_id");
     Entry *entry = entryOf(m_current.value(pos));
     if (!entry)
         return SimReply::text(QStringLiteral("terminal \"%1\" has no order").arg(pos), 404);
@@ -745,13 +736,13 @@ OrderService::Result<OrderService::ModifierOwner> OrderService::modifierOwner(co
     const auto isCombo = boolValue(r.queryValue(QStringLiteral("is_combo")));
     if (!isCombo)
         return Failure{400, QStringLiteral("is_combo is true or false")};
-    return modifierOwner(r.queryValue(QStringLiteral("detail_id")).value_or(QString()), *isCombo);
+    return modifierOwner(r.queryText(QStringLiteral("detail_id")), *isCombo);
 }
 
 SimReply OrderService::toggleModifier(const SimRequest &r)
 {
     const bool isCombo = boolValue(r.queryValue(QStringLiteral("is_combo"))).value_or(false);
-    auto found = modifierOwner(r.queryValue(QStringLiteral("detail_id")).value_or(QString()), isCombo);
+    auto found = modifierOwner(r.queryText(QStringLiteral("detail_id")), isCombo);
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     ModifierOwner owner = std::get<ModifierOwner>(found);
@@ -801,7 +792,7 @@ SimReply OrderService::deleteModifier(const SimRequest &r)
     });
     if (removed == 0)
         return SimReply::text(QStringLiteral("%1 has no modifier %2")
-                                  .arg(owner.id, r.queryValue(QStringLiteral("modifier_id")).value_or(QString())),
+                                  .arg(owner.id, r.queryText(QStringLiteral("modifier_id"))),
                               404);
     return reply(*owner.entry);
 }
@@ -810,12 +801,12 @@ SimReply OrderService::deleteModifier(const SimRequest &r)
 
 SimReply OrderService::addComboLine(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
     const localApi::MenuItem *combo = m_store.item(line->menuItemID.value_or(0));
-    const QString sectionId = r.queryValue(QStringLiteral("combo_section_id")).value_or(QString());
+    const QString sectionId = r.queryText(QStringLiteral("combo_section_id"));
     const localApi::ComboSection *section = combo ? m_store.comboSection(*combo, sectionId) : nullptr;
     if (!section)
         return SimReply::text(QStringLiteral("%1 has no combo section %2")
@@ -830,7 +821,7 @@ SimReply OrderService::addComboLine(const SimRequest &r)
     const localApi::MenuItem *item = itemId ? m_store.item(*itemId) : nullptr;
     if (!offer || !item)
         return SimReply::text(QStringLiteral("item %1 is not offered in %2")
-                                  .arg(r.queryValue(QStringLiteral("item_id")).value_or(QString()),
+                                  .arg(r.queryText(QStringLiteral("item_id")),
                                        section->sectionName.value_or(sectionId)),
                               400);
     auto &lines = line->comboDetailsList.items();
@@ -872,11 +863,11 @@ SimReply OrderService::addComboLine(const SimRequest &r)
 
 SimReply OrderService::deleteComboLine(const SimRequest &r)
 {
-    auto found = openLine(r.queryValue(QStringLiteral("detail_id")).value_or(QString()));
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, line] = std::get<0>(found);
-    const QString comboId = r.queryValue(QStringLiteral("combo_detail_id")).value_or(QString());
+    const QString comboId = r.queryText(QStringLiteral("combo_detail_id"));
     const auto removed = std::erase_if(line->comboDetailsList.items(),
                                        [&](const orderApiV2::ComboOrderDetail &c) { return c.id == comboId; });
     if (removed == 0)
@@ -886,20 +877,20 @@ SimReply OrderService::deleteComboLine(const SimRequest &r)
 
 SimReply OrderService::setComboVariant(const SimRequest &r)
 {
-    auto found = openComboLine(r.queryValue(QStringLiteral("combo_detail_id")).value_or(QString()));
+    auto found = openComboLine(r.queryText(QStringLiteral("combo_detail_id")));
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     auto [entry, combo] = std::get<0>(found);
     if (combo->orderDetailsID != r.queryValue(QStringLiteral("detail_id")))
         return SimReply::text(QStringLiteral("combo line %1 is not in line %2")
-                                  .arg(*combo->id, r.queryValue(QStringLiteral("detail_id")).value_or(QString())),
+                                  .arg(*combo->id, r.queryText(QStringLiteral("detail_id"))),
                               400);
     const auto variantId = intValue(r.queryValue(QStringLiteral("variant_id")));
     const localApi::MenuItem *item = m_store.item(combo->menuItemID.value_or(0));
     const localApi::Variant *variant = m_store.sizeOf(item, variantId);
     if (!variant)
         return SimReply::text(QStringLiteral("variant %1 is not a size of %2")
-                                  .arg(r.queryValue(QStringLiteral("variant_id")).value_or(QString()),
+                                  .arg(r.queryText(QStringLiteral("variant_id")),
                                        combo->menuItemName.value_or(QString())),
                               400);
     combo->variantID = *variantId;
@@ -927,7 +918,7 @@ SimReply OrderService::setComboVariant(const SimRequest &r)
 
 SimReply OrderService::addComboModifier(const SimRequest &r)
 {
-    auto found = modifierOwner(r.queryValue(QStringLiteral("combo_detail_id")).value_or(QString()), true);
+    auto found = modifierOwner(r.queryText(QStringLiteral("combo_detail_id")), true);
     if (auto *failure = std::get_if<Failure>(&found))
         return fail(*failure);
     ModifierOwner owner = std::get<ModifierOwner>(found);
@@ -1007,7 +998,7 @@ SimReply OrderService::applyPromotion(const SimRequest &r)
     if (auto *failure = std::get_if<Failure>(&current))
         return fail(*failure);
     Entry &entry = *std::get<Entry *>(current);
-    const QString code = r.queryValue(QStringLiteral("code")).value_or(QString());
+    const QString code = r.queryText(QStringLiteral("code"));
     // Codes are printed in capitals and taken exactly so.
     const auto known = std::find_if(promotionCodes().begin(), promotionCodes().end(),
                                     [&](const PromotionCode &p) { return p.code == code; });
@@ -1060,12 +1051,12 @@ SimReply OrderService::recordCardPayment(const SimRequest &r)
         s.surchargeID = newId();
         s.surchargeBy = t.posName;
         s.name = QStringLiteral("Credit Card Surcharge");
-        s.amount = round2(surcharge);
+        s.amount = MathHelper::roundDouble(surcharge);
         s.surchargeType = QStringLiteral("amount");
         s.creditCardSurchargeIdentifier = t.ecrRefNum;
         o.surchargeList.push_back(s);
     }
-    o.tipsAmount = round2(o.tipsAmount.value_or(0.0) + t.tipAmount.value_or(0.0));
+    o.tipsAmount = MathHelper::roundDouble(o.tipsAmount.value_or(0.0) + t.tipAmount.value_or(0.0));
     orderApiV2::PaymentDetail payment;
     payment.paymentTime = Clock::nowLocal();
     payment.paymentType = t.cardType.value_or(QStringLiteral("Credit Card"));
@@ -1090,15 +1081,15 @@ void OrderService::recordWalletPayment(const QString &orderId, double amount, co
     recompute(*entry);
     orderApiV2::Order &o = entry->order;
     // What the guest paid beyond the order is the tip.
-    const double tip = round2(amount - o.balanceAmount.value_or(0.0));
+    const double tip = MathHelper::roundDouble(amount - o.balanceAmount.value_or(0.0));
     if (tip > 0)
-        o.tipsAmount = round2(o.tipsAmount.value_or(0.0) + tip);
+        o.tipsAmount = MathHelper::roundDouble(o.tipsAmount.value_or(0.0) + tip);
     orderApiV2::PaymentDetail payment;
     payment.paymentTime = Clock::nowLocal();
     payment.paymentType = QStringLiteral("Citcon");
     payment.paymentTypeNote = transactionId;
     payment.orderAmount = o.balanceAmount;
-    payment.paidAmount = round2(amount);
+    payment.paidAmount = MathHelper::roundDouble(amount);
     payment.taxAmount = o.totalTaxAmount;
     payment.tipsAmount = tip > 0 ? tip : 0.0;
     payment.gratuityAmount = 0.0;
@@ -1121,7 +1112,8 @@ void OrderService::recompute(Entry &entry)
         double sum = 0;
         for (auto &m : modifiers) {
             const localApi::ModifierItem *item = m_store.modifierItem(m.modifierItemID.value_or(0)).first;
-            const double amount = round2((item ? item->price.value_or(0.0) : 0.0) * double(m.qty.value_or(1)));
+            const double price = item ? item->price.value_or(0.0) : 0.0;
+            const double amount = MathHelper::roundDouble(price * double(m.qty.value_or(1)));
             m.totalAmount = amount;
             m.subtotalAmount = amount;
             sum += amount;
@@ -1135,16 +1127,16 @@ void OrderService::recompute(Entry &entry)
         for (auto &line : seat->detailsList) {
             double unit = line.price.value_or(0.0) + modifierTotal(line.modifierList);
             for (auto &c : line.comboDetailsList) {
-                const double amount = round2((c.price.value_or(0.0) + modifierTotal(c.modifierList))
+                const double amount = MathHelper::roundDouble((c.price.value_or(0.0) + modifierTotal(c.modifierList))
                                              * double(c.quantity.value_or(1)));
                 c.subtotalAmt = amount;
                 unit += amount;
             }
-            line.subtotalAmount = round2(unit * double(line.quantity.value_or(1)));
+            line.subtotalAmount = MathHelper::roundDouble(unit * double(line.quantity.value_or(1)));
             gross += *line.subtotalAmount;
         }
     }
-    gross = round2(gross);
+    gross = MathHelper::roundDouble(gross);
 
     // The promotion comes off the items before tax.
     double discount = 0;
@@ -1153,7 +1145,8 @@ void OrderService::recompute(Entry &entry)
     const auto promotion = std::find_if(promotionCodes().begin(), promotionCodes().end(),
                                         [&](const PromotionCode &p) { return p.code == entry.promotion; });
     if (promotion != promotionCodes().end()) {
-        discount = std::min(gross, promotion->rate > 0 ? round2(gross * promotion->rate / 100.0) : promotion->amount);
+        discount = std::min(gross, promotion->rate > 0 ? MathHelper::roundDouble(gross * promotion->rate / 100.0)
+                                                       : promotion->amount);
         orderApiV2::PromotionDetail detail;
         detail.name = promotion->name;
         detail.promotionType = QStringLiteral("code");
@@ -1184,7 +1177,7 @@ void OrderService::recompute(Entry &entry)
     if (seat) {
         for (auto &line : seat->detailsList) {
             const double base = line.subtotalAmount.value_or(0.0) * share;
-            line.totalDiscountAmount = round2(line.subtotalAmount.value_or(0.0) - base);
+            line.totalDiscountAmount = MathHelper::roundDouble(line.subtotalAmount.value_or(0.0) - base);
             line.taxList = rec::List<orderApiV2::Tax>(rec::present);
             double lineTax = 0;
             const localApi::MenuItem *item = m_store.item(line.menuItemID.value_or(0));
@@ -1193,13 +1186,7 @@ void OrderService::recompute(Entry &entry)
                 if (!taxed(*tax) || tax->inclusiveTax.value_or(false))
                     continue;
                 const double amount = base * tax->rate.value_or(0.0) / 100.0;
-                orderApiV2::Tax entryTax;
-                entryTax.taxID = tax->id;
-                entryTax.name = tax->name;
-                entryTax.taxRate = tax->rate;
-                entryTax.amount = round2(amount);
-                entryTax.inclusiveTax = false;
-                line.taxList.push_back(entryTax);
+                line.taxList.push_back(taxEntry(*tax, amount));
                 lineTax += amount;
                 auto sum = std::find_if(sums.begin(), sums.end(), [&](const TaxSum &s) { return s.tax == tax; });
                 if (sum == sums.end())
@@ -1207,21 +1194,15 @@ void OrderService::recompute(Entry &entry)
                 else
                     sum->amount += amount;
             }
-            line.taxAmount = round2(lineTax);
-            line.totalAmount = round2(base + lineTax);
+            line.taxAmount = MathHelper::roundDouble(lineTax);
+            line.totalAmount = MathHelper::roundDouble(base + lineTax);
         }
     }
     o.taxList = rec::List<orderApiV2::Tax>(rec::present);
     double taxTotal = 0;
     for (const TaxSum &sum : sums) {
-        orderApiV2::Tax t;
-        t.taxID = sum.tax->id;
-        t.name = sum.tax->name;
-        t.taxRate = sum.tax->rate;
-        t.amount = round2(sum.amount);
-        t.inclusiveTax = false;
-        o.taxList.push_back(t);
-        taxTotal += *t.amount;
+        o.taxList.push_back(taxEntry(*sum.tax, sum.amount));
+        taxTotal += *o.taxList.back().amount;
     }
 
     double surcharge = 0;
@@ -1231,15 +1212,16 @@ void OrderService::recompute(Entry &entry)
     for (const auto &p : o.paymentList)
         paid += p.paidAmount.value_or(0.0);
 
-    o.orderDiscountAmount = round2(discount);
-    o.totalDiscountAmount = round2(discount);
-    o.subtotalAmount = round2(gross - discount);
-    o.totalTaxAmount = round2(taxTotal);
-    o.totalSurchargeAmount = round2(surcharge);
-    o.tipsAmount = round2(o.tipsAmount.value_or(0.0));
-    o.totalAmount = round2(*o.subtotalAmount + *o.totalTaxAmount + *o.totalSurchargeAmount + *o.tipsAmount);
-    o.paidAmount = round2(paid);
-    o.balanceAmount = std::max(0.0, round2(*o.totalAmount - *o.paidAmount));
+    o.orderDiscountAmount = MathHelper::roundDouble(discount);
+    o.totalDiscountAmount = MathHelper::roundDouble(discount);
+    o.subtotalAmount = MathHelper::roundDouble(gross - discount);
+    o.totalTaxAmount = MathHelper::roundDouble(taxTotal);
+    o.totalSurchargeAmount = MathHelper::roundDouble(surcharge);
+    o.tipsAmount = MathHelper::roundDouble(o.tipsAmount.value_or(0.0));
+    o.totalAmount =
+        MathHelper::roundDouble(*o.subtotalAmount + *o.totalTaxAmount + *o.totalSurchargeAmount + *o.tipsAmount);
+    o.paidAmount = MathHelper::roundDouble(paid);
+    o.balanceAmount = std::max(0.0, MathHelper::roundDouble(*o.totalAmount - *o.paidAmount));
     o.changeAmount = 0.0;
     if (!o.paymentList.empty() && *o.balanceAmount < 0.005
         && (o.orderStatus == kOpen || o.orderStatus == kHold))

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "records/convert.h"
 #include "records/possim.h"
+#include "services/util/amounts.h"
 
 #include <QBuffer>
 
@@ -33,11 +34,6 @@ SimReply PaymentService::handle(const SimRequest &r)
 
 namespace {
 
-double round2(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
-
 SimReply terminalFailure(const QString &message)
 {
     CardSaleFailure failure;
@@ -49,15 +45,10 @@ SimReply terminalFailure(const QString &message)
 
 SimReply PaymentService::cardSale(const SimRequest &r, const QString &terminalType)
 {
-    rec::Json json;
-    if (!rec::tryParse(r.body.toStdString(), json))
-        return SimReply::text(QStringLiteral("the body is not JSON"), 400);
-    CardSaleRequest sale;
-    try {
-        sale = CardSaleRequest::fromJson(json);
-    } catch (const rec::ReadError &e) {
-        return SimReply::text(QStringLiteral("the body does not read: ") + QString::fromUtf8(e.what()), 400);
-    }
+    auto body = readBody<CardSaleRequest>(r);
+    if (auto *error = std::get_if<QString>(&body))
+        return SimReply::text(*error, 400);
+    const CardSaleRequest &sale = std::get<CardSaleRequest>(body);
     Sale record{terminalType, sale.eCRRefNum.value_or(QString()), *sale.amount, sale.tip.value_or(0.0)};
     const auto answer = [&](SimReply reply, const QString &message) {
         record.status = reply.status;
@@ -91,7 +82,7 @@ SimReply PaymentService::cardSale(const SimRequest &r, const QString &terminalTy
     reply.ecrRefNum = sale.eCRRefNum;
     reply.transactionNum = QString::number(number);
     reply.statusID = duplicate ? 2 : 5;
-    reply.totalAmount = round2(record.amount + record.tip);
+    reply.totalAmount = MathHelper::roundDouble(record.amount + record.tip);
     reply.tipAmount = record.tip;
     reply.saleAmount = record.amount;
     reply.additionalInfo = QString();

@@ -66,10 +66,9 @@ QString bodyForLog(const QByteArray &body)
 
 } // namespace
 
-PosSimulator::PosSimulator(SimulatorConfig config, QObject *parent) : QObject(parent), m_config(std::move(config))
+PosSimulator::PosSimulator(SimulatorConfig config, QObject *parent) : QObject(parent)
 {
-    for (const auto &[route, fault] : m_config.faults)
-        m_faults.set(route, fault);
+    setConfig(std::move(config));
 }
 
 void PosSimulator::setConfig(SimulatorConfig config)

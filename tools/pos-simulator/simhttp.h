@@ -4,7 +4,7 @@
 // carried them: the services are plain functions from request to reply, so they can be reasoned
 // about (and logged) without sockets.
 
-#include "records/engine/json.h"
+#include "records/engine/record.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 namespace possim {
 
@@ -39,10 +41,28 @@ struct SimRequest
 
     // The first query value of that name, or nothing.
     std::optional<QString> queryValue(const QString &name) const;
+    // The same value, empty when there is none.
+    QString queryText(const QString &name) const { return queryValue(name).value_or(QString()); }
     // The first header of that name, compared case-insensitively, or nothing.
     std::optional<QByteArray> header(const QByteArray &name) const;
+    // The same header's value as UTF-8 text, empty when there is none.
+    QString headerText(const QByteArray &name) const { return QString::fromUtf8(header(name).value_or(QByteArray())); }
     QString bodyText() const { return QString::fromUtf8(body); }
 };
+
+// A record read from the request's JSON body, or the text of the 400 reply that refuses it.
+template<class R>
+std::variant<R, QString> readBody(const SimRequest &r)
+{
+    rec::Json json;
+    if (!rec::tryParse(std::string_view(r.body.constData(), std::size_t(r.body.size())), json))
+        return QStringLiteral("the body is not JSON");
+    try {
+        return R::fromJson(json);
+    } catch (const rec::ReadError &e) {
+        return QStringLiteral("the body does not read: ") + QString::fromUtf8(e.what());
+    }
+}
 
 struct SimReply
 {

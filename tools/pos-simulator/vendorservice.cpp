@@ -19,24 +19,6 @@ const QString VendorService::demoMemberPhone = QStringLiteral("4155550100");
 
 namespace {
 
-template<class R>
-std::variant<R, QString> readBody(const SimRequest &r)
-{
-    rec::Json json;
-    if (r.body.isEmpty() || !rec::tryParse(r.body.toStdString(), json))
-        return QStringLiteral("the body is not JSON");
-    try {
-        return R::fromJson(json);
-    } catch (const rec::ReadError &e) {
-        return QStringLiteral("the body does not read: ") + QString::fromUtf8(e.what());
-    }
-}
-
-QString header(const SimRequest &r, const char *name)
-{
-    return QString::fromUtf8(r.header(name).value_or(QByteArray()));
-}
-
 SimReply loginFailure(const QString &message)
 {
     LoginResponseEntity reply;
@@ -117,9 +99,9 @@ SimReply VendorService::handle(const SimRequest &r)
 
 SimReply VendorService::loginStep1(const SimRequest &r)
 {
-    if (header(r, "device_type") != QLatin1String("quillomat"))
+    if (r.headerText("device_type") != QLatin1String("quillomat"))
         return loginFailure(QStringLiteral("This device type may not log in here."));
-    if (header(r, "device_id").isEmpty())
+    if (r.headerText("device_id").isEmpty())
         return loginFailure(QStringLiteral("The device has no id."));
     auto body = readBody<LoginRequest>(r);
     if (auto *error = std::get_if<QString>(&body))
@@ -160,20 +142,20 @@ SimReply VendorService::loginStep1(const SimRequest &r)
 
 SimReply VendorService::loginStep2(const SimRequest &r)
 {
-    const QString authorization = header(r, "Authorization");
+    const QString authorization = r.headerText("Authorization");
     const QString token = authorization.startsWith(QLatin1String("Bearer ")) ? authorization.mid(7) : QString();
     const auto company = m_tokens.constFind(token);
     if (company == m_tokens.constEnd())
         return commonReply(1, QStringLiteral("The login has expired; please log in again."));
-    if (header(r, "company_id") != *company)
+    if (r.headerText("company_id") != *company)
         return commonReply(1, QStringLiteral("The company does not match the login."));
-    const QString branchId = header(r, "branch_id");
+    const QString branchId = r.headerText("branch_id");
     const auto offered = m_store.branches().mid(0, 2);
     const bool known = std::any_of(offered.begin(), offered.end(),
                                    [&](const localApi::Branch *b) { return b->id == branchId; });
     if (!known)
         return commonReply(1, QStringLiteral("Branch %1 is not open to this account.").arg(branchId));
-    if (header(r, "device_id").isEmpty())
+    if (r.headerText("device_id").isEmpty())
         return commonReply(1, QStringLiteral("The device has no id."));
     return commonReply(0, QStringLiteral("Branch confirmed"));
 }
@@ -210,12 +192,12 @@ MemberConfirmModelDataData VendorService::newCustomer(const QString &first, cons
 SimReply VendorService::memberLookUp(const SimRequest &r)
 {
     MemberConfirmModelEntity reply;
-    if (header(r, "company_id") != m_store.companyId()) {
+    if (r.headerText("company_id") != m_store.companyId()) {
         reply.code = 1;
         reply.message = "Unknown company.";
         return SimReply::json(reply.toJson());
     }
-    const QString phone = r.queryValue(QStringLiteral("phoneNumber")).value_or(QString());
+    const QString phone = r.queryText(QStringLiteral("phoneNumber"));
     if (!digitsOnly(phone)) {
         reply.code = 1;
         reply.message = "Enter the phone number with its digits only.";
@@ -238,7 +220,7 @@ SimReply VendorService::memberLookUp(const SimRequest &r)
 
 SimReply VendorService::signUp(const SimRequest &r)
 {
-    if (header(r, "device_type") != QLatin1String("SelfOrder"))
+    if (r.headerText("device_type") != QLatin1String("SelfOrder"))
         return memberFailure(QStringLiteral("This device type may not sign members up."));
     auto body = readBody<SignUpRequest>(r);
     if (auto *error = std::get_if<QString>(&body))
