@@ -9,6 +9,9 @@
 #include "pages/homepagestate.h"
 #include "pages/homestate.h"
 #include "pages/loginpagestate.h"
+#include "pages/menufooterstate.h"
+#include "pages/menupagestate.h"
+#include "pages/neworderbuttonstate.h"
 #include "pages/settingaboutpagestate.h"
 #include "pages/settingpaymentpagestate.h"
 #include "pages/settingprinterpagestate.h"
@@ -114,6 +117,11 @@ void registerTypes()
     qmlRegisterType<SettingTerminalPageState>("Kiosk", 1, 0, "SettingTerminalPageState");
     qmlRegisterType<SettingAboutPageState>("Kiosk", 1, 0, "SettingAboutPageState");
     qmlRegisterType<CarouselState>("Kiosk", 1, 0, "CarouselState");
+    // The menu and its controls.
+    qmlRegisterType<MenuPageState>("Kiosk", 1, 0, "MenuPageState");
+    qmlRegisterType<FooterViewState>("Kiosk", 1, 0, "FooterViewState");
+    qmlRegisterType<NewOrderButtonState>("Kiosk", 1, 0, "NewOrderButtonState");
+    qmlRegisterUncreatableType<MenuItemModel>("Kiosk", 1, 0, "MenuItemModel", QStringLiteral("made by the menu"));
     qmlRegisterUncreatableType<Navigator>("Kiosk", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
 
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Kiosk", 1, 0, "Theme");

@@ -1,0 +1,117 @@
+import QtQuick
+import Kiosk
+
+// One tile of the menu grid: a card with the item's picture and name, the prices under it, and a
+// badge with how many of the item the order holds. Only the card takes the tap.
+Item {
+    id: tile
+    property url imageUrl
+    property string name
+    property var prices: []
+    property int itemCount: 0
+    signal tap()
+
+    Rectangle {
+        id: shadow
+        x: card.x + 2
+        y: card.y + 5
+        width: card.width
+        height: card.height
+        radius: 20
+        color: Qt.rgba(0, 0, 0, 0.10)
+    }
+
+    Rectangle {
+        id: card
+        objectName: "itemCard"
+        width: parent.width
+        height: 15 + 200 + 80
+        radius: 20
+        color: "white"
+        clip: true
+
+        Image {
+            objectName: "itemPicture"
+            x: 15
+            y: 15
+            width: parent.width - 30
+            height: 200
+            source: tile.imageUrl
+            // Decoded at the tile's size, not at the picture's own.
+            sourceSize.width: width
+            sourceSize.height: height
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+        }
+        Text {
+            objectName: "itemName"
+            x: 15
+            y: 215
+            width: parent.width - 30
+            height: 80
+            text: tile.name
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Medium
+            color: Theme.textSelection
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: tile.tap()
+        }
+    }
+
+    Row {
+        objectName: "itemPrices"
+        y: card.height + 10
+        width: parent.width
+        height: 50
+        Repeater {
+            model: tile.prices
+            Text {
+                required property string modelData
+                width: tile.width / tile.prices.length
+                height: 50
+                text: modelData
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                color: Theme.textSelection
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "itemBadge"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 15
+        anchors.rightMargin: 20
+        visible: tile.itemCount >= 1
+        width: Math.max(height, badgeText.implicitWidth + 20)
+        height: badgeText.implicitHeight + 20
+        radius: height / 2
+        color: Theme.secondary
+        scale: visible ? 1 : 0
+        Behavior on scale {
+            enabled: Shell.animations
+            NumberAnimation { duration: 100 }
+        }
+        Text {
+            id: badgeText
+            objectName: "itemBadgeText"
+            anchors.centerIn: parent
+            text: tile.itemCount
+            font.pixelSize: 15
+            font.weight: Font.Bold
+            color: "white"
+        }
+    }
+}
