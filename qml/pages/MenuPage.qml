@@ -9,6 +9,7 @@ Rectangle {
     id: page
     property int routeId
 
+    objectName: "menuPage"
     color: Theme.background
 
     MenuPageState {
