@@ -36,6 +36,12 @@ void storeLogoAndNames(MenuCatalogue &catalogue)
     GlobalHelper::menuItemNameList = std::move(catalogue.menuItemNames);
 }
 
+void logProblems(const MenuCatalogue &catalogue)
+{
+    for (const QString &problem : catalogue.problems)
+        LogService::error(problem);
+}
+
 } // namespace
 
 MenuPageState::MenuPageState(QObject *parent)
@@ -87,27 +93,24 @@ QCoro::Task<> MenuPageState::loadMenu()
 
     const ApiResponse reply =
         co_await OrderApi::create().apiDataGet(GlobalHelper::branchId(), GlobalHelper::companyId(), GlobalHelper::posId());
-    std::optional<MenuCatalogue> catalogue;
     if (reply.failed()) {
         LoadingView::showToast(*reply.failure, LoadingView::Center);
     } else if (reply.status != 200) {
         LoadingView::showToast(reply.bodyText, LoadingView::Center);
     } else {
         try {
-            catalogue = MenuCatalogue::build(localApi::InitData::fromJson(reply.json()), Clock::nowLocal());
+            localApi::InitData data = localApi::InitData::fromJson(reply.json());
+            if (guard) {
+                takeData(std::move(data));
+            } else {
+                MenuCatalogue catalogue = MenuCatalogue::build(std::move(data), Clock::nowLocal());
+                logProblems(catalogue);
+                storeLogoAndNames(catalogue);
+            }
         } catch (const rec::ReadError &e) {
             LogService::error(u"load menu -- "_s + QString::fromUtf8(e.what()));
             LoadingView::showToast(u"The store's data could not be read."_s, LoadingView::Center);
         }
-    }
-
-    if (catalogue) {
-        for (const QString &problem : std::as_const(catalogue->problems))
-            LogService::error(problem);
-        if (guard)
-            take(std::move(*catalogue));
-        else
-            storeLogoAndNames(*catalogue);
     }
     if (guard && load == m_loadsStarted) {
         m_loading = false;
@@ -115,8 +118,11 @@ QCoro::Task<> MenuPageState::loadMenu()
     }
 }
 
-void MenuPageState::take(MenuCatalogue catalogue)
+void MenuPageState::takeData(localApi::InitData data)
 {
+    MenuCatalogue catalogue = MenuCatalogue::build(std::move(data), Clock::nowLocal());
+    logProblems(catalogue);
+
     // The tiles point into the catalogue that is about to be replaced.
     m_items.setItems({}, m_logoUrl);
 

@@ -58,6 +58,10 @@ public:
     Q_INVOKABLE void load();
     QCoro::Task<> loadMenu();
 
+    // The work after a data reply while the screen shows: the catalogue built from the data and
+    // handed to the screen and the holders, and the first category chosen.
+    void takeData(localApi::InitData data);
+
     // `_categoryOnChanged`: chooses the category link at the index and shows its items.
     Q_INVOKABLE void categoryOnChanged(int index);
 
@@ -81,7 +85,6 @@ signals:
     void routeIdChanged();
 
 private:
-    void take(MenuCatalogue catalogue);
     void reloadForLanguage();
 
     MenuCatalogue m_catalogue;
