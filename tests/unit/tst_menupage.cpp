@@ -452,6 +452,28 @@ private slots:
                  QStringLiteral("Item 100 zh"));
     }
 
+    void aLanguageChangeLoadsAgainWhileTheScreenIsOnTheStack()
+    {
+        serveData(oneMenu());
+        const int route = nav().pushNamed(RouteNames::menu);
+        auto state = std::make_unique<MenuPageState>();
+        state->setRouteId(route);
+        QCoro::waitFor(state->loadMenu());
+        state->categoryOnChanged(1);
+
+        Translator::instance().setLocale(QStringLiteral("zh_CH"));
+        QVERIFY(m_pos.orders->waitForRequests(2));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QCOMPARE(state->categoryName(), QStringLiteral("Category 10 zh"));
+
+        // A screen that leaves as the language changes (cancel, idle) loads nothing more.
+        nav().pushNamedAndRemoveAll(RouteNames::root);
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        QCoreApplication::processEvents();
+        QVERIFY(!state->loading()); // a load starts by showing the spinner
+        QCOMPARE(m_pos.count("/api/Data"), 2);
+    }
+
     void failedLoad_data()
     {
         QTest::addColumn<int>("status");
