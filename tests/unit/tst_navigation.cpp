@@ -72,11 +72,12 @@ private slots:
         QTest::newRow("root") << "/" << kLoginCheck;
         QTest::newRow("unknown name") << "/nowhere" << kLoginCheck;
         QTest::newRow("empty name") << "" << kLoginCheck;
-        QTest::newRow("screen of a later issue") << "/menu" << kLoginCheck;
+        QTest::newRow("screen of a later issue") << "/viewOrder" << kLoginCheck;
         QTest::newRow("argument route without its screen") << "/option" << kLoginCheck;
         QTest::newRow("loyalty, not built yet") << "/joinLoyalty" << kLoginCheck;
         QTest::newRow("staff login") << "/login" << kLoginPage;
         QTest::newRow("order type") << "/home" << kHomePage;
+        QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qml/pages/MenuPage.qml"));
         QTest::newRow("different case") << "/Home" << kLoginCheck;
     }
     void namedPushRecordsTheName()
@@ -203,6 +204,7 @@ private slots:
         QTest::newRow("root is the attract screen") << "/" << kStartPage;
         QTest::newRow("staff login") << "/login" << kLoginPage;
         QTest::newRow("order type") << "/home" << kHomePage;
+        QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qml/pages/MenuPage.qml"));
     }
     void routerBuildsTheScreensThatExist()
     {
