@@ -89,6 +89,7 @@ QUrl screenOf(QLatin1StringView handlerName)
         {QStringLiteral("rootHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/StartPage.qml"))},
         {QStringLiteral("loginHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))},
         {QStringLiteral("homeHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))},
+        {QStringLiteral("menuHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/MenuPage.qml"))},
     };
     return screens.value(QString(handlerName));
 }

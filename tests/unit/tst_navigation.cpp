@@ -226,7 +226,7 @@ private slots:
         QTest::newRow("QR-code payment") << "/qrcodePay";
         QTest::newRow("trailing slash") << "/home/";
         QTest::newRow("different case") << "/Login";
-        QTest::newRow("menu, not built yet") << "/menu";
+        QTest::newRow("order review, not built yet") << "/viewOrder";
     }
     void notFound()
     {
