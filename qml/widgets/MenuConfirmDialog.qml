@@ -4,7 +4,7 @@ import Kiosk
 // The yes/no question of the menu's cancel and the new-order button: a white panel of 716 x 396
 // with the question and "no" / "yes". A tap beside the panel, or "no", closes it with false. "yes"
 // closes it with true, or, when an owner is given, hands the answer to the owner, which closes the
-// dialog when its work is done.
+// dialog when its work is done; until then (the owner's `voiding`) the dialog takes no answer.
 Item {
     id: dialog
     property int routeId
@@ -12,6 +12,8 @@ Item {
     property QtObject owner: null
 
     function close(answer) {
+        if (dialog.owner && dialog.owner.voiding)
+            return
         Shell.navigator.remove(dialog.routeId, answer)
     }
 

@@ -227,6 +227,28 @@ private slots:
         QCOMPARE(m_pos.count("/api/Order/void"), 0);
     }
 
+    void theCancelDialogWaitsForTheVoidAndTakesOneYes()
+    {
+        m_pos.orders->on("POST", "/api/Order", orderReply(order("open")));
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        showMenu(store());
+        Reply voided = Reply::json("true");
+        voided.delay = 300ms;
+        m_pos.orders->on("POST", "/api/Order/void", voided);
+        m_pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        QVERIFY(m_ui->tap(QStringLiteral("cancelButton")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmNo")));
+        QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
+        m_clock->advance(300ms);
+        QVERIFY(m_ui->waitFor([&] { return m_shell->currentRoute() == QLatin1String("/"); }));
+        QVERIFY(!m_ui->isShown(QStringLiteral("confirmPanel")));
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }));
+        QCOMPARE(m_pos.count("/api/Order/void"), 1);
+    }
+
     void aHugeCategoryMakesTilesOnlyForTheRowsInView()
     {
         showMenu(storeWithAHugeCategory());
