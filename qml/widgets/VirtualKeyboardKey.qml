@@ -57,14 +57,14 @@ Item {
     MouseArea {
         id: area
         anchors.fill: parent
-        property bool long: false
-        onPressed: long = false
-        onClicked: if (!long) key.tapped()
+        property bool heldDown: false
+        onPressed: heldDown = false
+        onClicked: if (!heldDown) key.tapped()
         onPressAndHold: {
-            long = true
+            heldDown = true
             key.held()
         }
-        onReleased: if (long) key.released()
-        onCanceled: if (long) key.released()
+        onReleased: if (heldDown) key.released()
+        onCanceled: if (heldDown) key.released()
     }
 }
