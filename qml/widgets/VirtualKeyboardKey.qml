@@ -38,7 +38,7 @@ Item {
             visible: key.isAction && key.action !== 3
             anchors.centerIn: parent
             rotation: key.action === 1 ? 90 : 0
-            text: Icons.glyph(key.action === 0 ? 0xf177 : key.action === 1 ? 0xf149 : 0xf062)
+            text: Icons.named(key.action === 0 ? "backspace" : key.action === 1 ? "return" : "shift")
             font.family: Icons.family
             font.pixelSize: key.action === 0 ? 50 : 40
             color: key.action === 0 ? Theme.primary : key.textColor

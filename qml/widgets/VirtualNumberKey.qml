@@ -31,7 +31,7 @@ Item {
 
         Text {
             anchors.centerIn: parent
-            text: key.backspace ? Icons.glyph(0xf177) : key.text
+            text: key.backspace ? Icons.named("backspace") : key.text
             font.family: key.backspace ? Icons.family : Theme.fontFamily
             font.pixelSize: key.backspace ? 60 : 37
             font.weight: Font.Bold
