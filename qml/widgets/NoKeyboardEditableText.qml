@@ -6,12 +6,19 @@ import Kiosk
 // plain item that takes key events, not an input-method client, so focusing it opens no keyboard;
 // a keyboard already up is put away when it takes the focus.
 //
-// The owner reads and clears `text`, and calls forceActiveFocus() again after each submission as
-// it needs; submitted(text) comes with every Return or Enter.
+// The owner reads and clears `text`, and asks for the focus again after each submission through
+// its focusNode (a NoKeyboardEditableTextFocusNode) or forceActiveFocus(); submitted(text) comes
+// with every Return or Enter.
 Item {
     id: field
     property string text
+    property NoKeyboardEditableTextFocusNode focusNode: null
     signal submitted(string text)
+
+    Connections {
+        target: field.focusNode
+        function onFocusRequested() { field.forceActiveFocus() }
+    }
 
     width: 1
     height: 1
@@ -19,7 +26,12 @@ Item {
     activeFocusOnTab: false
 
     Component.onCompleted: forceActiveFocus()
-    onActiveFocusChanged: if (activeFocus && Keyboard.visible) Keyboard.hide()
+    onActiveFocusChanged: {
+        if (focusNode)
+            focusNode.setHasFocus(activeFocus)
+        if (activeFocus && Keyboard.visible)
+            Keyboard.hide()
+    }
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {

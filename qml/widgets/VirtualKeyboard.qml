@@ -16,10 +16,14 @@ Item {
     width: parent ? parent.width : 1080
     height: 330
 
-    // Key texts turn semi-bold from the owner's first change of the settings on.
+    // Key texts turn semi-bold from the owner's first change of the settings after creation on.
     property bool _rebuilt: false
-    onTextColorChanged: _rebuilt = true
-    onFontSizeChanged: _rebuilt = true
+    property bool _created: false
+    Component.onCompleted: _created = true
+    onTextColorChanged: if (_created) _rebuilt = true
+    onFontSizeChanged: if (_created) _rebuilt = true
+    onTypeChanged: if (_created) _rebuilt = true
+    onAlwaysCapsChanged: if (_created) _rebuilt = true
 
     Connections {
         target: keys

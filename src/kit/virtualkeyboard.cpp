@@ -114,6 +114,7 @@ void VirtualKeyboard::setAlwaysCaps(bool alwaysCaps)
     if (alwaysCaps == m_alwaysCaps)
         return;
     m_alwaysCaps = alwaysCaps;
+    emit alwaysCapsChanged();
     emit capsChanged();
 }
 

@@ -61,7 +61,7 @@ class VirtualKeyboard : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Layout type READ type WRITE setType NOTIFY typeChanged)
-    Q_PROPERTY(bool alwaysCaps READ alwaysCaps WRITE setAlwaysCaps NOTIFY capsChanged)
+    Q_PROPERTY(bool alwaysCaps READ alwaysCaps WRITE setAlwaysCaps NOTIFY alwaysCapsChanged)
     Q_PROPERTY(bool shiftEnabled READ isShiftEnabled NOTIFY capsChanged)
     // Whether the character keys show their capitals.
     Q_PROPERTY(bool capsShown READ capsShown NOTIFY capsChanged)
@@ -107,6 +107,7 @@ signals:
     void keyPress(const VirtualKeyboardKey &key);
     void typeChanged();
     void capsChanged();
+    void alwaysCapsChanged();
     void longPressChanged();
 
 private:

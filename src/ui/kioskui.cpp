@@ -2,6 +2,7 @@
 
 #include "kit/formats.h"
 #include "kit/networkpictures.h"
+#include "kit/nokeyboardfocusnode.h"
 #include "kit/quantitystepper.h"
 #include "kit/recordlistmodel.h"
 #include "kit/virtualkeyboard.h"
@@ -127,6 +128,7 @@ void registerTypes()
     // The shared widgets' deciders and helpers (src/kit).
     qmlRegisterType<VirtualKeyboard>("Kiosk", 1, 0, "VirtualKeyboardState");
     qmlRegisterType<NumberKeyPad>("Kiosk", 1, 0, "NumberKeyPadState");
+    qmlRegisterType<NoKeyboardEditableTextFocusNode>("Kiosk", 1, 0, "NoKeyboardEditableTextFocusNode");
     qmlRegisterUncreatableType<RecordListModel>("Kiosk", 1, 0, "RecordListModel", QStringLiteral("made by a screen's state"));
     qmlRegisterUncreatableType<QuantityStepper>("Kiosk", 1, 0, "QuantityStepper", QStringLiteral("made by a screen's state"));
     registerSingleton<Formats>("Formats", [] { return &Formats::instance(); });

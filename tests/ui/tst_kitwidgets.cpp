@@ -5,6 +5,7 @@
 #include "support/fakehttpserver.h"
 #include "kit/kitdialogs.h"
 #include "kit/networkpictures.h"
+#include "kit/nokeyboardfocusnode.h"
 #include "kit/virtualkeyboard.h"
 #include "support/qmlharness.h"
 #include "support/recordingtouchkeyboard.h"
@@ -81,10 +82,14 @@ private slots:
     {
         m_keyboard->show(); // a keyboard left up by an earlier field
         m_keyboard->calls.clear();
-        QVERIFY(m_ui->loadPage(widget("NoKeyboardEditableText")));
+        NoKeyboardEditableTextFocusNode node;
+        QVERIFY(m_ui->loadPage(widget("NoKeyboardEditableText"), {{"focusNode", QVariant::fromValue(&node)}}));
         QQuickItem *field = m_ui->item();
         m_ui->settle();
         QVERIFY(field->hasActiveFocus());
+        QVERIFY(node.hasFocus());
+        QCOMPARE(field->opacity(), 1.0); // nothing to paint: no text, no cursor, no frame
+        QVERIFY(field->childItems().isEmpty());
         QVERIFY(!m_keyboard->isVisible());
         QVERIFY(!(field->flags() & QQuickItem::ItemAcceptsInputMethod));
 
@@ -97,7 +102,10 @@ private slots:
 
         // The owner clears it and takes the focus back after a scan.
         field->setProperty("text", QString());
-        QMetaObject::invokeMethod(field, "forceActiveFocus");
+        field->setFocus(false);
+        QVERIFY(!node.hasFocus());
+        node.requestFocus();
+        QVERIFY(node.hasFocus());
         type("77");
         QTest::keyClick(&m_ui->view(), Qt::Key_Enter);
         QCOMPARE(submitted.last()[0].toString(), QStringLiteral("77"));
@@ -123,6 +131,11 @@ private slots:
         QCOMPARE(m_ui->find(QStringLiteral("vkey_4_1"))->width(), at);
         QCOMPARE(m_ui->find(QStringLiteral("vkey_4_2"))->width(), at);
         QCOMPARE(at, 360.0);
+
+        // Normal weight as created; semi-bold once the owner changes a setting.
+        QCOMPARE(m_ui->find(QStringLiteral("vkey_0_0"))->property("bold").toBool(), false);
+        m_ui->item()->setProperty("fontSize", 32);
+        QCOMPARE(m_ui->find(QStringLiteral("vkey_0_0"))->property("bold").toBool(), true);
     }
 
     void numberPadReportsDigitsAndBackspace()
