@@ -9,10 +9,20 @@
 #include <map>
 #include <memory>
 
-NetworkPictures::NetworkPictures(QString folder, qint64 maxBytes) : m_folder(std::move(folder)), m_maxBytes(maxBytes)
+namespace {
+
+QString folderOrDefault(const QString &folder)
 {
-    if (m_folder.isEmpty())
-        m_folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("pictures"));
+    if (!folder.isEmpty())
+        return folder;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("pictures"));
+}
+
+} // namespace
+
+NetworkPictures::NetworkPictures(QString folder, qint64 maxBytes) :
+    m_folder(folderOrDefault(folder)), m_maxBytes(maxBytes)
+{
 }
 
 QNetworkAccessManager *NetworkPictures::create(QObject *parent)
@@ -29,8 +39,9 @@ void NetworkPictures::install(QQmlEngine &engine, const QString &folder)
 {
     // The engine keeps a plain pointer: the factories live as long as the process.
     static std::map<QString, std::unique_ptr<NetworkPictures>> factories;
-    auto &factory = factories[folder];
+    const QString resolved = folderOrDefault(folder);
+    auto &factory = factories[resolved];
     if (!factory)
-        factory = std::make_unique<NetworkPictures>(folder);
+        factory = std::make_unique<NetworkPictures>(resolved);
     engine.setNetworkAccessManagerFactory(factory.get());
 }

@@ -138,6 +138,25 @@ private slots:
         QCOMPARE(m_ui->find(QStringLiteral("vkey_0_0"))->property("bold").toBool(), true);
     }
 
+    void heldBackspaceRepeatsUntilReleased()
+    {
+        QVERIFY(m_ui->loadPage(widget("VirtualKeyboard"), {{"width", 1080}, {"height", 330}}));
+        QSignalSpy presses(m_ui->item(), SIGNAL(keyPress(QVariant)));
+        QQuickItem *letter = m_ui->find(QStringLiteral("vkey_1_0"));
+        QQuickItem *backspace = m_ui->find(QStringLiteral("vkey_1_10"));
+        QVERIFY(letter && backspace);
+        QMetaObject::invokeMethod(letter, "held"); // a long press on a letter types nothing more
+        QMetaObject::invokeMethod(backspace, "held");
+        QCOMPARE(presses.count(), 0);
+        m_clock->advance(500ms);
+        QCOMPARE(presses.count(), 2);
+        QMetaObject::invokeMethod(backspace, "released");
+        m_clock->advance(1s);
+        QCOMPARE(presses.count(), 2);
+        for (const auto &args : presses)
+            QCOMPARE(args[0].value<VirtualKeyboardKey>().action, std::optional(VirtualKeyboardKey::Backspace));
+    }
+
     void numberPadReportsDigitsAndBackspace()
     {
         QVERIFY(m_ui->loadPage(widget("NumberKeyPad"), {{"width", 1080}}));

@@ -190,6 +190,7 @@ int main(int argc, char *argv[])
     // Never the user's own settings.
     QTemporaryDir settingsDir;
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", settingsDir.path().toUtf8());
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     QGuiApplication app(argc, argv);
