@@ -184,6 +184,17 @@ QVariantList VirtualKeyboard::rowsForQml() const
     return result;
 }
 
+QString VirtualNumberKey::toString(KeyType type)
+{
+    return QStringLiteral("VirtualNumberKeyType.") + QLatin1String(QMetaEnum::fromType<KeyType>().valueToKey(type));
+}
+
+QString VirtualNumberKey::toString(NumberAction action)
+{
+    return QStringLiteral("VirtualNumberKeyAction.")
+           + QLatin1String(QMetaEnum::fromType<NumberAction>().valueToKey(action));
+}
+
 QStringList NumberKeyPad::cells()
 {
     return {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", ""};

@@ -143,6 +143,10 @@ public:
     bool hasText() const { return text.has_value(); }
     bool isBackspace() const { return action == Backspace; }
 
+    // "VirtualNumberKeyType.String", "VirtualNumberKeyAction.Backspace".
+    static QString toString(KeyType type);
+    static QString toString(NumberAction action);
+
     bool operator==(const VirtualNumberKey &) const = default;
 };
 

@@ -118,6 +118,15 @@ private slots:
         QCOMPARE(key.capsTextOrEmpty(), text);
     }
 
+    void textForms()
+    {
+        QCOMPARE(Key::toString(Key::Shift), QStringLiteral("VirtualKeyboardKeyAction.Shift"));
+        QCOMPARE(Key::toString(Key::String), QStringLiteral("VirtualKeyboardKeyType.String"));
+        QCOMPARE(VirtualNumberKey::toString(VirtualNumberKey::Action), QStringLiteral("VirtualNumberKeyType.Action"));
+        QCOMPARE(VirtualNumberKey::toString(VirtualNumberKey::Backspace),
+                 QStringLiteral("VirtualNumberKeyAction.Backspace"));
+    }
+
     void shiftFlipsWhatKeysShowAndIsReported()
     {
         VirtualKeyboard keyboard;
