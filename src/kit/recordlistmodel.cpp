@@ -9,25 +9,23 @@ RecordListModel::RecordListModel(QList<QByteArray> roleNames, QByteArray keyRole
         m_keyColumn = 0;
 }
 
-QString RecordListModel::keyOf(const QList<Row> &rows, int index) const
+QStringList RecordListModel::keysOf(const QList<Row> &rows) const
 {
-    const QVariant &key = rows[index].value(m_keyColumn);
     // Repeated keys are told apart by how many came before, so a list with repeats still diffs.
-    int before = 0;
-    for (int i = 0; i < index; ++i) {
-        if (rows[i].value(m_keyColumn) == key)
-            ++before;
+    QStringList keys;
+    keys.reserve(rows.size());
+    QHash<QString, int> seen;
+    for (const Row &row : rows) {
+        const QString key = row.value(m_keyColumn).toString();
+        keys.append(key + QLatin1Char('\x1f') + QString::number(seen[key]++));
     }
-    return key.toString() + QLatin1Char('\x1f') + QString::number(before);
+    return keys;
 }
 
 void RecordListModel::setRows(const QList<Row> &rows)
 {
     const int oldCount = count();
-    QStringList newKeys;
-    newKeys.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        newKeys.append(keyOf(rows, i));
+    const QStringList newKeys = keysOf(rows);
     const QSet<QString> wanted(newKeys.begin(), newKeys.end());
 
     // Rows whose key is gone, from the end so the earlier rows keep their places.

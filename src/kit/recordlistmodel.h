@@ -79,7 +79,7 @@ signals:
     void countChanged();
 
 private:
-    QString keyOf(const QList<Row> &rows, int index) const;
+    QStringList keysOf(const QList<Row> &rows) const;
 
     QList<QByteArray> m_roleNames;
     int m_keyColumn = 0;
