@@ -8,6 +8,7 @@
 // at that loopback subnet.
 
 #include "core/clock.h"
+#include "kit/kitdialogs.h"
 #include "pages/lanprobe.h"
 #include "pages/loginpagestate.h"
 #include "pages/menufooterstate.h"
@@ -211,6 +212,7 @@ int main(int argc, char *argv[])
     // Never the user's own settings.
     QTemporaryDir settingsDir;
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", settingsDir.path().toUtf8());
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     QGuiApplication app(argc, argv);
@@ -419,8 +421,8 @@ int main(int argc, char *argv[])
         return shown;
     };
     for (const auto &[locale, withBand, name] :
-         {std::tuple{"en_US", true, "20-menu-en"}, std::tuple{"zh_CH", true, "21-menu-zh"},
-          std::tuple{"en_US", false, "22-menu-no-band-en"}, std::tuple{"zh_CH", false, "23-menu-no-band-zh"}}) {
+         {std::tuple{"en_US", true, "23-menu-en"}, std::tuple{"zh_CH", true, "24-menu-zh"},
+          std::tuple{"en_US", false, "25-menu-no-band-en"}, std::tuple{"zh_CH", false, "26-menu-no-band-zh"}}) {
         if (!showMenu(locale, withBand))
             tour.fail("the menu did not show");
         tour.shoot(QString::fromLatin1(name));
@@ -440,7 +442,7 @@ int main(int argc, char *argv[])
             QMetaObject::invokeMethod(grid, "positionViewAtEnd");
         waitUntil([] { return false; }, 700);
     }
-    tour.shoot(QStringLiteral("24-menu-scrolled"));
+    tour.shoot(QStringLiteral("27-menu-scrolled"));
 
     // An order of a few items: the badges and the footer follow it. Items that open the option
     // screen are left out.
@@ -463,16 +465,16 @@ int main(int argc, char *argv[])
         }
         waitUntil([] { return false; }, 300);
     }
-    tour.shoot(QStringLiteral("25-menu-order"));
+    tour.shoot(QStringLiteral("28-menu-order"));
 
     if (FooterViewState *footer = tour.find<FooterViewState>())
         footer->cancelClick();
-    tour.shoot(QStringLiteral("26-menu-cancel-dialog"));
+    tour.shoot(QStringLiteral("29-menu-cancel-dialog"));
     nav.pop(false);
 
     NewOrderButtonState newOrder;
     newOrder.newOrderClick();
-    tour.shoot(QStringLiteral("27-new-order-dialog"));
+    tour.shoot(QStringLiteral("30-new-order-dialog"));
     nav.pop(false);
     TakingOrderProvider::instance().reset();
     Translator::instance().setLocale(QStringLiteral("en_US"));
@@ -490,6 +492,20 @@ int main(int argc, char *argv[])
         return 1;
     tour.shoot(QStringLiteral("19-shared-controls"));
 
+    // The kiosk's own keyboards and number pad; the guest screens' two shared dialogs.
+    view.setSource(QUrl(QStringLiteral("qrc:/tour/KeyboardsSheet.qml")));
+    if (!view.rootObject())
+        return 1;
+    tour.shoot(QStringLiteral("20-keyboards"));
+    view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    nav.pushNamedAndRemoveAll(QStringLiteral("/home"));
+    const int yesNo = KitDialogs::openYesNo(nav, QStringLiteral("youThere"));
+    tour.shoot(QStringLiteral("21-yes-no-dialog"));
+    nav.remove(yesNo, false);
+    const int counter = KitDialogs::openPayAtCounter(nav, QStringLiteral("1042"));
+    tour.shoot(QStringLiteral("22-pay-at-counter"));
+    nav.remove(counter);
+
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 27 ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 30 ? 0 : 1;
 }
