@@ -61,6 +61,7 @@ Rectangle {
                 width: parent.width - x - 10
                 height: parent.height - y
                 items: menu.items
+                logoUrl: menu.logoUrl
                 categoryName: menu.categoryName
                 onTileTapped: row => menu.addToOrderClick(row)
             }

@@ -8,6 +8,7 @@ import "." as Menu
 Item {
     id: grid
     property var items
+    property url logoUrl
     property string categoryName
     signal tileTapped(int row)
 
@@ -38,6 +39,8 @@ Item {
         cellWidth: width / 3
         cellHeight: (cellWidth - 10) * (1920 - 485) / 1080
         cacheBuffer: cellHeight
+        // No current item: the view would keep its tile made wherever the grid scrolls.
+        currentIndex: -1
         boundsBehavior: Flickable.StopAtBounds
 
         delegate: Item {
@@ -57,6 +60,7 @@ Item {
                 width: parent.width - 10
                 height: parent.height
                 imageUrl: cell.imageUrl
+                logoUrl: grid.logoUrl
                 name: cell.name
                 prices: cell.prices
                 itemCount: cell.itemCount

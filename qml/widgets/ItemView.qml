@@ -6,6 +6,7 @@ import Kiosk
 Item {
     id: tile
     property url imageUrl
+    property url logoUrl
     property string name
     property var prices: []
     property int itemCount: 0
@@ -30,18 +31,18 @@ Item {
         color: "white"
         clip: true
 
-        Image {
+        Picture {
             objectName: "itemPicture"
             x: 15
             y: 15
             width: parent.width - 30
             height: 200
             source: tile.imageUrl
+            // The company logo while the picture loads and when it fails.
+            placeholder: tile.logoUrl
             // Decoded at the tile's size, not at the picture's own.
-            sourceSize.width: width
-            sourceSize.height: height
+            sourceSize: Qt.size(width, height)
             fillMode: Image.PreserveAspectFit
-            asynchronous: true
         }
         Text {
             objectName: "itemName"

@@ -7,6 +7,8 @@ Item {
     property url source
     property url placeholder
     property int fillMode: Image.PreserveAspectCrop
+    // The size the picture is decoded at (a tile's size rather than the picture's own).
+    property alias sourceSize: image.sourceSize
     readonly property bool loaded: image.status === Image.Ready
     readonly property bool failed: image.status === Image.Error || picture.source.toString() === ""
 

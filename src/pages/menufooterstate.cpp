@@ -1,6 +1,6 @@
 #include "menufooterstate.h"
 
-#include "menuitemmodel.h"
+#include "menutile.h"
 #include "menuordervoid.h"
 #include "pages/settingsstate.h"
 #include "route/routenames.h"
@@ -45,7 +45,7 @@ qint64 FooterViewState::itemCount() const
 
 QString FooterViewState::subtotal() const
 {
-    return MenuItemModel::priceText(TakingOrderProvider::instance().order().subtotalAmount.value_or(0.0));
+    return MenuTile::priceText(TakingOrderProvider::instance().order().subtotalAmount.value_or(0.0));
 }
 
 void FooterViewState::cancelClick()

@@ -2,6 +2,7 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
+#include "kit/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
@@ -16,7 +17,6 @@
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
 #include "ui/iconfont.h"
-#include "ui/loadingview.h"
 #include "ui/translator.h"
 
 #include <QPointer>
@@ -45,20 +45,35 @@ void logProblems(const MenuCatalogue &catalogue)
 } // namespace
 
 MenuPageState::MenuPageState(QObject *parent)
-    : QObject(parent), m_showTopAd(!SettingsProvider::instance().topAdImageUrls().isEmpty())
+    : QObject(parent), m_items(MenuTile::newModel(this)),
+      m_showTopAd(!SettingsProvider::instance().topAdImageUrls().isEmpty())
 {
-    connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this,
-            [this] { m_items.updateCounts(TakingOrderProvider::instance().order()); });
+    connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &MenuPageState::updateCounts);
     // The language may change as the guest leaves (cancel, idle): the load waits for the current
     // step to end, by which time a screen that is leaving is off the stack.
     connect(&Translator::instance(), &Translator::localeChanged, this, &MenuPageState::reloadForLanguage,
             Qt::QueuedConnection);
 }
 
-MenuPageState::~MenuPageState()
+MenuPageState::~MenuPageState() = default;
+
+void MenuPageState::showTiles(std::vector<const localApi::MapperMenuMenuItem *> links)
 {
-    // The tiles point into the catalogue.
-    m_items.setItems({}, QString());
+    const QLocale locale = AppLocale::current();
+    const orderApiV2::Order &order = TakingOrderProvider::instance().order();
+    m_tiles.clear();
+    m_tiles.reserve(links.size());
+    for (const localApi::MapperMenuMenuItem *link : links)
+        m_tiles.push_back(MenuTile::of(*link, m_logoUrl, order, locale));
+    m_items->setRecords(m_tiles);
+}
+
+void MenuPageState::updateCounts()
+{
+    const orderApiV2::Order &order = TakingOrderProvider::instance().order();
+    for (MenuTile &tile : m_tiles)
+        tile.itemCount = MenuTile::countIn(order, tile.link->menuItemID);
+    m_items->setRecords(m_tiles);
 }
 
 void MenuPageState::setRouteId(int id)
@@ -94,9 +109,9 @@ QCoro::Task<> MenuPageState::loadMenu()
     const ApiResponse reply =
         co_await OrderApi::create().apiDataGet(GlobalHelper::branchId(), GlobalHelper::companyId(), GlobalHelper::posId());
     if (reply.failed()) {
-        LoadingView::showToast(*reply.failure, LoadingView::Center);
+        KitDialogs::toastMiddle(*reply.failure);
     } else if (reply.status != 200) {
-        LoadingView::showToast(reply.bodyText, LoadingView::Center);
+        KitDialogs::toastMiddle(reply.bodyText);
     } else {
         try {
             localApi::InitData data = localApi::InitData::fromJson(reply.json());
@@ -109,7 +124,7 @@ QCoro::Task<> MenuPageState::loadMenu()
             }
         } catch (const rec::ReadError &e) {
             LogService::error(u"load menu -- "_s + QString::fromUtf8(e.what()));
-            LoadingView::showToast(u"The store's data could not be read."_s, LoadingView::Center);
+            KitDialogs::toastMiddle(u"The store's data could not be read."_s);
         }
     }
     if (guard && load == m_loadsStarted) {
@@ -124,7 +139,7 @@ void MenuPageState::takeData(localApi::InitData data)
     logProblems(catalogue);
 
     // The tiles point into the catalogue that is about to be replaced.
-    m_items.setItems({}, m_logoUrl);
+    showTiles({});
 
     GlobalHelper::mapperMenuMenuItems = catalogue.items;
     CartProvider::instance().variantGroups = catalogue.variantGroups;
@@ -159,7 +174,7 @@ void MenuPageState::categoryOnChanged(int index)
     const localApi::MenuCategory *category =
         exists ? m_catalogue.categories[std::size_t(index)].menuCategory.get() : nullptr;
     m_categoryName = category ? NameHelper::currentName(category->nameList, AppLocale::current()) : QString();
-    m_items.setItems(m_catalogue.itemsOfCategory(index), m_logoUrl);
+    showTiles(m_catalogue.itemsOfCategory(index));
     emit selectedIndexChanged();
 }
 
@@ -170,11 +185,10 @@ void MenuPageState::addToOrderClick(int row)
 
 QCoro::Task<> MenuPageState::addToOrder(int row)
 {
-    const localApi::MapperMenuMenuItem *tile = m_items.link(row);
-    if (!tile)
+    if (row < 0 || std::size_t(row) >= m_tiles.size())
         co_return;
     // The screen may load again while the order service answers; the tap keeps its own link.
-    const localApi::MapperMenuMenuItem link = *tile;
+    const localApi::MapperMenuMenuItem link = *m_tiles[std::size_t(row)].link;
     QPointer<MenuPageState> guard(this);
 
     const auto line = co_await TakingOrderProvider::instance().addItem(link, link.menuID.value_or(0));

@@ -14,7 +14,7 @@
 // gone before the reply, only the logo and the name maps are stored.
 
 #include "menucatalogue.h"
-#include "menuitemmodel.h"
+#include "menutile.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -30,7 +30,7 @@ class MenuPageState : public QObject
     Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QString categoryName READ categoryName NOTIFY selectedIndexChanged)
-    Q_PROPERTY(MenuItemModel *items READ items CONSTANT)
+    Q_PROPERTY(RecordListModel *items READ items CONSTANT)
     Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY categoriesChanged)
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
 public:
@@ -46,7 +46,9 @@ public:
     QVariantList categories() const { return m_categoryCells; }
     int selectedIndex() const { return m_selectedIndex; }
     QString categoryName() const { return m_categoryName; }
-    MenuItemModel *items() { return &m_items; }
+    // The chosen category's tiles (MenuTile::newModel).
+    RecordListModel *items() const { return m_items; }
+    const std::vector<MenuTile> &tiles() const { return m_tiles; }
     QString logoUrl() const { return m_logoUrl; }
     const MenuCatalogue &catalogue() const { return m_catalogue; }
 
@@ -89,7 +91,12 @@ private:
 
     MenuCatalogue m_catalogue;
     QVariantList m_categoryCells;
-    MenuItemModel m_items;
+    // The tiles point into the catalogue.
+    void showTiles(std::vector<const localApi::MapperMenuMenuItem *> links);
+    void updateCounts();
+
+    RecordListModel *m_items = nullptr;
+    std::vector<MenuTile> m_tiles;
     int m_selectedIndex = 0;
     QString m_categoryName;
     QString m_logoUrl;

@@ -128,7 +128,6 @@ void registerTypes()
     qmlRegisterType<MenuPageState>("Kiosk", 1, 0, "MenuPageState");
     qmlRegisterType<FooterViewState>("Kiosk", 1, 0, "FooterViewState");
     qmlRegisterType<NewOrderButtonState>("Kiosk", 1, 0, "NewOrderButtonState");
-    qmlRegisterUncreatableType<MenuItemModel>("Kiosk", 1, 0, "MenuItemModel", QStringLiteral("made by the menu"));
     qmlRegisterUncreatableType<Navigator>("Kiosk", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
 
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Kiosk", 1, 0, "Theme");

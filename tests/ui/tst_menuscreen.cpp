@@ -105,9 +105,10 @@ private:
 
     QQuickItem *grid() const { return m_ui->find(QStringLiteral("itemGrid")); }
 
-    // The tiles the grid has made.
+    // The tiles the grid has made, once it has laid out a frame.
     int tiles() const
     {
+        m_ui->grab();
         int count = 0;
         QQuickItem *content = grid()->property("contentItem").value<QQuickItem *>();
         for (QQuickItem *child : content->childItems())

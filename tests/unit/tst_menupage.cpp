@@ -5,8 +5,8 @@
 #include "core/clock.h"
 #include "pages/menucatalogue.h"
 #include "pages/menufooterstate.h"
-#include "pages/menuitemmodel.h"
 #include "pages/menupagestate.h"
+#include "pages/menutile.h"
 #include "pages/neworderbuttonstate.h"
 #include "route/navigator.h"
 #include "route/routefactory.h"
@@ -403,12 +403,11 @@ private slots:
         QCOMPARE(state->categories()[0].toMap().value("glyph").toString(), QString(QChar(0xf0f5)));
         QCOMPARE(state->selectedIndex(), 0);
         QCOMPARE(state->categoryName(), QStringLiteral("Category 10"));
-        MenuItemModel *tiles = state->items();
+        RecordListModel *tiles = state->items();
         QCOMPARE(tiles->rowCount(), 3);
-        const auto tile = [&](int row, int role) { return tiles->data(tiles->index(row), role); };
-        QCOMPARE(tile(0, MenuItemModel::NameRole).toString(), QStringLiteral("Item 100"));
-        QCOMPARE(tile(0, MenuItemModel::ImageUrlRole).toString(), QStringLiteral("p5.png"));
-        QCOMPARE(tile(1, MenuItemModel::ImageUrlRole).toString(), QStringLiteral("http://pics/logo.png"));
+        QCOMPARE(tiles->get(0, "name").toString(), QStringLiteral("Item 100"));
+        QCOMPARE(tiles->get(0, "imageUrl").toString(), QStringLiteral("p5.png"));
+        QCOMPARE(tiles->get(1, "imageUrl").toString(), QStringLiteral("http://pics/logo.png"));
         QCOMPARE(state->logoUrl(), QStringLiteral("http://pics/logo.png"));
 
         QCOMPARE(SpUtil::getString(SettingsKeys::logoUrl), QStringLiteral("http://pics/logo.png"));
@@ -448,8 +447,7 @@ private slots:
         Translator::instance().setLocale(QStringLiteral("zh_CH"));
         auto state = loadedMenu();
         QCOMPARE(state->categoryName(), QStringLiteral("Category 10 zh"));
-        QCOMPARE(state->items()->data(state->items()->index(0), MenuItemModel::NameRole).toString(),
-                 QStringLiteral("Item 100 zh"));
+        QCOMPARE(state->items()->get(0, "name").toString(), QStringLiteral("Item 100 zh"));
     }
 
     void aLanguageChangeLoadsAgainWhileTheScreenIsOnTheStack()
@@ -576,10 +574,10 @@ private slots:
         QFETCH(QStringList, expected);
         localApi::MapperMenuMenuItem link = localApi::MapperMenuMenuItem::fromJson(
             with(itemLink(1, 10, 100), J{{"prices", rec::parse(prices.toStdString())}}));
-        QCOMPARE(MenuItemModel::priceTexts(link), expected);
+        QCOMPARE(MenuTile::priceTexts(link), expected);
         link.defaultPrice.reset();
         if (expected == QStringList{"$5.00"})
-            QCOMPARE(MenuItemModel::priceTexts(link), QStringList{"$0.00"});
+            QCOMPARE(MenuTile::priceTexts(link), QStringList{"$0.00"});
     }
 
     void tileCountsFollowTheOrder()
@@ -589,14 +587,14 @@ private slots:
         json["menuItems"].push_back(item(42));
         serveData(json);
         auto state = loadedMenu();
-        MenuItemModel *tiles = state->items();
-        const auto countOf = [&](int row) { return tiles->data(tiles->index(row), MenuItemModel::ItemCountRole).toInt(); };
+        RecordListModel *tiles = state->items();
+        const auto countOf = [&](int row) { return tiles->get(row, "itemCount").toInt(); };
         QCOMPARE(countOf(0), 0);
 
         QSignalSpy changed(tiles, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(tiles, &QAbstractItemModel::modelReset);
         holdOpenOrder();
-        // Item 42 sorts first; its two lines of the first seat: 2 + 1... the fixture has 42 x2.
+        // Item 42 (one line of 2 in the fixture's first seat) sorts first.
         QCOMPARE(countOf(0), 2);
         QCOMPARE(countOf(1), 0);
         QCOMPARE(changed.size(), 1); // only the row whose count changed
@@ -626,7 +624,7 @@ private slots:
         QFETCH(QByteArray, order);
         QFETCH(int, count);
         const auto parsed = orderApiV2::Order::fromJson(rec::parse(order.toStdString()));
-        QCOMPARE(MenuItemModel::itemCount(parsed, 5), count);
+        QCOMPARE(MenuTile::countIn(parsed, 5), count);
     }
 
     void tileTap_data()

@@ -451,7 +451,7 @@ int main(int argc, char *argv[])
             menu->categoryOnChanged(category);
             int added = 0;
             for (int row = 0; row < menu->items()->rowCount() && row < 6; ++row) {
-                if (MenuPageState::opensOptions(*menu->items()->link(row)))
+                if (MenuPageState::opensOptions(*menu->tiles()[std::size_t(row)].link))
                     continue;
                 for (int times = 0; times <= added; ++times)
                     QCoro::waitFor(menu->addToOrder(row));
