@@ -18,6 +18,14 @@ Rectangle {
     }
     Component.onCompleted: menu.load()
 
+    // Another category starts at its top.
+    Connections {
+        target: menu
+        function onSelectedIndexChanged() {
+            grid.view.positionViewAtBeginning()
+        }
+    }
+
     BusyIndicator {
         objectName: "menuLoading"
         anchors.centerIn: parent
@@ -56,6 +64,7 @@ Rectangle {
                 }
             }
             ItemGridView {
+                id: grid
                 x: categoryColumn.width + 10
                 y: 16
                 width: parent.width - x - 10

@@ -267,6 +267,12 @@ private slots:
         QVERIFY2(tiles() <= 3 * rowsAllowed, qPrintable(QString::number(tiles())));
         QVERIFY(m_ui->isShown(QStringLiteral("itemCell_%1").arg(items - 1)));
         QVERIFY(!m_ui->isShown(QStringLiteral("itemCell_0")));
+
+        // Another category starts at its top.
+        QVERIFY(m_ui->tap(QStringLiteral("categoryCell_1")));
+        m_ui->grab();
+        QVERIFY(m_ui->isShown(QStringLiteral("itemCell_0")));
+        QCOMPARE(view->property("contentY").toDouble(), view->property("originY").toDouble());
     }
 };
 
