@@ -250,6 +250,32 @@ private slots:
         QCOMPARE(m_pos.count("/api/Order/void"), 1);
     }
 
+    void theNewOrderButtonGoesHomeFirstAndVoidsAfter()
+    {
+        m_pos.orders->on("POST", "/api/Order", orderReply(order("open")));
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        Reply voided = Reply::json("true");
+        voided.delay = 300ms;
+        m_pos.orders->on("POST", "/api/Order/void", voided);
+        m_pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        Translator::instance().setLocale(QStringLiteral("zh_CH"));
+        QVERIFY(m_ui->loadRoot());
+        // The button as the payment screens carry it, on a screen of its own.
+        m_shell->navigator().pushAndRemoveAll({.source = QUrl(QStringLiteral("qrc:/qml/widgets/NewOrderButton.qml"))});
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("newOrderButton"))->findChild<QQuickItem *>()), QStringLiteral("重新点餐"));
+
+        QVERIFY(m_ui->tap(QStringLiteral("newOrderButton")));
+        QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
+        QVERIFY(m_pos.orders->waitForRequests(3));
+        QCOMPARE(m_pos.count("/api/Order/unlock"), 0);
+        m_clock->advance(300ms);
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }));
+        QCOMPARE(m_pos.count("/api/Order/void"), 1);
+    }
+
     void aHugeCategoryMakesTilesOnlyForTheRowsInView()
     {
         showMenu(storeWithAHugeCategory());
