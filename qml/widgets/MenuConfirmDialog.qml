@@ -9,7 +9,7 @@ Item {
     id: dialog
     property int routeId
     property string question
-    property QtObject owner: null
+    property var owner: null
 
     function close(answer) {
         if (dialog.owner && dialog.owner.voiding)
