@@ -6,6 +6,7 @@
 
 #include "orderservice.h"
 #include "pages/menupagestate.h"
+#include "route/navigator.h"
 #include "route/routenames.h"
 #include "ui/translator.h"
 
@@ -94,7 +95,10 @@ private slots:
             QVERIFY(withChoices);
             QVERIFY2(journey.tapTile(*withChoices), journey.failure());
             QVERIFY2(journey.waitForRoute(RouteNames::option), journey.failure());
-            // The option screen's steps go here; it leaves back to the menu.
+            // The option screen's steps go here and end back on the menu; until then the journey
+            // takes the screen away.
+            journey.nav().pop();
+            QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown("cancelButton"); }));
         }
 
         // Cancel: the void, then the unlock; back on the attract screen in English, where the
