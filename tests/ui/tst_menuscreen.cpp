@@ -6,6 +6,7 @@
 #include "pages/menupagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/store/settingsprovider.h"
 #include "support/qmlharness.h"
 #include "ui/appshell.h"
 #include "ui/translator.h"
@@ -144,6 +145,45 @@ private slots:
         m_clock.reset();
         TakingOrderProvider::instance().reset();
         m_pos.stop();
+    }
+
+    void theSpinnerWhileLoadingAndTheTopBand_data()
+    {
+        QTest::addColumn<int>("topPictures");
+        QTest::newRow("no top pictures: no band") << 0;
+        QTest::newRow("a top picture: the band") << 1;
+    }
+
+    void theSpinnerWhileLoadingAndTheTopBand()
+    {
+        QFETCH(int, topPictures);
+        // The store's settings as the login check loads them: top pictures are type 2.
+        J settings = store();
+        J pictures = J::array();
+        for (int i = 0; i < topPictures; ++i)
+            pictures.push_back(J{{"type", 2}, {"url", "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ"
+                                                      "AAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="}});
+        settings["selfOrderSetting"] = J{{"kioskADImagesList", pictures}};
+        m_pos.orders->enqueue("GET", "/api/Data", Reply::json(text(settings)));
+        QCoro::waitFor(SettingsProvider::instance().setSetting());
+
+        Reply data = Reply::json(text(store()));
+        data.delay = 500ms;
+        m_pos.orders->on("GET", "/api/Data", data);
+        QVERIFY(m_ui->loadRoot());
+        m_shell->navigator().pushNamedAndRemoveAll(RouteNames::menu);
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Data") == 2; }));
+        m_ui->grab();
+        QVERIFY(m_ui->isShown(QStringLiteral("menuLoading")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("menuContent")));
+
+        m_clock->advance(500ms);
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("menuContent")); }));
+        QVERIFY(!m_ui->isShown(QStringLiteral("menuLoading")));
+        QCOMPARE(m_ui->isShown(QStringLiteral("topAd")), topPictures > 0);
+        // The category list starts under the band, or at the top.
+        QCOMPARE(m_ui->find(QStringLiteral("categoryList"))->mapToScene(QPointF(0, 0)).y(), topPictures > 0 ? 300.0 : 0.0);
+        SettingsProvider::instance().reset();
     }
 
     void aTileTapRaisesTheBadgeWhenTheReplyArrives()
