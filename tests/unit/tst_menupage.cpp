@@ -450,6 +450,29 @@ private slots:
         QCOMPARE(state->items()->get(0, "name").toString(), QStringLiteral("Item 100 zh"));
     }
 
+    void twoLoadsWriteInTheOrderTheirRepliesArrive()
+    {
+        J smaller = oneMenu();
+        smaller["menus"][0]["menuCategories"].erase(1);
+        Reply slow = Reply::json(text(oneMenu()));
+        slow.delay = std::chrono::milliseconds(500);
+        m_pos.orders->enqueue("GET", "/api/Data", slow);
+        m_pos.orders->enqueue("GET", "/api/Data", Reply::json(text(smaller)));
+
+        MenuPageState state;
+        auto first = state.loadMenu();
+        QVERIFY(m_pos.orders->waitForRequests(1));
+        auto second = state.loadMenu();
+        QCoro::waitFor(std::move(second));
+        // The screen follows the newest load.
+        QVERIFY(!state.loading());
+        QCOMPARE(state.categories().size(), 1);
+        m_clock->advance(std::chrono::milliseconds(500));
+        QCoro::waitFor(std::move(first));
+        QVERIFY(!state.loading());
+        QCOMPARE(state.categories().size(), 2);
+    }
+
     void aLanguageChangeLoadsAgainWhileTheScreenIsOnTheStack()
     {
         serveData(oneMenu());
