@@ -44,6 +44,8 @@ ListView {
             Text {
                 width: parent.width
                 text: cell.modelData.name
+                // Names come from the store's data: shown as they are, never as markup.
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

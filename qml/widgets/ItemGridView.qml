@@ -19,6 +19,8 @@ Item {
         width: parent.width
         height: 45
         text: grid.categoryName
+        // Names come from the store's data: shown as they are, never as markup.
+        textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         font.pixelSize: 32

@@ -51,6 +51,8 @@ Item {
             width: parent.width - 30
             height: 80
             text: tile.name
+            // Names come from the store's data: shown as they are, never as markup.
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
