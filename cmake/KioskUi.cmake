@@ -75,5 +75,7 @@ function(kiosk_add_ui_resources target)
     endforeach()
 
     qt_add_resources(${target} "kiosk_ui" PREFIX "/" BASE "${CMAKE_SOURCE_DIR}" FILES ${files})
-    qt_add_resources(${target} "kiosk_fonts" PREFIX "/" FILES ${font_files})
+    # Several megabytes of fonts: BIG_RESOURCES puts them into an object file as they are, instead of
+    # a C++ array the compiler parses.
+    qt_add_resources(${target} "kiosk_fonts" PREFIX "/" BIG_RESOURCES FILES ${font_files})
 endfunction()
