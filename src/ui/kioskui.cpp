@@ -1,5 +1,7 @@
 #include "kioskui.h"
 
+#include "kit/networkpictures.h"
+
 #include "iconfont.h"
 #include "translator.h"
 
@@ -74,6 +76,7 @@ void prepareEngine(QQmlEngine &engine)
     registerTypes();
     // The module's qmldir (its QML singletons) lies under ":/qt/qml/Kiosk".
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    NetworkPictures::install(engine);
     QObject::connect(&Translator::instance(), &Translator::localeChanged, &engine, &QQmlEngine::retranslate);
 }
 
