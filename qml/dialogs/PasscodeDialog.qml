@@ -66,7 +66,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 324
                 height: 68
-                color: "#EEEEEE"
+                color: Theme.keyFace
                 Text {
                     objectName: "passcodeDots"
                     anchors.centerIn: parent
