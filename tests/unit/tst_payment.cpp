@@ -29,8 +29,9 @@ const char *kApprovedSale =
     R"("cardType":"VISA","nameOnCard":"ANN LEE","expDate":"0927","terminalIP":"10.0.0.9","terminalPort":"10009"})";
 
 // What may be logged of it.
+// Any run of 12 to 19 digits in a payment log line is masked, the terminal's transaction time too.
 const char *kApprovedSaleLogged =
-    R"({"message":"Approved","transactionTime":"20240301120005","authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF",)"
+    R"({"message":"Approved","transactionTime":"****0005","authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF",)"
     R"("transactionNum":"884","statusID":5,"totalAmount":25.23,"tipAmount":3.23,"taxAmount":1.5,"saleAmount":22.0,)"
     R"("cardNum":"1234","cardType":"VISA","terminalIP":"10.0.0.9","terminalPort":"10009","transactionType":"SALE",)"
     R"("additionalInfo":""})";
@@ -165,15 +166,15 @@ private slots:
         holdOrder(json);
         useTipsSetting(data.constData());
         // Amounts left over from an earlier order do not survive.
-        provider.ccSurchargeAmount = 9;
-        provider.cashDiscountAmount = 9;
+        provider.setCcSurchargeAmount(9);
+        provider.setCashDiscountAmount(9);
 
         const TakingOrderProvider::Adjustment adjustment = provider.discountOrCharge();
 
         QCOMPARE(adjustment.name, name);
         QCOMPARE(adjustment.amount, amount);
-        QCOMPARE(provider.ccSurchargeAmount, surcharge);
-        QCOMPARE(provider.cashDiscountAmount, discount);
+        QCOMPARE(provider.ccSurchargeAmount(), surcharge);
+        QCOMPARE(provider.cashDiscountAmount(), discount);
         QVERIFY(pos.flow().isEmpty());
         QCOMPARE(pos.waitForLogs(logs.size()), logs);
     }
