@@ -501,6 +501,44 @@ private slots:
         QTest::newRow("a reply that is not an object")
             << 200 << QByteArray("[1]") << "ccProcessing.somthingWrong"
             << "error: payment API exception 0123456789ABCDEF : expected object, got array";
+        QTest::newRow("an HTML error page that echoes the card")
+            << 502 << QByteArray("<html><body>Card 4111111111111234 refused</body></html>") << "ccProcessing.somthingWrong"
+            << "error: payment API exception 0123456789ABCDEF : <html><body>Card ****1234 refused</body></html>";
+        QTest::newRow("a text page with the card in groups")
+            << 500 << QByteArray("card 4111 1111 1111 1234 expired") << "ccProcessing.somthingWrong"
+            << "error: payment API exception 0123456789ABCDEF : card ****1234 expired";
+    }
+
+    // What a payment log line keeps of a run of digits.
+    void cardNumbersMaskedInLogText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a card number") << "4111111111111234" << "****1234";
+        QTest::newRow("12 digits, the shortest") << "123456789012" << "****9012";
+        QTest::newRow("19 digits, the longest") << "1234567890123456789" << "****6789";
+        QTest::newRow("11 digits stay") << "12345678901" << "12345678901";
+        QTest::newRow("20 digits stay") << "12345678901234567890" << "12345678901234567890";
+        QTest::newRow("inside an HTML page") << "<p>card 4111111111111234 declined</p>" << "<p>card ****1234 declined</p>";
+        QTest::newRow("inside JSON text") << R"({"pan":"5500000000000004","amount":12.5})"
+                                          << R"({"pan":"****0004","amount":12.5})";
+        QTest::newRow("glued to letters") << "PAN4111111111111234X" << "PAN****1234X";
+        QTest::newRow("groups of four, blanks") << "4111 1111 1111 1234" << "****1234";
+        QTest::newRow("groups of four, dashes") << "4111-1111-1111-1234" << "****1234";
+        QTest::newRow("a fifteen-digit card in groups") << "3782 8224 6310 005" << "****0005";
+        QTest::newRow("two numbers") << "a 4111111111111234 b 5500000000000004" << "a ****1234 b ****0004";
+        QTest::newRow("a date and time stays") << "2024-03-01 12:00:05" << "2024-03-01 12:00:05";
+        QTest::newRow("a phone number stays") << "555-123-4567" << "555-123-4567";
+        QTest::newRow("an amount stays") << "total 1234.50" << "total 1234.50";
+        QTest::newRow("no digits") << "ABORTED" << "ABORTED";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void cardNumbersMaskedInLogText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(CardholderData::maskedText(text), logged);
     }
 
     void cardSaleFailures()
