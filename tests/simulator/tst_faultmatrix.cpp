@@ -14,6 +14,8 @@
 #include "pages/branchstate.h"
 #include "pages/deviceidentity.h"
 #include "pages/loginpagestate.h"
+#include "pages/settingprinterpagestate.h"
+#include "pages/settingterminalpagestate.h"
 #include "services/cart/cartprovider.h"
 #include "services/cart/citconpaymentprovider.h"
 #include "services/messages/messagesink.h"
@@ -50,6 +52,8 @@ const QString kPos = QStringLiteral("KIOSK-SIM-7");
 enum class Call {
     StaffLogin,
     BranchConfirmation,
+    TerminalRegistration,
+    StorePrinters,
     DataLoad,
     NewOrder,
     AddItem,
@@ -81,6 +85,10 @@ const QList<CallRow> &callRows()
          AccountApi::kTimeout},
         {"branch confirmation", Call::BranchConfirmation, QStringLiteral("POST /api/v1/login/self-order/post"),
          AccountApi::kTimeout, AccountApi::kTimeout},
+        {"terminal registration", Call::TerminalRegistration, QStringLiteral("GET /api/Data/terminal"),
+         OrderApi::kTransferTimeout, OrderApi::kTransferTimeout},
+        {"store printers", Call::StorePrinters, QStringLiteral("GET /api/Data"), OrderApi::kTransferTimeout,
+         OrderApi::kTransferTimeout},
         {"data load", Call::DataLoad, QStringLiteral("GET /api/Data"), OrderApi::kTransferTimeout,
          OrderApi::kTransferTimeout},
         {"new order", Call::NewOrder, QStringLiteral("POST /api/Order"), OrderApi::kTransferTimeout,
@@ -292,6 +300,7 @@ private slots:
         SpUtil::putBool(SettingsKeys::creditCardTestingMode, false);
         provider().reset();
         CartProvider::instance().reset();
+        SettingPrinterPageState::resetProcessState();
         if (!currentInitData())
             QCoro::waitFor(SettingsProvider::instance().setSetting());
         QVERIFY(currentInitData());
@@ -375,6 +384,7 @@ private slots:
         std::optional<TakingOrderProvider::CardCompletion> completion;
         std::optional<TakingOrderProvider::PromoCodeResult> promo;
         LoginPageState login;
+        SettingPrinterPageState printerTab;
         const auto run = [&]() -> QCoro::Task<> {
             switch (call) {
             case Call::StaffLogin:
@@ -384,6 +394,12 @@ private slots:
                 break;
             case Call::BranchConfirmation:
                 co_await branchChoice.confirm(0);
+                break;
+            case Call::TerminalRegistration:
+                answer = co_await SettingTerminalPageState::registerTerminal();
+                break;
+            case Call::StorePrinters:
+                co_await printerTab.loadPrinter();
                 break;
             case Call::DataLoad:
                 co_await SettingsProvider::instance().setSetting();
@@ -456,6 +472,20 @@ private slots:
             QCoro::waitFor(branchChoice.confirm(0));
             QVERIFY(branchChoice.confirmed());
             QCOMPARE(GlobalHelper::branchId(), *m_sim->store().branches().front()->id);
+            break;
+        case Call::TerminalRegistration:
+            // The loading indicator gives way to the toast; a 200 registers whatever it says.
+            QVERIFY(!overlay.loadingVisible());
+            QVERIFY(overlay.toastVisible());
+            QCOMPARE(answer, fault == FaultKind::NotJson);
+            break;
+        case Call::StorePrinters:
+            // No choice offered; the staff are told unless the reply was only unreadable (logged).
+            QVERIFY(printerTab.choicesVariant().isEmpty());
+            if (fault == FaultKind::NotJson)
+                QVERIFY(!overlay.toastVisible());
+            else
+                QCOMPARE(overlay.toastText(), QString::fromLatin1(SettingPrinterPageState::kNotFound));
             break;
         case Call::DataLoad:
             // The toast in the centre; the last settings stay.
