@@ -13,7 +13,8 @@
 // order kept. The screens await each operation before acting on its outcome.
 //
 // The money side (adjustment, amount due, tip, cash and card payments, the kitchen) is in the same
-// class, further down; the card sale and the card record are done by CardSale and CardRecord.
+// class, further down, and in takingorderpayments.cpp; the card sale and the card record are done
+// by CardSale and CardRecord.
 
 #include "cardrecord.h"
 #include "paymentprocessresult.h"
