@@ -3,6 +3,10 @@
 #include "loadingview.h"
 #include "translator.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 namespace {
 
 LoadingView::Position overlayPosition(MessageSink::Position position)
@@ -20,17 +24,30 @@ LoadingView::Position overlayPosition(MessageSink::Position position)
 
 [[maybe_unused]] const bool installedAtStart = UiMessageSink::installOnce();
 
+// The overlay lives on the user-interface thread; a service on a worker thread hands its toast over.
+template<class Show>
+void onUiThread(Show show)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        show();
+    else
+        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+}
+
 } // namespace
 
 void UiMessageSink::showMessage(const QString &message, Position position)
 {
-    LoadingView::showMessage(message, overlayPosition(position));
+    onUiThread([message, position] { LoadingView::showMessage(message, overlayPosition(position)); });
 }
 
 void UiMessageSink::showToast(const QString &message, Position position, std::chrono::milliseconds duration,
                               bool mask)
 {
-    LoadingView::showToast(message, overlayPosition(position), duration, mask);
+    onUiThread([message, position, duration, mask] {
+        LoadingView::showToast(message, overlayPosition(position), duration, mask);
+    });
 }
 
 QString UiMessageSink::text(const QString &key) const

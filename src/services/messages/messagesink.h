@@ -3,7 +3,8 @@
 // How the services speak to the guest without knowing the screens: a toast, and the text of a
 // translation key. The user interface installs its sink at start-up (src/ui/uimessagesink.cpp);
 // until one is installed a toast goes nowhere and a key is its own text, which is what a service
-// test without the user interface sees.
+// test without the user interface sees. The user interface's sink takes toasts from any thread and
+// shows them on its own.
 
 #include <QString>
 
