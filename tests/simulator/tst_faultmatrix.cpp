@@ -4,10 +4,11 @@
 // call's time-out on the kiosk's clock, and a screen that waited must take taps again. Then the two
 // payment paths whose time-outs need more than a failure path: the wallet payment's deadline and the
 // card record after a time-out.
+//
+// FAULTMATRIX_TRACE=1 prints the simulator's request log while the cells run.
 
 #include "tst_possimulator_support.h"
 
-#include "paymentservice.h"
 #include "vendorservice.h"
 
 #include "core/clock.h"
