@@ -68,10 +68,9 @@ QCoro::Task<> BranchState::confirm(int index)
     setBusy(true);
     QPointer<BranchState> self(this);
     // The confirmation gives up after AccountApi::kTimeout, so the dialog always takes taps again.
-    const HttpResult reply = co_await AccountApi::confirmBranch(
-        m_companyId, branchId,
-        {QByteArray(), DeviceIdentity::loginDeviceId().value_or(QString()), DeviceIdentity::loginDeviceName().value_or(QString())},
-        m_token);
+    const AccountApi::Device device{QByteArray(), DeviceIdentity::loginDeviceId().value_or(QString()),
+                                    DeviceIdentity::loginDeviceName().value_or(QString())};
+    const HttpResult reply = co_await AccountApi::confirmBranch(m_companyId, branchId, device, m_token);
     if (!self)
         co_return;
     setBusy(false);

@@ -96,9 +96,9 @@ QCoro::Task<> LoginPageState::loginStep1()
     QPointer<LoginPageState> self(this);
     // The account service gives up after AccountApi::kTimeout: a peer that never answers ends in
     // the network toast like any other failure, and the form takes taps again.
-    const HttpResult reply = co_await AccountApi::logIn(
-        *m_userLogin.userName, *m_userLogin.passcode,
-        {kDeviceType, DeviceIdentity::loginDeviceId().value_or(QString()), DeviceIdentity::loginDeviceName().value_or(QString())});
+    const AccountApi::Device device{kDeviceType, DeviceIdentity::loginDeviceId().value_or(QString()),
+                                    DeviceIdentity::loginDeviceName().value_or(QString())};
+    const HttpResult reply = co_await AccountApi::logIn(*m_userLogin.userName, *m_userLogin.passcode, device);
 
     // Whatever the outcome, the overlay's toast takes the place of the loading indicator; the
     // screen may be gone meanwhile, the overlay is not.

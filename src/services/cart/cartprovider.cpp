@@ -124,7 +124,7 @@ QCoro::Task<PaymentProcessResult> CartProvider::citconInquiry(CitconResponse rep
             break;
     }
     CardholderData::logInfo(u"citcon inquiry api response: "_s
-                     + (last ? CitconPaymentProvider::logText(last->toJson()) : u"null"_s));
+                            + (last ? CitconPaymentProvider::logText(last->toJson()) : u"null"_s));
 
     if (last && last->result == kSuccess)
         co_return PaymentProcessResult::ok();

@@ -91,7 +91,7 @@ QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::paidOrder(QString orde
     const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
     if (r.failed() || r.status != 200) {
         CardholderData::logError(u"create credit card payment -- the order could not be read back: "_s
-                          + (r.failed() ? *r.failure : r.bodyText));
+                                 + (r.failed() ? *r.failure : r.bodyText));
         co_return std::nullopt;
     }
     try {
@@ -103,7 +103,7 @@ QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::paidOrder(QString orde
         }
     } catch (const rec::ReadError &e) {
         CardholderData::logError(u"create credit card payment -- the order read back does not read: "_s
-                          + QString::fromStdString(e.what()));
+                                 + QString::fromStdString(e.what()));
     }
     co_return std::nullopt;
 }

@@ -99,7 +99,7 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
         const double tip = SpUtil::getString(SettingsKeys::tip).toDouble(&tipOk);
         if (!tipOk || !order.totalAmount) {
             CardholderData::logError(u"payment API exception "_s + ref
-                              + (tipOk ? u" : the order has no total"_s : u" : no tip stored"_s));
+                                     + (tipOk ? u" : the order has no total"_s : u" : no tip stored"_s));
             co_return failed("ccProcessing.somthingWrong");
         }
         rec::Json body = rec::Json::object();
@@ -128,7 +128,7 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
             reply = *read;
         } catch (const rec::ReadError &e) {
             CardholderData::logError(u"payment API exception "_s + ref + u" : "_s
-                              + QString::fromStdString(e.what()));
+                                     + QString::fromStdString(e.what()));
             co_return failed("ccProcessing.somthingWrong");
         }
     }

@@ -169,11 +169,10 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCr
         // where the staff can find it.
         const PaymentResponseData &sale = *m_ccPaymentResponse;
         const auto amount = [](const std::optional<double> &v) { return v ? NumberText::decimal(*v) : u"null"_s; };
-        CardholderData::logError((
-            u"card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
-            u"saleAmount %4, tipAmount %5, totalAmount %6"_s
-                .arg(text(order().id), text(sale.ecrRefNum), text(sale.authCode), amount(sale.saleAmount),
-                     amount(sale.tipAmount), amount(sale.totalAmount))));
+        CardholderData::logError(u"card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
+                                 u"saleAmount %4, tipAmount %5, totalAmount %6"_s
+                                     .arg(text(order().id), text(sale.ecrRefNum), text(sale.authCode),
+                                          amount(sale.saleAmount), amount(sale.tipAmount), amount(sale.totalAmount)));
         outcome = CardCompletion::ApprovedNotRecorded;
     }
 
