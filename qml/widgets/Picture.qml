@@ -10,7 +10,7 @@ Item {
     // The size the picture is decoded at (a tile's size rather than the picture's own).
     property alias sourceSize: image.sourceSize
     readonly property bool loaded: image.status === Image.Ready
-    readonly property bool failed: image.status === Image.Error || picture.source.toString() === ""
+    readonly property bool failed: image.status === Image.Error || String(picture.source) === ""
 
     clip: true
 

@@ -10,11 +10,13 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
 class FooterViewState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString orderType READ orderType NOTIFY orderChanged)
     Q_PROPERTY(bool hasLines READ hasLines NOTIFY orderChanged)
     Q_PROPERTY(qint64 itemCount READ itemCount NOTIFY orderChanged)

@@ -7,10 +7,12 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 class NewOrderButtonState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
 public:
     explicit NewOrderButtonState(QObject *parent = nullptr);
 
