@@ -1,10 +1,11 @@
 import QtQuick
 import Kiosk
+import "../components"
 
 // The menu's footer: the order's summary over the cancel and review buttons.
 Rectangle {
     id: footer
-    color: "white"
+    color: Theme.white
     height: 185
 
     FooterViewState {
@@ -31,7 +32,7 @@ Rectangle {
                 elide: Text.ElideRight
                 font.pixelSize: 25
                 font.weight: Font.Bold
-                color: "white"
+                color: Theme.white
             }
             Text {
                 objectName: "itemCountText"
@@ -43,7 +44,7 @@ Rectangle {
                 elide: Text.ElideRight
                 font.pixelSize: 25
                 font.weight: Font.Bold
-                color: "white"
+                color: Theme.white
             }
             Text {
                 objectName: "subtotalText"
@@ -55,7 +56,7 @@ Rectangle {
                 elide: Text.ElideLeft
                 font.pixelSize: 25
                 font.weight: Font.Bold
-                color: "white"
+                color: Theme.white
             }
         }
     }
@@ -64,48 +65,31 @@ Rectangle {
         x: 20
         y: summary.height + 20
         width: parent.width - 40
-        spacing: 20
+        spacing: Theme.spaceS
 
-        Rectangle {
+        KioskButton {
             objectName: "cancelButton"
             width: 350
             height: 80
-            radius: 8
-            color: "white"
-            border.width: 1
-            border.color: "black"
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("menu.cancel")
-                font.pixelSize: 30
-                font.weight: Font.Bold
-                color: Theme.textSelection
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: state.cancelClick()
-            }
+            color: Theme.white
+            borderWidth: Theme.borderThin
+            borderColor: Theme.black
+            text: qsTr("menu.cancel")
+            fontSize: Theme.fontButton
+            fontWeight: Font.Bold
+            textColor: Theme.textSelection
+            onTap: state.cancelClick()
         }
-        Rectangle {
+        KioskButton {
             objectName: "viewOrderButton"
-            readonly property bool enabled_: state.hasLines
-            width: parent.width - 350 - 20
+            width: parent.width - 350 - Theme.spaceS
             height: 80
-            radius: 8
+            enabled: state.hasLines
             color: Theme.darkPrimary
-            opacity: enabled_ ? 1 : 0.4
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("menu.viewOrder")
-                font.pixelSize: 30
-                font.weight: Font.Bold
-                color: "white"
-            }
-            MouseArea {
-                anchors.fill: parent
-                enabled: parent.enabled_
-                onClicked: state.viewOrderClick()
-            }
+            text: qsTr("menu.viewOrder")
+            fontSize: Theme.fontButton
+            fontWeight: Font.Bold
+            onTap: state.viewOrderClick()
         }
     }
 }

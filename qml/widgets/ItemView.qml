@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Kiosk
 
 // One tile of the menu grid: a card with the item's picture and name, the prices under it, and a
@@ -18,54 +19,61 @@ Item {
         y: card.y + 5
         width: card.width
         height: card.height
-        radius: 20
+        radius: Theme.radiusCard
         color: Qt.rgba(0, 0, 0, 0.10)
     }
 
-    Rectangle {
+    T.AbstractButton {
         id: card
         objectName: "itemCard"
         width: parent.width
         height: 15 + 200 + 80
-        radius: 20
-        color: "white"
-        clip: true
+        focusPolicy: Qt.NoFocus
+        Accessible.name: tile.name
+        onClicked: tile.tap()
 
-        Picture {
-            objectName: "itemPicture"
-            x: 15
-            y: 15
-            width: parent.width - 30
-            height: 200
-            source: tile.imageUrl
-            // The company logo while the picture loads and when it fails.
-            placeholder: tile.logoUrl
-            // Decoded at the tile's size, not at the picture's own.
-            sourceSize: Qt.size(width, height)
-            fillMode: Image.PreserveAspectFit
+        background: Rectangle {
+            radius: Theme.radiusCard
+            color: card.down ? Theme.pressed(Theme.white) : Theme.white
         }
-        Text {
-            objectName: "itemName"
-            x: 15
-            y: 215
-            width: parent.width - 30
-            height: 80
-            text: tile.name
-            // Names come from the store's data: shown as they are, never as markup.
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            font.family: Theme.fontFamily
-            font.pixelSize: 20
-            font.weight: Font.Medium
-            color: Theme.textSelection
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: tile.tap()
+
+        // The card's content, clipped to its rounded corners.
+        contentItem: Item {
+            clip: true
+
+            Picture {
+                objectName: "itemPicture"
+                x: 15
+                y: 15
+                width: parent.width - 30
+                height: 200
+                source: tile.imageUrl
+                // The company logo while the picture loads and when it fails.
+                placeholder: tile.logoUrl
+                // Decoded at the tile's size, not at the picture's own.
+                sourceWidth: width
+                sourceHeight: height
+                fillMode: Image.PreserveAspectFit
+            }
+            Text {
+                objectName: "itemName"
+                x: 15
+                y: 215
+                width: parent.width - 30
+                height: 80
+                text: tile.name
+                // Names come from the store's data: shown as they are, never as markup.
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.Medium
+                color: Theme.textSelection
+            }
         }
     }
 
@@ -84,7 +92,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.family: Theme.fontFamily
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontSmall
                 font.weight: Font.Medium
                 color: Theme.textSelection
             }
@@ -112,9 +120,9 @@ Item {
             objectName: "itemBadgeText"
             anchors.centerIn: parent
             text: tile.itemCount
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontBadge
             font.weight: Font.Bold
-            color: "white"
+            color: Theme.white
         }
     }
 }

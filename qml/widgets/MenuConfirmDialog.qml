@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 
 // The yes/no question of the menu's cancel and the new-order button: a white panel of 716 x 396
 // with the question and "no" / "yes". A tap beside the panel, or "no", closes it with false. "yes"
@@ -28,8 +29,8 @@ Item {
         anchors.centerIn: parent
         width: 716
         height: 396
-        radius: 20
-        color: "white"
+        radius: Theme.radiusCard
+        color: Theme.white
 
         // Taps on the panel stay on it.
         MouseArea {
@@ -40,7 +41,7 @@ Item {
             x: 37
             y: 40
             width: parent.width - 74
-            spacing: 60
+            spacing: Theme.spaceXl
 
             Text {
                 objectName: "confirmQuestion"
@@ -50,57 +51,43 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 42
+                font.pixelSize: Theme.fontDialog
                 font.weight: Font.Medium
                 color: Theme.textSelection
             }
             Row {
                 width: parent.width
-                spacing: 20
+                spacing: Theme.spaceS
 
-                Rectangle {
+                KioskButton {
                     objectName: "confirmNo"
-                    width: (parent.width - 20) / 2
+                    width: (parent.width - Theme.spaceS) / 2
                     height: 80
-                    radius: 8
-                    color: "white"
-                    border.width: 2
-                    border.color: Theme.grey
-                    Text {
-                        anchors.centerIn: parent
-                        text: qsTr("no")
-                        font.pixelSize: 30
-                        font.weight: Font.Bold
-                        color: Theme.textSelection
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: dialog.close(false)
-                    }
+                    color: Theme.white
+                    borderWidth: Theme.border
+                    borderColor: Theme.grey
+                    text: qsTr("no")
+                    fontSize: Theme.fontButton
+                    fontWeight: Font.Bold
+                    textColor: Theme.textSelection
+                    onTap: dialog.close(false)
                 }
-                Rectangle {
+                KioskButton {
                     objectName: "confirmYes"
-                    width: (parent.width - 20) / 2
+                    width: (parent.width - Theme.spaceS) / 2
                     height: 80
-                    radius: 8
-                    color: "white"
-                    border.width: 2
-                    border.color: Theme.primary
-                    Text {
-                        anchors.centerIn: parent
-                        text: qsTr("yes")
-                        font.pixelSize: 30
-                        font.weight: Font.Bold
-                        color: Theme.primary
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            if (dialog.owner)
-                                dialog.owner.confirm()
-                            else
-                                dialog.close(true)
-                        }
+                    color: Theme.white
+                    borderWidth: Theme.border
+                    borderColor: Theme.primary
+                    text: qsTr("yes")
+                    fontSize: Theme.fontButton
+                    fontWeight: Font.Bold
+                    textColor: Theme.primary
+                    onTap: {
+                        if (dialog.owner)
+                            dialog.owner.confirm()
+                        else
+                            dialog.close(true)
                     }
                 }
             }

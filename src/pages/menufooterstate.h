@@ -19,7 +19,7 @@ class FooterViewState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString orderType READ orderType NOTIFY orderChanged)
     Q_PROPERTY(bool hasLines READ hasLines NOTIFY orderChanged)
-    Q_PROPERTY(qint64 itemCount READ itemCount NOTIFY orderChanged)
+    Q_PROPERTY(int itemCount READ itemCountShown NOTIFY orderChanged)
     Q_PROPERTY(QString subtotal READ subtotal NOTIFY orderChanged)
     Q_PROPERTY(bool voiding READ voiding NOTIFY voidingChanged)
 public:
@@ -33,6 +33,7 @@ public:
     bool hasLines() const;
     // The quantities of the first seat's lines.
     qint64 itemCount() const;
+    int itemCountShown() const { return int(itemCount()); }
     // "$" and the subtotal with two decimals ("$0.00" without one).
     QString subtotal() const;
     bool voiding() const { return m_voiding; }

@@ -240,15 +240,16 @@ bool GuestJourney::tapTile(const Tile &tile)
     if (!tileItem(tile.row))
         return fail(QStringLiteral("no tile %1").arg(tile.row));
     const qsizetype before = mark();
-    if (!m_ui->tap(QStringLiteral("itemCell_%1").arg(tile.row)))
+    // The add is over when the kiosk has taken the server's reply as its order.
+    int replaced = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, [&] { ++replaced; });
+    const bool tapped = m_ui->tap(QStringLiteral("itemCell_%1").arg(tile.row));
+    const bool answered = tapped && waitForCalls(before, 1) && m_ui->waitFor([&] { return replaced > 0; });
+    QObject::disconnect(watch);
+    if (!tapped)
         return fail(QStringLiteral("the tile %1 cannot be tapped").arg(tile.row));
-    if (!waitForCalls(before, 1))
-        return false;
-    // The reply replaces the order.
-    return m_ui->waitFor([&] {
-        const auto &log = m_pos->requests();
-        return std::all_of(log.begin() + before, log.end(), [](const auto &entry) { return entry.status.has_value(); });
-    }) || fail(QStringLiteral("the add was not answered"));
+    return answered || fail(QStringLiteral("the add was not answered"));
 }
 
 QString GuestJourney::badgeOf(const Tile &tile)

@@ -210,6 +210,10 @@ private slots:
         showMenu(store());
         QCOMPARE(textOf(m_ui->find(QStringLiteral("categoryHeading"))), QStringLiteral("Category 10"));
         QCOMPARE(tiles(), 3);
+        // A tile's picture is decoded at the tile's size.
+        QQuickItem *picture = m_ui->find(QStringLiteral("itemCell_0"))->findChild<QQuickItem *>(QStringLiteral("pictureImage"));
+        QVERIFY(picture);
+        QCOMPARE(picture->property("sourceSize").toSize(), picture->size().toSize());
         QVERIFY(m_ui->tap(QStringLiteral("categoryCell_1")));
         QCOMPARE(textOf(m_ui->find(QStringLiteral("categoryHeading"))), QStringLiteral("Category 20"));
         QCOMPARE(menu()->selectedIndex(), 1);
@@ -225,7 +229,7 @@ private slots:
         showMenu(store());
         const auto reviewEnabled = [&] {
             QQuickItem *button = m_ui->find(QStringLiteral("viewOrderButton"));
-            return button && button->property("enabled_").toBool();
+            return button && button->isEnabled();
         };
         QVERIFY(!reviewEnabled());
         QVERIFY(m_ui->tap(QStringLiteral("viewOrderButton")));
@@ -302,7 +306,7 @@ private slots:
         QVERIFY(m_ui->loadRoot());
         // The button as the payment screens carry it, on a screen of its own.
         m_shell->navigator().pushAndRemoveAll({.source = QUrl(QStringLiteral("qrc:/qml/widgets/NewOrderButton.qml"))});
-        QCOMPARE(textOf(m_ui->find(QStringLiteral("newOrderButton"))->findChild<QQuickItem *>()), QStringLiteral("重新点餐"));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("newOrderButton"))), QStringLiteral("重新点餐"));
 
         QVERIFY(m_ui->tap(QStringLiteral("newOrderButton")));
         QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
