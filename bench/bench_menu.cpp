@@ -4,7 +4,8 @@
 // The menu's work is what the screen does with a data reply of the large generated store: read the
 // text into the data record, filter and sort the menus, categories and items, fill the holders and
 // the name maps, and build the first category's tiles. The bare parse is nlohmann::ordered_json of
-// the same text. After the run, the ratio of the two is printed (medians when repeated).
+// the same text. After the run, the ratio of the two is printed (medians when repeated). The kiosk's
+// clock stands at a Monday noon, so the scheduled menus shown are the same in every run.
 
 #include "core/clock.h"
 #include "pages/menupagestate.h"
@@ -129,6 +130,8 @@ int main(int argc, char **argv)
 {
     // The holders are QObjects; the menu's state connects to them.
     QCoreApplication app(argc, argv);
+    // Scheduled menus are shown by the time of day: every run takes the same Monday noon.
+    ManualClock clock(QDateTime(QDate(2024, 3, 4), QTime(12, 0), Qt::LocalTime));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
