@@ -35,16 +35,23 @@ QtObject {
     readonly property int fontBadge: 15
     readonly property int fontSmall: 20
     readonly property int fontLabel: 24
+    readonly property int fontCaption: 26 // the login's version line
     readonly property int fontBody: 28
     readonly property int fontButton: 30
     readonly property int fontHeading: 32
+    readonly property int fontLead: 34 // toasts, the close glyph of the settings dialog
     readonly property int fontLargeButton: 36
     readonly property int fontIcon: 40
     readonly property int fontDialog: 42
+    readonly property int fontLargeTitle: 44 // the about tab's product name
     readonly property int fontTitle: 45
     readonly property int fontKey: 48
+    readonly property int fontGlyph: 50 // the attract screen's gear
+    readonly property int fontHero: 64 // the login's product name
     readonly property int fontTile: 70
     readonly property int fontDisplay: 80
+    readonly property int fontMark: 140 // the permission dialog's mark
+    readonly property int fontTileGlyph: 188 // the order-type tiles' pictures
 
     // ---- spacing (design points) ----
     readonly property int spaceXs: 10

@@ -139,7 +139,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.glyph
                     font.family: Icons.family
-                    font.pixelSize: 188
+                    font.pixelSize: Theme.fontTileGlyph
                     color: Theme.primary
                 }
                 Item {
