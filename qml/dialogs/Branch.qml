@@ -37,23 +37,28 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: choice.branches
-            delegate: KioskButton {
+            // One row: the branch's button above a divider.
+            delegate: Item {
+                id: row
                 required property var modelData
                 required property int index
                 objectName: "branchRow_" + index
                 width: list.width
                 height: dialog.rowHeight
-                radius: 0
-                color: Theme.white
-                pressedColor: Theme.lightPrimary
-                leftPadding: Theme.spaceL
-                rightPadding: Theme.spaceL
-                horizontalAlignment: Text.AlignLeft
-                text: choice.label(modelData)
-                fontSize: Theme.fontHeading
-                textColor: Theme.textSelection
-                onTap: choice.choose(index)
 
+                KioskButton {
+                    anchors.fill: parent
+                    radius: 0
+                    color: Theme.white
+                    pressedColor: Theme.lightPrimary
+                    leftPadding: Theme.spaceL
+                    rightPadding: Theme.spaceL
+                    horizontalAlignment: Text.AlignLeft
+                    text: choice.label(row.modelData)
+                    fontSize: Theme.fontHeading
+                    textColor: Theme.textSelection
+                    onTap: choice.choose(row.index)
+                }
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
