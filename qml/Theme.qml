@@ -31,6 +31,14 @@ QtObject {
     readonly property color warning: "#FFEB3B" // the permission dialog's mark
     readonly property color red: "#F44336" // the remove icon
 
+    // ---- colours: the translucent shades ----
+    readonly property color toastFace: Qt.rgba(0, 0, 0, 0.9) // toasts and the loading indicator
+    readonly property color panelShadow: Qt.rgba(0, 0, 0, 0.12) // above the attract screen's panel
+    readonly property color tileShadow: Qt.rgba(0, 0, 0, 0.08) // under the order-type tiles
+    readonly property color textShadow: Qt.rgba(0, 0, 0, 0.4) // under white text on a picture
+    readonly property color veil: Qt.rgba(1, 1, 1, 0.94) // the login form over its picture
+    readonly property color idleDot: Qt.rgba(1, 1, 1, 0.4) // a carousel's other pages
+
     // ---- type scale (design points) ----
     readonly property int fontBadge: 15
     readonly property int fontSmall: 20

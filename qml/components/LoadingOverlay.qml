@@ -29,7 +29,7 @@ Item {
         width: Math.max(220, loadingLabel.implicitWidth + 80)
         height: loadingLabel.text.length > 0 ? 240 : 180
         radius: Theme.radiusCard
-        color: Qt.rgba(0, 0, 0, 0.9)
+        color: Theme.toastFace
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -61,7 +61,7 @@ Item {
            : LoadingView.toastPosition === LoadingView.Bottom ? parent.height * 0.9 - height / 2
            : (parent.height - height) / 2
         radius: 50
-        color: Qt.rgba(0, 0, 0, 0.9)
+        color: Theme.toastFace
 
         Text {
             id: toastText

@@ -122,7 +122,7 @@ Rectangle {
             width: parent.width
             height: parent.height
             radius: Theme.radiusTile
-            color: Qt.rgba(0, 0, 0, 0.08)
+            color: Theme.tileShadow
         }
         Rectangle {
             anchors.fill: parent

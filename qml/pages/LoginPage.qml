@@ -31,7 +31,7 @@ Item {
             x: (parent.width - width) / 2
             y: Math.max(120, (page.height - height) / 2)
             radius: 24
-            color: Qt.rgba(1, 1, 1, 0.94)
+            color: Theme.veil
 
             Column {
                 id: form
@@ -125,7 +125,7 @@ Item {
         font.pixelSize: Theme.fontCaption
         color: Theme.white
         style: Text.Raised
-        styleColor: Qt.rgba(0, 0, 0, 0.4)
+        styleColor: Theme.textShadow
     }
 
     // A text field of the form with its icon, and its validation message under it.

@@ -81,7 +81,7 @@ Item {
                 width: 10
                 height: 10
                 radius: 5
-                color: index === pages.currentIndex ? Theme.white : Qt.rgba(1, 1, 1, 0.4)
+                color: index === pages.currentIndex ? Theme.white : Theme.idleDot
             }
         }
         Rectangle {
