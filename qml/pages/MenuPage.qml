@@ -55,7 +55,7 @@ Rectangle {
                 id: categoryColumn
                 width: 192
                 height: parent.height
-                color: "white"
+                color: Theme.white
                 CategoryListView {
                     anchors.fill: parent
                     model: menu.categories

@@ -20,7 +20,7 @@ Item {
         width: card.width
         height: card.height
         radius: Theme.radiusCard
-        color: Qt.rgba(0, 0, 0, 0.10)
+        color: Theme.tileShadow
     }
 
     T.AbstractButton {
