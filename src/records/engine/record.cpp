@@ -279,8 +279,7 @@ Json writeRecord(const RecordType &type, const void *record)
         if ((f.flags & OmitWhenAbsent) && f.ops->isAbsent(field))
             return;
         // Keys of one record are distinct (the generator checks), so no look-up is needed.
-        entries.std::vector<std::pair<const std::string, Json>>::emplace_back(f.writeKey,
-                                                                               f.ops->write(field));
+        entries.append(f.writeKey, f.ops->write(field));
     };
 
     if (type.writeOrder.empty()) {
