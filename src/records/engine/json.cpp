@@ -66,10 +66,15 @@ Json parse(std::string_view text)
 
 bool tryParse(std::string_view text, Json &out)
 {
+    return parseChecked(text, out) == ParseResult::Parsed;
+}
+
+ParseResult parseChecked(std::string_view text, Json &out)
+{
     if (nestingDepth(text) > kMaxJsonDepth)
-        return false;
+        return ParseResult::TooDeep;
     out = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    return !out.is_discarded();
+    return out.is_discarded() ? ParseResult::NotJson : ParseResult::Parsed;
 }
 
 std::string dump(const Json &value)

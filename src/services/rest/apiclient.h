@@ -24,8 +24,12 @@ public:
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
 
     // Sends the request and judges the reply. declaredType is the operation's reply type
-    // (nullptr: any value).
-    QCoro::Task<ApiResponse> send(ApiRequest request, const rec::RecordType *declaredType = nullptr) const;
+    // (nullptr: any value). With recordReader, a 2xx body is instead read by it into the reply's
+    // record (ApiResponse::takeRecord; a body that does not read gives readError), and a 200
+    // reply keeps no text. A body larger than kMaxReplyBytes fails the call before it is read.
+    // The body is parsed and read on a worker thread; the coroutine continues on the calling one.
+    QCoro::Task<ApiResponse> send(ApiRequest request, const rec::RecordType *declaredType = nullptr,
+                                  RecordReader recordReader = nullptr) const;
 
     // The address of a request: the path alone when it is a whole address, else the base and the
     // path joined by exactly one "/", then the query.
