@@ -1,7 +1,8 @@
 #pragma once
 
-// The object type of the kiosk's JSON values: nlohmann's insertion-ordered map (a vector of
-// key/value pairs) with a hash index over the keys once an object grows past a few entries.
+// The object type of the kiosk's JSON values: an insertion-ordered map like nlohmann's own (a
+// vector of key/value pairs), with a hash index over the keys once an object grows past a few
+// entries.
 //
 // nlohmann's own ordered map finds a key by walking the vector, so parsing or reading an object of
 // n keys takes n² steps: a reply with 100,000 keys takes minutes. Here an object of more than
@@ -13,11 +14,10 @@
 // Every mutation through this class keeps the table true. Appending to the vector directly (its
 // base class) bypasses the table: use append() for a key known to be new.
 
-#include <nlohmann/ordered_map.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -26,25 +26,44 @@
 namespace rec {
 
 template<class Key, class T, class IgnoredLess = std::less<Key>,
-         class Allocator = std::allocator<std::pair<const Key, T>>>
-class IndexedOrderedMap : public nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>
+         class Allocator = std::allocator<std::pair<Key, T>>>
+class IndexedOrderedMap
+    : public std::vector<std::pair<Key, T>,
+                         typename std::allocator_traits<Allocator>::template rebind_alloc<std::pair<Key, T>>>
 {
-    using Base = nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>;
-    using Container = typename Base::Container;
+    // The pairs' keys are not const (unlike nlohmann's ordered map), so that a growing vector
+    // moves its entries instead of copying every value's whole tree. Never change a key in place.
+    using Container = std::vector<std::pair<Key, T>,
+                                  typename std::allocator_traits<Allocator>::template rebind_alloc<std::pair<Key, T>>>;
+    using Base = Container;
 
 public:
-    using typename Base::const_iterator;
-    using typename Base::iterator;
-    using typename Base::key_type;
-    using typename Base::mapped_type;
-    using typename Base::size_type;
-    using typename Base::value_type;
+    using key_type = Key;
+    using mapped_type = T;
+    using typename Container::const_iterator;
+    using typename Container::iterator;
+    using typename Container::size_type;
+    using typename Container::value_type;
     using key_compare = std::equal_to<>;
 
     // Objects up to this many keys are searched linearly and keep no table.
-    static constexpr size_type kIndexFrom = 16;
+    static constexpr size_type kIndexFrom = 32;
 
     IndexedOrderedMap() noexcept(noexcept(Base())) = default;
+    IndexedOrderedMap(const IndexedOrderedMap &other)
+        : Base(other), m_slots(other.m_slots ? std::make_unique<std::vector<Slot>>(*other.m_slots) : nullptr)
+    {
+    }
+    IndexedOrderedMap(IndexedOrderedMap &&other) noexcept = default;
+    IndexedOrderedMap &operator=(const IndexedOrderedMap &other)
+    {
+        if (this != &other) {
+            Base::operator=(other);
+            m_slots = other.m_slots ? std::make_unique<std::vector<Slot>>(*other.m_slots) : nullptr;
+        }
+        return *this;
+    }
+    IndexedOrderedMap &operator=(IndexedOrderedMap &&other) noexcept = default;
     explicit IndexedOrderedMap(const Allocator &alloc) : Base(alloc) { }
     template<class It>
     IndexedOrderedMap(It first, It last, const Allocator &alloc = Allocator()) : Base(first, last, alloc)
@@ -128,16 +147,15 @@ public:
     iterator erase(iterator pos) { return erase(pos, std::next(pos)); }
     iterator erase(iterator first, iterator last)
     {
-        const auto offset = std::distance(Container::begin(), first);
-        Base::erase(first, last);
+        const iterator next = Container::erase(first, last);
         reindex();
-        return Container::begin() + offset;
+        return next;
     }
 
     void clear() noexcept
     {
         Container::clear();
-        m_slots.clear();
+        m_slots.reset();
     }
 
 private:
@@ -148,7 +166,7 @@ private:
 
     size_type position(std::string_view key) const
     {
-        if (m_slots.empty()) {
+        if (!m_slots) {
             for (size_type i = 0; i < Container::size(); ++i) {
                 if (std::string_view(Container::operator[](i).first) == key)
                     return i;
@@ -157,9 +175,10 @@ private:
         }
         const std::size_t hash = hashOf(key);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        const std::size_t mask = m_slots.size() - 1;
+        const std::vector<Slot> &table = *m_slots;
+        const std::size_t mask = table.size() - 1;
         for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-            const Slot &slot = m_slots[s];
+            const Slot &slot = table[s];
             if (slot.position == kEmptySlot)
                 return npos;
             if (slot.tag == tag && std::string_view(Container::operator[](slot.position).first) == key)
@@ -173,9 +192,10 @@ private:
         const std::string_view key(Container::operator[](i).first);
         const std::size_t hash = hashOf(key);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        const std::size_t mask = m_slots.size() - 1;
+        std::vector<Slot> &table = *m_slots;
+        const std::size_t mask = table.size() - 1;
         for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-            Slot &slot = m_slots[s];
+            Slot &slot = table[s];
             if (slot.position == kEmptySlot) {
                 slot = {static_cast<std::uint32_t>(i), tag};
                 return;
@@ -192,7 +212,7 @@ private:
         const size_type n = Container::size();
         if (n <= kIndexFrom)
             return;
-        if (m_slots.empty() || n * 2 > m_slots.size())
+        if (!m_slots || n * 2 > m_slots->size())
             reindex();
         else
             slot(n - 1);
@@ -200,14 +220,15 @@ private:
 
     void reindex()
     {
-        m_slots.clear();
         const size_type n = Container::size();
-        if (n <= kIndexFrom)
+        if (n <= kIndexFrom) {
+            m_slots.reset();
             return;
+        }
         size_type capacity = 64;
         while (capacity < n * 2)
             capacity *= 2;
-        m_slots.assign(capacity, Slot{});
+        m_slots = std::make_unique<std::vector<Slot>>(capacity);
         for (size_type i = 0; i < n; ++i)
             slot(i);
     }
@@ -218,7 +239,7 @@ private:
         std::uint32_t position = kEmptySlot;
         std::uint32_t tag = 0;
     };
-    std::vector<Slot> m_slots; // empty for a small object
+    std::unique_ptr<std::vector<Slot>> m_slots; // none for a small object
 };
 
 } // namespace rec

@@ -1,6 +1,7 @@
 #include "apiclient.h"
 
 #include "core/clock.h"
+#include "core/loadprobe.h"
 #include "networkaccess.h"
 #include "replyreader.h"
 #include "services/util/numbertext.h"
@@ -9,6 +10,7 @@
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
@@ -159,6 +161,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
 
     QNetworkReply *reply = networkAccess().sendCustomRequest(netRequest, request.method, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    LoadProbe::callSent(request.method, request.path);
+    const auto probeEnd = qScopeGuard([&request] { LoadProbe::callEnded(request.path); });
 
     // The limit runs on the kiosk's clock, so that tests can move past it.
     bool timedOut = false;
@@ -186,6 +190,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     QObject::disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), reply->bytesAvailable());
     if (timedOut) {
         response.failure = QStringLiteral("no reply within %1 seconds").arg(transferTimeout.count() / 1000.0);
         co_return response;
@@ -232,6 +237,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         *read = readReply(std::move(raw), format, declaredType, registryReader, recordReader);
     });
 
+    LoadProbe::recordsReady(request.path);
     if (read->keptAsText)
         qWarning() << "reply of" << request.path << "is not JSON; kept as text";
     if (read->failure) {

@@ -114,7 +114,14 @@ struct ApiResponse
     bool isSuccessful() const { return !failed() && status >= 200 && status < 300; }
     // The decoded body as JSON (null when absent). For an untyped call this is the parsed reply,
     // except that the decoder drops null elements of a JSON array.
-    rec::Json json() const { return body ? body->toJson() : rec::Json(); }
+    // An untyped reply's tree is answered as it is, not copied; a record or list is written to JSON.
+    const rec::Json &json() const
+    {
+        if (body && body->kind() == DecodedValue::Kind::Json)
+            return body->json();
+        m_written = body ? body->toJson() : rec::Json();
+        return m_written;
+    }
     // The same, but an untyped reply's tree is moved out instead of copied (the body is then gone).
     rec::Json takeJson()
     {
@@ -135,4 +142,7 @@ struct ApiResponse
     {
         return body ? body->as<T>() : nullptr;
     }
+
+private:
+    mutable rec::Json m_written; // json() of a record or list reply
 };
