@@ -55,7 +55,7 @@ QString textOf(const QueryValue &value)
 } // namespace
 
 ApiClient::ApiClient(QString baseUrl, const CustomJsonDecoder *decoder)
-    : m_baseUrl(std::move(baseUrl)), m_decoder(decoder)
+    : m_baseUrl(std::move(baseUrl)), m_decoder(decoder), m_maxReplyBytes(kMaxReplyBytes)
 {
 }
 
@@ -138,6 +138,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     // client that is a temporary.
     const RecordReader registryReader = recordReader ? nullptr : m_decoder->readerFor(declaredType);
     const std::chrono::milliseconds transferTimeout = m_transferTimeout;
+    const qint64 maxReplyBytes = m_maxReplyBytes;
 
     ApiResponse response;
     const QString address = buildAddress(m_baseUrl, request);
@@ -177,8 +178,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         timer.start(transferTimeout);
     }
     // A body beyond the limit is refused as soon as it is announced or has arrived that far.
-    const auto refuseIfTooLarge = [reply, &tooLarge](qint64 received, qint64 total) {
-        if (!tooLarge && (received > kMaxReplyBytes || total > kMaxReplyBytes)) {
+    const auto refuseIfTooLarge = [reply, &tooLarge, maxReplyBytes](qint64 received, qint64 total) {
+        if (!tooLarge && (received > maxReplyBytes || total > maxReplyBytes)) {
             tooLarge = true;
             reply->abort();
         }
@@ -196,7 +197,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         co_return response;
     }
     if (tooLarge) {
-        response.failure = QStringLiteral("reply larger than %1 MB").arg(kMaxReplyBytes / (1024 * 1024));
+        response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
         co_return response;
     }
     if (!statusAttribute.isValid()) {
@@ -210,6 +211,11 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     QByteArray raw = reply->readAll();
     const ReplyFormat format = replyFormatOf(reply->rawHeader("Content-Type"));
     owner.reset();
+    if (raw.size() > maxReplyBytes) {
+        response = ApiResponse();
+        response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
+        co_return response;
+    }
 
     const bool successful = response.status >= 200 && response.status < 300;
     // A call that reads its reply into a record keeps no text of a 200 reply: the record is what

@@ -5,6 +5,7 @@
 
 #include "apirequest.h"
 #include "jsondecoder.h"
+#include "replyreader.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -22,6 +23,10 @@ public:
     // A call that has not completed after this time fails as a transport error (0: no limit).
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
+
+    // A reply body larger than this fails the call before it is read (kMaxReplyBytes unless set).
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
     // Sends the request and judges the reply. declaredType is the operation's reply type
     // (nullptr: any value). With recordReader, a 2xx body is instead read by it into the reply's
@@ -50,4 +55,5 @@ private:
     QString m_baseUrl;
     const CustomJsonDecoder *m_decoder;
     std::chrono::milliseconds m_transferTimeout{0};
+    qint64 m_maxReplyBytes;
 };
