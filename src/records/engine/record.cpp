@@ -189,8 +189,8 @@ const KeyIndex &keyIndex(const RecordType &type)
 {
     static std::mutex mutex;
     static std::unordered_map<const RecordType *, std::unique_ptr<KeyIndex>> indexes;
-    // Readers run on the user-interface thread; the lock only guards the rare tool or test that
-    // reads on another thread, and costs nothing measurable beside the parse.
+    // Replies are read on worker threads as well as the screens' thread; the lock costs nothing
+    // measurable beside the parse.
     std::lock_guard lock(mutex);
     auto &slot = indexes[&type];
     if (!slot) {
