@@ -15,6 +15,8 @@
 // beside it; each ratio is the median of the rounds' own ratios.
 //
 //   bench_records [--rounds N] [--only NAME]
+//   bench_records --memory      what the normal and the large store hold on the heap: the parsed
+//                               tree, and the records read from it
 //
 // The replies: the normal and the large generated store (read into localApi.InitData, as the
 // data load does), one object of 5,000 and one of 100,000 keys (read the same way: the
@@ -30,6 +32,8 @@
 #include <QJsonDocument>
 
 #include <simdjson.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -207,20 +211,45 @@ double runReply(const Reply &reply, int rounds)
     return median(times[0]);
 }
 
+// Bytes in use on the heap (glibc's count).
+double heapMb()
+{
+    return static_cast<double>(mallinfo2().uordblks) / 1e6;
+}
+
+// What a store's data holds on the heap: the parsed tree alone, and the records read from it.
+void reportMemory(const std::string &name, const std::string &text)
+{
+    const double before = heapMb();
+    double tree = 0;
+    double records = 0;
+    {
+        rec::Json json = rec::Json::parse(text);
+        tree = heapMb() - before;
+        const localApi::InitData data = localApi::InitData::fromJson(json);
+        records = heapMb() - before - tree;
+    }
+    std::printf("%s: text %.1f MB, tree %.1f MB, records %.1f MB\n", name.c_str(), static_cast<double>(text.size()) / 1e6,
+                tree, records);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     int rounds = 7;
     std::string only;
+    bool memoryOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--memory") {
+            memoryOnly = true;
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::cerr << "usage: bench_records [--rounds N] [--only NAME]\n";
+            std::cerr << "usage: bench_records [--rounds N] [--only NAME] [--memory]\n";
             return 2;
         }
     }
@@ -237,6 +266,11 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         std::cerr << e.what() << '\n';
         return 1;
+    }
+    if (memoryOnly) {
+        reportMemory(replies[0].name, replies[0].text);
+        reportMemory(replies[1].name, replies[1].text);
+        return 0;
     }
     for (Reply &reply : replies)
         // ordered_json finds each key by a linear search: 100,000 keys take minutes, so it sits out.

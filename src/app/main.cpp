@@ -57,6 +57,8 @@ int main(int argc, char *argv[])
     TouchWatcher watcher(&view);
     QObject::connect(&watcher, &TouchWatcher::touched, &shell, &AppShell::initializeTimer);
 
+    // The login check's data call waits for the first frame, so the loading screen shows first.
+    shell.holdFirstReloadFor(view);
     shell.start();
     view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
     if (view.status() == QQuickView::Error)

@@ -2,7 +2,22 @@
 
 #include <QStringDecoder>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// After a large reply, the memory of its text and tree goes back to the system: the allocator
+// keeps freed memory in the worker's arena otherwise, and the kiosk would stay at the load's peak.
+constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 bool isAscii(const QByteArray &raw)
 {
@@ -70,6 +85,7 @@ ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::Record
             result.keptAsText = true;
         }
     }
+    const qsizetype size = raw.size();
     raw = QByteArray(); // the text is not needed past the parse
     if (outcome == rec::ParseResult::TooDeep) {
         result.failure = QStringLiteral("reply nested deeper than %1 levels").arg(rec::kMaxJsonDepth);
@@ -82,6 +98,9 @@ ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::Record
         } catch (const rec::ReadError &e) {
             result.readError = QString::fromStdString(e.what());
         }
+        parsed = rec::Json();
+        if (size >= kTrimAfterBytes)
+            releaseFreedMemory();
         return result;
     }
 
