@@ -4,7 +4,8 @@
 //   kiosk          the exact function the kiosk runs on the reply's bytes (readReply, on its
 //                  worker thread), and for an order of the first-version service the order record
 //                  read from the result as the current order does: bytes in, records out
-//   json           a bare parse into rec::Json, the JSON type the kiosk uses
+//   rec::parse     the kiosk's own parse into rec::Json (its tree builder), without the records
+//   json           a bare parse into rec::Json, the JSON type the kiosk uses (nlohmann's parse)
 //   ordered_json   a bare parse into nlohmann::ordered_json (the kiosk's former JSON type)
 //   QJsonDocument  Qt's own parse
 //   simdjson       simdjson's DOM parse (its padded copy of the bytes made once, outside the timing)
@@ -139,6 +140,10 @@ void addContenders(Reply &reply, bool isOrder, bool withOrderedJson)
                                         keep(read);
                                     }});
     }
+    reply.contenders.push_back({"rec::parse", [&text] {
+                                    rec::Json json = rec::parse(text);
+                                    keep(json);
+                                }});
     reply.contenders.push_back({"json", [&text] {
                                     rec::Json json = rec::Json::parse(text);
                                     keep(json);
@@ -217,14 +222,15 @@ double heapMb()
     return static_cast<double>(mallinfo2().uordblks) / 1e6;
 }
 
-// What a store's data holds on the heap: the parsed tree alone, and the records read from it.
+// What a store's data holds on the heap: the parsed tree alone (rec::parse), and the records read
+// from it.
 void reportMemory(const std::string &name, const std::string &text)
 {
     const double before = heapMb();
     double tree = 0;
     double records = 0;
     {
-        rec::Json json = rec::Json::parse(text);
+        rec::Json json = rec::parse(text);
         tree = heapMb() - before;
         const localApi::InitData data = localApi::InitData::fromJson(json);
         records = heapMb() - before - tree;

@@ -31,17 +31,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses UTF-8 JSON text. Throws JsonParseError for text that is not JSON or nests too deeply.
+// Parses UTF-8 JSON text. Throws JsonParseError for text that is not JSON or nests too deeply. The
+// depth is checked as the text is parsed: the parse stops at the first level too deep.
 Json parse(std::string_view text);
-
-// True when the text nests arrays and objects deeper than kMaxJsonDepth.
-bool nestsTooDeeply(std::string_view text);
 
 // Like parse(), but answers false instead of throwing.
 bool tryParse(std::string_view text, Json &out);
 
-// Like tryParse(), telling text that nests too deeply from text that is not JSON. The depth is
-// checked once, before the parse.
+// Like tryParse(), telling text that nests too deeply from text that is not JSON.
 enum class ParseResult { Parsed, TooDeep, NotJson };
 ParseResult parseChecked(std::string_view text, Json &out);
 
