@@ -1,11 +1,11 @@
 #include "settingsprovider.h"
 
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
 #include "services/util/amounts.h"
 #include "storedata.h"
-#include "ui/loadingview.h"
 
 SettingsProvider &SettingsProvider::instance()
 {
@@ -28,11 +28,11 @@ QCoro::Task<> SettingsProvider::setSetting()
     ApiResponse r = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(), GlobalHelper::companyId(),
                                                                    GlobalHelper::posId());
     if (r.failed()) {
-        LoadingView::showMessage(*r.failure, LoadingView::Center);
+        Messages::showMessage(*r.failure, MessageSink::Position::Center);
         co_return;
     }
     if (r.status != 200) {
-        LoadingView::showMessage(r.bodyText, LoadingView::Center);
+        Messages::showMessage(r.bodyText, MessageSink::Position::Center);
         co_return;
     }
 
@@ -40,7 +40,7 @@ QCoro::Task<> SettingsProvider::setSetting()
     std::optional<localApi::InitData> read = r.takeRecord<localApi::InitData>();
     if (!read) {
         LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
-        LoadingView::showMessage(QStringLiteral("The store's data could not be read."), LoadingView::Center);
+        Messages::showMessage(QStringLiteral("The store's data could not be read."), MessageSink::Position::Center);
         co_return;
     }
     localApi::InitData data = std::move(*read);
@@ -72,6 +72,8 @@ QCoro::Task<> SettingsProvider::setSetting()
     GlobalHelper::setBranch(chosen);
 
     currentInitData() = std::move(data);
+    // The logo and the advertisement lists may have changed: the screens bound to them follow.
+    emit changed();
 }
 
 void SettingsProvider::takeCompanyLogo(const localApi::InitData &data)
