@@ -14,6 +14,7 @@
 // Every mutation through this class keeps the table true. Appending to the vector directly (its
 // base class) bypasses the table: use append() for a key known to be new.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -83,6 +84,15 @@ public:
             return {Container::begin() + static_cast<std::ptrdiff_t>(at), false};
         append(std::forward<K>(key), T(std::forward<Args>(args)...));
         return {std::prev(Container::end()), true};
+    }
+
+    // Room for n entries, and a table sized for them when they will need one, so that an object
+    // filled to a known size never grows either.
+    void reserve(size_type n)
+    {
+        Container::reserve(n);
+        if (n > kIndexFrom && (!m_slots || n * 2 > m_slots->size()))
+            reindex(n);
     }
 
     // Appends a key the caller knows is not in the object yet.
@@ -210,7 +220,7 @@ private:
     void indexLast()
     {
         const size_type n = Container::size();
-        if (n <= kIndexFrom)
+        if (n <= kIndexFrom && !m_slots)
             return;
         if (!m_slots || n * 2 > m_slots->size())
             reindex();
@@ -218,15 +228,16 @@ private:
             slot(n - 1);
     }
 
-    void reindex()
+    // Rebuilds the table for the present entries, with room for `room` of them.
+    void reindex(size_type room = 0)
     {
         const size_type n = Container::size();
-        if (n <= kIndexFrom) {
+        if (n <= kIndexFrom && room <= kIndexFrom) {
             m_slots.reset();
             return;
         }
         size_type capacity = 64;
-        while (capacity < n * 2)
+        while (capacity < std::max(n, room) * 2)
             capacity *= 2;
         m_slots = std::make_unique<std::vector<Slot>>(capacity);
         for (size_type i = 0; i < n; ++i)
