@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
 
     // Translations at the device's locale.
     KioskUi::prepareApplication();
+    LoadProbe::mark("fonts-ready");
 
     // The settings store opens before anything reads it.
     if (!SpUtil::openNow())
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
     view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
     if (view.status() == QQuickView::Error)
         return 1;
+    LoadProbe::mark("root-loaded");
 
     if (const auto size = KioskUi::windowSizeFromEnvironment()) {
         view.resize(*size);

@@ -83,6 +83,13 @@ void markStart()
     line(s.start, QStringLiteral("main"));
 }
 
+void mark(const char *what)
+{
+    if (!enabled())
+        return;
+    line(monotonicMs(), QString::fromLatin1(what));
+}
+
 void watch(QQuickWindow &window)
 {
     if (!enabled())

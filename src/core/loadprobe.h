@@ -24,6 +24,8 @@ namespace LoadProbe {
 bool enabled();
 // The time main() began (called first thing in main()).
 void markStart();
+// A named moment of the start-up ("fonts-ready", "root-loaded").
+void mark(const char *what);
 // Follows the window's frames: the first one, and the gaps during loads.
 void watch(QQuickWindow &window);
 
