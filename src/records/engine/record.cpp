@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -223,8 +224,18 @@ void readRecord(const RecordType &type, const Json &object, void *record, ReadCo
 
     const KeyIndex &index = keyIndex(type);
     const std::size_t count = type.fields.size();
-    // Which fields were given a value; a record has at most a few hundred fields.
-    std::vector<char> seen(count, 0);
+    // Which fields were given a value; a record has at most a few hundred fields, so the marks
+    // live on the stack unless a record has more (no allocation for each record read).
+    constexpr std::size_t kOnStack = 256;
+    char marks[kOnStack];
+    std::vector<char> moreMarks;
+    char *seen = marks;
+    if (count > kOnStack) {
+        moreMarks.assign(count, 0);
+        seen = moreMarks.data();
+    } else {
+        std::fill_n(marks, count, 0);
+    }
 
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto found = index.fieldsByKey.find(it.key());
