@@ -2,15 +2,17 @@
 // JSON tree, in one run.
 //
 // The menu's work is what the screen does with a data reply of the large generated store: read the
-// text into the data record, filter and sort the menus, categories and items, fill the holders and
-// the name maps, and build the first category's tiles. The bare parse is nlohmann::ordered_json of
-// the same text. After the run, the ratio of the two is printed (medians when repeated). The kiosk's
+// reply's bytes into the data record as the REST client does on its worker thread (readReply), then
+// filter and sort the menus, categories and items, fill the holders and the name maps, and build the
+// first category's tiles. The bare parses are nlohmann::ordered_json and the kiosk's own JSON type
+// (rec::parse) of the same text. After the run, the ratio of the two is printed (medians when repeated). The kiosk's
 // clock stands at a Monday noon, so the scheduled menus shown are the same in every run.
 
 #include "core/clock.h"
 #include "pages/menupagestate.h"
 #include "records/engine/json.h"
 #include "records/localApi.h"
+#include "services/rest/replyreader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,24 +53,50 @@ void bareParse(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-// The whole of it, from the text to the first category's tiles.
+void kioskParse(benchmark::State &state)
+{
+    const std::string &text = storeDataText();
+    for (auto _ : state) {
+        rec::Json json = rec::parse(text);
+        benchmark::DoNotOptimize(json);
+    }
+}
+
+rec::AnyRecord readInitData(const rec::Json &json)
+{
+    return rec::AnyRecord::of(localApi::InitData::fromJson(json));
+}
+
+// The REST client's read of the reply's bytes into the data record.
+localApi::InitData readData(const QByteArray &raw)
+{
+    ReplyRead read = readReply(raw, ReplyFormat{QByteArray(), true}, nullptr, nullptr, &readInitData);
+    std::optional<localApi::InitData> data = read.body ? read.body->take<localApi::InitData>() : std::nullopt;
+    if (!data)
+        throw std::runtime_error("the store's data did not read");
+    return std::move(*data);
+}
+
+// The whole of it, from the reply's bytes to the first category's tiles.
 void menuWork(benchmark::State &state)
 {
     const std::string &text = storeDataText();
+    const QByteArray raw(text.data(), qsizetype(text.size()));
     MenuPageState menu;
     for (auto _ : state) {
-        menu.takeData(localApi::InitData::fromJson(rec::parse(text)));
+        menu.takeData(readData(raw));
         benchmark::DoNotOptimize(menu.items()->rowCount());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
 // The parts: the data record read alone, and the menu's own steps on a record already read.
-void readData(benchmark::State &state)
+void readDataAlone(benchmark::State &state)
 {
     const std::string &text = storeDataText();
+    const QByteArray raw(text.data(), qsizetype(text.size()));
     for (auto _ : state) {
-        localApi::InitData data = localApi::InitData::fromJson(rec::parse(text));
+        localApi::InitData data = readData(raw);
         benchmark::DoNotOptimize(data);
     }
 }
@@ -87,8 +115,9 @@ void menuStepsAlone(benchmark::State &state)
 }
 
 BENCHMARK(bareParse)->Name("Menu/BareJson")->Unit(benchmark::kMillisecond);
+BENCHMARK(kioskParse)->Name("Menu/KioskJson")->Unit(benchmark::kMillisecond);
 BENCHMARK(menuWork)->Name("Menu/MenuWork")->Unit(benchmark::kMillisecond);
-BENCHMARK(readData)->Name("Menu/ReadData")->Unit(benchmark::kMillisecond);
+BENCHMARK(readDataAlone)->Name("Menu/ReadData")->Unit(benchmark::kMillisecond);
 BENCHMARK(menuStepsAlone)->Name("Menu/MenuStepsAlone")->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -150,8 +179,11 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const std::optional<double> bare = reporter.secondsOf("Menu/BareJson");
+    const std::optional<double> own = reporter.secondsOf("Menu/KioskJson");
     const std::optional<double> work = reporter.secondsOf("Menu/MenuWork");
     if (bare && work)
-        std::printf("menu work / bare parse = %.2f\n", *work / *bare);
+        std::printf("menu work / bare parse (ordered_json) = %.2f\n", *work / *bare);
+    if (own && work)
+        std::printf("menu work / bare parse (rec::parse) = %.2f\n", *work / *own);
     return 0;
 }

@@ -106,26 +106,24 @@ QCoro::Task<> MenuPageState::loadMenu()
     }
     QPointer<MenuPageState> guard(this);
 
-    const ApiResponse reply =
-        co_await OrderApi::create().apiDataGet(GlobalHelper::branchId(), GlobalHelper::companyId(), GlobalHelper::posId());
+    // The reply is parsed and read into the data record on a worker thread.
+    ApiResponse reply = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(),
+                                                                        GlobalHelper::companyId(), GlobalHelper::posId());
     if (reply.failed()) {
         KitDialogs::toastMiddle(*reply.failure);
     } else if (reply.status != 200) {
         KitDialogs::toastMiddle(reply.bodyText);
-    } else {
-        try {
-            localApi::InitData data = localApi::InitData::fromJson(reply.json());
-            if (guard) {
-                takeData(std::move(data));
-            } else {
-                MenuCatalogue catalogue = MenuCatalogue::build(std::move(data), Clock::nowLocal());
-                logProblems(catalogue);
-                storeLogoAndNames(catalogue);
-            }
-        } catch (const rec::ReadError &e) {
-            LogService::error(u"load menu -- "_s + QString::fromUtf8(e.what()));
-            KitDialogs::toastMiddle(u"The store's data could not be read."_s);
+    } else if (std::optional<localApi::InitData> data = reply.takeRecord<localApi::InitData>()) {
+        if (guard) {
+            takeData(std::move(*data));
+        } else {
+            MenuCatalogue catalogue = MenuCatalogue::build(std::move(*data), Clock::nowLocal());
+            logProblems(catalogue);
+            storeLogoAndNames(catalogue);
         }
+    } else {
+        LogService::error(u"load menu -- "_s + reply.readError.value_or(QString()));
+        KitDialogs::toastMiddle(u"The store's data could not be read."_s);
     }
     if (guard && load == m_loadsStarted) {
         m_loading = false;
