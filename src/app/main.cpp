@@ -4,7 +4,6 @@
 // KIOSK_LAN_PROBE_ADDRESS=127.0.0.1 makes the setup tabs probe around that address instead of the
 // machine's network (see LanProbe); the demo sets it.
 
-#include "pages/settingprinterpagestate.h"
 #include "services/order/orderidleactions.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
@@ -13,7 +12,6 @@
 #include "ui/touchwatcher.h"
 
 #include <QGuiApplication>
-#include <QPrinterInfo>
 #include <QQmlEngine>
 #include <QQuickView>
 
@@ -34,9 +32,6 @@ int main(int argc, char *argv[])
     if (!SpUtil::openNow())
         qWarning("The settings store could not be opened; the kiosk runs with empty settings.");
     GlobalHelper::setVersionNumber(QGuiApplication::applicationVersion());
-
-    // The printer tab offers the system's printers (CUPS here).
-    SettingPrinterPageState::setSystemPrinterSource([] { return QPrinterInfo::availablePrinterNames(); });
 
     AppShell shell;
     shell.setVirtualKeyboard(true);

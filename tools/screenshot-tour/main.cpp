@@ -204,8 +204,6 @@ int main(int argc, char *argv[])
     SpUtil::openNow();
     GlobalHelper::setVersionNumber(QStringLiteral("1.0.0"));
     LanProbe::setInterfaceAddressSource([] { return std::optional(kSubnetProbeAddress); });
-    SettingPrinterPageState::setSystemPrinterSource(
-        [] { return QStringList{QStringLiteral("Receipt-Printer"), QStringLiteral("Office-Laser")}; });
 
     // The store's pictures and its POS server; a card terminal answering on the "pax" port.
     QTemporaryDir pictures;
