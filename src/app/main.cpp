@@ -8,6 +8,7 @@
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
 #include "ui/appshell.h"
+#include "ui/fullscreen.h"
 #include "ui/kioskui.h"
 #include "ui/touchwatcher.h"
 
@@ -57,7 +58,7 @@ int main(int argc, char *argv[])
         view.resize(*size);
         view.show();
     } else {
-        view.showFullScreen();
+        FullScreen::show(view);
     }
     return QGuiApplication::exec();
 }
