@@ -23,19 +23,6 @@
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == objectName && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
 // The type of a key of Qt Virtual Keyboard: "Key", "ShiftKey", "BackspaceKey" ...
 QString keyType(const QQuickItem *key)
 {
@@ -72,7 +59,7 @@ private:
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<QQuickView> m_view;
 
-    QQuickItem *find(const QString &objectName) const { return findItem(m_view->rootObject(), objectName); }
+    QQuickItem *find(const QString &objectName) const { return xdisplay::findItem(m_view->rootObject(), objectName); }
     QQuickItem *panel() const { return find(QStringLiteral("keyboardPanel")); }
     QQuickItem *field() const { return find(QStringLiteral("userNameFieldInput")); }
     QString typed() const { return field() ? field()->property("text").toString() : QString(); }

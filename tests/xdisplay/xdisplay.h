@@ -5,12 +5,28 @@
 
 #include <QDir>
 #include <QPoint>
+#include <QQuickItem>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
 namespace xdisplay {
+
+// The first visible item of that object name in the visual tree (routes are drawn by a Repeater,
+// outside the object tree's parents).
+inline QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
 
 // Whether the X tools the tests drive are installed (Debian packages xdotool, x11-utils).
 inline QString missingTool()
