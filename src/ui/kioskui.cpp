@@ -3,6 +3,7 @@
 #include "appshell.h"
 #include "carouselstate.h"
 #include "dialoghelper.h"
+#include "cjkfont.h"
 #include "iconfont.h"
 #include "loadingview.h"
 #include "pages/branchstate.h"
@@ -64,7 +65,7 @@ void prepareApplication()
 
     for (const char *face : {"Roboto-Regular", "Roboto-Medium", "Roboto-Bold", "Roboto-Black"})
         addFont(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(face)));
-    const QString cjk = addFont(QStringLiteral(":/fonts/wqy-microhei.ttc"));
+    const QString cjk = CjkFont::load();
     const QString icons = addFont(QStringLiteral(":/fonts/fontawesome-webfont.ttf"));
     if (!icons.isEmpty())
         IconFont::setFamily(icons);
