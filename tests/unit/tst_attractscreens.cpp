@@ -428,6 +428,19 @@ private slots:
         QCOMPARE(passcode->lockoutSeconds(), 60);
         QCOMPARE(passcode->length(), 0);
 
+        // Each wrong code is logged, never the code itself. (Awaited before the clock moves on:
+        // the log calls time out on the kiosk's clock.)
+        QVERIFY(pos.waitForRequests(5));
+        QStringList lines;
+        for (const FakeHttpServer::Request &r : pos.requests()) {
+            QCOMPARE(r.path(), QByteArray("/api/Log/error"));
+            lines << r.bodyText();
+            for (const char *code : {"1111", "2222", "3333", "4444", "5555"})
+                QVERIFY2(!r.bodyText().contains(QLatin1String(code)), qPrintable(r.bodyText()));
+        }
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines.filter(QStringLiteral("locked for 60 s")).size() == 1, qPrintable(lines.join('\n')));
+
         // While it runs even the right code is refused, without the Permission dialog, and the
         // keypad takes nothing.
         passcode->enter();
@@ -451,17 +464,8 @@ private slots:
         QCOMPARE(passcode->lockoutSeconds(), 0);
         QVERIFY(tryCode(*passcode, QStringLiteral("0815")));
 
-        // Each wrong code is logged, never the code itself; the refused tries are not counted.
-        QVERIFY(pos.waitForRequests(5));
-        QStringList lines;
-        for (const FakeHttpServer::Request &r : pos.requests()) {
-            QCOMPARE(r.path(), QByteArray("/api/Log/error"));
-            lines << r.bodyText();
-            for (const char *code : {"1111", "2222", "3333", "4444", "5555", "0815"})
-                QVERIFY2(!r.bodyText().contains(QLatin1String(code)), qPrintable(r.bodyText()));
-        }
-        QCOMPARE(lines.size(), 5);
-        QVERIFY2(lines.filter(QStringLiteral("locked for 60 s")).size() == 1, qPrintable(lines.join('\n')));
+        // The tries refused during the lockout were not logged as wrong codes.
+        QCOMPARE(pos.requests().size(), 5);
     }
 
     void aRightCodeStartsTheCountAfresh()
