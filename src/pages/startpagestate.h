@@ -13,12 +13,14 @@
 #include <QUrl>
 
 #include <QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 class KioskTimer;
 
 class StartPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int languageIndex READ languageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(QStringList adPictures READ adPictures NOTIFY settingsRead)
     Q_PROPERTY(bool showCarousel READ showCarousel NOTIFY settingsRead)
@@ -66,6 +68,7 @@ private:
 class PasscodeDialogState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
     Q_PROPERTY(int length READ length NOTIFY codeChanged)
     Q_PROPERTY(int lockoutSeconds READ lockoutSeconds NOTIFY lockoutChanged)

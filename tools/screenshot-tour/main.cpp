@@ -22,6 +22,7 @@
 #include "pages/settingterminalpagestate.h"
 #include "pages/startpagestate.h"
 #include "route/navigator.h"
+#include "route/screentable.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -45,6 +46,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -155,14 +157,18 @@ QQuickItem *findNamed(QQuickItem *item, const QString &objectName)
 class Tour
 {
 public:
-    Tour(QString out, QQuickView &view, bool wholeScreen)
-        : m_out(std::move(out)), m_view(view), m_wholeScreen(wholeScreen)
+    Tour(QString out, QQuickView &view, const Navigator &navigator, bool wholeScreen)
+        : m_out(std::move(out)), m_view(view), m_navigator(navigator), m_wholeScreen(wholeScreen)
     {
     }
 
     bool shoot(const QString &name)
     {
         settle();
+        for (const Navigator::Route &route : m_navigator.routes()) {
+            if (route.kind == Navigator::Page)
+                m_pictured.insert(route.source);
+        }
         if (m_wholeScreen) {
             // The screen shows what the window has drawn and handed to the X server: a frame
             // drawn after the last change.
@@ -193,6 +199,19 @@ public:
     int count() const { return m_count; }
     int failures() const { return m_failures; }
 
+    // Every built screen of the screen table has been on show in a picture; a new row without a
+    // picture fails the tour.
+    void checkEveryScreenPictured()
+    {
+        for (const Screens::Row &row : Screens::rows()) {
+            if (row.built() && !m_pictured.contains(row.pageUrl())) {
+                std::fprintf(stderr, "screenshot-tour: no picture shows %s (%s)\n", qPrintable(QString(row.route)),
+                             qPrintable(row.pageUrl().toString()));
+                ++m_failures;
+            }
+        }
+    }
+
     // The state object of a screen or dialog on show. Routes are delegates of a Repeater, which
     // are no QObject children of the root: the search follows the items.
     template<class T>
@@ -204,7 +223,9 @@ public:
 private:
     QString m_out;
     QQuickView &m_view;
+    const Navigator &m_navigator;
     bool m_wholeScreen = false;
+    QSet<QUrl> m_pictured;
     int m_count = 0;
     int m_failures = 0;
 };
@@ -275,7 +296,7 @@ int main(int argc, char *argv[])
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(KioskUi::kDesignWidth, KioskUi::kDesignHeight);
     KioskUi::prepareEngine(*view.engine());
-    Tour tour(out, view, realDisplay);
+    Tour tour(out, view, nav, realDisplay);
     const auto topName = [&nav] { return nav.top() ? nav.top()->name : QString(); };
 
     // A new kiosk: the login check sends it to the staff login.
@@ -439,6 +460,7 @@ int main(int argc, char *argv[])
     if (!view.rootObject())
         return 1;
     tour.shoot(QStringLiteral("19-shared-controls"));
+    tour.checkEveryScreenPictured();
 
     // The kiosk's own keyboards and number pad; the guest screens' two shared dialogs.
     view.setSource(QUrl(QStringLiteral("qrc:/tour/KeyboardsSheet.qml")));
