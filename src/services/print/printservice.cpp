@@ -192,7 +192,7 @@ QCoro::Task<> PrintService::_printToWindowPrinter(QString imageText)
     const std::optional<QString> failure = co_await printed;
     if (failure) {
         LogService::error(QStringLiteral("print order receipt API -- ") + *failure);
-        LoadingView::showMessage(*failure);
+        Messages::showMessage(*failure);
     }
 }
 
