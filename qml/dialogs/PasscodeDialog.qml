@@ -64,8 +64,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: passcode.lockoutSeconds > 0
             text: "Too many wrong codes. Try again in " + passcode.lockoutSeconds + " s."
-            font.pixelSize: 28
-            color: "#C62828"
+            font.pixelSize: Theme.fontBody
+            color: Theme.error
         }
 
         Column {
