@@ -73,16 +73,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((window = kioskWindow()) && *window == screen, 20000);
         QCOMPARE(*window, screen);
 
-        // And the screen shows the login screen over it, not the black of an empty root.
+        // And the screen shows the login screen over it, not the black of an empty root (once its
+        // entry transition has ended: two grabs alike).
         QImage shot;
+        QImage previous;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
+                previous = shot;
                 shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
                 QSet<QRgb> colours;
                 for (int y = 0; y < shot.height(); y += 37)
                     for (int x = 0; x < shot.width(); x += 37)
                         colours.insert(shot.pixel(x, y));
-                return colours.size() > 50;
+                return colours.size() > 50 && shot == previous;
             }(),
             20000);
         shot.save(xdisplay::screenshotFolder() + QStringLiteral("/fullscreen-bare-x.png"));
