@@ -8,7 +8,7 @@ import "components"
 // would keep the sizes of a canvas shrunk to a point.
 Rectangle {
     id: window
-    color: "black"
+    color: Theme.black
 
     Item {
         id: design

@@ -265,7 +265,9 @@ private slots:
         const int dialog = DialogHelper::showOn(m_shell->navigator(), StartPageState::kPasscodeDialog);
         QTRY_VERIFY(!keyboardShown());
         QVERIFY(!QGuiApplication::inputMethod()->isVisible());
+        QTRY_VERIFY(find(QStringLiteral("passcodeBox")));
         m_shell->navigator().remove(dialog);
+        QTRY_VERIFY(!find(QStringLiteral("passcodeBox")));
         // Back on the page, a tap on the field brings it back.
         const QPointF centre = field()->mapToGlobal(QPointF(field()->width() / 2, field()->height() / 2));
         QVERIFY2(xdisplay::tap(centre.toPoint()), qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
