@@ -287,6 +287,8 @@ private slots:
         QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
         QVERIFY(m_ui->tap(QStringLiteral("confirmNo")));
         QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
+        // The reply's delay runs from the request's arrival.
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/void") == 1; }));
         m_clock->advance(300ms);
         QVERIFY(m_ui->waitFor([&] { return m_shell->currentRoute() == QLatin1String("/"); }));
         QVERIFY(!m_ui->isShown(QStringLiteral("confirmPanel")));
@@ -313,7 +315,7 @@ private slots:
         QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
-        QVERIFY(m_pos.orders->waitForRequests(3));
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/void") == 1; }));
         QCOMPARE(m_pos.count("/api/Order/unlock"), 0);
         m_clock->advance(300ms);
         QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }));

@@ -862,7 +862,8 @@ private slots:
         // At "/" in English before the void is answered.
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
-        QVERIFY(m_pos.orders->waitForRequests(1));
+        // The reply's delay runs from the request's arrival.
+        QVERIFY(QTest::qWaitFor([&] { return m_pos.count("/api/Order/void") == 1; }, 5000));
         QCOMPARE(m_pos.flow(), QList<QByteArray>{"POST /api/Order/void?order_id=" + kOrderId.toLatin1()
                                                  + "&void_by=Self%20order&void_reason=Customer%20left"});
         m_clock->advance(status ? std::chrono::milliseconds(100) : OrderApi::kTransferTimeout);
