@@ -13,6 +13,8 @@ QList<std::pair<QString, RouteFactory::Screen>> RouteFactory::builtInScreens()
     return {
         {login, {QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))}},
         {home, {QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))}},
+        {option, {QUrl(), true}},
+        {comboOption, {QUrl(), true}},
     };
 }
 

@@ -6,9 +6,12 @@
 #include "iconfont.h"
 #include "loadingview.h"
 #include "pages/branchstate.h"
+#include "pages/comboitemoptionpagestate.h"
 #include "pages/homepagestate.h"
 #include "pages/homestate.h"
 #include "pages/loginpagestate.h"
+#include "pages/optionitemdescstate.h"
+#include "pages/optionpagestate.h"
 #include "pages/settingaboutpagestate.h"
 #include "pages/settingpaymentpagestate.h"
 #include "pages/settingprinterpagestate.h"
@@ -114,6 +117,10 @@ void registerTypes()
     qmlRegisterType<SettingTerminalPageState>("Kiosk", 1, 0, "SettingTerminalPageState");
     qmlRegisterType<SettingAboutPageState>("Kiosk", 1, 0, "SettingAboutPageState");
     qmlRegisterType<CarouselState>("Kiosk", 1, 0, "CarouselState");
+    qmlRegisterType<OptionPageState>("Kiosk", 1, 0, "OptionPageState");
+    qmlRegisterType<ItemDescState>("Kiosk", 1, 0, "ItemDescState");
+    qmlRegisterUncreatableType<ComboItemOptionPageState>("Kiosk", 1, 0, "ComboItemOptionPageState",
+                                                         QStringLiteral("made by the combo sections page"));
     qmlRegisterUncreatableType<Navigator>("Kiosk", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
 
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Kiosk", 1, 0, "Theme");

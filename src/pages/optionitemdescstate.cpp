@@ -1,0 +1,165 @@
+#include "optionitemdescstate.h"
+
+#include "optionrules.h"
+#include "optionstepper.h"
+#include "services/order/takingorderprovider.h"
+#include "services/store/myorderprovider.h"
+#include "services/util/namehelper.h"
+#include "ui/appshell.h"
+#include "ui/dialoghelper.h"
+#include "ui/translator.h"
+
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TakingOrderProvider &order()
+{
+    return TakingOrderProvider::instance();
+}
+
+const QUrl kYesNoDialog{u"qrc:/qml/widgets/YesNoDialog.qml"_s};
+
+} // namespace
+
+ItemDescState::ItemDescState(QObject *parent) : QObject(parent)
+{
+    m_stepper = new OptionStepper([] { return order().selectedOrderDetails ? order().selectedOrderDetails->quantity.value_or(0) : 0; },
+                                  [](qint64 target) -> QCoro::Task<> { co_await order().setQuantity(target); }, this);
+    connect(m_stepper, &OptionStepper::shownChanged, this, &ItemDescState::changed);
+    connect(&order(), &TakingOrderProvider::changed, this, &ItemDescState::refresh);
+    connect(&Translator::instance(), &Translator::localeChanged, this, &ItemDescState::refresh);
+    refresh();
+}
+
+ItemDescState::~ItemDescState() = default;
+
+void ItemDescState::setMenuItemId(qint64 id)
+{
+    if (m_menuItemId == id)
+        return;
+    m_menuItemId = id;
+    refresh();
+}
+
+void ItemDescState::setRouteId(int id)
+{
+    if (m_routeId == id)
+        return;
+    m_routeId = id;
+    emit changed();
+}
+
+void ItemDescState::refresh()
+{
+    const auto &line = order().selectedOrderDetails;
+    const OptionRules::Summary summary = line ? OptionRules::summaryOf(*line, AppLocale::current()) : OptionRules::Summary{};
+    m_summary.variant = summary.variant;
+    m_summary.modifierGroups = summary.modifierGroups;
+    m_summary.combos.clear();
+    for (const OptionRules::ComboSummary &row : summary.combos) {
+        m_summary.combos << QVariantMap{{u"name"_s, row.name},
+                                        {u"amount"_s, row.amount},
+                                        {u"variantName"_s, row.variantName},
+                                        {u"modifiers"_s, row.modifiers}};
+    }
+    emit changed();
+}
+
+const localApi::MenuItem *ItemDescState::item() const
+{
+    const auto &items = MyOrderProvider::instance().menuItems;
+    if (!items)
+        return nullptr;
+    for (const localApi::MenuItem &menuItem : *items) {
+        if (menuItem.id == m_menuItemId)
+            return &menuItem;
+    }
+    return nullptr;
+}
+
+QString ItemDescState::name() const
+{
+    return NameHelper::getItemName(m_menuItemId, AppLocale::current());
+}
+
+QString ItemDescState::description() const
+{
+    const localApi::MenuItem *menuItem = item();
+    return menuItem ? menuItem->description.value_or(QString()) : QString();
+}
+
+QString ItemDescState::imageUrl() const
+{
+    const localApi::MenuItem *menuItem = item();
+    if (!menuItem || !menuItem->imageID)
+        return QString();
+    return MyOrderProvider::instance().getImageUrl(*menuItem->imageID);
+}
+
+QVariantList ItemDescState::comboRows() const
+{
+    return m_summary.combos;
+}
+
+qint64 ItemDescState::quantity() const
+{
+    return order().selectedOrderDetails ? m_stepper->shown() : 0;
+}
+
+QString ItemDescState::totalText() const
+{
+    const auto &line = order().selectedOrderDetails;
+    return Translator::instance().text(u"option.total"_s)
+           + OptionRules::money(line ? line->subtotalAmount.value_or(0) : 0);
+}
+
+void ItemDescState::reduceQty()
+{
+    if (!minusEnabled())
+        return;
+    m_stepper->step(-1);
+}
+
+void ItemDescState::addQty()
+{
+    if (!order().selectedOrderDetails)
+        return;
+    m_stepper->step(+1);
+}
+
+void ItemDescState::removeClick()
+{
+    if (m_removeOpen)
+        return;
+    askRemove();
+}
+
+QCoro::Task<> ItemDescState::askRemove()
+{
+    AppShell *shell = AppShell::current();
+    if (!shell)
+        co_return;
+    QPointer<ItemDescState> self(this);
+    QPointer<Navigator> navigator(&shell->navigator());
+    m_removeOpen = true;
+    const int dialog = DialogHelper::showOn(*navigator, kYesNoDialog, {{u"question"_s, u"option.removeItem"_s}},
+                                            std::nullopt, true);
+    const QVariant answer = co_await navigator->popped(dialog);
+    if (!self)
+        co_return;
+    m_removeOpen = false;
+    // Any close but "yes" (the idle handling's, a tap beside it) counts as "no".
+    if (answer.toBool() != true || answer.typeId() != QMetaType::Bool)
+        co_return;
+    order().deleteItem();
+    if (navigator) {
+        if (m_routeId > 0)
+            navigator->remove(m_routeId);
+        else
+            navigator->pop();
+    }
+    emit closed();
+}
