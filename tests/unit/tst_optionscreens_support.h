@@ -169,15 +169,15 @@ inline Catalogue catalogue()
     return c;
 }
 
-// Puts the catalogue where the menu load leaves it.
-inline void load(const Catalogue &c)
+// Puts the catalogue where the menu load leaves it; a picture address with "%1" names each item's.
+inline void load(const Catalogue &c, const QString &pictures = u"http://127.0.0.1:1/images/%1.png"_s)
 {
     CartProvider::instance().modificationGroups = c.modifierGroups;
     CartProvider::instance().variantGroups = c.variantGroups;
     MyOrderProvider::instance().menuItems = c.menuItems;
     std::vector<localApi::Image> images;
     for (const localApi::MenuItem &item : c.menuItems)
-        images.push_back({.id = *item.imageID, .imageUrl = u"http://127.0.0.1:1/images/%1.png"_s.arg(*item.id)});
+        images.push_back({.id = *item.imageID, .imageUrl = pictures.contains(u"%1"_s) ? pictures.arg(*item.id) : pictures});
     MyOrderProvider::instance().setImages(images);
 }
 

@@ -1,0 +1,39 @@
+import QtQuick
+import Kiosk
+import "../widgets"
+
+// The option screen ("/option"): the item panel over the option wizard. Opened with
+// OptionPageState::argument(menuItemId, isEdit).
+Rectangle {
+    id: page
+    property var menuItemId: 0
+    property bool isEdit: false
+    property int routeId: 0
+
+    color: "white"
+
+    OptionPageState {
+        id: wizardState
+        menuItemId: page.menuItemId
+        isEdit: page.isEdit
+        routeId: page.routeId
+        Component.onCompleted: start()
+    }
+
+    ItemDescView {
+        id: panel
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        menuItemId: page.menuItemId
+        routeId: page.routeId
+    }
+
+    OptionView {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: panel.bottom
+        anchors.bottom: parent.bottom
+        optionState: wizardState
+    }
+}
