@@ -681,16 +681,45 @@ private slots:
         QCOMPARE(nav().top()->id, optionRoute);
     }
 
+    void comboAddFailureStaysUsable_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("toastText");
+        QTest::newRow("refused") << true << QString();
+        QTest::newRow("no answer") << false << u"no reply within 30 seconds"_s;
+    }
     void comboAddFailureStaysUsable()
     {
+        QFETCH(bool, answered);
+        QFETCH(QString, toastText);
+        ManualClock clock;
         auto state = open(cat.combo, false);
-        pos.orders->enqueue("POST", "/api/ComboDetail", Reply::text("refused", 500));
+        pos.orders->enqueue("POST", "/api/ComboDetail", answered ? Reply::text("refused", 500) : Reply{.noAnswer = true});
         state->comboItemClick(1, 0);
-        QVERIFY(until([&] { return flow().size() == 1; }));
+        QVERIFY(pos.orders->waitForRequests(1));
+        clock.advance(std::chrono::seconds(30));
+        QVERIFY(until([&] { return flow().size() == 1 && (answered || !toast().isEmpty()); }));
         QTest::qWait(50);
+        QCOMPARE(toast(), toastText);
         QCOMPARE(nav().depth(), 1);
+        QCOMPARE(state->comboCount(1, 0), 0);
         state->comboItemClick(1, 1);
         QVERIFY(until([&] { return state->comboCount(1, 1) == 1; }));
+    }
+
+    void aClosedScreenIgnoresLateReplies()
+    {
+        ManualClock clock;
+        auto state = open(cat.combo, false);
+        service->delay = std::chrono::milliseconds(100);
+        state->comboItemClick(1, 0);
+        QVERIFY(pos.orders->waitForRequests(1));
+        state.reset();
+        clock.advance(std::chrono::milliseconds(100));
+        QVERIFY(until([&] { return provider().selectedComboDetail.has_value(); }));
+        QTest::qWait(50);
+        // The combo line is on the order; no choice screen opens over a screen that is gone.
+        QCOMPARE(nav().depth(), 1);
     }
 };
 
