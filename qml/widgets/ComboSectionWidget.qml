@@ -66,12 +66,11 @@ Flickable {
                                     Item {
                                         width: parent.width
                                         height: 200
-                                        Image {
+                                        Picture {
                                             anchors.fill: parent
                                             visible: cell.modelData.imageUrl !== ""
                                             source: cell.modelData.imageUrl
                                             fillMode: Image.PreserveAspectFit
-                                            asynchronous: true
                                         }
                                     }
                                     Text {

@@ -32,7 +32,8 @@ Rectangle {
             anchors.margins: 12
             clip: true
 
-            Image {
+            // Through the disk-cached network picture.
+            Picture {
                 id: picture
                 objectName: "itemPicture"
                 visible: desc.imageUrl !== ""
@@ -40,8 +41,6 @@ Rectangle {
                 height: 360
                 anchors.verticalCenter: parent.verticalCenter
                 source: desc.imageUrl
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
             }
 
             // A long summary scrolls within the panel.

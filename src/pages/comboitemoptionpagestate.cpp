@@ -1,13 +1,14 @@
 #include "comboitemoptionpagestate.h"
 
+#include "kit/formats.h"
+#include "kit/kitdialogs.h"
+#include "kit/quantitystepper.h"
 #include "optionrules.h"
-#include "optionstepper.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/order/takingorderprovider.h"
 #include "services/util/namehelper.h"
-#include "ui/loadingview.h"
 #include "ui/translator.h"
 
 #include <QPointer>
@@ -33,6 +34,23 @@ const rec::List<orderApiV2::ModifierDetail> &comboModifiers()
     return combo ? combo->modifierList : none;
 }
 
+qint64 comboModifierQuantity(qint64 modifierItemId)
+{
+    return OptionRules::modifierQuantity(comboModifiers(), modifierItemId);
+}
+
+// As on the wizard: one step of one per request, each awaited; false when a step changed nothing.
+QCoro::Task<bool> bringModifierTo(qint64 modifierItemId, qint64 target)
+{
+    while (comboModifierQuantity(modifierItemId) != target) {
+        const qint64 before = comboModifierQuantity(modifierItemId);
+        co_await order().setComboItemModifierQty(modifierItemId, target > before ? u"add"_s : u"minus"_s);
+        if (comboModifierQuantity(modifierItemId) == before)
+            co_return false;
+    }
+    co_return true;
+}
+
 } // namespace
 
 ComboItemOptionPageState::ComboItemOptionPageState(localApi::ComboItem comboItem, QObject *parent)
@@ -53,6 +71,9 @@ ComboItemOptionPageState::ComboItemOptionPageState(localApi::ComboItem comboItem
                              return a.orderIndex.value_or(0) < b.orderIndex.value_or(0);
                          });
     }
+    m_modifierSteps = new QuantityStepper(
+        [](QString modifier, int quantity) { return bringModifierTo(modifier.toLongLong(), quantity); }, this);
+    connect(m_modifierSteps, &QuantityStepper::shownChanged, this, &ComboItemOptionPageState::refresh);
     build();
     connect(&order(), &TakingOrderProvider::changed, this, &ComboItemOptionPageState::refresh);
     connect(&Translator::instance(), &Translator::localeChanged, this, &ComboItemOptionPageState::build);
@@ -94,7 +115,7 @@ void ComboItemOptionPageState::build()
             tiles << QVariantMap{{u"index"_s, i},
                                  {u"variantId"_s, price.variantId.value_or(0)},
                                  {u"name"_s, price.variantName.value_or(QString())},
-                                 {u"price"_s, OptionRules::money(price.price.value_or(0))}};
+                                 {u"price"_s, Formats::dollars(price.price.value_or(0))}};
         }
         m_sections << QVariantMap{{u"kind"_s, u"size"_s},
                                   {u"title"_s, select + u"Size "_s},
@@ -108,7 +129,7 @@ void ComboItemOptionPageState::build()
         for (const localApi::ModifierItem &modifier : group.modifierItems) {
             tiles << QVariantMap{{u"itemId"_s, modifier.id.value_or(0)},
                                  {u"name"_s, NameHelper::currentName(modifier.nameList, locale)},
-                                 {u"price"_s, OptionRules::money(modifier.price.value_or(0))}};
+                                 {u"price"_s, Formats::dollars(modifier.price.value_or(0))}};
         }
         const bool required = OptionRules::isRequired(group.minSelections);
         m_sections << QVariantMap{
@@ -143,10 +164,7 @@ bool ComboItemOptionPageState::hasModifier(qint64 modifierItemId) const
 
 qint64 ComboItemOptionPageState::modifierQuantity(qint64 modifierItemId) const
 {
-    const auto it = m_steppers.find(modifierItemId);
-    if (it != m_steppers.end())
-        return it->second->shown();
-    return OptionRules::modifierQuantity(comboModifiers(), modifierItemId);
+    return m_modifierSteps->shown(QString::number(modifierItemId), int(comboModifierQuantity(modifierItemId)));
 }
 
 void ComboItemOptionPageState::variantClick(int index)
@@ -163,33 +181,16 @@ void ComboItemOptionPageState::optionClick(int group, qint64 modifierItemId)
     order().updateComboItemModifier(modifierItemId, m_modifierGroups[group].allowSameOption.value_or(false));
 }
 
-OptionStepper *ComboItemOptionPageState::stepperFor(qint64 modifierItemId)
-{
-    auto it = m_steppers.find(modifierItemId);
-    if (it != m_steppers.end())
-        return it->second;
-    auto *stepper = new OptionStepper(
-        [modifierItemId] { return OptionRules::modifierQuantity(comboModifiers(), modifierItemId); },
-        [modifierItemId](qint64 target) -> QCoro::Task<> {
-            const qint64 now = OptionRules::modifierQuantity(comboModifiers(), modifierItemId);
-            co_await order().setComboItemModifierQty(modifierItemId, target > now ? u"add"_s : u"minus"_s);
-        },
-        this);
-    connect(stepper, &OptionStepper::shownChanged, this, &ComboItemOptionPageState::refresh);
-    m_steppers.emplace(modifierItemId, stepper);
-    return stepper;
-}
-
 void ComboItemOptionPageState::removeModifierItem(qint64 modifierItemId)
 {
     if (modifierQuantity(modifierItemId) < 1)
         return;
-    stepperFor(modifierItemId)->step(-1);
+    m_modifierSteps->step(QString::number(modifierItemId), -1, int(comboModifierQuantity(modifierItemId)), 0);
 }
 
 void ComboItemOptionPageState::addModifierItem(qint64 modifierItemId)
 {
-    stepperFor(modifierItemId)->step(+1);
+    m_modifierSteps->step(QString::number(modifierItemId), +1, int(comboModifierQuantity(modifierItemId)), 0);
 }
 
 void ComboItemOptionPageState::backClick()
@@ -204,11 +205,10 @@ void ComboItemOptionPageState::confirmClick()
     const auto unmet = OptionRules::unmetGroups(m_modifierGroups, comboModifiers());
     if (!unmet.empty()) {
         const localApi::ModifierGroup &group = *unmet.front();
-        LoadingView::showToast(
+        KitDialogs::toastMiddle(
             OptionRules::withArgs(textOf("option.atLeast"),
                                   {{u"min"_s, QString::number(group.minSelections.value_or(0))},
-                                   {u"name"_s, NameHelper::currentName(group.nameList, AppLocale::current())}}),
-            LoadingView::Center);
+                                   {u"name"_s, NameHelper::currentName(group.nameList, AppLocale::current())}}));
         return;
     }
     close(QVariant());

@@ -9,7 +9,7 @@
 //
 // The opener makes the state with the chosen combo item (open()), which the QML page receives as
 // its property "pageState"; the state goes when its route has left the stack. The modifier quantity
-// buttons go through a OptionStepper; cancel and confirm act once.
+// buttons go through the shared QuantityStepper; cancel and confirm act once.
 
 #include "records/localApi.h"
 
@@ -20,11 +20,10 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include <map>
 #include <vector>
 
 class Navigator;
-class OptionStepper;
+class QuantityStepper;
 
 class ComboItemOptionPageState : public QObject
 {
@@ -75,7 +74,6 @@ private:
     void build();
     void refresh();
     void close(const QVariant &result);
-    OptionStepper *stepperFor(qint64 modifierItemId);
 
     localApi::ComboItem m_comboItem;
     std::vector<localApi::ComboItemPrice> m_enabledPrices;
@@ -85,5 +83,5 @@ private:
     int m_routeId = 0;
     int m_revision = 0;
     bool m_closed = false;
-    std::map<qint64, OptionStepper *> m_steppers;
+    QuantityStepper *m_modifierSteps = nullptr;
 };

@@ -1,12 +1,13 @@
 #include "optionitemdescstate.h"
 
+#include "kit/formats.h"
+#include "kit/kitdialogs.h"
+#include "kit/quantitystepper.h"
 #include "optionrules.h"
-#include "optionstepper.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
-#include "ui/dialoghelper.h"
 #include "ui/translator.h"
 
 #include <QPointer>
@@ -20,15 +21,27 @@ TakingOrderProvider &order()
     return TakingOrderProvider::instance();
 }
 
-const QUrl kYesNoDialog{u"qrc:/qml/widgets/YesNoDialog.qml"_s};
+qint64 lineQuantity()
+{
+    return order().selectedOrderDetails ? order().selectedOrderDetails->quantity.value_or(0) : 0;
+}
+
+QString lineKey()
+{
+    return order().selectedOrderDetails ? order().selectedOrderDetails->id.value_or(QString()) : QString();
+}
 
 } // namespace
 
 ItemDescState::ItemDescState(QObject *parent) : QObject(parent)
 {
-    m_stepper = new OptionStepper([] { return order().selectedOrderDetails ? order().selectedOrderDetails->quantity.value_or(0) : 0; },
-                                  [](qint64 target) -> QCoro::Task<> { co_await order().setQuantity(target); }, this);
-    connect(m_stepper, &OptionStepper::shownChanged, this, &ItemDescState::changed);
+    m_stepper = new QuantityStepper(
+        [](QString, int quantity) -> QCoro::Task<bool> {
+            co_await order().setQuantity(quantity);
+            co_return lineQuantity() == quantity;
+        },
+        this);
+    connect(m_stepper, &QuantityStepper::shownChanged, this, &ItemDescState::changed);
     connect(&order(), &TakingOrderProvider::changed, this, &ItemDescState::refresh);
     connect(&Translator::instance(), &Translator::localeChanged, this, &ItemDescState::refresh);
     refresh();
@@ -106,28 +119,28 @@ QVariantList ItemDescState::comboRows() const
 
 qint64 ItemDescState::quantity() const
 {
-    return order().selectedOrderDetails ? m_stepper->shown() : 0;
+    return order().selectedOrderDetails ? m_stepper->shown(lineKey(), int(lineQuantity())) : 0;
 }
 
 QString ItemDescState::totalText() const
 {
     const auto &line = order().selectedOrderDetails;
     return Translator::instance().text(u"option.total"_s)
-           + OptionRules::money(line ? line->subtotalAmount.value_or(0) : 0);
+           + Formats::dollars(line ? line->subtotalAmount.value_or(0) : 0);
 }
 
 void ItemDescState::reduceQty()
 {
     if (!minusEnabled())
         return;
-    m_stepper->step(-1);
+    m_stepper->step(lineKey(), -1, int(lineQuantity()));
 }
 
 void ItemDescState::addQty()
 {
     if (!order().selectedOrderDetails)
         return;
-    m_stepper->step(+1);
+    m_stepper->step(lineKey(), +1, int(lineQuantity()));
 }
 
 void ItemDescState::removeClick()
@@ -145,14 +158,12 @@ QCoro::Task<> ItemDescState::askRemove()
     QPointer<ItemDescState> self(this);
     QPointer<Navigator> navigator(&shell->navigator());
     m_removeOpen = true;
-    const int dialog = DialogHelper::showOn(*navigator, kYesNoDialog, {{u"question"_s, u"option.removeItem"_s}},
-                                            std::nullopt, true);
-    const QVariant answer = co_await navigator->popped(dialog);
+    const bool yes = co_await KitDialogs::askYesNo(*navigator, u"option.removeItem"_s);
     if (!self)
         co_return;
     m_removeOpen = false;
-    // Any close but "yes" (the idle handling's, a tap beside it) counts as "no".
-    if (answer.toBool() != true || answer.typeId() != QMetaType::Bool)
+    // Any close but "yes" (the idle handling's, "no") keeps the line.
+    if (!yes)
         co_return;
     order().deleteItem();
     if (navigator) {

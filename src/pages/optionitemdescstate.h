@@ -7,7 +7,7 @@
 //
 // The item is the entry of MyOrderProvider::menuItems with the screen's item id; an item missing
 // there shows its name from the name maps, no picture and no description. The quantity buttons go
-// through a stepper, so quick taps are all counted; remove asks first (a keyed yes/no dialog) and,
+// through the shared QuantityStepper, so quick taps are all counted; remove asks first (a keyed yes/no dialog) and,
 // on "yes", deletes the line and closes the option screen. Remove acts once while it is open.
 
 #include "records/localApi.h"
@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-class OptionStepper;
+class QuantityStepper;
 
 class ItemDescState : public QObject
 {
@@ -84,5 +84,5 @@ private:
         QStringList modifierGroups;
         QVariantList combos;
     } m_summary;
-    OptionStepper *m_stepper = nullptr;
+    QuantityStepper *m_stepper = nullptr;
 };

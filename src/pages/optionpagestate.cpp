@@ -1,8 +1,10 @@
 #include "optionpagestate.h"
 
 #include "comboitemoptionpagestate.h"
+#include "kit/formats.h"
+#include "kit/kitdialogs.h"
+#include "kit/quantitystepper.h"
 #include "optionrules.h"
-#include "optionstepper.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
@@ -10,7 +12,6 @@
 #include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
-#include "ui/loadingview.h"
 #include "ui/translator.h"
 
 #include <QPointer>
@@ -34,10 +35,31 @@ const std::optional<orderApiV2::OrderDetail> &line()
     return order().selectedOrderDetails;
 }
 
+qint64 lineModifierQuantity(qint64 modifierItemId)
+{
+    return line() ? OptionRules::modifierQuantity(line()->modifierList, modifierItemId) : 0;
+}
+
+// The modifier quantity operations move a quantity by one; each step waits for its reply. False when
+// a step changed nothing (refused or failed).
+QCoro::Task<bool> bringModifierTo(qint64 modifierItemId, qint64 target)
+{
+    while (lineModifierQuantity(modifierItemId) != target) {
+        const qint64 before = lineModifierQuantity(modifierItemId);
+        co_await order().setModifierQty(modifierItemId, target > before ? u"add"_s : u"minus"_s);
+        if (lineModifierQuantity(modifierItemId) == before)
+            co_return false;
+    }
+    co_return true;
+}
+
 } // namespace
 
 OptionPageState::OptionPageState(QObject *parent) : QObject(parent)
 {
+    m_modifierSteps = new QuantityStepper(
+        [](QString modifier, int quantity) { return bringModifierTo(modifier.toLongLong(), quantity); }, this);
+    connect(m_modifierSteps, &QuantityStepper::shownChanged, this, &OptionPageState::refresh);
     connect(&order(), &TakingOrderProvider::changed, this, &OptionPageState::refresh);
     connect(&Translator::instance(), &Translator::localeChanged, this, [this] {
         if (m_started)
@@ -149,7 +171,7 @@ void OptionPageState::buildPages()
                 const localApi::Variant *variant = OptionRules::findVariant(group, *price.variantId);
                 tiles << QVariantMap{{u"variantId"_s, *price.variantId},
                                      {u"name"_s, NameHelper::currentName(variant->nameList, locale, true)},
-                                     {u"price"_s, OptionRules::money(price.price.value_or(0))}};
+                                     {u"price"_s, Formats::dollars(price.price.value_or(0))}};
             }
             map = {{u"kind"_s, u"size"_s},
                    {u"title"_s, select + NameHelper::currentName(group.nameList, locale, true)},
@@ -167,7 +189,7 @@ void OptionPageState::buildPages()
                 tiles << QVariantMap{
                     {u"itemId"_s, modifier.id.value_or(0)},
                     {u"name"_s, NameHelper::currentName(modifier.nameList, locale)},
-                    {u"price"_s, request && price <= 0 ? QString() : OptionRules::money(price)},
+                    {u"price"_s, request && price <= 0 ? QString() : Formats::dollars(price)},
                     {u"kind"_s, request ? u"request"_s : type == u"1"_s ? u"option"_s : u"empty"_s},
                     {u"allowSameOption"_s, allowSame}};
             }
@@ -194,7 +216,7 @@ void OptionPageState::buildPages()
             }
             items << QVariantMap{{u"name"_s, name},
                                  {u"imageUrl"_s, imageUrl},
-                                 {u"price"_s, OptionRules::money(comboItem.price.value_or(0))}};
+                                 {u"price"_s, Formats::dollars(comboItem.price.value_or(0))}};
         }
         m_comboModel << QVariantMap{{u"title"_s, OptionRules::comboSectionTitle(section, select, upTo)},
                                     {u"label"_s, labelOf(section.minSelections)},
@@ -246,10 +268,7 @@ bool OptionPageState::hasModifier(qint64 modifierItemId) const
 
 qint64 OptionPageState::modifierQuantity(qint64 modifierItemId) const
 {
-    const auto it = m_steppers.find(modifierItemId);
-    if (it != m_steppers.end())
-        return it->second->shown();
-    return line() ? OptionRules::modifierQuantity(line()->modifierList, modifierItemId) : 0;
+    return m_modifierSteps->shown(QString::number(modifierItemId), int(lineModifierQuantity(modifierItemId)));
 }
 
 const localApi::ComboItem *OptionPageState::comboItemAt(int section, int item) const
@@ -308,35 +327,16 @@ QCoro::Task<> OptionPageState::requestTap(int page, qint64 modifierItemId)
     moveTo(m_currentPage + 1);
 }
 
-OptionStepper *OptionPageState::stepperFor(qint64 modifierItemId)
-{
-    auto it = m_steppers.find(modifierItemId);
-    if (it != m_steppers.end())
-        return it->second;
-    auto *stepper = new OptionStepper(
-        [modifierItemId] {
-            return line() ? OptionRules::modifierQuantity(line()->modifierList, modifierItemId) : 0;
-        },
-        [modifierItemId](qint64 target) -> QCoro::Task<> {
-            const qint64 now = line() ? OptionRules::modifierQuantity(line()->modifierList, modifierItemId) : 0;
-            co_await order().setModifierQty(modifierItemId, target > now ? u"add"_s : u"minus"_s);
-        },
-        this);
-    connect(stepper, &OptionStepper::shownChanged, this, &OptionPageState::refresh);
-    m_steppers.emplace(modifierItemId, stepper);
-    return stepper;
-}
-
 void OptionPageState::removeModifierItem(qint64 modifierItemId)
 {
     if (modifierQuantity(modifierItemId) < 1)
         return;
-    stepperFor(modifierItemId)->step(-1);
+    m_modifierSteps->step(QString::number(modifierItemId), -1, int(lineModifierQuantity(modifierItemId)), 0);
 }
 
 void OptionPageState::addModifierItem(qint64 modifierItemId)
 {
-    stepperFor(modifierItemId)->step(+1);
+    m_modifierSteps->step(QString::number(modifierItemId), +1, int(lineModifierQuantity(modifierItemId)), 0);
 }
 
 bool OptionPageState::modifierCheckPasses(const localApi::ModifierGroup &group)
@@ -346,8 +346,7 @@ bool OptionPageState::modifierCheckPasses(const localApi::ModifierGroup &group)
     const qint64 min = group.minSelections.value_or(0);
     if (chosen >= min)
         return true;
-    LoadingView::showToast(OptionRules::withArgs(textOf("option.mustSelect"), {{u"min"_s, QString::number(min)}}),
-                           LoadingView::Center);
+    KitDialogs::toastMiddle(OptionRules::withArgs(textOf("option.mustSelect"), {{u"min"_s, QString::number(min)}}));
     return false;
 }
 
@@ -356,10 +355,9 @@ bool OptionPageState::comboCheckPasses()
     const auto unmet = OptionRules::unmetSections(m_comboSections, line());
     if (unmet.empty())
         return true;
-    LoadingView::showToast(OptionRules::withArgs(textOf("option.atLeast"),
-                                                 {{u"min"_s, QString::number(unmet.front()->minSelections.value_or(0))},
-                                                  {u"name"_s, unmet.front()->sectionName.value_or(QString())}}),
-                           LoadingView::Center);
+    KitDialogs::toastMiddle(OptionRules::withArgs(textOf("option.atLeast"),
+                                                  {{u"min"_s, QString::number(unmet.front()->minSelections.value_or(0))},
+                                                   {u"name"_s, unmet.front()->sectionName.value_or(QString())}}));
     return false;
 }
 

@@ -16,7 +16,7 @@
 // and on the last page asks the POS server whether the order is valid before the screen closes.
 // Back on the first page closes the screen and, for a line just added from the menu, deletes it.
 // Next and back act once while their request is under way; the modifier quantity buttons go
-// through a OptionStepper, so quick taps are all counted.
+// through the shared QuantityStepper, so quick taps are all counted.
 //
 // The screen is opened with argument(menuItemId, isEdit); a combo choice with sizes or modifiers of
 // its own opens "/combo-option" over it (ComboItemOptionPageState).
@@ -29,10 +29,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <map>
 #include <vector>
 
-class OptionStepper;
+class QuantityStepper;
 
 class OptionPageState : public QObject
 {
@@ -129,7 +128,7 @@ private:
     bool modifierCheckPasses(const localApi::ModifierGroup &group);
     bool comboCheckPasses();
     const localApi::ComboItem *comboItemAt(int section, int item) const;
-    OptionStepper *stepperFor(qint64 modifierItemId);
+    qint64 serverModifierQuantity(qint64 modifierItemId) const;
 
     QCoro::Task<> requestTap(int page, qint64 modifierItemId);
     QCoro::Task<> nextTap();
@@ -157,5 +156,5 @@ private:
     std::vector<Page> m_pageList;
     QVariantList m_pages;
     QVariantList m_comboModel;
-    std::map<qint64, OptionStepper *> m_steppers;
+    QuantityStepper *m_modifierSteps = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "optionrules.h"
 
+#include "kit/formats.h"
 #include "services/util/namehelper.h"
 
 #include <algorithm>
@@ -36,11 +37,6 @@ void sortByOrderIndex(std::vector<T> &items)
     std::stable_sort(items.begin(), items.end(), [](const T &a, const T &b) {
         return a.orderIndex.value_or(0) < b.orderIndex.value_or(0);
     });
-}
-
-int weight(const QString &entry)
-{
-    return int(entry.size()) + 2;
 }
 
 } // namespace
@@ -249,70 +245,11 @@ qint64 firstMatchQuantity(const std::optional<orderApiV2::OrderDetail> &line, co
     return 0;
 }
 
-QString money(double amount)
-{
-    return u"$"_s + QString::number(amount, 'f', 2);
-}
-
 QString withArgs(QString text, const QList<std::pair<QString, QString>> &args)
 {
     for (const auto &[name, value] : args)
         text.replace(u"{"_s + name + u"}"_s, value);
     return text;
-}
-
-QString shortList(const QStringList &entries)
-{
-    const int n = int(entries.size());
-    const QString ellipsis = u"..."_s;
-    int sum = 0;
-    int taken = 0;
-    while (sum < 80 || taken < 3) {
-        if (taken == n)
-            return entries.join(u", "_s);
-        sum += weight(entries[taken]);
-        ++taken;
-    }
-    QStringList front = entries.mid(0, taken);
-    QStringList tail;
-    const int remaining = n - taken;
-    if (remaining == 0) {
-        if (n <= 5)
-            return entries.join(u", "_s);
-        // The last two of the front run become the tail; their weights stay counted.
-        tail = front.mid(front.size() - 2);
-        front.resize(front.size() - 2);
-    } else if (remaining == 1) {
-        if (n == 4)
-            return entries.join(u", "_s);
-        tail << front.takeLast() << entries.last();
-        sum += weight(entries.last());
-    } else {
-        if (n > 100) {
-            while (sum > 75 && !front.isEmpty())
-                sum -= weight(front.takeLast());
-            front << ellipsis;
-            return front.join(u", "_s);
-        }
-        tail = entries.mid(n - 2);
-        sum += weight(tail[0]) + weight(tail[1]);
-    }
-    const int between = n - int(front.size()) - int(tail.size());
-    bool hasEllipsis = between > 0;
-    if (hasEllipsis)
-        sum += 5;
-    while (sum > 80 && front.size() > 3) {
-        sum -= weight(front.takeLast());
-        if (!hasEllipsis) {
-            hasEllipsis = true;
-            sum += 5;
-        }
-    }
-    QStringList out = front;
-    if (hasEllipsis)
-        out << ellipsis;
-    out << tail;
-    return out.join(u", "_s);
 }
 
 Summary summaryOf(const orderApiV2::OrderDetail &line, const QLocale &locale)
@@ -336,7 +273,7 @@ Summary summaryOf(const orderApiV2::OrderDetail &line, const QLocale &locale)
         it->second << entry;
     }
     for (const auto &[groupId, entries] : groups) {
-        QString list = shortList(entries);
+        QString list = Formats::shortList(entries);
         list.remove(u'(').remove(u')');
         summary.modifierGroups << NameHelper::getModifierGroupName(groupId, locale) + u": "_s + list;
     }
@@ -349,7 +286,7 @@ Summary summaryOf(const orderApiV2::OrderDetail &line, const QLocale &locale)
         if (quantityOf(c) >= 2)
             row.name += u" *"_s + QString::number(quantityOf(c));
         if (c.subtotalAmt.value_or(0) > 0)
-            row.amount = u"+ "_s + money(*c.subtotalAmt);
+            row.amount = u"+ "_s + Formats::dollars(*c.subtotalAmt);
         if (c.variantID)
             row.variantName = c.variantName.value_or(QString());
         if (!c.modifierList.empty()) {
@@ -359,10 +296,10 @@ Summary summaryOf(const orderApiV2::OrderDetail &line, const QLocale &locale)
                 if (quantityOf(m) >= 2)
                     entry += u"* "_s + QString::number(quantityOf(m));
                 if (m.totalAmount.value_or(0) > 0)
-                    entry += u" "_s + money(*m.totalAmount);
+                    entry += u" "_s + Formats::dollars(*m.totalAmount);
                 entries << entry;
             }
-            row.modifiers = u"("_s + shortList(entries) + u")"_s;
+            row.modifiers = u"("_s + Formats::shortList(entries) + u")"_s;
         }
         summary.combos.push_back(row);
     }

@@ -91,13 +91,8 @@ qint64 firstMatchQuantity(const std::optional<orderApiV2::OrderDetail> &line, co
 
 // ---- texts ------------------------------------------------------------------------------------
 
-// "$" and the amount with two decimals.
-QString money(double amount);
 // A text with its "{name}" placeholders replaced.
 QString withArgs(QString text, const QList<std::pair<QString, QString>> &args);
-
-// The short list text of the choice summaries: entries joined by ", ", a long list cut around "...".
-QString shortList(const QStringList &entries);
 
 // The item panel's choices summary of a line.
 struct ComboSummary

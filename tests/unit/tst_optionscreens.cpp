@@ -6,6 +6,7 @@
 #include "pages/comboitemoptionpagestate.h"
 #include "pages/optionitemdescstate.h"
 #include "pages/optionpagestate.h"
+#include "kit/formats.h"
 #include "pages/optionrules.h"
 #include "route/routenames.h"
 #include "ui/appshell.h"
@@ -163,7 +164,7 @@ private slots:
     {
         QFETCH(QStringList, entries);
         QFETCH(QString, text);
-        QCOMPARE(OptionRules::shortList(entries), text);
+        QCOMPARE(Formats::shortList(entries), text);
     }
 
     void summary()

@@ -8,6 +8,7 @@
 // at that loopback subnet.
 
 #include "core/clock.h"
+#include "kit/kitdialogs.h"
 #include "optiontour.h"
 #include "pages/comboitemoptionpagestate.h"
 #include "pages/lanprobe.h"
@@ -208,6 +209,7 @@ int main(int argc, char *argv[])
     // Never the user's own settings.
     QTemporaryDir settingsDir;
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", settingsDir.path().toUtf8());
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     QGuiApplication app(argc, argv);
@@ -402,30 +404,30 @@ int main(int argc, char *argv[])
         }
         OptionPageState *wizard = tour.find<OptionPageState>();
         waitUntil([&] { return picturesLoaded(view.rootObject()); });
-        tour.shoot(QStringLiteral("20-option-combo") + tail);
+        tour.shoot(QStringLiteral("30-option-combo") + tail);
         wizard->nextClick();
-        tour.shoot(QStringLiteral("21-option-size") + tail);
+        tour.shoot(QStringLiteral("31-option-size") + tail);
         wizard->nextClick();
-        tour.shoot(QStringLiteral("22-option-toppings") + tail);
+        tour.shoot(QStringLiteral("32-option-toppings") + tail);
         wizard->nextClick();
-        tour.shoot(QStringLiteral("23-option-sauces") + tail);
+        tour.shoot(QStringLiteral("33-option-sauces") + tail);
         // The toppings page without a topping: next tells the minimum.
         wizard->backClick();
         auto &line = TakingOrderProvider::instance().selectedOrderDetails;
         std::erase_if(line->modifierList.items(), [](const orderApiV2::ModifierDetail &m) { return m.modifierGroupID == 10; });
         emit TakingOrderProvider::instance().changed();
         wizard->nextClick();
-        tour.shoot(QStringLiteral("24-option-minimum") + tail);
+        tour.shoot(QStringLiteral("34-option-minimum") + tail);
         LoadingView::instance().reset();
         OptionTour::prepare(optionPicture);
         emit TakingOrderProvider::instance().changed();
         if (ItemDescState *panel = tour.find<ItemDescState>())
             panel->removeClick();
-        tour.shoot(QStringLiteral("25-option-remove") + tail);
+        tour.shoot(QStringLiteral("35-option-remove") + tail);
         DialogNavigatorKey::close(nav, false);
         OptionTour::selectColaLine();
         ComboItemOptionPageState::open(nav, OptionTour::colaChoice());
-        tour.shoot(QStringLiteral("26-combo-option") + tail);
+        tour.shoot(QStringLiteral("36-combo-option") + tail);
         nav.pop();
     }
     Translator::instance().setLocale(QStringLiteral("en_US"));
@@ -438,6 +440,20 @@ int main(int argc, char *argv[])
         return 1;
     tour.shoot(QStringLiteral("19-shared-controls"));
 
+    // The kiosk's own keyboards and number pad; the guest screens' two shared dialogs.
+    view.setSource(QUrl(QStringLiteral("qrc:/tour/KeyboardsSheet.qml")));
+    if (!view.rootObject())
+        return 1;
+    tour.shoot(QStringLiteral("20-keyboards"));
+    view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    nav.pushNamedAndRemoveAll(QStringLiteral("/home"));
+    const int yesNo = KitDialogs::openYesNo(nav, QStringLiteral("youThere"));
+    tour.shoot(QStringLiteral("21-yes-no-dialog"));
+    nav.remove(yesNo, false);
+    const int counter = KitDialogs::openPayAtCounter(nav, QStringLiteral("1042"));
+    tour.shoot(QStringLiteral("22-pay-at-counter"));
+    nav.remove(counter);
+
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 33 ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 36 ? 0 : 1;
 }
