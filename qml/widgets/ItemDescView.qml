@@ -110,7 +110,12 @@ Rectangle {
                     Repeater {
                         model: desc.comboRows
                         Column {
-                            required property var modelData
+                            id: comboRow
+                            required property string name
+                            required property string amount
+                            required property string variantName
+                            required property string modifiers
+                            objectName: "itemCombo"
                             width: parent.width
                             Item {
                                 width: parent.width
@@ -119,7 +124,7 @@ Rectangle {
                                     id: comboName
                                     anchors.left: parent.left
                                     anchors.right: comboAmount.left
-                                    text: modelData.name
+                                    text: comboRow.name
                                     elide: Text.ElideRight
                                     font.pixelSize: 26
                                     font.weight: Font.Medium
@@ -128,21 +133,21 @@ Rectangle {
                                 Text {
                                     id: comboAmount
                                     anchors.right: parent.right
-                                    text: modelData.amount
+                                    text: comboRow.amount
                                     font.pixelSize: 26
                                     color: Theme.textSelection
                                 }
                             }
                             Text {
-                                visible: modelData.variantName !== ""
-                                text: modelData.variantName
+                                visible: comboRow.variantName !== ""
+                                text: comboRow.variantName
                                 font.pixelSize: 22
                                 color: Theme.grey
                             }
                             Text {
                                 width: parent.width
-                                visible: modelData.modifiers !== ""
-                                text: modelData.modifiers
+                                visible: comboRow.modifiers !== ""
+                                text: comboRow.modifiers
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 4
                                 elide: Text.ElideRight

@@ -35,6 +35,7 @@ QString lineKey()
 
 ItemDescState::ItemDescState(QObject *parent) : QObject(parent)
 {
+    m_comboRows = new RecordListModel({"id", "name", "amount", "variantName", "modifiers"}, "id", this);
     m_stepper = new QuantityStepper(
         [](QString, int quantity) -> QCoro::Task<bool> {
             co_await order().setQuantity(quantity);
@@ -68,16 +69,11 @@ void ItemDescState::setRouteId(int id)
 void ItemDescState::refresh()
 {
     const auto &line = order().selectedOrderDetails;
-    const OptionRules::Summary summary = line ? OptionRules::summaryOf(*line, AppLocale::current()) : OptionRules::Summary{};
-    m_summary.variant = summary.variant;
-    m_summary.modifierGroups = summary.modifierGroups;
-    m_summary.combos.clear();
-    for (const OptionRules::ComboSummary &row : summary.combos) {
-        m_summary.combos << QVariantMap{{u"name"_s, row.name},
-                                        {u"amount"_s, row.amount},
-                                        {u"variantName"_s, row.variantName},
-                                        {u"modifiers"_s, row.modifiers}};
-    }
+    m_summary = line ? OptionRules::summaryOf(*line, AppLocale::current()) : OptionRules::Summary{};
+    QList<RecordListModel::Row> rows;
+    for (const OptionRules::ComboSummary &row : m_summary.combos)
+        rows.append({row.id, row.name, row.amount, row.variantName, row.modifiers});
+    m_comboRows->setRows(rows);
     emit changed();
 }
 
@@ -110,11 +106,6 @@ QString ItemDescState::imageUrl() const
     if (!menuItem || !menuItem->imageID)
         return QString();
     return MyOrderProvider::instance().getImageUrl(*menuItem->imageID);
-}
-
-QVariantList ItemDescState::comboRows() const
-{
-    return m_summary.combos;
 }
 
 qint64 ItemDescState::quantity() const

@@ -10,12 +10,13 @@
 // through the shared QuantityStepper, so quick taps are all counted; remove asks first (a keyed yes/no dialog) and,
 // on "yes", deletes the line and closes the option screen. Remove acts once while it is open.
 
+#include "kit/recordlistmodel.h"
+#include "optionrules.h"
 #include "records/localApi.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 
 class QuantityStepper;
 
@@ -29,7 +30,7 @@ class ItemDescState : public QObject
     Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY changed)
     Q_PROPERTY(QString variantText READ variantText NOTIFY changed)
     Q_PROPERTY(QStringList modifierTexts READ modifierTexts NOTIFY changed)
-    Q_PROPERTY(QVariantList comboRows READ comboRows NOTIFY changed)
+    Q_PROPERTY(RecordListModel *comboRows READ comboRows CONSTANT)
     Q_PROPERTY(qint64 quantity READ quantity NOTIFY changed)
     Q_PROPERTY(bool minusEnabled READ minusEnabled NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
@@ -50,8 +51,9 @@ public:
     // The size's name, or "".
     QString variantText() const { return m_summary.variant; }
     QStringList modifierTexts() const { return m_summary.modifierGroups; }
-    // {name, amount, variantName, modifiers} per combo line, by orderIndex.
-    QVariantList comboRows() const;
+    // One row per combo line, by orderIndex, keyed by the combo line's id: name, amount,
+    // variantName, modifiers.
+    RecordListModel *comboRows() const { return m_comboRows; }
     // The line's quantity (0 without a line), as last tapped while a change is under way.
     qint64 quantity() const;
     bool minusEnabled() const { return quantity() > 1; }
@@ -78,11 +80,7 @@ private:
     qint64 m_menuItemId = 0;
     int m_routeId = 0;
     bool m_removeOpen = false;
-    struct Summary
-    {
-        QString variant;
-        QStringList modifierGroups;
-        QVariantList combos;
-    } m_summary;
+    OptionRules::Summary m_summary;
+    RecordListModel *m_comboRows = nullptr;
     QuantityStepper *m_stepper = nullptr;
 };

@@ -282,6 +282,7 @@ Summary summaryOf(const orderApiV2::OrderDetail &line, const QLocale &locale)
     sortByOrderIndex(combos);
     for (const orderApiV2::ComboOrderDetail &c : combos) {
         ComboSummary row;
+        row.id = c.id.value_or(QString());
         row.name = NameHelper::getItemName(c.menuItemID.value_or(0), locale);
         if (quantityOf(c) >= 2)
             row.name += u" *"_s + QString::number(quantityOf(c));

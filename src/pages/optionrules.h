@@ -97,6 +97,7 @@ QString withArgs(QString text, const QList<std::pair<QString, QString>> &args);
 // The item panel's choices summary of a line.
 struct ComboSummary
 {
+    QString id; // the combo line's
     QString name; // the item's name, with " *N" from quantity 2
     QString amount; // "+ $x.xx", or "" when the subtotal is not above 0
     QString variantName; // "" without a size

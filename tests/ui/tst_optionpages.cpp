@@ -117,16 +117,21 @@ private slots:
     void comboCardOpensTheChoiceScreenAndCancel()
     {
         open(cat.combo, false, std::nullopt);
+        // Water has no choices of its own: it is added, and the item panel lists it.
+        QVERIFY(ui->tap(u"comboCard_1_1"_s));
+        QVERIFY(ui->waitFor([&] { return ui->find(u"itemCombo"_s) != nullptr; }));
+        QVERIFY(ui->isShown(u"optionNext"_s));
         QVERIFY(ui->tap(u"comboCard_1_0"_s));
         QVERIFY(ui->waitFor([&] { return ui->isShown(u"comboCancel"_s); }));
         QVERIFY(ui->isShown(u"comboSizeTile_12"_s));
         QVERIFY(ui->tap(u"comboSizeTile_12"_s));
         QVERIFY(ui->waitFor([&] { return pos.count("/api/ComboDetail/variant") == 1; }));
         QVERIFY(ui->tap(u"comboCancel"_s));
-        QVERIFY(ui->waitFor([&] { return pos.count("/api/ComboDetail") == 2; }));
+        QVERIFY(ui->waitFor([&] { return pos.count("/api/ComboDetail") == 3; }));
         QCOMPARE(pos.last("/api/ComboDetail")->method, QByteArray("DELETE"));
         QCOMPARE(shell->navigator().top()->id, optionRoute);
         QVERIFY(ui->waitFor([&] { return !ui->find(u"comboBadge_1_0"_s); }));
+        QCOMPARE(service->line()["comboDetailsList"].size(), std::size_t(1));
     }
 };
 
