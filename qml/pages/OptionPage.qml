@@ -3,10 +3,11 @@ import Kiosk
 import "../widgets"
 
 // The option screen ("/option"): the item panel over the option wizard. Opened with
-// OptionPageState::argument(menuItemId, isEdit).
+// OptionPageState::argument(menuItemId, isEdit), or with the item itself as `menuItem`.
 Rectangle {
     id: page
     property var menuItemId: 0
+    property var menuItem
     property bool isEdit: false
     property int routeId: 0
 
@@ -14,7 +15,7 @@ Rectangle {
 
     OptionPageState {
         id: wizardState
-        menuItemId: page.menuItemId
+        menuItem: page.menuItem !== undefined ? page.menuItem : page.menuItemId
         isEdit: page.isEdit
         routeId: page.routeId
         Component.onCompleted: start()
@@ -25,7 +26,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        menuItemId: page.menuItemId
+        menuItemId: wizardState.menuItemId
         routeId: page.routeId
     }
 

@@ -83,6 +83,16 @@ void OptionPageState::setMenuItemId(qint64 id)
     emit setupChanged();
 }
 
+void OptionPageState::setMenuItem(const QVariant &item)
+{
+    m_menuItem = item;
+    if (item.metaType() == QMetaType::fromType<localApi::MenuItem>())
+        setMenuItemId(item.value<localApi::MenuItem>().id.value_or(0));
+    else
+        setMenuItemId(item.toLongLong());
+    emit setupChanged();
+}
+
 void OptionPageState::setIsEdit(bool edit)
 {
     if (m_isEdit == edit)

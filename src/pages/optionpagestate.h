@@ -26,6 +26,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QUrl>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -37,6 +38,7 @@ class OptionPageState : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(qint64 menuItemId READ menuItemId WRITE setMenuItemId NOTIFY setupChanged)
+    Q_PROPERTY(QVariant menuItem READ menuItem WRITE setMenuItem NOTIFY setupChanged)
     Q_PROPERTY(bool isEdit READ isEdit WRITE setIsEdit NOTIFY setupChanged)
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY setupChanged)
     Q_PROPERTY(QVariantList pages READ pages NOTIFY pagesChanged)
@@ -58,6 +60,10 @@ public:
 
     qint64 menuItemId() const { return m_menuItemId; }
     void setMenuItemId(qint64 id);
+    // The screen's item as the pusher hands it over: a localApi::MenuItem or its id; only the id
+    // is read.
+    QVariant menuItem() const { return m_menuItem; }
+    void setMenuItem(const QVariant &item);
     bool isEdit() const { return m_isEdit; }
     void setIsEdit(bool edit);
     int routeId() const { return m_routeId; }
@@ -135,6 +141,7 @@ private:
     QCoro::Task<> comboTap(localApi::ComboItem item);
 
     qint64 m_menuItemId = 0;
+    QVariant m_menuItem;
     bool m_isEdit = false;
     int m_routeId = 0;
     bool m_started = false;

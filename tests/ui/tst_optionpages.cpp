@@ -25,13 +25,20 @@ class OptionPagesTest : public QObject
     Catalogue cat;
     int optionRoute = 0;
 
-    void open(const localApi::MapperMenuMenuItem &mapper, bool isEdit, std::optional<qint64> variantId)
+    void open(const localApi::MapperMenuMenuItem &mapper, bool isEdit, std::optional<qint64> variantId,
+              bool itemItself = false)
     {
         service = std::make_unique<OrderService>(*mapper.menuItemID, variantId);
         pos.orders->setHandler([this](const FakeHttpServer::Request &r) { return service->handle(r); });
         TakingOrderProvider::instance().selectedMenuItem = mapper;
         TakingOrderProvider::instance().selectedOrderDetails = orderApiV2::OrderDetail::fromJson(service->line());
-        optionRoute = shell->navigator().pushNamed(RouteNames::option, OptionPageState::argument(*mapper.menuItemID, isEdit));
+        QVariantMap argument = OptionPageState::argument(*mapper.menuItemID, isEdit);
+        if (itemItself) {
+            // The item handed over whole, as the menu's tiles may do.
+            argument[u"properties"_s] = QVariantMap{{u"menuItem"_s, QVariant::fromValue(*mapper.menuItem)},
+                                                    {u"isEdit"_s, isEdit}};
+        }
+        optionRoute = shell->navigator().pushNamed(RouteNames::option, argument);
         QVERIFY(ui->loadRoot());
         QVERIFY(ui->waitFor([&] { return ui->isShown(u"optionNext"_s); }));
     }
@@ -68,6 +75,13 @@ private slots:
         MyOrderProvider::instance().reset();
         TakingOrderProvider::instance().reset();
         LoadingView::instance().reset();
+    }
+
+    void openedWithTheItemItself()
+    {
+        open(cat.drink, false, 11, true);
+        QCOMPARE(text(u"itemName"_s), u"Cola"_s);
+        QCOMPARE(text(u"optionNextText"_s), u"Add to Cart"_s);
     }
 
     void pagesMoveByProgramOnly()
