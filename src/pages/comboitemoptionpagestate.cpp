@@ -30,7 +30,7 @@ TakingOrderProvider &order()
 const rec::List<orderApiV2::ModifierDetail> &comboModifiers()
 {
     static const rec::List<orderApiV2::ModifierDetail> none;
-    const auto &combo = order().selectedComboDetail;
+    const auto &combo = order().selectedComboDetail();
     return combo ? combo->modifierList : none;
 }
 
@@ -153,7 +153,7 @@ void ComboItemOptionPageState::refresh()
 
 bool ComboItemOptionPageState::isVariantSelected(qint64 variantId) const
 {
-    const auto &combo = order().selectedComboDetail;
+    const auto &combo = order().selectedComboDetail();
     return combo && combo->variantID == variantId;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The combo choice screen (`ComboItemOptionPage`, "/combo-option"): the sizes and modifiers of one
-// combo line (TakingOrderProvider::selectedComboDetail), in one scrolling card: the size section
+// combo line (TakingOrderProvider::selectedComboDetail()), in one scrolling card: the size section
 // when the combo item is priced by size (its enabled prices), then one section per modifier group
 // of its menu item. Every tap is sent at once; cancel closes the screen with the result "cancel"
 // (the opener decides what becomes of the combo line), confirm closes it with no result once every

@@ -23,12 +23,12 @@ TakingOrderProvider &order()
 
 qint64 lineQuantity()
 {
-    return order().selectedOrderDetails ? order().selectedOrderDetails->quantity.value_or(0) : 0;
+    return order().selectedOrderDetails() ? order().selectedOrderDetails()->quantity.value_or(0) : 0;
 }
 
 QString lineKey()
 {
-    return order().selectedOrderDetails ? order().selectedOrderDetails->id.value_or(QString()) : QString();
+    return order().selectedOrderDetails() ? order().selectedOrderDetails()->id.value_or(QString()) : QString();
 }
 
 } // namespace
@@ -68,7 +68,7 @@ void ItemDescState::setRouteId(int id)
 
 void ItemDescState::refresh()
 {
-    const auto &line = order().selectedOrderDetails;
+    const auto &line = order().selectedOrderDetails();
     m_summary = line ? OptionRules::summaryOf(*line, AppLocale::current()) : OptionRules::Summary{};
     QList<RecordListModel::Row> rows;
     for (const OptionRules::ComboSummary &row : m_summary.combos)
@@ -110,12 +110,12 @@ QString ItemDescState::imageUrl() const
 
 qint64 ItemDescState::quantity() const
 {
-    return order().selectedOrderDetails ? m_stepper->shown(lineKey(), int(lineQuantity())) : 0;
+    return order().selectedOrderDetails() ? m_stepper->shown(lineKey(), int(lineQuantity())) : 0;
 }
 
 QString ItemDescState::totalText() const
 {
-    const auto &line = order().selectedOrderDetails;
+    const auto &line = order().selectedOrderDetails();
     return Translator::instance().text(u"option.total"_s)
            + Formats::dollars(line ? line->subtotalAmount.value_or(0) : 0);
 }
@@ -129,7 +129,7 @@ void ItemDescState::reduceQty()
 
 void ItemDescState::addQty()
 {
-    if (!order().selectedOrderDetails)
+    if (!order().selectedOrderDetails())
         return;
     m_stepper->step(lineKey(), +1, int(lineQuantity()));
 }

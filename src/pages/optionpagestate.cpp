@@ -32,7 +32,7 @@ TakingOrderProvider &order()
 
 const std::optional<orderApiV2::OrderDetail> &line()
 {
-    return order().selectedOrderDetails;
+    return order().selectedOrderDetails();
 }
 
 qint64 lineModifierQuantity(qint64 modifierItemId)
@@ -118,7 +118,7 @@ void OptionPageState::start()
         return;
     m_started = true;
 
-    const std::optional<localApi::MapperMenuMenuItem> &mapper = order().selectedMenuItem;
+    const std::optional<localApi::MapperMenuMenuItem> &mapper = order().selectedMenuItem();
     const localApi::MenuItem item = mapper && mapper->menuItem ? *mapper->menuItem : localApi::MenuItem{};
     m_multiPrice = mapper && mapper->multiPrice.value_or(false);
 
@@ -167,7 +167,7 @@ void OptionPageState::buildPages()
     const auto labelOf = [](std::optional<qint64> min) {
         return OptionRules::isRequired(min) ? textOf("option.required") : textOf("option.optional");
     };
-    const std::optional<localApi::MapperMenuMenuItem> &mapper = order().selectedMenuItem;
+    const std::optional<localApi::MapperMenuMenuItem> &mapper = order().selectedMenuItem();
 
     m_pages.clear();
     for (const Page &page : m_pageList) {

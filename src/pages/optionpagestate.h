@@ -6,7 +6,7 @@
 // modifier group. Pages move only by program, through next and back.
 //
 // Set-up (start(), once): the groups come from the selected menu entry's item
-// (TakingOrderProvider::selectedMenuItem) over the loaded menu's groups (CartProvider); a new line
+// (TakingOrderProvider::selectedMenuItem()) over the loaded menu's groups (CartProvider); a new line
 // without a size gets the entry's default size; every combo item gets its menu item from
 // MyOrderProvider::menuItems. The page lists are fixed from then on; tiles, marks and badges follow
 // the selected line whenever TakingOrderProvider notifies (`revision`).

@@ -237,7 +237,7 @@ private slots:
             // Edit: the line keeps its size, every page moves on as it stands, and the check passes.
             const auto built = provider().getOrderDetail();
             QVERIFY(built);
-            provider().selectedOrderDetails = built;
+            provider().setSelectedOrderDetails(built);
             route = openOption(*pick.item->id, true, state);
             const qsizetype before = m_sim->requests().size();
             state->start();

@@ -30,8 +30,8 @@ class OptionPagesTest : public QObject
     {
         service = std::make_unique<OrderService>(*mapper.menuItemID, variantId);
         pos.orders->setHandler([this](const FakeHttpServer::Request &r) { return service->handle(r); });
-        TakingOrderProvider::instance().selectedMenuItem = mapper;
-        TakingOrderProvider::instance().selectedOrderDetails = orderApiV2::OrderDetail::fromJson(service->line());
+        TakingOrderProvider::instance().setSelectedMenuItem(mapper);
+        TakingOrderProvider::instance().setSelectedOrderDetails(orderApiV2::OrderDetail::fromJson(service->line()));
         QVariantMap argument = OptionPageState::argument(*mapper.menuItemID, isEdit);
         if (itemItself) {
             // The item handed over whole, as the menu's tiles may do.
@@ -125,7 +125,8 @@ private slots:
         QVERIFY(ui->waitFor([&] { return service->line()["modifierList"].size() == 2
                                          && service->line()["modifierList"][1]["quantity"] == 2; }));
         QVERIFY(ui->waitFor([&] { return ui->find(u"modifierTile_201Badge"_s)->property("count").toInt() == 2; }));
-        QCOMPARE(text(u"itemModifiers"_s), u"Sauces: Ketchup* 2"_s);
+        // The panel follows the reply.
+        QVERIFY(ui->waitFor([&] { return text(u"itemModifiers"_s) == u"Sauces: Ketchup* 2"_s; }));
     }
 
     void comboCardOpensTheChoiceScreenAndCancel()

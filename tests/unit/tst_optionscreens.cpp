@@ -42,8 +42,8 @@ class TestOptionScreens : public QObject
     {
         service = std::make_unique<OrderService>(*mapper.menuItemID, variantId);
         pos.orders->setHandler([this](const FakeHttpServer::Request &r) { return service->handle(r); });
-        provider().selectedMenuItem = mapper;
-        provider().selectedOrderDetails = orderApiV2::OrderDetail::fromJson(service->line());
+        provider().setSelectedMenuItem(mapper);
+        provider().setSelectedOrderDetails(orderApiV2::OrderDetail::fromJson(service->line()));
         optionRoute = nav().pushNamed(RouteNames::option, OptionPageState::argument(*mapper.menuItemID, isEdit));
         auto state = std::make_unique<OptionPageState>();
         state->setMenuItemId(*mapper.menuItemID);
@@ -477,11 +477,11 @@ private slots:
         state->optionClick(2, 201);
         QVERIFY(until([&] { return flow().size() == 1 && state->modifierQuantity(201) == 1; }));
         state->addModifierItem(201);
-        QVERIFY(until([&] { return flow().size() == 2 && provider().selectedOrderDetails->modifierList.size() == 1; }));
+        QVERIFY(until([&] { return flow().size() == 2 && provider().selectedOrderDetails()->modifierList.size() == 1; }));
         QVERIFY(until([&] { return state->modifierQuantity(201) == 2; }));
         state->removeModifierItem(201);
         QVERIFY(until([&] { return flow().size() == 3; }));
-        QVERIFY(until([&] { return OptionRules::modifierQuantity(provider().selectedOrderDetails->modifierList, 201) == 1; }));
+        QVERIFY(until([&] { return OptionRules::modifierQuantity(provider().selectedOrderDetails()->modifierList, 201) == 1; }));
         state->removeModifierItem(201);
         QVERIFY(until([&] { return !state->hasModifier(201); }));
         QCOMPARE(state->modifierQuantity(201), 0);
@@ -512,7 +512,7 @@ private slots:
         QVERIFY(until([&] { return flow().size() == 2; }));
         QCOMPARE(panel.quantity(), 4);
         clock.advance(std::chrono::milliseconds(100));
-        QVERIFY(until([&] { return provider().selectedOrderDetails->quantity == 4; }));
+        QVERIFY(until([&] { return provider().selectedOrderDetails()->quantity == 4; }));
         QCOMPARE(flow(), (QList<QByteArray>{"POST /api/Details/quantity?detail_id=L1&quantity=2",
                                             "POST /api/Details/quantity?detail_id=L1&quantity=4"}));
         QCOMPARE(panel.quantity(), 4);
@@ -606,7 +606,7 @@ private slots:
         state->comboItemClick(1, 0); // cola, with sizes
         QVERIFY(until([&] { return comboScreen() != nullptr; }));
         ComboItemOptionPageState *screen = comboScreen();
-        QCOMPARE(provider().selectedComboDetail->id, u"C1"_s);
+        QCOMPARE(provider().selectedComboDetail()->id, u"C1"_s);
         const QVariantList sections = screen->sections();
         QCOMPARE(sections.size(), 1);
         QCOMPARE(sections[0].toMap().value(u"title"_s).toString(), u"Select Size "_s);
@@ -640,9 +640,9 @@ private slots:
         screen->optionClick(0, 201);
         QVERIFY(until([&] { return screen->modifierQuantity(201) == 1; }));
         screen->addModifierItem(201);
-        QVERIFY(until([&] { return OptionRules::modifierQuantity(provider().selectedComboDetail->modifierList, 201) == 2; }));
+        QVERIFY(until([&] { return OptionRules::modifierQuantity(provider().selectedComboDetail()->modifierList, 201) == 2; }));
         screen->removeModifierItem(201);
-        QVERIFY(until([&] { return OptionRules::modifierQuantity(provider().selectedComboDetail->modifierList, 201) == 1; }));
+        QVERIFY(until([&] { return OptionRules::modifierQuantity(provider().selectedComboDetail()->modifierList, 201) == 1; }));
         screen->removeModifierItem(201);
         QVERIFY(until([&] { return !screen->hasModifier(201); }));
         QCOMPARE(flow(), (QList<QByteArray>{
@@ -717,7 +717,7 @@ private slots:
         QVERIFY(pos.orders->waitForRequests(1));
         state.reset();
         clock.advance(std::chrono::milliseconds(100));
-        QVERIFY(until([&] { return provider().selectedComboDetail.has_value(); }));
+        QVERIFY(until([&] { return provider().selectedComboDetail().has_value(); }));
         QTest::qWait(50);
         // The combo line is on the order; no choice screen opens over a screen that is gone.
         QCOMPARE(nav().depth(), 1);

@@ -413,8 +413,9 @@ int main(int argc, char *argv[])
         tour.shoot(QStringLiteral("33-option-sauces") + tail);
         // The toppings page without a topping: next tells the minimum.
         wizard->backClick();
-        auto &line = TakingOrderProvider::instance().selectedOrderDetails;
+        auto line = TakingOrderProvider::instance().selectedOrderDetails();
         std::erase_if(line->modifierList.items(), [](const orderApiV2::ModifierDetail &m) { return m.modifierGroupID == 10; });
+        TakingOrderProvider::instance().setSelectedOrderDetails(line);
         emit TakingOrderProvider::instance().changed();
         wizard->nextClick();
         tour.shoot(QStringLiteral("34-option-minimum") + tail);

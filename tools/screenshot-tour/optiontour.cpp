@@ -163,7 +163,7 @@ void prepare(const std::function<QString(const QString &)> &picture)
     localApi::MapperMenuMenuItem mapper{.menuID = 1, .menuItemID = 1, .menuItem = items[0], .multiPrice = true};
     mapper.prices = {{.menuItemId = 1, .variantId = 11, .price = 9.9, .isDefault = true, .isActived = true},
                      {.menuItemId = 1, .variantId = 12, .price = 11.9, .isDefault = false, .isActived = true}};
-    TakingOrderProvider::instance().selectedMenuItem = mapper;
+    TakingOrderProvider::instance().setSelectedMenuItem(mapper);
 
     const auto modifier = [](qint64 item, qint64 group, qint64 quantity, double total) {
         return orderApiV2::ModifierDetail{.modifierItemID = item, .modifierGroupID = group, .qty = quantity,
@@ -182,14 +182,14 @@ void prepare(const std::function<QString(const QString &)> &picture)
     orderApiV2::ComboOrderDetail rings{.id = u"C3"_s, .menuItemID = 6, .comboSectionID = u"S2"_s, .quantity = 1,
                                        .price = 1.0, .subtotalAmt = 1.0, .orderIndex = 3};
     line.comboDetailsList = {cola, fries, rings};
-    TakingOrderProvider::instance().selectedOrderDetails = line;
+    TakingOrderProvider::instance().setSelectedOrderDetails(line);
 }
 
 void selectColaLine()
 {
-    const auto &line = TakingOrderProvider::instance().selectedOrderDetails;
+    const auto &line = TakingOrderProvider::instance().selectedOrderDetails();
     if (line && !line->comboDetailsList.empty())
-        TakingOrderProvider::instance().selectedComboDetail = line->comboDetailsList[0];
+        TakingOrderProvider::instance().setSelectedComboDetail(line->comboDetailsList[0]);
 }
 
 } // namespace OptionTour
