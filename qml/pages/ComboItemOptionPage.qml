@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The combo choice screen ("/combo-option"): the size section and the modifier sections of one
@@ -20,17 +21,17 @@ Rectangle {
         anchors.bottom: footer.top
         anchors.margins: 5
         anchors.topMargin: 40
-        radius: 16
-        color: "white"
+        radius: Theme.radiusCard
+        color: Theme.white
 
         // The list (`_optionView`).
         ListView {
             id: list
             objectName: "comboOptionList"
             anchors.fill: parent
-            anchors.margins: 20
+            anchors.margins: Theme.spaceS
             clip: true
-            spacing: 30
+            spacing: Theme.spaceM
             boundsBehavior: Flickable.StopAtBounds
             model: page.pageState ? page.pageState.sections : []
             delegate: Column {
@@ -40,7 +41,7 @@ Rectangle {
                 readonly property bool sizes: modelData.kind === "size"
                 readonly property bool steppers: !sizes && modelData.allowSameOption === true
                 width: list.width
-                spacing: 10
+                spacing: Theme.spaceXs
 
                 OptionSectionTitle {
                     width: parent.width
@@ -50,10 +51,10 @@ Rectangle {
                 }
                 Grid {
                     id: grid
-                    readonly property real tileWidth: (section.width - 60) / 4
+                    readonly property real tileWidth: (section.width - 3 * Theme.spaceS) / 4
                     columns: 4
-                    columnSpacing: 20
-                    rowSpacing: section.steppers ? 1 : 20
+                    columnSpacing: Theme.spaceS
+                    rowSpacing: section.steppers ? 1 : Theme.spaceS
                     Repeater {
                         model: section.modelData.tiles
                         Item {
@@ -108,51 +109,36 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: 132
 
-        Rectangle {
+        KioskButton {
             id: cancel
             objectName: "comboCancel"
             anchors.left: parent.left
-            anchors.leftMargin: 20
+            anchors.leftMargin: Theme.spaceS
             anchors.verticalCenter: parent.verticalCenter
             width: 350
             height: 80
-            radius: 8
-            color: "white"
-            border.width: 1
-            border.color: "black"
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("cancel")
-                font.pixelSize: 32
-                font.weight: Font.Medium
-                color: Theme.textSelection
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: page.pageState.backClick()
-            }
+            color: Theme.white
+            borderWidth: Theme.borderThin
+            borderColor: Theme.black
+            text: qsTr("cancel")
+            fontSize: Theme.fontHeading
+            fontWeight: Font.Medium
+            textColor: Theme.textSelection
+            onTap: page.pageState.backClick()
         }
-        Rectangle {
+        KioskButton {
             objectName: "comboConfirm"
             anchors.left: cancel.right
-            anchors.leftMargin: 20
+            anchors.leftMargin: Theme.spaceS
             anchors.right: parent.right
-            anchors.rightMargin: 20
+            anchors.rightMargin: Theme.spaceS
             anchors.verticalCenter: parent.verticalCenter
             height: 80
-            radius: 8
             color: Theme.secondary
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("confirm")
-                font.pixelSize: 32
-                font.weight: Font.Medium
-                color: "white"
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: page.pageState.confirmClick()
-            }
+            text: qsTr("confirm")
+            fontSize: Theme.fontHeading
+            fontWeight: Font.Medium
+            onTap: page.pageState.confirmClick()
         }
     }
 }

@@ -11,7 +11,7 @@ Rectangle {
     property bool isEdit: false
     property int routeId: 0
 
-    color: "white"
+    color: Theme.white
 
     OptionPageState {
         id: wizardState
@@ -26,7 +26,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        menuItemId: wizardState.menuItemId
+        menuItem: wizardState.menuItem
         routeId: page.routeId
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 
 // The combo sections page of the option wizard: one block per section (title with its range,
 // "required" or "optional", a 3-column grid of cards with minus and plus below each). The option
@@ -16,7 +17,7 @@ Flickable {
     Column {
         id: sections
         width: page.width
-        spacing: 20
+        spacing: Theme.spaceS
 
         Repeater {
             model: page.optionState.comboSections
@@ -25,7 +26,7 @@ Flickable {
                 required property var modelData
                 required property int index
                 width: sections.width
-                spacing: 10
+                spacing: Theme.spaceXs
 
                 OptionSectionTitle {
                     width: parent.width
@@ -36,8 +37,8 @@ Flickable {
 
                 Grid {
                     columns: 3
-                    columnSpacing: 20
-                    rowSpacing: 20
+                    columnSpacing: Theme.spaceS
+                    rowSpacing: Theme.spaceS
                     Repeater {
                         model: section.modelData.items
                         Item {
@@ -46,22 +47,25 @@ Flickable {
                             required property int index
                             readonly property int revision: page.optionState.revision
                             readonly property int count: revision >= 0 ? page.optionState.comboCount(section.index, index) : 0
-                            width: (sections.width - 40) / 3
+                            width: (sections.width - 2 * Theme.spaceS) / 3
+                            // Cells of (screen width - 10) / (screen height - 600).
                             height: width * 1320 / 1070
 
-                            // The card (`_displayComboItem`).
-                            Rectangle {
+                            // The card (`_displayComboItem`): a white button.
+                            KioskButton {
+                                id: card
                                 objectName: "comboCard_" + section.index + "_" + cell.index
                                 width: parent.width
                                 height: 300
-                                radius: 12
-                                color: "white"
-                                border.width: cell.count > 0 ? 5 : 1
-                                border.color: cell.count > 0 ? Theme.secondary : "#E0E0E0"
+                                radius: Theme.radiusButton
+                                color: Theme.white
+                                borderWidth: cell.count > 0 ? Theme.borderMark : Theme.borderThin
+                                borderColor: cell.count > 0 ? Theme.secondary : Theme.lightGrey
+                                text: cell.modelData.name
+                                padding: 12
+                                onTap: page.optionState.comboItemClick(section.index, cell.index)
 
-                                Column {
-                                    anchors.fill: parent
-                                    anchors.margins: 12
+                                contentItem: Column {
                                     spacing: 6
                                     Item {
                                         width: parent.width
@@ -79,7 +83,7 @@ Flickable {
                                         horizontalAlignment: Text.AlignHCenter
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
-                                        font.pixelSize: 28
+                                        font.pixelSize: Theme.fontBody
                                         font.weight: Font.Medium
                                         color: Theme.textSelection
                                     }
@@ -87,21 +91,17 @@ Flickable {
                                         width: parent.width
                                         text: cell.modelData.price
                                         horizontalAlignment: Text.AlignHCenter
-                                        font.pixelSize: 24
+                                        font.pixelSize: Theme.fontLabel
                                         color: Theme.grey
                                     }
                                 }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    onClicked: page.optionState.comboItemClick(section.index, cell.index)
-                                }
-                                OptionBadge {
-                                    objectName: "comboBadge_" + section.index + "_" + cell.index
-                                    count: cell.count
-                                    anchors.right: parent.right
-                                    anchors.top: parent.top
-                                    anchors.margins: -8
-                                }
+                            }
+                            OptionBadge {
+                                objectName: "comboBadge_" + section.index + "_" + cell.index
+                                count: cell.count
+                                anchors.right: card.right
+                                anchors.top: card.top
+                                anchors.margins: -8
                             }
 
                             OptionStepperRow {

@@ -1,26 +1,29 @@
 import QtQuick
 import Kiosk
+import "../components"
 
 // The item panel on top of the option screen: picture, name, description and the summary of the
 // choices, then the quantity, the line total and remove. ItemDescState decides everything.
 Rectangle {
     id: panel
-    property alias menuItemId: desc.menuItemId
-    property alias routeId: desc.routeId
-    readonly property alias state: desc
+    // The item (a localApi::MenuItem or its id) and the option screen's route.
+    property var menuItem
+    property int routeId: 0
 
     height: 538
     color: Theme.primary
 
     ItemDescState {
         id: desc
+        menuItem: panel.menuItem
+        routeId: panel.routeId
     }
 
     Rectangle {
         anchors.fill: parent
         anchors.margins: 16
-        radius: 24
-        color: "white"
+        radius: Theme.radiusCard
+        color: Theme.white
 
         // The description area (`_descriptionView`).
         Item {
@@ -48,7 +51,7 @@ Rectangle {
                 id: summary
                 objectName: "itemSummary"
                 anchors.left: picture.right
-                anchors.leftMargin: picture.visible ? 24 : 0
+                anchors.leftMargin: picture.visible ? Theme.spaceS : 0
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
@@ -79,7 +82,7 @@ Rectangle {
                         wrapMode: Text.Wrap
                         maximumLineCount: 4
                         elide: Text.ElideRight
-                        font.pixelSize: 26
+                        font.pixelSize: Theme.fontLabel
                         color: Theme.grey
                     }
                     // The choices summary (`_optionsView`).
@@ -88,7 +91,7 @@ Rectangle {
                         width: parent.width
                         visible: desc.variantText !== ""
                         text: desc.variantText
-                        font.pixelSize: 28
+                        font.pixelSize: Theme.fontLabel
                         font.weight: Font.Medium
                         color: Theme.textSelection
                     }
@@ -97,12 +100,12 @@ Rectangle {
                         Text {
                             required property string modelData
                             objectName: "itemModifiers"
-                            width: parent.width
+                            width: texts.width
                             text: modelData
                             wrapMode: Text.Wrap
                             maximumLineCount: 4
                             elide: Text.ElideRight
-                            font.pixelSize: 26
+                            font.pixelSize: Theme.fontLabel
                             color: Theme.textSelection
                         }
                     }
@@ -116,7 +119,7 @@ Rectangle {
                             required property string variantName
                             required property string modifiers
                             objectName: "itemCombo"
-                            width: parent.width
+                            width: texts.width
                             Item {
                                 width: parent.width
                                 height: comboName.implicitHeight
@@ -126,7 +129,7 @@ Rectangle {
                                     anchors.right: comboAmount.left
                                     text: comboRow.name
                                     elide: Text.ElideRight
-                                    font.pixelSize: 26
+                                    font.pixelSize: Theme.fontLabel
                                     font.weight: Font.Medium
                                     color: Theme.textSelection
                                 }
@@ -134,14 +137,14 @@ Rectangle {
                                     id: comboAmount
                                     anchors.right: parent.right
                                     text: comboRow.amount
-                                    font.pixelSize: 26
+                                    font.pixelSize: Theme.fontLabel
                                     color: Theme.textSelection
                                 }
                             }
                             Text {
                                 visible: comboRow.variantName !== ""
                                 text: comboRow.variantName
-                                font.pixelSize: 22
+                                font.pixelSize: Theme.fontSmall
                                 color: Theme.grey
                             }
                             Text {
@@ -151,7 +154,7 @@ Rectangle {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 4
                                 elide: Text.ElideRight
-                                font.pixelSize: 22
+                                font.pixelSize: Theme.fontSmall
                                 color: Theme.grey
                             }
                         }
@@ -166,17 +169,17 @@ Rectangle {
             anchors.right: parent.right
             anchors.bottom: actions.top
             height: 1
-            color: "#E0E0E0"
+            color: Theme.lightGrey
         }
 
-        // The action row (`_actionButtonsView`).
+        // The action row (`_actionButtonsView`), 80 high.
         Item {
             id: actions
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 20
-            anchors.rightMargin: 20
+            anchors.leftMargin: Theme.spaceS
+            anchors.rightMargin: Theme.spaceS
             height: 80
 
             Row {
@@ -185,56 +188,39 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 320
                 height: 60
-                Rectangle {
+                OptionIconButton {
                     objectName: "qtyMinus"
                     width: 90
                     height: 60
-                    radius: 8
-                    color: desc.minusEnabled ? Theme.primary : "#E0E0E0"
                     enabled: desc.minusEnabled
-                    Text {
-                        anchors.centerIn: parent
-                        text: Icons.glyph(Icons.Minus)
-                        font.family: Icons.family
-                        font.pixelSize: 34
-                        color: "white"
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: desc.reduceQty()
-                    }
+                    opacity: 1
+                    color: desc.minusEnabled ? Theme.primary : Theme.lightGrey
+                    glyphColor: Theme.white
+                    codePoint: Icons.Minus
+                    onTap: desc.reduceQty()
                 }
                 Rectangle {
                     width: 140
                     height: 60
-                    border.width: 1
+                    border.width: Theme.borderThin
                     border.color: Theme.grey
                     Text {
                         objectName: "qtyValue"
                         anchors.centerIn: parent
                         text: desc.quantity
-                        font.pixelSize: 32
+                        font.pixelSize: Theme.fontHeading
                         font.weight: Font.Bold
                         color: Theme.textSelection
                     }
                 }
-                Rectangle {
+                OptionIconButton {
                     objectName: "qtyPlus"
                     width: 90
                     height: 60
-                    radius: 8
                     color: Theme.secondary
-                    Text {
-                        anchors.centerIn: parent
-                        text: Icons.glyph(Icons.Plus)
-                        font.family: Icons.family
-                        font.pixelSize: 34
-                        color: "white"
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: desc.addQty()
-                    }
+                    glyphColor: Theme.white
+                    codePoint: Icons.Plus
+                    onTap: desc.addQty()
                 }
             }
 
@@ -245,33 +231,26 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: desc.totalText
-                font.pixelSize: 34
+                font.pixelSize: Theme.fontLargeButton
                 font.weight: Font.Bold
                 color: Theme.textSelection
             }
 
-            Rectangle {
+            KioskButton {
                 id: remove
                 objectName: "itemRemove"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 180
                 height: 60
-                radius: 8
-                color: "white"
-                border.width: 2
-                border.color: "#E53935"
-                Text {
-                    anchors.centerIn: parent
-                    text: qsTr("option.remove")
-                    font.pixelSize: 28
-                    font.weight: Font.Medium
-                    color: "#E53935"
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: desc.removeClick()
-                }
+                color: Theme.white
+                borderWidth: Theme.border
+                borderColor: Theme.red
+                text: qsTr("option.remove")
+                fontSize: Theme.fontBody
+                fontWeight: Font.Medium
+                textColor: Theme.red
+                onTap: desc.removeClick()
             }
         }
     }

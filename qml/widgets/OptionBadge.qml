@@ -7,9 +7,9 @@ Rectangle {
     id: badge
     property int count: 0
 
-    width: Math.max(56, label.implicitWidth + 24)
+    width: Math.max(56, label.implicitWidth + Theme.spaceS)
     height: 56
-    radius: 28
+    radius: height / 2
     color: Theme.secondary
     opacity: count >= 1 ? 1 : 0
     visible: opacity > 0
@@ -25,8 +25,8 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: "x" + badge.count
-        color: "white"
-        font.pixelSize: 28
+        color: Theme.white
+        font.pixelSize: Theme.fontBody
         font.weight: Font.Bold
     }
 }

@@ -14,11 +14,11 @@ Item {
     Text {
         anchors.left: parent.left
         anchors.right: labelText.left
-        anchors.rightMargin: 20
+        anchors.rightMargin: Theme.spaceS
         anchors.verticalCenter: parent.verticalCenter
         text: row.title
         elide: Text.ElideRight
-        font.pixelSize: 36
+        font.pixelSize: Theme.fontLargeButton
         font.weight: Font.Bold
         color: Theme.textSelection
     }
@@ -27,7 +27,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
-        font.pixelSize: 30
+        font.pixelSize: Theme.fontButton
         color: row.required ? Theme.primary : Theme.grey
     }
 }

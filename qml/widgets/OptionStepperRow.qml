@@ -11,39 +11,22 @@ Row {
     signal minus()
     signal plus()
 
-    spacing: 0
-
-    Item {
+    OptionIconButton {
         objectName: row.namePrefix + "Minus"
         width: row.width / 2
         height: row.buttonHeight
+        codePoint: Icons.Minus
         enabled: row.minusEnabled
-        Text {
-            anchors.centerIn: parent
-            text: Icons.glyph(Icons.Minus)
-            font.family: Icons.family
-            font.pixelSize: 44
-            color: row.minusEnabled ? Theme.primary : "#D6D6D6"
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: row.minus()
-        }
+        // Drawn light grey rather than faded.
+        opacity: 1
+        glyphColor: row.minusEnabled ? Theme.primary : Theme.lightGrey
+        onTap: row.minus()
     }
-    Item {
+    OptionIconButton {
         objectName: row.namePrefix + "Plus"
         width: row.width / 2
         height: row.buttonHeight
-        Text {
-            anchors.centerIn: parent
-            text: Icons.glyph(Icons.Plus)
-            font.family: Icons.family
-            font.pixelSize: 44
-            color: Theme.primary
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: row.plus()
-        }
+        codePoint: Icons.Plus
+        onTap: row.plus()
     }
 }

@@ -1,9 +1,10 @@
 import QtQuick
 import Kiosk
+import "../components"
 
-// A choice tile of the option screens, 240 points high unless told: the name and, below it, the
-// price. A selected tile is filled with the primary colour and has white texts; a marked tile has a
-// 5-point border in the secondary colour; the badge shows a count of 1 or more.
+// A choice tile of the option screens, 240 points high unless told: a white button with the name
+// and, below it, the price. A selected tile is filled with the primary colour and has white texts;
+// a marked tile has a 5-point border in the secondary colour; the badge shows a count of 1 or more.
 Item {
     id: tile
     property string name
@@ -16,41 +17,41 @@ Item {
 
     height: 240
 
-    Rectangle {
-        id: face
+    KioskButton {
         anchors.fill: parent
-        radius: 12
-        color: tile.selected ? Theme.primary : "white"
-        border.width: tile.marked ? 5 : 1
-        border.color: tile.marked ? Theme.secondary : "#E0E0E0"
+        color: tile.selected ? Theme.primary : Theme.white
+        radius: Theme.radiusButton
+        borderWidth: tile.marked ? Theme.borderMark : Theme.borderThin
+        borderColor: tile.marked ? Theme.secondary : Theme.lightGrey
+        text: tile.name
+        padding: 12
+        onTap: tile.tap()
 
-        Column {
-            anchors.centerIn: parent
-            width: parent.width - 24
-            spacing: 12
-            Text {
+        contentItem: Item {
+            Column {
+                anchors.centerIn: parent
                 width: parent.width
-                text: tile.name
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideRight
-                font.pixelSize: 30
-                font.weight: Font.Medium
-                color: tile.selected ? "white" : Theme.textSelection
+                spacing: Theme.spaceXs
+                Text {
+                    width: parent.width
+                    text: tile.name
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    font.pixelSize: Theme.fontButton
+                    font.weight: Font.Medium
+                    color: tile.selected ? Theme.white : Theme.textSelection
+                }
+                Text {
+                    width: parent.width
+                    visible: tile.price !== ""
+                    text: tile.price
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: Theme.fontLabel
+                    color: tile.selected ? Theme.white : Theme.grey
+                }
             }
-            Text {
-                width: parent.width
-                visible: tile.price !== ""
-                text: tile.price
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 26
-                color: tile.selected ? "white" : Theme.grey
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: tile.tap()
         }
     }
     OptionBadge {

@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
@@ -28,6 +29,8 @@ class QuantityStepper;
 class ComboItemOptionPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the combo sections page")
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)

@@ -58,6 +58,14 @@ void ItemDescState::setMenuItemId(qint64 id)
     refresh();
 }
 
+void ItemDescState::setMenuItem(const QVariant &item)
+{
+    m_menuItem = item;
+    setMenuItemId(item.metaType() == QMetaType::fromType<localApi::MenuItem>()
+                      ? item.value<localApi::MenuItem>().id.value_or(0)
+                      : item.toLongLong());
+}
+
 void ItemDescState::setRouteId(int id)
 {
     if (m_routeId == id)
@@ -108,7 +116,7 @@ QString ItemDescState::imageUrl() const
     return MyOrderProvider::instance().getImageUrl(*menuItem->imageID);
 }
 
-qint64 ItemDescState::quantity() const
+int ItemDescState::quantity() const
 {
     return order().selectedOrderDetails() ? m_stepper->shown(lineKey(), int(lineQuantity())) : 0;
 }

@@ -16,14 +16,17 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
+#include <QVariant>
 
 class QuantityStepper;
 
 class ItemDescState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(qint64 menuItemId READ menuItemId WRITE setMenuItemId NOTIFY changed)
+    QML_ELEMENT
+    Q_PROPERTY(QVariant menuItem READ menuItem WRITE setMenuItem NOTIFY changed)
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
@@ -31,7 +34,7 @@ class ItemDescState : public QObject
     Q_PROPERTY(QString variantText READ variantText NOTIFY changed)
     Q_PROPERTY(QStringList modifierTexts READ modifierTexts NOTIFY changed)
     Q_PROPERTY(RecordListModel *comboRows READ comboRows CONSTANT)
-    Q_PROPERTY(qint64 quantity READ quantity NOTIFY changed)
+    Q_PROPERTY(int quantity READ quantity NOTIFY changed)
     Q_PROPERTY(bool minusEnabled READ minusEnabled NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
 public:
@@ -40,6 +43,9 @@ public:
 
     qint64 menuItemId() const { return m_menuItemId; }
     void setMenuItemId(qint64 id);
+    // The screen's item as the option screen has it: a localApi::MenuItem or its id.
+    QVariant menuItem() const { return m_menuItem; }
+    void setMenuItem(const QVariant &item);
     // The option screen's route, which a confirmed remove closes.
     int routeId() const { return m_routeId; }
     void setRouteId(int id);
@@ -55,7 +61,7 @@ public:
     // variantName, modifiers.
     RecordListModel *comboRows() const { return m_comboRows; }
     // The line's quantity (0 without a line), as last tapped while a change is under way.
-    qint64 quantity() const;
+    int quantity() const;
     bool minusEnabled() const { return quantity() > 1; }
     // "option.total" and the line's subtotal.
     QString totalText() const;
@@ -78,6 +84,7 @@ private:
     QCoro::Task<> askRemove();
 
     qint64 m_menuItemId = 0;
+    QVariant m_menuItem;
     int m_routeId = 0;
     bool m_removeOpen = false;
     OptionRules::Summary m_summary;

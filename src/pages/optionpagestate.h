@@ -25,6 +25,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantList>
@@ -37,7 +38,7 @@ class QuantityStepper;
 class OptionPageState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(qint64 menuItemId READ menuItemId WRITE setMenuItemId NOTIFY setupChanged)
+    QML_ELEMENT
     Q_PROPERTY(QVariant menuItem READ menuItem WRITE setMenuItem NOTIFY setupChanged)
     Q_PROPERTY(bool isEdit READ isEdit WRITE setIsEdit NOTIFY setupChanged)
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY setupChanged)

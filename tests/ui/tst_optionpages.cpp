@@ -81,13 +81,13 @@ private slots:
     {
         open(cat.drink, false, 11, true);
         QCOMPARE(text(u"itemName"_s), u"Cola"_s);
-        QCOMPARE(text(u"optionNextText"_s), u"Add to Cart"_s);
+        QCOMPARE(text(u"optionNext"_s), u"Add to Cart"_s);
     }
 
     void pagesMoveByProgramOnly()
     {
         open(cat.burger, true, 11);
-        QCOMPARE(text(u"optionNextText"_s), u"Next"_s);
+        QCOMPARE(text(u"optionNext"_s), u"Next"_s);
         QCOMPARE(pagesX(), 0.0);
         // A swipe across the page moves nothing.
         QQuickItem *page = ui->find(u"optionPage_0"_s);
