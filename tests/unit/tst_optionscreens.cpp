@@ -446,7 +446,7 @@ private slots:
         service->delay = std::chrono::milliseconds(200);
         state->nextClick();
         state->nextClick(); // while the check is under way: nothing more
-        QVERIFY(pos.orders->waitForRequests(1));
+        QVERIFY(until([&] { return flow().size() == 1; }));
         QVERIFY(state->isNextBusy());
         clock.advance(std::chrono::milliseconds(200));
         QVERIFY(until([&] { return !state->isNextBusy(); }));
@@ -505,7 +505,7 @@ private slots:
         panel.addQty();
         panel.addQty();
         QCOMPARE(panel.quantity(), 4);
-        QVERIFY(pos.orders->waitForRequests(1));
+        QVERIFY(until([&] { return flow().size() == 1; }));
         QTest::qWait(50);
         QCOMPARE(flow().size(), 1); // one in flight
         clock.advance(std::chrono::milliseconds(100));
@@ -697,9 +697,10 @@ private slots:
         auto state = open(cat.combo, false);
         pos.orders->enqueue("POST", "/api/ComboDetail", answered ? Reply::text("refused", 500) : Reply{.noAnswer = true});
         state->comboItemClick(1, 0);
-        QVERIFY(pos.orders->waitForRequests(1));
-        clock.advance(std::chrono::seconds(30));
-        QVERIFY(until([&] { return flow().size() == 1 && (answered || !toast().isEmpty()); }));
+        QVERIFY(until([&] { return flow().size() == 1; }));
+        if (!answered)
+            clock.advance(std::chrono::seconds(30));
+        QVERIFY(until([&] { return answered ? !pos.logs().isEmpty() : !toast().isEmpty(); }));
         QTest::qWait(50);
         QCOMPARE(toast(), toastText);
         QCOMPARE(nav().depth(), 1);
@@ -714,7 +715,7 @@ private slots:
         auto state = open(cat.combo, false);
         service->delay = std::chrono::milliseconds(100);
         state->comboItemClick(1, 0);
-        QVERIFY(pos.orders->waitForRequests(1));
+        QVERIFY(until([&] { return flow().size() == 1; }));
         state.reset();
         clock.advance(std::chrono::milliseconds(100));
         QVERIFY(until([&] { return provider().selectedComboDetail().has_value(); }));
