@@ -8,6 +8,7 @@ import "../widgets"
 // page (ComboItemOptionPageState::open) and handed over as `pageState`.
 Rectangle {
     id: page
+    objectName: "comboOptionPage"
     property ComboItemOptionPageState pageState
     property int routeId: 0
 

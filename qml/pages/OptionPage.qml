@@ -6,6 +6,7 @@ import "../widgets"
 // OptionPageState::argument(menuItemId, isEdit), or with the item itself as `menuItem`.
 Rectangle {
     id: page
+    objectName: "optionPage"
     property var menuItemId: 0
     property var menuItem
     property bool isEdit: false
