@@ -9,6 +9,7 @@ Flickable {
     id: page
     required property OptionPageState optionState
 
+    objectName: "comboSections"
     contentHeight: sections.height
     clip: true
     boundsBehavior: Flickable.StopAtBounds
