@@ -602,23 +602,37 @@ private slots:
 
     void comboChoiceWithSizeAndModifiers()
     {
+        // The cola of the drinks section comes with the sauces of its own here.
+        MyOrderProvider::instance().menuItems->at(1).modifierGroups =
+            rec::List<localApi::MapperMenuItemModifierGroup>{{.menuItemID = 2, .modifierGroupID = 20}};
         auto state = open(cat.combo, false);
         state->comboItemClick(1, 0); // cola, with sizes
         QVERIFY(until([&] { return comboScreen() != nullptr; }));
         ComboItemOptionPageState *screen = comboScreen();
         QCOMPARE(provider().selectedComboDetail()->id, u"C1"_s);
         const QVariantList sections = screen->sections();
-        QCOMPARE(sections.size(), 1);
+        QCOMPARE(sections.size(), 2);
         QCOMPARE(sections[0].toMap().value(u"title"_s).toString(), u"Select Size "_s);
         QCOMPARE(sections[0].toMap().value(u"tiles"_s).toList().size(), 2); // the disabled size is left out
+        QCOMPARE(sections[1].toMap().value(u"title"_s).toString(), u"Select up to 2 Sauces"_s);
         screen->variantClick(1);
         QVERIFY(until([&] { return screen->isVariantSelected(12); }));
+        screen->optionClick(0, 201);
+        QVERIFY(until([&] { return screen->hasModifier(201); }));
+        // The group takes the same option again: a second tap on the tile adds one more.
+        screen->optionClick(0, 201);
+        QVERIFY(until([&] { return OptionRules::modifierQuantity(provider().selectedComboDetail()->modifierList, 201) == 2; }));
+        QCOMPARE(screen->modifierQuantity(201), 2);
         screen->confirmClick();
+        screen->confirmClick(); // once
         QVERIFY(until([&] { return comboScreen() == nullptr; }));
         QTest::qWait(50);
         QCOMPARE(flow(), (QList<QByteArray>{"POST /api/ComboDetail?detail_id=L1&combo_section_id=S1&item_id=2&item_value=0.5",
-                                            "POST /api/ComboDetail/variant?detail_id=L1&combo_detail_id=C1&variant_id=12"}));
+                                            "POST /api/ComboDetail/variant?detail_id=L1&combo_detail_id=C1&variant_id=12",
+                                            "POST /api/ComboDetail/modifier?detail_id=L1&combo_detail_id=C1&modifier_id=201",
+                                            "POST /api/Modifier/quantity?detail_id=C1&modifier_id=201&is_combo=true&quantity=2"}));
         QCOMPARE(state->comboCount(1, 0), 1);
+        QCOMPARE(nav().depth(), 1);
         // The drinks section is met now: next validates.
         state->nextClick();
         QVERIFY(until([&] { return !optionOpen(); }));
