@@ -585,8 +585,10 @@ int main(int argc, char *argv[])
     SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
     GlobalHelper::setCompanyId(QStringLiteral("c1"));
     GlobalHelper::setBranchId(QStringLiteral("b1"));
-    nav.pushNamedAndRemoveAll(QStringLiteral("/"));
-    settle();
+    // The login check's reload ends on the attract screen: wait for it, so that it does not cover
+    // the next screens when it lands.
+    if (!showAttract())
+        tour.fail("the attract screen did not show after the menu");
 
     // The option screens, in both languages: the combo sections, size and modifier pages under the
     // item panel with a long summary, the minimum check's toast, the remove question and
