@@ -1,0 +1,120 @@
+#pragma once
+
+// The order review (`ViewOrderPage`, "/viewOrder"): every line of the current order's first seat as
+// a tile, the promotion code entry when the store offers codes, the totals, back and check-out.
+//
+// The screen never changes the order itself: each tile control selects its line and calls one
+// operation of TakingOrderProvider, whose reply replaces the order; the screen follows every change
+// of the order (the tiles, the count, the totals, the applied promotion code).
+//
+// Check-out goes by the store's "acceptCashPmt" and the kiosk's own "acceptCreditCardPayment":
+// cash and cards to "/paymentMethod", cards alone to "/tipInput" for a card payment, and without
+// cards a cash order placed at once ("/cashPaymentComplete"). A cash order that fails is printed
+// and the guest is sent to the counter, as the payment method screen does. Check-out, the remove
+// dialog's "yes" and the promotion button act once while their request is under way.
+
+#include "promotioncodestate.h"
+#include "vieworderline.h"
+
+#include "records/orderApiV2.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+class Navigator;
+
+class ViewOrderPageState : public QObject
+{
+    Q_OBJECT
+    // The sum of the lines' quantities.
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY orderChanged)
+    // The footer's total rows, top to bottom: {"kind", "label", "amount"}; kind is "subtotal",
+    // "discount", "promotion", "tax" or "total"; label is the promotion's name (the others are
+    // translated by kind).
+    Q_PROPERTY(QVariantList totals READ totals NOTIFY orderChanged)
+    // Check-out is enabled only while the first seat holds a line and no cash order is under way.
+    Q_PROPERTY(bool canCheckOut READ canCheckOut NOTIFY canCheckOutChanged)
+    Q_PROPERTY(bool checkingOut READ checkingOut NOTIFY canCheckOutChanged)
+    Q_PROPERTY(PromotionCodeState *promotion READ promotion CONSTANT)
+    Q_PROPERTY(int footerHeight READ footerHeight NOTIFY footerHeightChanged)
+public:
+    static constexpr int kFooterHeight = 400;
+    static constexpr int kFooterHeightWithPromotion = 550;
+
+    struct TotalRow
+    {
+        enum Kind { Subtotal, Discount, Promotion, Tax, Total };
+        Kind kind;
+        QString label; // the promotion's name; empty for the other rows
+        double amount = 0;
+        bool operator==(const TotalRow &) const = default;
+    };
+    // Subtotal; the discount less the first promotion, when above 0; the first promotion on its own
+    // row; tax while the order has a tax list; total. Absent amounts count as 0.
+    static QList<TotalRow> totalRows(const orderApiV2::Order &order);
+    static qint64 itemCount(const orderApiV2::Order &order);
+
+    enum class CheckOut {
+        PaymentMethod, // cash and cards: the guest chooses
+        CardTip, // cards only: the tip screen of a card payment
+        CashOrder, // no cards at the kiosk: a cash order at once
+    };
+    // An absent "acceptCashPmt" (or self-order setting) counts as cash not accepted.
+    static CheckOut checkOutAction(std::optional<bool> acceptCashPmt, bool acceptCreditCardPayment);
+
+    // The route arguments of the screens the review opens with an argument.
+    static QVariantMap tipInputPage(const QString &paymentType);
+    static QVariantMap optionPage(qint64 menuItemId, bool isEdit);
+
+    explicit ViewOrderPageState(QObject *parent = nullptr);
+
+    int itemCount() const;
+    QVariantList totals() const;
+    bool canCheckOut() const { return m_hasLines && !m_checkingOut; }
+    bool checkingOut() const { return m_checkingOut; }
+    PromotionCodeState *promotion() { return &m_promotion; }
+    int footerHeight() const { return m_promotion.available() ? kFooterHeightWithPromotion : kFooterHeight; }
+
+    // The tiles as they show now, in the first seat's order.
+    const QList<OrderLineView> &lineViews() const { return m_lines; }
+
+    // The back button: the screen below (normally the menu); the order is not touched.
+    Q_INVOKABLE void backClick();
+    // Check-out (not awaited from QML).
+    Q_INVOKABLE void checkOutClick();
+    QCoro::Task<> checkOut();
+
+    // The tile controls, by the line's id.
+    Q_INVOKABLE void reduceQty(const QString &lineId);
+    Q_INVOKABLE void addQty(const QString &lineId);
+    Q_INVOKABLE void editClick(const QString &lineId);
+    Q_INVOKABLE void commentClick(const QString &lineId);
+    Q_INVOKABLE void deleteClick(const QString &lineId);
+    QCoro::Task<> removeLine(QString lineId);
+
+signals:
+    void orderChanged();
+    void canCheckOutChanged();
+    void footerHeightChanged();
+    // The lines were replaced by a new order: rows that changed, were added or went away.
+    void linesChanged();
+
+private:
+    void takeOrder();
+    // Makes the line the selected line of the current order; false when it is not in the order.
+    bool select(const QString &lineId);
+    void setQuantity(const QString &lineId, qint64 quantity);
+    QCoro::Task<> placeCashOrder(Navigator &navigator);
+    void setCheckingOut(bool on);
+
+    PromotionCodeState m_promotion;
+    QList<OrderLineView> m_lines;
+    bool m_hasLines = false;
+    bool m_checkingOut = false;
+};
