@@ -1,7 +1,5 @@
 #include "vieworderline.h"
 
-#include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
 #include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
 
@@ -49,7 +47,7 @@ QString modifierSummary(const QStringList &entries)
 
 } // namespace OrderLineText
 
-OrderLineView OrderLineView::of(const orderApiV2::OrderDetail &line, const QLocale &locale)
+OrderLineView OrderLineView::of(const orderApiV2::OrderDetail &line, const QLocale &locale, const QString &logoUrl)
 {
     using namespace OrderLineText;
     OrderLineView v;
@@ -88,6 +86,6 @@ OrderLineView OrderLineView::of(const orderApiV2::OrderDetail &line, const QLoca
 
     v.imageUrl = MyOrderProvider::instance().getMenuItemImageUrl(v.menuItemId);
     if (v.imageUrl.isEmpty())
-        v.imageUrl = SpUtil::getString(SettingsKeys::logoUrl);
+        v.imageUrl = logoUrl;
     return v;
 }

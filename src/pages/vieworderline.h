@@ -37,7 +37,8 @@ struct OrderLineView
 
     bool operator==(const OrderLineView &) const = default;
 
-    static OrderLineView of(const orderApiV2::OrderDetail &line, const QLocale &locale);
+    // `logoUrl`: the picture of a line whose item has none.
+    static OrderLineView of(const orderApiV2::OrderDetail &line, const QLocale &locale, const QString &logoUrl);
 };
 
 namespace OrderLines {

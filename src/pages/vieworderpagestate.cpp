@@ -102,16 +102,25 @@ ViewOrderPageState::ViewOrderPageState(QObject *parent) : QObject(parent)
     connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &ViewOrderPageState::takeOrder);
     connect(&m_promotion, &PromotionCodeState::availableChanged, this, &ViewOrderPageState::footerHeightChanged);
     takeOrder();
+}
+
+void ViewOrderPageState::start()
+{
     m_promotion.checkAvailability();
 }
 
 void ViewOrderPageState::takeOrder()
 {
-    const orderApiV2::Order &order = TakingOrderProvider::instance().order();
+    show(TakingOrderProvider::instance().order());
+}
+
+void ViewOrderPageState::show(const orderApiV2::Order &order)
+{
     const QLocale locale = AppLocale::current();
+    const QString logo = SpUtil::getString(SettingsKeys::logoUrl);
     QList<OrderLineView> lines;
     for (const orderApiV2::OrderDetail &line : OrderLines::ofFirstSeat(order))
-        lines.append(OrderLineView::of(line, locale));
+        lines.append(OrderLineView::of(line, locale, logo));
     m_lines = std::move(lines);
     const bool hadLines = canCheckOut();
     m_hasLines = !m_lines.isEmpty();

@@ -74,6 +74,11 @@ public:
 
     explicit ViewOrderPageState(QObject *parent = nullptr);
 
+    // The screen is shown: the promotion code availability check starts (not awaited).
+    Q_INVOKABLE void start();
+    // The screen follows this order (every change of the current order comes here).
+    void show(const orderApiV2::Order &order);
+
     int itemCount() const;
     QVariantList totals() const;
     bool canCheckOut() const { return m_hasLines && !m_checkingOut; }

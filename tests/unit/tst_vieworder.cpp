@@ -69,7 +69,9 @@ private:
         pos.orders->enqueue("POST", "/api/Order", orderReply(json));
         QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
         pos.orders->clearRequests();
-        return std::make_unique<ViewOrderPageState>();
+        auto review = std::make_unique<ViewOrderPageState>();
+        review->start();
+        return review;
     }
 
     const Navigator::Route *routeOf(const QUrl &source)
@@ -253,7 +255,7 @@ private slots:
         ::name(GlobalHelper::modifierItemNameList, 6, QStringLiteral("Bacon (extra)"));
 
         const OrderLineView v = OrderLineView::of(orderApiV2::OrderDetail::fromJson(rec::parse(line.constData())),
-                                                  QLocale(QLocale::English, QLocale::UnitedStates));
+                                                  QLocale(QLocale::English, QLocale::UnitedStates), QString());
         QCOMPARE(v.name, name);
         QStringList shownTexts = v.promotions;
         if (!v.modifierSummary.isEmpty())
@@ -269,9 +271,8 @@ private slots:
     void pictureFallsBackToTheLogo()
     {
         SpUtil::putString(SettingsKeys::logoUrl, QStringLiteral("http://127.0.0.3/logo.png"));
-        const OrderLineView v = OrderLineView::of(orderApiV2::OrderDetail::fromJson(rec::parse(R"({"menuItemID":42})")),
-                                                  QLocale(QLocale::English));
-        QCOMPARE(v.imageUrl, QStringLiteral("http://127.0.0.3/logo.png"));
+        auto review = openReview(order("open"));
+        QCOMPARE(review->lineViews().at(0).imageUrl, QStringLiteral("http://127.0.0.3/logo.png"));
     }
 
     // ---- the tiles' controls ---------------------------------------------------------------------
