@@ -33,6 +33,8 @@ const QHash<QString, char16_t> &names()
         {QStringLiteral("email"), 0xf0e0}, // envelope
         {QStringLiteral("key"), 0xf084}, // key
         {QStringLiteral("block"), 0xf05e}, // ban: a circle with a bar
+        {QStringLiteral("return"), 0xf149}, // level-down, turned a quarter by the keyboard
+        {QStringLiteral("shift"), 0xf062}, // arrow-up
     };
     return table;
 }

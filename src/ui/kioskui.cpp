@@ -1,5 +1,12 @@
 #include "kioskui.h"
 
+#include "kit/formats.h"
+#include "kit/networkpictures.h"
+#include "kit/nokeyboardfocusnode.h"
+#include "kit/quantitystepper.h"
+#include "kit/recordlistmodel.h"
+#include "kit/virtualkeyboard.h"
+
 #include "appshell.h"
 #include "carouselstate.h"
 #include "dialoghelper.h"
@@ -117,11 +124,20 @@ void registerTypes()
     qmlRegisterUncreatableType<Navigator>("Kiosk", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
 
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Kiosk", 1, 0, "Theme");
+
+    // The shared widgets' deciders and helpers (src/kit).
+    qmlRegisterType<VirtualKeyboard>("Kiosk", 1, 0, "VirtualKeyboardState");
+    qmlRegisterType<NumberKeyPad>("Kiosk", 1, 0, "NumberKeyPadState");
+    qmlRegisterType<NoKeyboardEditableTextFocusNode>("Kiosk", 1, 0, "NoKeyboardEditableTextFocusNode");
+    qmlRegisterUncreatableType<RecordListModel>("Kiosk", 1, 0, "RecordListModel", QStringLiteral("made by a screen's state"));
+    qmlRegisterUncreatableType<QuantityStepper>("Kiosk", 1, 0, "QuantityStepper", QStringLiteral("made by a screen's state"));
+    registerSingleton<Formats>("Formats", [] { return &Formats::instance(); });
 }
 
 void prepareEngine(QQmlEngine &engine)
 {
     registerTypes();
+    NetworkPictures::install(engine);
     QObject::connect(&Translator::instance(), &Translator::localeChanged, &engine, &QQmlEngine::retranslate);
 }
 

@@ -8,6 +8,7 @@
 // at that loopback subnet.
 
 #include "core/clock.h"
+#include "kit/kitdialogs.h"
 #include "pages/lanprobe.h"
 #include "pages/loginpagestate.h"
 #include "pages/settingpaymentpagestate.h"
@@ -189,6 +190,7 @@ int main(int argc, char *argv[])
     // Never the user's own settings.
     QTemporaryDir settingsDir;
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", settingsDir.path().toUtf8());
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     QGuiApplication app(argc, argv);
@@ -373,6 +375,20 @@ int main(int argc, char *argv[])
         return 1;
     tour.shoot(QStringLiteral("19-shared-controls"));
 
+    // The kiosk's own keyboards and number pad; the guest screens' two shared dialogs.
+    view.setSource(QUrl(QStringLiteral("qrc:/tour/KeyboardsSheet.qml")));
+    if (!view.rootObject())
+        return 1;
+    tour.shoot(QStringLiteral("20-keyboards"));
+    view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    nav.pushNamedAndRemoveAll(QStringLiteral("/home"));
+    const int yesNo = KitDialogs::openYesNo(nav, QStringLiteral("youThere"));
+    tour.shoot(QStringLiteral("21-yes-no-dialog"));
+    nav.remove(yesNo, false);
+    const int counter = KitDialogs::openPayAtCounter(nav, QStringLiteral("1042"));
+    tour.shoot(QStringLiteral("22-pay-at-counter"));
+    nav.remove(counter);
+
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 19 ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 22 ? 0 : 1;
 }

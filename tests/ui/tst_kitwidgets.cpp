@@ -1,0 +1,261 @@
+// The shared widgets drawn offscreen: the scanner field, both keyboards, the guest dialogs and the
+// network picture with its placeholder and disk cache.
+
+#include "core/clock.h"
+#include "support/fakehttpserver.h"
+#include "kit/kitdialogs.h"
+#include "kit/networkpictures.h"
+#include "kit/nokeyboardfocusnode.h"
+#include "kit/virtualkeyboard.h"
+#include "support/qmlharness.h"
+#include "support/recordingtouchkeyboard.h"
+#include "support/testsettings.h"
+#include "route/routefactory.h"
+#include "ui/appshell.h"
+#include "ui/translator.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QUrl widget(const char *name)
+{
+    return QUrl(QStringLiteral("qrc:/qml/widgets/%1.qml").arg(QLatin1String(name)));
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+int filesUnder(const QString &folder)
+{
+    int count = 0;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
+} // namespace
+
+class KitWidgetsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        m_clock = std::make_unique<ManualClock>();
+        m_keyboard = std::make_unique<RecordingTouchKeyboard>();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        m_ui = std::make_unique<QmlHarness>();
+    }
+    void cleanup()
+    {
+        // The one warning a test asks for: the engine reports the picture that failed.
+        QStringList warnings = m_ui->warnings();
+        warnings.removeIf([](const QString &w) { return w.contains(QLatin1String("/missing.png")); });
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        m_ui.reset();
+        m_keyboard.reset();
+        m_clock.reset();
+        m_settings.reset();
+    }
+
+    void scannerFieldTakesKeysAndNeverShowsTheTouchKeyboard()
+    {
+        m_keyboard->show(); // a keyboard left up by an earlier field
+        m_keyboard->calls.clear();
+        NoKeyboardEditableTextFocusNode node;
+        QVERIFY(m_ui->loadPage(widget("NoKeyboardEditableText"), {{"focusNode", QVariant::fromValue(&node)}}));
+        QQuickItem *field = m_ui->item();
+        m_ui->settle();
+        QVERIFY(field->hasActiveFocus());
+        QVERIFY(node.hasFocus());
+        QCOMPARE(field->opacity(), 1.0); // nothing to paint: no text, no cursor, no frame
+        QVERIFY(field->childItems().isEmpty());
+        QVERIFY(!m_keyboard->isVisible());
+        QVERIFY(!(field->flags() & QQuickItem::ItemAcceptsInputMethod));
+
+        QSignalSpy submitted(field, SIGNAL(submitted(QString)));
+        type("PAY-1234x");
+        QTest::keyClick(&m_ui->view(), Qt::Key_Backspace);
+        QTest::keyClick(&m_ui->view(), Qt::Key_Return);
+        QCOMPARE(submitted.count(), 1);
+        QCOMPARE(submitted[0][0].toString(), QStringLiteral("PAY-1234"));
+
+        // The owner clears it and takes the focus back after a scan.
+        field->setProperty("text", QString());
+        field->setFocus(false);
+        QVERIFY(!node.hasFocus());
+        node.requestFocus();
+        QVERIFY(node.hasFocus());
+        type("77");
+        QTest::keyClick(&m_ui->view(), Qt::Key_Enter);
+        QCOMPARE(submitted.last()[0].toString(), QStringLiteral("77"));
+        QVERIFY(!m_keyboard->calls.contains(QStringLiteral("show")));
+        QVERIFY(!m_keyboard->isVisible());
+    }
+
+    void keyboardReportsKeysAndShowsCapitals()
+    {
+        QVERIFY(m_ui->loadPage(widget("VirtualKeyboard"), {{"width", 1080}, {"height", 330}}));
+        QSignalSpy presses(m_ui->item(), SIGNAL(keyPress(QVariant)));
+        QVERIFY(m_ui->tap(QStringLiteral("vkey_1_0")));
+        QVERIFY(m_ui->tap(QStringLiteral("vkey_3_0"))); // Shift
+        QCOMPARE(m_ui->find(QStringLiteral("vkey_1_0"))->property("label").toString(), QStringLiteral("Q"));
+        QCOMPARE(m_ui->find(QStringLiteral("vkey_3_8"))->property("label").toString(), QStringLiteral(".COM"));
+        QVERIFY(m_ui->tap(QStringLiteral("vkey_4_1"))); // Space
+        QCOMPARE(presses.count(), 3);
+        QCOMPARE(presses[0][0].value<VirtualKeyboardKey>(), VirtualKeyboardKey::character(QStringLiteral("q")));
+        QCOMPARE(presses[1][0].value<VirtualKeyboardKey>().action, std::optional(VirtualKeyboardKey::Shift));
+        QCOMPARE(presses[2][0].value<VirtualKeyboardKey>().text, std::optional(QStringLiteral(" ")));
+        // The last row: three keys of equal width.
+        const qreal at = m_ui->find(QStringLiteral("vkey_4_0"))->width();
+        QCOMPARE(m_ui->find(QStringLiteral("vkey_4_1"))->width(), at);
+        QCOMPARE(m_ui->find(QStringLiteral("vkey_4_2"))->width(), at);
+        QCOMPARE(at, 360.0);
+
+        // Normal weight as created; semi-bold once the owner changes a setting.
+        QCOMPARE(m_ui->find(QStringLiteral("vkey_0_0"))->property("bold").toBool(), false);
+        m_ui->item()->setProperty("fontSize", 32);
+        QCOMPARE(m_ui->find(QStringLiteral("vkey_0_0"))->property("bold").toBool(), true);
+    }
+
+    void heldBackspaceRepeatsUntilReleased()
+    {
+        QVERIFY(m_ui->loadPage(widget("VirtualKeyboard"), {{"width", 1080}, {"height", 330}}));
+        QSignalSpy presses(m_ui->item(), SIGNAL(keyPress(QVariant)));
+        QQuickItem *letter = m_ui->find(QStringLiteral("vkey_1_0"));
+        QQuickItem *backspace = m_ui->find(QStringLiteral("vkey_1_10"));
+        QVERIFY(letter && backspace);
+        QMetaObject::invokeMethod(letter, "held"); // a long press on a letter types nothing more
+        QMetaObject::invokeMethod(backspace, "held");
+        QCOMPARE(presses.count(), 0);
+        m_clock->advance(500ms);
+        QCOMPARE(presses.count(), 2);
+        QMetaObject::invokeMethod(backspace, "released");
+        m_clock->advance(1s);
+        QCOMPARE(presses.count(), 2);
+        for (const auto &args : presses)
+            QCOMPARE(args[0].value<VirtualKeyboardKey>().action, std::optional(VirtualKeyboardKey::Backspace));
+    }
+
+    void numberPadReportsDigitsAndBackspace()
+    {
+        QVERIFY(m_ui->loadPage(widget("NumberKeyPad"), {{"width", 1080}}));
+        QSignalSpy presses(m_ui->item(), SIGNAL(keyPress(QVariant)));
+        QVERIFY(m_ui->tap(QStringLiteral("numberKey_5")));
+        QVERIFY(m_ui->tap(QStringLiteral("numberKey_0")));
+        QVERIFY(m_ui->tap(QStringLiteral("numberKeyBackspace")));
+        QCOMPARE(presses.count(), 3);
+        QCOMPARE(presses[0][0].value<VirtualNumberKey>().textOrEmpty(), QStringLiteral("5"));
+        QCOMPARE(presses[1][0].value<VirtualNumberKey>().textOrEmpty(), QStringLiteral("0"));
+        QVERIFY(presses[2][0].value<VirtualNumberKey>().isBackspace());
+    }
+
+    void yesNoDialogAnswers_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << "yesNoYes" << true;
+        QTest::newRow("no") << "yesNoNo" << false;
+    }
+    void yesNoDialogAnswers()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        AppShell shell;
+        shell.setAnimations(false);
+        std::optional<bool> result;
+        [](Navigator &nav, std::optional<bool> &out) -> QCoro::Task<> {
+            out = co_await KitDialogs::askYesNo(nav, QStringLiteral("youThere"));
+        }(shell.navigator(), result);
+        QVERIFY(m_ui->loadRoot());
+        QQuickItem *panel = m_ui->find(QStringLiteral("yesNoPanel"));
+        QVERIFY(panel);
+        QCOMPARE(panel->size(), QSizeF(716, 396));
+        QCOMPARE(m_ui->find(QStringLiteral("yesNoQuestion"))->property("text").toString(),
+                 QStringLiteral("Are you still there?"));
+        QVERIFY(m_ui->tap(button));
+        QVERIFY(m_ui->waitFor([&] { return result.has_value(); }));
+        QCOMPARE(*result, answer);
+    }
+
+    void payAtCounterReturnsToTheStart()
+    {
+        AppShell shell;
+        shell.setAnimations(false);
+        Navigator &nav = shell.navigator();
+        nav.pushNamed(QStringLiteral("/home"));
+        QStringList named;
+        connect(&shell.routeFactory(), &RouteFactory::currentRouteChanged, this,
+                [&] { named << shell.currentRoute(); });
+        KitDialogs::payAtCounter(nav, QStringLiteral("1042"));
+        QVERIFY(m_ui->loadRoot());
+        QCOMPARE(m_ui->find(QStringLiteral("payAtCounterNumber"))->property("text").toString(), QStringLiteral("# 1042"));
+        QCOMPARE(m_ui->find(QStringLiteral("payAtCounterTitle"))->property("text").toString(),
+                 QStringLiteral("Payment could not be completed"));
+        QVERIFY(m_ui->tap(QStringLiteral("payAtCounterOk")));
+        // "/" in place of every route (the login check then sends a kiosk without a store on).
+        QVERIFY(m_ui->waitFor([&] { return nav.routes().size() == 1; }));
+        QCOMPARE(named.value(0), QStringLiteral("/"));
+    }
+
+    void pictureLoadsThroughTheCacheOrShowsThePlaceholder()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        FakeHttpServer::Reply picture = FakeHttpServer::Reply::text(pngBytes(), 200, "image/png");
+        picture.headers.append(std::pair<QByteArray, QByteArray>("Cache-Control", "max-age=3600"));
+        server.on("GET", "/pic.png", picture);
+        QTemporaryDir cache;
+        NetworkPictures::install(*m_ui->view().engine(), cache.path());
+
+        QVERIFY(m_ui->loadPage(widget("Picture"), {{"width", 200},
+                                                  {"height", 100},
+                                                  {"source", server.baseUrl() + "/pic.png"},
+                                                  {"placeholder", "qrc:/assets/images/warning.png"}}));
+        QVERIFY(m_ui->waitFor([&] { return m_ui->item()->property("loaded").toBool(); }));
+        QVERIFY(m_ui->isShown(QStringLiteral("pictureImage")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("picturePlaceholder")));
+        QVERIFY(filesUnder(cache.path()) > 0);
+
+        m_ui->item()->setProperty("source", server.baseUrl() + "/missing.png");
+        QVERIFY(m_ui->waitFor([&] { return m_ui->item()->property("failed").toBool(); }));
+        QVERIFY(m_ui->isShown(QStringLiteral("picturePlaceholder")));
+        QCOMPARE(m_ui->find(QStringLiteral("picturePlaceholder"))->size(), QSizeF(200, 100));
+    }
+
+private:
+    // Types as a keyboard wedge does: one key event per character.
+    void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(&m_ui->view(), *c);
+    }
+
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<RecordingTouchKeyboard> m_keyboard;
+    std::unique_ptr<QmlHarness> m_ui;
+};
+
+QTEST_MAIN(KitWidgetsTest)
+#include "tst_kitwidgets.moc"
