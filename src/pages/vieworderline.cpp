@@ -1,5 +1,6 @@
 #include "vieworderline.h"
 
+#include "kit/formats.h"
 #include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
 
@@ -28,7 +29,7 @@ namespace OrderLineText {
 
 QString money(std::optional<double> amount)
 {
-    return u"$"_s + QString::number(amount.value_or(0.0), 'f', 2);
+    return Formats::dollars(amount.value_or(0.0));
 }
 
 QString withQuantity(const QString &name, std::optional<qint64> quantity)
@@ -39,7 +40,7 @@ QString withQuantity(const QString &name, std::optional<qint64> quantity)
 
 QString modifierSummary(const QStringList &entries)
 {
-    QString summary = entries.join(u", "_s); // FIXME short list helper
+    QString summary = Formats::shortList(entries);
     summary.remove(u'(');
     summary.remove(u')');
     return summary;

@@ -27,7 +27,7 @@ int ViewOrderNoteState::open(Navigator &navigator, const QString &lineId, const 
     state->m_navigator = &navigator;
     const int id = DialogHelper::showOn(navigator, kDialog,
                                         {{u"dialogState"_s, QVariant::fromValue<QObject *>(state)}},
-                                        std::nullopt, true);
+                                        QColor(0, 0, 0, 138), true);
     state->m_routeId = id;
     connect(&navigator, &Navigator::routePopped, state, [state, id](int routeId) {
         if (routeId == id)

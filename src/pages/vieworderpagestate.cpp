@@ -2,6 +2,8 @@
 
 #include "viewordernotestate.h"
 
+#include "core/applocale.h"
+#include "kit/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/logging/logservice.h"
@@ -12,7 +14,6 @@
 #include "services/settings/sputil.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
-#include "core/applocale.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 
@@ -24,8 +25,51 @@ namespace {
 
 const QUrl kTipInputPage(u"qrc:/qml/pages/TipInputPage.qml"_s);
 const QUrl kOptionPage(u"qrc:/qml/pages/OptionPage.qml"_s);
-const QUrl kYesNoDialog(u"qrc:/qml/widgets/YesNoDialog.qml"_s);
-const QUrl kPayAtCounterDialog(u"qrc:/qml/widgets/PayAtCounterDialog.qml"_s);
+const QUrl kRemoveDialog(u"qrc:/qml/dialogs/RemoveLineDialog.qml"_s);
+// The guest dialogs dim the screen beneath.
+const QColor kDialogBarrier(0, 0, 0, 138);
+
+// Makes the line the selected line of the current order; false when it is not in the order.
+bool select(const QString &lineId)
+{
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+    const orderApiV2::OrderDetail *line = OrderLines::find(provider.order(), lineId);
+    if (!line)
+        return false;
+    provider.selectedOrderDetails = *line;
+    return true;
+}
+
+// One quantity for one line; true when the order now holds the line at that quantity.
+QCoro::Task<bool> sendQuantity(QString lineId, int quantity)
+{
+    if (!select(lineId))
+        co_return false;
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+    co_await provider.setQuantity(quantity);
+    const orderApiV2::OrderDetail *line = OrderLines::find(provider.order(), lineId);
+    co_return line && line->quantity == quantity;
+}
+
+RecordListModel *linesModel(QObject *parent)
+{
+    using Line = OrderLineView;
+    return RecordListModel::of<Line>(
+        {
+            {"lineId", [](const Line &l) { return QVariant(l.id); }},
+            {"name", [](const Line &l) { return QVariant(l.name); }},
+            {"promotions", [](const Line &l) { return QVariant(l.promotions); }},
+            {"modifierSummary", [](const Line &l) { return QVariant(l.modifierSummary); }},
+            {"comboLines", [](const Line &l) { return QVariant(l.comboLines); }},
+            {"note", [](const Line &l) { return QVariant(l.note); }},
+            {"price", [](const Line &l) { return QVariant(l.price); }},
+            {"promotionAmounts", [](const Line &l) { return QVariant(l.promotionAmounts); }},
+            {"imageUrl", [](const Line &l) { return QVariant(l.imageUrl); }},
+            {"quantity", [](const Line &l) { return QVariant(l.quantity); }},
+            {"canReduce", [](const Line &l) { return QVariant(l.canReduce); }},
+        },
+        "lineId", parent);
+}
 
 Navigator *navigator()
 {
@@ -97,9 +141,11 @@ QVariantMap ViewOrderPageState::optionPage(qint64 menuItemId, bool isEdit)
             {u"properties"_s, QVariantMap{{u"menuItemId"_s, menuItemId}, {u"isEdit"_s, isEdit}}}};
 }
 
-ViewOrderPageState::ViewOrderPageState(QObject *parent) : QObject(parent)
+ViewOrderPageState::ViewOrderPageState(QObject *parent)
+    : QObject(parent), m_stepper(sendQuantity), m_model(linesModel(this))
 {
     connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &ViewOrderPageState::takeOrder);
+    connect(&m_stepper, &QuantityStepper::shownChanged, this, &ViewOrderPageState::publish);
     connect(&m_promotion, &PromotionCodeState::availableChanged, this, &ViewOrderPageState::footerHeightChanged);
     takeOrder();
 }
@@ -122,6 +168,7 @@ void ViewOrderPageState::show(const orderApiV2::Order &order)
     for (const orderApiV2::OrderDetail &line : OrderLines::ofFirstSeat(order))
         lines.append(OrderLineView::of(line, locale, logo));
     m_lines = std::move(lines);
+    publish();
     const bool hadLines = canCheckOut();
     m_hasLines = !m_lines.isEmpty();
     m_promotion.restoreFrom(order);
@@ -129,6 +176,16 @@ void ViewOrderPageState::show(const orderApiV2::Order &order)
     emit orderChanged();
     if (hadLines != canCheckOut())
         emit canCheckOutChanged();
+}
+
+void ViewOrderPageState::publish()
+{
+    QList<OrderLineView> rows = m_lines;
+    for (OrderLineView &row : rows) {
+        row.quantity = m_stepper.shown(row.id, int(row.quantity));
+        row.canReduce = row.quantity > 1;
+    }
+    m_model->setRecords(rows);
 }
 
 int ViewOrderPageState::itemCount() const
@@ -145,16 +202,6 @@ QVariantList ViewOrderPageState::totals() const
                                {u"amount"_s, OrderLineText::money(row.amount)}});
     }
     return out;
-}
-
-bool ViewOrderPageState::select(const QString &lineId)
-{
-    TakingOrderProvider &provider = TakingOrderProvider::instance();
-    const orderApiV2::OrderDetail *line = OrderLines::find(provider.order(), lineId);
-    if (!line)
-        return false;
-    provider.selectedOrderDetails = *line;
-    return true;
 }
 
 void ViewOrderPageState::backClick()
@@ -214,38 +261,23 @@ QCoro::Task<> ViewOrderPageState::placeCashOrder(Navigator &nav)
     }
     // The POS server may hold the order all the same: the guest takes the printed order to the
     // counter rather than stay on a review that looks as if nothing happened.
-    const orderApiV2::Order order = TakingOrderProvider::instance().order();
+    const orderApiV2::Order &order = TakingOrderProvider::instance().order();
     PrintService::printOrder(order);
-    const int dialog = DialogHelper::showOn(
-        nav, kPayAtCounterDialog,
-        {{u"sequenceNumber"_s, order.sequenceNumber ? QString::number(*order.sequenceNumber) : QString()}},
-        std::nullopt, true);
-    const QVariant result = co_await nav.popped(dialog);
-    if (guard && result.toBool())
-        nav.pushNamedAndRemoveAll(RouteNames::root);
+    co_await KitDialogs::payAtCounter(nav, order.sequenceNumber ? QString::number(*order.sequenceNumber) : QString());
 }
 
-void ViewOrderPageState::setQuantity(const QString &lineId, qint64 quantity)
-{
-    if (!select(lineId))
-        return;
-    TakingOrderProvider::instance().setQuantity(quantity);
-}
-
+// The stepper shows each tap at once and keeps one request per line under way; the line ends at the
+// last quantity the guest saw. Minus stops at 1: a line leaves only through the remove dialog.
 void ViewOrderPageState::reduceQty(const QString &lineId)
 {
-    const orderApiV2::OrderDetail *line = OrderLines::find(TakingOrderProvider::instance().order(), lineId);
-    if (!line || line->quantity.value_or(0) <= 1)
-        return;
-    setQuantity(lineId, line->quantity.value_or(0) - 1);
+    if (const orderApiV2::OrderDetail *line = OrderLines::find(TakingOrderProvider::instance().order(), lineId))
+        m_stepper.step(lineId, -1, int(line->quantity.value_or(0)), 1);
 }
 
 void ViewOrderPageState::addQty(const QString &lineId)
 {
-    const orderApiV2::OrderDetail *line = OrderLines::find(TakingOrderProvider::instance().order(), lineId);
-    if (!line)
-        return;
-    setQuantity(lineId, line->quantity.value_or(0) + 1);
+    if (const orderApiV2::OrderDetail *line = OrderLines::find(TakingOrderProvider::instance().order(), lineId))
+        m_stepper.step(lineId, +1, int(line->quantity.value_or(0)), 1);
 }
 
 void ViewOrderPageState::editClick(const QString &lineId)
@@ -291,10 +323,10 @@ QCoro::Task<> ViewOrderPageState::removeLine(QString lineId)
     Navigator *nav = navigator();
     if (!nav)
         co_return;
-    const int dialog = DialogHelper::showOn(*nav, kYesNoDialog, {{u"question"_s, u"viewOrder.removeItem"_s}},
-                                            std::nullopt, true);
-    const QVariant result = co_await nav->popped(dialog);
+    const int dialog = DialogHelper::showOn(*nav, kRemoveDialog, {{u"question"_s, u"viewOrder.removeItem"_s}},
+                                            kDialogBarrier, true);
+    const bool yes = (co_await nav->popped(dialog)).toBool();
     // The dialog answers once; the line is found again in the order as it is now.
-    if (result.toBool() && select(lineId))
+    if (yes && select(lineId))
         TakingOrderProvider::instance().deleteItem();
 }

@@ -16,6 +16,8 @@
 #include "promotioncodestate.h"
 #include "vieworderline.h"
 
+#include "kit/quantitystepper.h"
+#include "kit/recordlistmodel.h"
 #include "records/orderApiV2.h"
 
 #include <QCoroTask>
@@ -32,6 +34,10 @@ class Navigator;
 class ViewOrderPageState : public QObject
 {
     Q_OBJECT
+    // One row per line of the first seat (roles: the fields of OrderLineView, the id as "lineId").
+    // A new order changes only the rows of the lines that changed. The quantity is the one shown:
+    // the latest tap's while the stepper brings the line to it.
+    Q_PROPERTY(RecordListModel *lines READ lines CONSTANT)
     // The sum of the lines' quantities.
     Q_PROPERTY(int itemCount READ itemCount NOTIFY orderChanged)
     // The footer's total rows, top to bottom: {"kind", "label", "amount"}; kind is "subtotal",
@@ -79,6 +85,7 @@ public:
     // The screen follows this order (every change of the current order comes here).
     void show(const orderApiV2::Order &order);
 
+    RecordListModel *lines() const { return m_model; }
     int itemCount() const;
     QVariantList totals() const;
     bool canCheckOut() const { return m_hasLines && !m_checkingOut; }
@@ -86,8 +93,10 @@ public:
     PromotionCodeState *promotion() { return &m_promotion; }
     int footerHeight() const { return m_promotion.available() ? kFooterHeightWithPromotion : kFooterHeight; }
 
-    // The tiles as they show now, in the first seat's order.
+    // The tiles as the order gives them, in the first seat's order (the rows show the stepper's
+    // quantities).
     const QList<OrderLineView> &lineViews() const { return m_lines; }
+    QuantityStepper &stepper() { return m_stepper; }
 
     // The back button: the screen below (normally the menu); the order is not touched.
     Q_INVOKABLE void backClick();
@@ -112,13 +121,14 @@ signals:
 
 private:
     void takeOrder();
-    // Makes the line the selected line of the current order; false when it is not in the order.
-    bool select(const QString &lineId);
-    void setQuantity(const QString &lineId, qint64 quantity);
+    // The rows: the lines with the quantities the stepper shows.
+    void publish();
     QCoro::Task<> placeCashOrder(Navigator &navigator);
     void setCheckingOut(bool on);
 
     PromotionCodeState m_promotion;
+    QuantityStepper m_stepper;
+    RecordListModel *m_model;
     QList<OrderLineView> m_lines;
     bool m_hasLines = false;
     bool m_checkingOut = false;

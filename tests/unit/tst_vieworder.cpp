@@ -3,6 +3,7 @@
 // check and the cash order at check-out against a fake POS server, with the exact requests.
 
 #include "core/clock.h"
+#include "kit/kitdialogs.h"
 #include "pages/vieworderline.h"
 #include "pages/viewordernotestate.h"
 #include "pages/vieworderpagestate.h"
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace orderfixture;
 using CheckOut = ViewOrderPageState::CheckOut;
@@ -23,8 +25,8 @@ Q_DECLARE_METATYPE(CheckOut)
 
 namespace {
 
-const QUrl kYesNoDialog(QStringLiteral("qrc:/qml/widgets/YesNoDialog.qml"));
-const QUrl kPayAtCounterDialog(QStringLiteral("qrc:/qml/widgets/PayAtCounterDialog.qml"));
+const QUrl kRemoveDialog(QStringLiteral("qrc:/qml/dialogs/RemoveLineDialog.qml"));
+const QUrl kPayAtCounterDialog = KitDialogs::kPayAtCounterDialog;
 
 orderApiV2::Order orderOf(const char *json)
 {
@@ -281,25 +283,49 @@ private slots:
     {
         auto review = openReview(order("open"));
         QCOMPARE(review->itemCount(), 3);
-        QCOMPARE(review->lineViews().size(), 2);
+        QCOMPARE(review->lines()->count(), 2);
+        // The order service takes every quantity it is sent.
+        pos.orders->setHandler([](const FakeHttpServer::Request &r) {
+            rec::Json json = order("open");
+            const QUrlQuery query(QString::fromUtf8(r.query()));
+            line(json, "L1")["quantity"] = query.queryItemValue("quantity").toInt();
+            return orderReply(json);
+        });
+        const auto shown = [&] { return review->lines()->get(1, "quantity").toInt(); };
 
-        rec::Json two = order("open");
-        line(two, "L1")["quantity"] = 2;
-        pos.orders->enqueue("POST", "/api/Details/quantity", orderReply(two));
+        // Three quick taps: each shows at once, one request is under way at a time, and the line
+        // ends at the quantity last shown.
         review->addQty(QStringLiteral("L1"));
-        QTRY_COMPARE(review->itemCount(), 4);
-        QCOMPARE(review->lineViews().at(1).quantity, 2);
-
-        pos.orders->enqueue("POST", "/api/Details/quantity", orderReply(order("open")));
-        review->reduceQty(QStringLiteral("L1"));
-        QTRY_COMPARE(review->itemCount(), 3);
-        // At 1 the minus does nothing: the line leaves only through the remove dialog.
-        QVERIFY(!review->lineViews().at(1).canReduce);
-        review->reduceQty(QStringLiteral("L1"));
-        QTest::qWait(0);
+        review->addQty(QStringLiteral("L1"));
+        review->addQty(QStringLiteral("L1"));
+        QCOMPARE(shown(), 4);
+        QTRY_COMPARE(review->itemCount(), 6);
+        QTRY_VERIFY(!review->stepper().isBusy(QStringLiteral("L1")));
         QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /api/Details/quantity?detail_id=L1&quantity=2",
-                                                "POST /api/Details/quantity?detail_id=L1&quantity=1"}));
+                                                "POST /api/Details/quantity?detail_id=L1&quantity=4"}));
         QCOMPARE(pos.orders->requests().first().header("pos_id"), std::optional(kPos));
+
+        pos.orders->clearRequests();
+        for (int i = 0; i < 4; ++i)
+            review->reduceQty(QStringLiteral("L1"));
+        QCOMPARE(shown(), 1);
+        // At 1 the minus is off: the line leaves the order only through the remove dialog.
+        QVERIFY(!review->lines()->get(1, "canReduce").toBool());
+        QTRY_COMPARE(review->itemCount(), 3);
+        QTRY_VERIFY(!review->stepper().isBusy(QStringLiteral("L1")));
+        QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /api/Details/quantity?detail_id=L1&quantity=3",
+                                                "POST /api/Details/quantity?detail_id=L1&quantity=1"}));
+    }
+
+    void refusedQuantityGoesBack()
+    {
+        auto review = openReview(order("open"));
+        pos.orders->enqueue("POST", "/api/Details/quantity", Reply::text("line is in the kitchen", 409));
+        review->addQty(QStringLiteral("L1"));
+        QCOMPARE(review->lines()->get(1, "quantity").toInt(), 2);
+        QTRY_VERIFY(!review->stepper().isBusy(QStringLiteral("L1")));
+        QCOMPARE(review->lines()->get(1, "quantity").toInt(), 1);
+        QCOMPARE(review->itemCount(), 3);
     }
 
     void note_data()
@@ -386,7 +412,7 @@ private slots:
         pos.orders->enqueue("DELETE", "/api/Details", orderReply(without));
 
         review->deleteClick(QStringLiteral("L1"));
-        const Navigator::Route *dialog = routeOf(kYesNoDialog);
+        const Navigator::Route *dialog = routeOf(kRemoveDialog);
         QVERIFY(dialog);
         QVERIFY(dialog->keyed);
         QCOMPARE(dialog->properties.value("question").toString(), QStringLiteral("viewOrder.removeItem"));
@@ -607,12 +633,12 @@ private slots:
         QCOMPARE(shell->currentRoute(), QString());
         const Navigator::Route *dialog = routeOf(kPayAtCounterDialog);
         QVERIFY(dialog->keyed);
-        QCOMPARE(dialog->properties.value("sequenceNumber").toString(), QStringLiteral("17"));
+        QCOMPARE(dialog->properties.value("orderNumber").toString(), QStringLiteral("17"));
         // The order goes to the printer for the counter.
         QTRY_COMPARE(pos.payments->requests().size(), 1);
         QCOMPARE(pos.payments->requests().first().target, QByteArray("/api/printv2/order/image?printer=P1"));
 
-        nav().remove(dialog->id, true);
+        nav().remove(dialog->id, QStringLiteral("ok"));
         QTRY_COMPARE(shell->currentRoute(), QStringLiteral("/"));
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/hold"});
