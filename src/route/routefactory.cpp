@@ -13,6 +13,7 @@ QList<std::pair<QString, RouteFactory::Screen>> RouteFactory::builtInScreens()
     return {
         {login, {QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))}},
         {home, {QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))}},
+        {viewOrder, {QUrl(QStringLiteral("qrc:/qml/pages/ViewOrderPage.qml"))}},
     };
 }
 

@@ -16,12 +16,15 @@
 #include "pages/homepagestate.h"
 #include "pages/homestate.h"
 #include "pages/loginpagestate.h"
+#include "pages/promotioncodestate.h"
 #include "pages/settingaboutpagestate.h"
 #include "pages/settingpaymentpagestate.h"
 #include "pages/settingprinterpagestate.h"
 #include "pages/settingsstate.h"
 #include "pages/settingterminalpagestate.h"
 #include "pages/startpagestate.h"
+#include "pages/viewordernotestate.h"
+#include "pages/vieworderpagestate.h"
 #include "services/store/settingsprovider.h"
 #include "touchkeyboard.h"
 #include "translator.h"
@@ -121,6 +124,10 @@ void registerTypes()
     qmlRegisterType<SettingTerminalPageState>("Kiosk", 1, 0, "SettingTerminalPageState");
     qmlRegisterType<SettingAboutPageState>("Kiosk", 1, 0, "SettingAboutPageState");
     qmlRegisterType<CarouselState>("Kiosk", 1, 0, "CarouselState");
+    qmlRegisterType<ViewOrderPageState>("Kiosk", 1, 0, "ViewOrderPageState");
+    qmlRegisterUncreatableType<PromotionCodeState>("Kiosk", 1, 0, "PromotionCodeState", QStringLiteral("the review's"));
+    qmlRegisterUncreatableType<ViewOrderNoteState>("Kiosk", 1, 0, "ViewOrderNoteState",
+                                                   QStringLiteral("made by the dialog's opener"));
     qmlRegisterUncreatableType<Navigator>("Kiosk", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
 
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Kiosk", 1, 0, "Theme");

@@ -1,0 +1,212 @@
+import QtQuick
+import Kiosk
+import "../widgets"
+
+// The order review ("/viewOrder"): the lines of the order as tiles, the promotion code entry when
+// the store offers codes, the totals, back and check-out.
+Rectangle {
+    id: page
+    color: "white"
+    readonly property color errorColor: "#D32F2F"
+
+    ViewOrderPageState {
+        id: reviewState
+    }
+    Component.onCompleted: reviewState.start()
+
+    TopAd {
+        id: topAd
+        objectName: "viewOrderTopAd"
+        anchors.top: parent.top
+        visible: SettingsProvider.topAdImageUrls.length > 0
+        height: visible ? 300 : 0
+    }
+
+    // The review area: the title and the lines, in the height the other parts leave.
+    Item {
+        id: area
+        anchors.top: topAd.bottom
+        anchors.bottom: footer.top
+        width: parent.width
+
+        Text {
+            id: title
+            objectName: "reviewTitle"
+            width: parent.width
+            height: 200
+            text: qsTr("viewOrder.reviewOrder")
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 45
+            font.weight: Font.Bold
+            color: Theme.primary
+        }
+
+        ListView {
+            id: lines
+            objectName: "orderLines"
+            anchors.top: title.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 30
+            anchors.rightMargin: 30
+            anchors.bottomMargin: 30
+            clip: true
+            spacing: 20
+            model: reviewState.lines
+            delegate: OrderLineTile {
+                width: lines.width
+                pageState: reviewState
+            }
+        }
+    }
+
+    // The soft shadow above the footer.
+    Rectangle {
+        anchors.bottom: footer.top
+        width: parent.width
+        height: 16
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: "transparent"
+            }
+            GradientStop {
+                position: 1
+                color: Qt.rgba(0, 0, 0, 0.12)
+            }
+        }
+    }
+
+    Rectangle {
+        id: footer
+        objectName: "viewOrderFooter"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: reviewState.footerHeight
+        color: "white"
+
+        // The totals area: the item count on the left, the total rows on the right.
+        Item {
+            id: totals
+            anchors.top: parent.top
+            anchors.bottom: promotion.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 40
+            anchors.rightMargin: 40
+
+            Text {
+                objectName: "itemCount"
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("viewOrder.itemInOrder").replace("{count}", reviewState.itemCount)
+                font.pixelSize: 30
+                font.weight: Font.Bold
+                color: Theme.textSelection
+            }
+
+            Column {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                Repeater {
+                    model: reviewState.totals
+                    delegate: Row {
+                        required property var modelData
+                        anchors.right: parent.right
+                        spacing: 24
+                        readonly property bool red: modelData.kind === "discount" || modelData.kind === "promotion"
+                        readonly property bool bold: modelData.kind === "total"
+                        readonly property int size: bold ? 30 : 24
+
+                        Text {
+                            objectName: "totalLabel_" + modelData.kind
+                            text: {
+                                switch (modelData.kind) {
+                                case "subtotal": return qsTr("viewOrder.subtotal")
+                                case "discount": return qsTr("viewOrder.discount")
+                                case "tax": return qsTr("viewOrder.tax")
+                                case "total": return qsTr("viewOrder.total")
+                                }
+                                return modelData.label
+                            }
+                            horizontalAlignment: Text.AlignRight
+                            font.pixelSize: parent.size
+                            font.weight: parent.bold ? Font.Bold : Font.Normal
+                            color: parent.red ? page.errorColor : Theme.textSelection
+                        }
+                        Text {
+                            objectName: "totalAmount_" + modelData.kind
+                            width: 170
+                            text: modelData.amount
+                            horizontalAlignment: Text.AlignRight
+                            font.pixelSize: parent.size
+                            font.weight: parent.bold ? Font.Bold : Font.Normal
+                            color: parent.red ? page.errorColor : Theme.textSelection
+                        }
+                    }
+                }
+            }
+        }
+
+        PromotionCodeEntry {
+            id: promotion
+            anchors.bottom: buttons.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 40
+            anchors.rightMargin: 40
+            entry: reviewState.promotion
+            visible: reviewState.promotion.available
+            height: visible ? 200 : 0
+        }
+
+        // The button row: back, and check-out in the rest of the row.
+        Item {
+            id: buttons
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 40
+            anchors.rightMargin: 40
+            height: 132
+
+            Rectangle {
+                id: back
+                objectName: "viewOrderBack"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 350
+                height: 80
+                radius: 8
+                border.width: 1
+                border.color: "black"
+                Text {
+                    anchors.centerIn: parent
+                    text: qsTr("back")
+                    font.pixelSize: 30
+                    color: "black"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: reviewState.backClick()
+                }
+            }
+            Button {
+                objectName: "checkOut"
+                anchors.left: back.right
+                anchors.leftMargin: 20
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                height: 80
+                radius: 8
+                color: Theme.secondary
+                opacity: reviewState.canCheckOut ? 1 : 0.5
+                enabled: reviewState.canCheckOut
+                text: qsTr("viewOrder.checkOut")
+                onTap: reviewState.checkOutClick()
+            }
+        }
+    }
+}

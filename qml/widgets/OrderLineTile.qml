@@ -1,0 +1,224 @@
+import QtQuick
+import Kiosk
+
+// One line of the order review: picture, name with size, promotions, modifiers, combo picks, note,
+// the quantity stepper, edit, note, the price with the promotions' amounts, and remove. Every text
+// comes worked out from the line's row; every tap goes to the review's state by the line's id.
+Rectangle {
+    id: tile
+    required property ViewOrderPageState pageState
+    required property string lineId
+    required property string name
+    required property var promotions
+    required property string modifierSummary
+    required property var comboLines
+    required property string note
+    required property string price
+    required property var promotionAmounts
+    required property string imageUrl
+    required property int quantity
+    required property bool canReduce
+
+    readonly property color red: "#D32F2F"
+    readonly property color panel: "#F2F2F2"
+
+    objectName: "orderLine_" + lineId
+    height: 190
+    radius: 8
+    color: panel
+
+    Row {
+        anchors.fill: parent
+        anchors.margins: 10
+
+        Picture {
+            objectName: "linePicture"
+            width: 155
+            height: parent.height
+            source: tile.imageUrl
+        }
+
+        Column {
+            width: 306
+            height: parent.height
+            leftPadding: 16
+            rightPadding: 8
+            clip: true
+
+            Text {
+                objectName: "lineName"
+                width: parent.width - 24
+                text: tile.name
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.pixelSize: 26
+                font.weight: Font.Bold
+                color: Theme.textSelection
+            }
+            Repeater {
+                model: tile.promotions
+                delegate: Text {
+                    required property string modelData
+                    width: 282
+                    text: modelData
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 20
+                    color: tile.red
+                }
+            }
+            Text {
+                objectName: "lineModifiers"
+                visible: text !== ""
+                width: parent.width - 24
+                text: tile.modifierSummary
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                font.pixelSize: 20
+                color: Theme.textCursor
+            }
+            Repeater {
+                model: tile.comboLines
+                delegate: Text {
+                    required property string modelData
+                    width: 282
+                    text: modelData
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
+                    font.pixelSize: 20
+                    color: Theme.textCursor
+                }
+            }
+            Text {
+                objectName: "lineNote"
+                visible: text !== ""
+                width: parent.width - 24
+                text: tile.note
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.pixelSize: 20
+                color: tile.red
+            }
+        }
+
+        // The quantity stepper: minus, the quantity in its frame, plus.
+        Row {
+            width: 150
+            anchors.verticalCenter: parent.verticalCenter
+
+            IconButton {
+                objectName: "lineMinus"
+                glyph: Icons.glyph(Icons.Minus)
+                enabled: tile.canReduce
+                onTap: tile.pageState.reduceQty(tile.lineId)
+            }
+            Rectangle {
+                width: 70
+                height: 40
+                border.width: 1
+                border.color: Theme.grey
+                color: "white"
+                Text {
+                    objectName: "lineQuantity"
+                    anchors.centerIn: parent
+                    text: tile.quantity
+                    font.pixelSize: 24
+                    color: Theme.textSelection
+                }
+            }
+            IconButton {
+                objectName: "linePlus"
+                glyph: Icons.glyph(Icons.Plus)
+                onTap: tile.pageState.addQty(tile.lineId)
+            }
+        }
+
+        Item {
+            width: 12
+            height: 1
+        }
+        Rectangle {
+            objectName: "lineEdit"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 109
+            height: 40
+            radius: 4
+            color: Theme.primary
+            Text {
+                anchors.centerIn: parent
+                text: qsTr("viewOrder.edit")
+                font.pixelSize: 22
+                color: "white"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: tile.pageState.editClick(tile.lineId)
+            }
+        }
+        IconButton {
+            objectName: "lineNoteButton"
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: Icons.glyph(Icons.Note)
+            glyphColor: Theme.primary
+            onTap: tile.pageState.commentClick(tile.lineId)
+        }
+
+        Column {
+            width: parent.width - 155 - 306 - 150 - 12 - 109 - 40 - 40
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                objectName: "linePrice"
+                width: parent.width
+                text: tile.price
+                horizontalAlignment: Text.AlignRight
+                font.pixelSize: 26
+                font.weight: Font.Bold
+                color: Theme.textSelection
+            }
+            Repeater {
+                model: tile.promotionAmounts
+                delegate: Text {
+                    required property string modelData
+                    width: parent.width
+                    text: modelData
+                    horizontalAlignment: Text.AlignRight
+                    font.pixelSize: 20
+                    color: tile.red
+                }
+            }
+        }
+
+        IconButton {
+            objectName: "lineRemove"
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: Icons.glyph(Icons.Remove)
+            glyphColor: tile.red
+            onTap: tile.pageState.deleteClick(tile.lineId)
+        }
+    }
+
+    // A 40 x 40 glyph button on the panel's colour.
+    component IconButton: Item {
+        id: button
+        property string glyph
+        property color glyphColor: Theme.textSelection
+        signal tap()
+        width: 40
+        height: 40
+        opacity: enabled ? 1 : 0.3
+        Text {
+            anchors.centerIn: parent
+            text: button.glyph
+            font.family: Icons.family
+            font.pixelSize: 30
+            color: button.glyphColor
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: button.tap()
+        }
+    }
+}
