@@ -251,10 +251,10 @@ QCoro::Task<> ViewOrderPageState::placeCashOrder(Navigator &nav)
     QPointer<ViewOrderPageState> self(this);
     QPointer<Navigator> guard(&nav);
     const bool placed = co_await TakingOrderProvider::instance().makeCashPayment(toKitchen);
-    if (self)
-        setCheckingOut(false);
-    if (!guard)
+    // A review closed meanwhile (the idle handling has gone back to "/") leads nowhere.
+    if (!self || !guard)
         co_return;
+    setCheckingOut(false);
     if (placed) {
         nav.pushNamed(RouteNames::cashPaymentComplete);
         co_return;
