@@ -119,7 +119,7 @@ Rectangle {
                         spacing: 24
                         readonly property bool red: modelData.kind === "discount" || modelData.kind === "promotion"
                         readonly property bool bold: modelData.kind === "total"
-                        readonly property int size: bold ? 30 : 24
+                        readonly property int size: bold ? 24 : 21
 
                         Text {
                             objectName: "totalLabel_" + modelData.kind

@@ -534,6 +534,15 @@ private slots:
                                                 "DELETE /v2/Promotion", "DELETE /v2/Promotion"}));
     }
 
+    void anEmptyCodeStillAsksTheServer()
+    {
+        auto review = openReview(order("open"));
+        pos.orders->enqueue("POST", "/v2/Promotion", Reply::text("Please enter a promotion code.", 400));
+        QCoro::waitFor(review->promotion()->runAction());
+        QCOMPARE(pos.flow(), QList<QByteArray>{"POST /v2/Promotion"});
+        QCOMPARE(review->promotion()->message(), QStringLiteral("Please enter a promotion code."));
+    }
+
     void openedWithAnAppliedCode()
     {
         rec::Json json = order("open");
