@@ -164,9 +164,23 @@ void ViewOrderPageState::show(const orderApiV2::Order &order)
 {
     const QLocale locale = AppLocale::current();
     const QString logo = SpUtil::getString(SettingsKeys::logoUrl);
+    if (locale != m_tileLocale || logo != m_tileLogo) {
+        m_tiles.clear();
+        m_tileLocale = locale;
+        m_tileLogo = logo;
+    }
+    // A reply usually changes one line: the others keep the tile texts worked out before.
+    QHash<QString, Tile> tiles;
     QList<OrderLineView> lines;
-    for (const orderApiV2::OrderDetail &line : OrderLines::ofFirstSeat(order))
-        lines.append(OrderLineView::of(line, locale, logo));
+    for (const orderApiV2::OrderDetail &line : OrderLines::ofFirstSeat(order)) {
+        const QString id = line.id.value_or(QString());
+        auto kept = m_tiles.find(id);
+        auto tile = tiles.insert(id, kept != m_tiles.end() && kept->line == line
+                                         ? std::move(*kept)
+                                         : Tile{line, OrderLineView::of(line, locale, logo)});
+        lines.append(tile->view);
+    }
+    m_tiles = std::move(tiles);
     m_lines = std::move(lines);
     publish();
     const bool hadLines = canCheckOut();

@@ -21,6 +21,8 @@
 #include "records/orderApiV2.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QLocale>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -125,6 +127,16 @@ private:
     void publish();
     QCoro::Task<> placeCashOrder(Navigator &navigator);
     void setCheckingOut(bool on);
+
+    // The tiles worked out so far, by line id, with the line they were worked out from.
+    struct Tile
+    {
+        orderApiV2::OrderDetail line;
+        OrderLineView view;
+    };
+    QHash<QString, Tile> m_tiles;
+    QLocale m_tileLocale;
+    QString m_tileLogo;
 
     PromotionCodeState m_promotion;
     QuantityStepper m_stepper;
