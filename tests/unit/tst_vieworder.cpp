@@ -2,6 +2,7 @@
 // every tile control, the note and remove dialogs, the promotion code entry with its availability
 // check and the cash order at check-out against a fake POS server, with the exact requests.
 
+#include "core/applocale.h"
 #include "core/clock.h"
 #include "kit/kitdialogs.h"
 #include "pages/vieworderline.h"
@@ -268,6 +269,20 @@ private slots:
         QCOMPARE(shownTexts, texts);
         QCOMPARE(QStringList{v.price} + v.promotionAmounts, prices);
         QCOMPARE(v.canReduce, canReduce);
+    }
+
+    void tilesFollowTheLanguage()
+    {
+        GlobalHelper::menuItemNameList[QStringLiteral("43")] = {{QStringLiteral("1"), QStringLiteral("Fries")},
+                                                                {QStringLiteral("2"), QStringLiteral("薯条")}};
+        auto review = openReview(order("open"));
+        QCOMPARE(review->lineViews().at(1).name, QStringLiteral("Fries"));
+        // The same order again, after the language changed: the unchanged line is named anew.
+        AppLocale::setCurrent(QLocale(QLocale::Chinese, QLocale::China));
+        review->show(provider.order());
+        AppLocale::setCurrent(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(review->lineViews().at(1).name, QStringLiteral("薯条"));
+        QCOMPARE(review->lines()->get(1, "name").toString(), QStringLiteral("薯条"));
     }
 
     void pictureFallsBackToTheLogo()
