@@ -9,6 +9,8 @@
 // is sent, so "/" is pushed once. A refused confirmation shows the service's message; a failed one
 // shows nothing; either way the dialog stays for another tap.
 
+#include "services/rest/accountapi.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -25,7 +27,7 @@ class BranchState : public QObject
     Q_PROPERTY(QString token READ token WRITE setToken NOTIFY branchesChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
-    static constexpr auto kConfirmPath = "api/v1/login/self-order/post";
+    static constexpr auto kConfirmPath = AccountApi::kConfirmPath;
 
     explicit BranchState(QObject *parent = nullptr);
 

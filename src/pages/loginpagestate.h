@@ -8,6 +8,8 @@
 // success, opens the branch choice (`Branch`) with the offered branches, the company id and the
 // bearer token. Every failure is a toast at the top and leaves the form as it was.
 
+#include "services/rest/accountapi.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -36,7 +38,7 @@ public:
     static constexpr auto kPasscodeRequired = "Password can not be null!";
     static constexpr auto kNetworkMessage = "Please check your network.";
     static constexpr auto kLoadingText = "loading...";
-    static constexpr auto kLoginPath = "api/v1/login/self-order/pre";
+    static constexpr auto kLoginPath = AccountApi::kLoginPath;
     static constexpr auto kDeviceType = "quillomat";
     static inline const QUrl kBranchDialog{QStringLiteral("qrc:/qml/dialogs/Branch.qml")};
 
