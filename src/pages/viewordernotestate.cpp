@@ -66,7 +66,7 @@ void ViewOrderNoteState::confirm()
     // The line is selected again by its id: a reply that arrived while the dialog was open may
     // have moved the selection. A line that has left the order takes no note.
     if (const orderApiV2::OrderDetail *line = OrderLines::find(provider.order(), m_lineId)) {
-        provider.selectedOrderDetails = *line;
+        provider.setSelectedOrderDetails(*line);
         provider.setNote(m_text);
     }
     close();

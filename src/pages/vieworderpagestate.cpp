@@ -36,7 +36,7 @@ bool select(const QString &lineId)
     const orderApiV2::OrderDetail *line = OrderLines::find(provider.order(), lineId);
     if (!line)
         return false;
-    provider.selectedOrderDetails = *line;
+    provider.setSelectedOrderDetails(*line);
     return true;
 }
 
@@ -307,13 +307,13 @@ void ViewOrderPageState::editClick(const QString &lineId)
                                              [&](const localApi::MenuItem &item) { return item.id == itemId; });
     if (!inMenu)
         return;
-    provider.selectedOrderDetails = *line;
+    provider.setSelectedOrderDetails(*line);
     const auto &links = GlobalHelper::mapperMenuMenuItems;
     const auto link = std::find_if(links.begin(), links.end(),
                                    [&](const localApi::MapperMenuMenuItem &m) { return m.menuItemID == itemId; });
     if (link == links.end())
         return;
-    provider.selectedMenuItem = *link;
+    provider.setSelectedMenuItem(*link);
     LogService::info(u"edit item"_s);
     nav->pushNamed(RouteNames::option, optionPage(itemId, true));
 }

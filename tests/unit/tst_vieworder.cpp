@@ -688,18 +688,18 @@ private slots:
         QFETCH(QString, route);
         QFETCH(bool, selected);
         auto review = openReview(order("open"));
-        provider.selectedOrderDetails.reset();
+        provider.setSelectedOrderDetails(std::nullopt);
         if (inMenu)
             MyOrderProvider::instance().menuItems = std::vector<localApi::MenuItem>{localApi::MenuItem{.id = 43}};
         if (linked)
             GlobalHelper::mapperMenuMenuItems = {localApi::MapperMenuMenuItem{.menuItemID = 43}};
         review->editClick(QStringLiteral("L1"));
         QCOMPARE(shell->currentRoute(), route);
-        QCOMPARE(provider.selectedOrderDetails.has_value(), selected);
+        QCOMPARE(provider.selectedOrderDetails().has_value(), selected);
         if (!route.isEmpty()) {
             QCOMPARE(nav().top()->properties.value("isEdit").toBool(), true);
             QCOMPARE(nav().top()->properties.value("menuItemId").toLongLong(), 43);
-            QCOMPARE(provider.selectedMenuItem->menuItemID, std::optional<qint64>(43));
+            QCOMPARE(provider.selectedMenuItem()->menuItemID, std::optional<qint64>(43));
         }
     }
 };
