@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 
 // The note dialog of an order line: the note in a field of at most 80 characters with its counter,
 // "cancel" and "confirm". A tap outside does not close it.
@@ -13,8 +14,8 @@ Item {
         anchors.centerIn: parent
         width: 816
         height: 414
-        radius: 16
-        color: "white"
+        radius: Theme.radiusCard
+        color: Theme.white
         clip: true
 
         Rectangle {
@@ -25,9 +26,9 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: qsTr("viewOrder.addNotes")
-                font.pixelSize: 30
+                font.pixelSize: Theme.fontButton
                 font.weight: Font.Bold
-                color: "white"
+                color: Theme.white
             }
         }
 
@@ -38,8 +39,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: parent.width - 60
             height: 144
-            radius: 8
-            border.width: 2
+            radius: Theme.radiusButton
+            border.width: Theme.border
             border.color: Theme.primary
 
             TextEdit {
@@ -49,7 +50,7 @@ Item {
                 anchors.margins: 14
                 text: dialog.dialogState ? dialog.dialogState.text : ""
                 wrapMode: TextEdit.Wrap
-                font.pixelSize: 30
+                font.pixelSize: Theme.fontButton
                 color: Theme.textSelection
                 // Input stops at the limit: the state keeps the first 80 characters.
                 onTextChanged: {
@@ -75,7 +76,7 @@ Item {
             anchors.topMargin: 6
             anchors.right: box.right
             text: dialog.dialogState ? dialog.dialogState.counter : ""
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontSmall
             color: Theme.grey
         }
 
@@ -85,40 +86,23 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 40
 
-            Rectangle {
+            KioskButton {
                 objectName: "noteCancel"
                 width: 300
                 height: 80
-                radius: 8
-                border.width: 2
-                border.color: Theme.grey
-                Text {
-                    anchors.centerIn: parent
-                    text: qsTr("cancel")
-                    font.pixelSize: 30
-                    color: Theme.textSelection
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: dialog.dialogState.cancel()
-                }
+                color: Theme.white
+                borderWidth: Theme.border
+                borderColor: Theme.grey
+                textColor: Theme.textSelection
+                text: qsTr("cancel")
+                onTap: dialog.dialogState.cancel()
             }
-            Rectangle {
+            KioskButton {
                 objectName: "noteConfirm"
                 width: 300
                 height: 80
-                radius: 8
-                color: Theme.primary
-                Text {
-                    anchors.centerIn: parent
-                    text: qsTr("confirm")
-                    font.pixelSize: 30
-                    color: "white"
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: dialog.dialogState.confirm()
-                }
+                text: qsTr("confirm")
+                onTap: dialog.dialogState.confirm()
             }
         }
     }

@@ -1,13 +1,13 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The order review ("/viewOrder"): the lines of the order as tiles, the promotion code entry when
 // the store offers codes, the totals, back and check-out.
 Rectangle {
     id: page
-    color: "white"
-    readonly property color errorColor: "#D32F2F"
+    color: Theme.white
 
     ViewOrderPageState {
         id: reviewState
@@ -37,7 +37,7 @@ Rectangle {
             text: qsTr("viewOrder.reviewOrder")
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 45
+            font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
             color: Theme.primary
         }
@@ -49,11 +49,11 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 30
-            anchors.rightMargin: 30
-            anchors.bottomMargin: 30
+            anchors.leftMargin: Theme.spaceM
+            anchors.rightMargin: Theme.spaceM
+            anchors.bottomMargin: Theme.spaceM
             clip: true
-            spacing: 20
+            spacing: Theme.spaceS
             model: reviewState.lines
             delegate: OrderLineTile {
                 width: lines.width
@@ -85,7 +85,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: reviewState.footerHeight
-        color: "white"
+        color: Theme.white
 
         // The totals area: the item count on the left, the total rows on the right.
         Item {
@@ -94,14 +94,14 @@ Rectangle {
             anchors.bottom: promotion.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 40
-            anchors.rightMargin: 40
+            anchors.leftMargin: Theme.spaceL
+            anchors.rightMargin: Theme.spaceL
 
             Text {
                 objectName: "itemCount"
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("viewOrder.itemInOrder").replace("{count}", reviewState.itemCount)
-                font.pixelSize: 30
+                font.pixelSize: Theme.fontButton
                 font.weight: Font.Bold
                 color: Theme.textSelection
             }
@@ -135,7 +135,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignRight
                             font.pixelSize: parent.size
                             font.weight: parent.bold ? Font.Bold : Font.Normal
-                            color: parent.red ? page.errorColor : Theme.textSelection
+                            color: parent.red ? Theme.error : Theme.textSelection
                         }
                         Text {
                             objectName: "totalAmount_" + modelData.kind
@@ -144,7 +144,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignRight
                             font.pixelSize: parent.size
                             font.weight: parent.bold ? Font.Bold : Font.Normal
-                            color: parent.red ? page.errorColor : Theme.textSelection
+                            color: parent.red ? Theme.error : Theme.textSelection
                         }
                     }
                 }
@@ -156,8 +156,8 @@ Rectangle {
             anchors.bottom: buttons.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 40
-            anchors.rightMargin: 40
+            anchors.leftMargin: Theme.spaceL
+            anchors.rightMargin: Theme.spaceL
             entry: reviewState.promotion
             visible: reviewState.promotion.available
             height: visible ? 200 : 0
@@ -169,40 +169,31 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 40
-            anchors.rightMargin: 40
+            anchors.leftMargin: Theme.spaceL
+            anchors.rightMargin: Theme.spaceL
             height: 132
 
-            Rectangle {
+            KioskButton {
                 id: back
                 objectName: "viewOrderBack"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 350
                 height: 80
-                radius: 8
-                border.width: 1
-                border.color: "black"
-                Text {
-                    anchors.centerIn: parent
-                    text: qsTr("back")
-                    font.pixelSize: 30
-                    color: "black"
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: reviewState.backClick()
-                }
+                color: Theme.white
+                borderWidth: Theme.borderThin
+                borderColor: Theme.black
+                textColor: Theme.black
+                text: qsTr("back")
+                onTap: reviewState.backClick()
             }
-            Button {
+            KioskButton {
                 objectName: "checkOut"
                 anchors.left: back.right
-                anchors.leftMargin: 20
+                anchors.leftMargin: Theme.spaceS
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 height: 80
-                radius: 8
                 color: Theme.secondary
-                opacity: reviewState.canCheckOut ? 1 : 0.5
                 enabled: reviewState.canCheckOut
                 text: qsTr("viewOrder.checkOut")
                 onTap: reviewState.checkOutClick()

@@ -1,5 +1,7 @@
 import QtQuick
+import QtQuick.Templates as T
 import Kiosk
+import "../components"
 
 // One line of the order review: picture, name with size, promotions, modifiers, combo picks, note,
 // the quantity stepper, edit, note, the price with the promotions' amounts, and remove. Every text
@@ -19,17 +21,14 @@ Rectangle {
     required property int quantity
     required property bool canReduce
 
-    readonly property color red: "#D32F2F"
-    readonly property color panel: "#F2F2F2"
-
     objectName: "orderLine_" + lineId
     height: 190
-    radius: 8
-    color: panel
+    radius: Theme.radiusButton
+    color: Theme.tile
 
     Row {
         anchors.fill: parent
-        anchors.margins: 10
+        anchors.margins: Theme.spaceXs
 
         Picture {
             objectName: "linePicture"
@@ -52,7 +51,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font.pixelSize: 26
+                font.pixelSize: Theme.fontLabel
                 font.weight: Font.Bold
                 color: Theme.textSelection
             }
@@ -64,8 +63,8 @@ Rectangle {
                     text: modelData
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 20
-                    color: tile.red
+                    font.pixelSize: Theme.fontSmall
+                    color: Theme.error
                 }
             }
             Text {
@@ -76,7 +75,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontSmall
                 color: Theme.textCursor
             }
             Repeater {
@@ -88,7 +87,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     maximumLineCount: 4
                     elide: Text.ElideRight
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontSmall
                     color: Theme.textCursor
                 }
             }
@@ -99,8 +98,8 @@ Rectangle {
                 text: tile.note
                 maximumLineCount: 1
                 elide: Text.ElideRight
-                font.pixelSize: 20
-                color: tile.red
+                font.pixelSize: Theme.fontSmall
+                color: Theme.error
             }
         }
 
@@ -120,12 +119,12 @@ Rectangle {
                 height: 40
                 border.width: 1
                 border.color: Theme.grey
-                color: "white"
+                color: Theme.white
                 Text {
                     objectName: "lineQuantity"
                     anchors.centerIn: parent
                     text: tile.quantity
-                    font.pixelSize: 24
+                    font.pixelSize: Theme.fontLabel
                     color: Theme.textSelection
                 }
             }
@@ -140,23 +139,15 @@ Rectangle {
             width: 12
             height: 1
         }
-        Rectangle {
+        KioskButton {
             objectName: "lineEdit"
             anchors.verticalCenter: parent.verticalCenter
             width: 109
             height: 40
-            radius: 4
-            color: Theme.primary
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("viewOrder.edit")
-                font.pixelSize: 22
-                color: "white"
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: tile.pageState.editClick(tile.lineId)
-            }
+            radius: Theme.radiusButton
+            fontSize: Theme.fontSmall
+            text: qsTr("viewOrder.edit")
+            onTap: tile.pageState.editClick(tile.lineId)
         }
         IconButton {
             objectName: "lineNoteButton"
@@ -174,7 +165,7 @@ Rectangle {
                 width: parent.width
                 text: tile.price
                 horizontalAlignment: Text.AlignRight
-                font.pixelSize: 26
+                font.pixelSize: Theme.fontLabel
                 font.weight: Font.Bold
                 color: Theme.textSelection
             }
@@ -185,8 +176,8 @@ Rectangle {
                     width: parent.width
                     text: modelData
                     horizontalAlignment: Text.AlignRight
-                    font.pixelSize: 20
-                    color: tile.red
+                    font.pixelSize: Theme.fontSmall
+                    color: Theme.error
                 }
             }
         }
@@ -195,30 +186,30 @@ Rectangle {
             objectName: "lineRemove"
             anchors.verticalCenter: parent.verticalCenter
             glyph: Icons.glyph(Icons.Remove)
-            glyphColor: tile.red
+            glyphColor: Theme.red
             onTap: tile.pageState.deleteClick(tile.lineId)
         }
     }
 
     // A 40 x 40 glyph button on the panel's colour.
-    component IconButton: Item {
+    component IconButton: T.AbstractButton {
         id: button
         property string glyph
         property color glyphColor: Theme.textSelection
         signal tap()
         width: 40
         height: 40
-        opacity: enabled ? 1 : 0.3
-        Text {
-            anchors.centerIn: parent
+        focusPolicy: Qt.NoFocus
+        opacity: enabled ? 1 : Theme.disabledOpacity
+        Accessible.name: objectName
+        onClicked: button.tap()
+        contentItem: Text {
             text: button.glyph
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             font.family: Icons.family
-            font.pixelSize: 30
-            color: button.glyphColor
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: button.tap()
+            font.pixelSize: Theme.fontButton
+            color: button.down ? Theme.pressed(button.glyphColor) : button.glyphColor
         }
     }
 }

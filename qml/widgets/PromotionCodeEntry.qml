@@ -1,13 +1,12 @@
 import QtQuick
 import Kiosk
+import "../components"
 
 // The promotion code entry of the order review: the label, the code field with the apply/remove
 // button in one box, and the outcome of the last action.
 Item {
     id: entry
     required property PromotionCodeState entry
-
-    readonly property color errorColor: "#D32F2F"
 
     Column {
         anchors.fill: parent
@@ -16,7 +15,7 @@ Item {
 
         Text {
             text: qsTr("viewOrder.promoCode")
-            font.pixelSize: 26
+            font.pixelSize: Theme.fontLabel
             font.weight: Font.Bold
             color: Theme.textSelection
         }
@@ -31,14 +30,14 @@ Item {
                 y: 4
                 width: parent.width
                 height: parent.height
-                radius: 8
+                radius: Theme.radiusButton
                 color: Qt.rgba(0, 0, 0, 0.08)
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 8
-                border.width: 1
-                border.color: "black"
+                radius: Theme.radiusButton
+                border.width: Theme.borderThin
+                border.color: Theme.black
                 clip: true
 
                 TextInput {
@@ -50,7 +49,7 @@ Item {
                     verticalAlignment: TextInput.AlignVCenter
                     text: entry.entry.code
                     inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
-                    font.pixelSize: 30
+                    font.pixelSize: Theme.fontButton
                     color: Theme.textSelection
                     onTextEdited: entry.entry.code = text
                     TapHandler {
@@ -60,24 +59,17 @@ Item {
                         }
                     }
                 }
-                Rectangle {
+                KioskButton {
                     objectName: "promoAction"
                     anchors.left: field.right
                     anchors.right: parent.right
                     height: parent.height
+                    radius: 0
                     color: Theme.secondary
-                    opacity: entry.entry.busy ? 0.6 : 1
-                    Text {
-                        anchors.centerIn: parent
-                        text: entry.entry.applied ? qsTr("viewOrder.remove") : qsTr("viewOrder.apply")
-                        font.pixelSize: 30
-                        font.weight: Font.Bold
-                        color: "white"
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: entry.entry.action()
-                    }
+                    fontWeight: Font.Bold
+                    enabled: !entry.entry.busy
+                    text: entry.entry.applied ? qsTr("viewOrder.remove") : qsTr("viewOrder.apply")
+                    onTap: entry.entry.action()
                 }
             }
         }
@@ -87,9 +79,9 @@ Item {
             width: parent.width
             text: entry.entry.message
             elide: Text.ElideRight
-            font.pixelSize: 24
+            font.pixelSize: Theme.fontLabel
             font.weight: Font.Bold
-            color: entry.entry.applied ? Theme.primary : entry.errorColor
+            color: entry.entry.applied ? Theme.primary : Theme.error
         }
     }
 }

@@ -18,6 +18,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 
 #include <chrono>
@@ -25,6 +26,8 @@
 class PromotionCodeState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the order review's")
     Q_PROPERTY(bool available READ available NOTIFY availableChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
     // _promoResult: "result" and "message" of the last action, or of the order's applied code.

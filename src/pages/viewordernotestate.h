@@ -13,6 +13,7 @@
 // as "dialogState"; the state goes when the dialog leaves the stack.
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QUrl>
 
@@ -21,6 +22,8 @@ class Navigator;
 class ViewOrderNoteState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the dialog's opener")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(int maxLength READ maxLength CONSTANT)
     // "12/80"

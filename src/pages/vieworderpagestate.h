@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
@@ -36,6 +37,7 @@ class Navigator;
 class ViewOrderPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     // One row per line of the first seat (roles: the fields of OrderLineView, the id as "lineId").
     // A new order changes only the rows of the lines that changed. The quantity is the one shown:
     // the latest tap's while the stepper brings the line to it.
