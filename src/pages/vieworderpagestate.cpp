@@ -14,6 +14,7 @@
 #include "services/settings/sputil.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
+#include "services/util/amounts.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 
@@ -103,7 +104,9 @@ QList<ViewOrderPageState::TotalRow> ViewOrderPageState::totalRows(const orderApi
     rows.append({TotalRow::Subtotal, QString(), order.subtotalAmount.value_or(0.0)});
     const orderApiV2::PromotionDetail *promotion = order.promotionList.empty() ? nullptr : &order.promotionList.front();
     const double p = promotion ? promotion->amount.value_or(0.0) : 0.0;
-    const double d = order.totalDiscountAmount.value_or(0.0) - p;
+    // In cents: a discount that differs from the promotion only in the last bits of a double is
+    // the promotion alone, not a discount row of $0.00.
+    const double d = MathHelper::roundDouble(order.totalDiscountAmount.value_or(0.0) - p);
     if (d > 0)
         rows.append({TotalRow::Discount, QString(), d});
     if (promotion)

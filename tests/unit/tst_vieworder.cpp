@@ -151,6 +151,10 @@ private slots:
             << taxed + R"("subtotalAmount":20,"totalDiscountAmount":7.5,"totalTaxAmount":1.5,"totalAmount":14,)"
                        R"("promotionList":[{"name":"FIVEOFF","amount":5},{"name":"other","amount":1}]})"
             << QStringList{"subtotal $20.00", "discount $2.50", "FIVEOFF $5.00", "tax $1.50", "total $14.00"};
+        QTest::newRow("a discount that is the promotion but for the last bits of a double")
+            << QByteArray(R"({"subtotalAmount":1,"totalDiscountAmount":0.30000000000000004,"totalAmount":0.7,)"
+                          R"("promotionList":[{"name":"P","amount":0.3}]})")
+            << QStringList{"subtotal $1.00", "P $0.30", "total $0.70"};
         QTest::newRow("no tax list hides a tax amount")
             << QByteArray(R"({"taxList":[],"subtotalAmount":10,"totalTaxAmount":0.8,"totalAmount":10.8})")
             << QStringList{"subtotal $10.00", "total $10.80"};
