@@ -74,7 +74,7 @@ Rectangle {
             }
             GradientStop {
                 position: 1
-                color: Qt.rgba(0, 0, 0, 0.12)
+                color: Theme.panelShadow
             }
         }
     }

@@ -31,7 +31,7 @@ Item {
                 width: parent.width
                 height: parent.height
                 radius: Theme.radiusButton
-                color: Qt.rgba(0, 0, 0, 0.08)
+                color: Theme.tileShadow
             }
             Rectangle {
                 anchors.fill: parent
