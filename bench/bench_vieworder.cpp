@@ -1,16 +1,18 @@
-// The order review following an order reply: from the reply's text to the review's updated line
-// list, against the bare JSON parse of the same text in the same run.
+// The order review following an order reply: from the reply's bytes to the review's updated line
+// list, against bare JSON parses of the same bytes in the same run.
 //
 // The order has 50 lines, each with modifiers, a combo of two picks with a modifier of their own,
 // a note and a promotion. Two replies alternate that differ in one line's quantity, as a quantity
-// tap's reply does: each turn reads the reply into the order record, as the current order does, and
-// hands it to the review, which works out every tile's texts and updates the rows that changed.
-// After the run the ratio of the two is printed.
+// tap's reply does: each turn reads the reply as the kiosk does (readReply, then the order record)
+// and hands the order to the review, which works out the tiles of the lines that changed and
+// updates their rows. The bare parses are the kiosk's own (rec::parse) and nlohmann's into the same
+// JSON type. After the run the ratios are printed.
 
 #include "pages/vieworderpagestate.h"
 #include "records/engine/json.h"
 #include "records/orderApiV2.h"
 #include "services/settings/globalhelper.h"
+#include "services/rest/replyreader.h"
 #include "services/settings/sputil.h"
 
 #include <QCoreApplication>
@@ -94,27 +96,43 @@ void nameTheMenu()
         GlobalHelper::modifierItemNameList[QString::number(i)] = {{QStringLiteral("1"), QStringLiteral("Extra (%1)").arg(i)}};
 }
 
-void bareParse(benchmark::State &state)
+void kioskParse(benchmark::State &state)
 {
     int turn = 0;
     for (auto _ : state) {
-        nlohmann::ordered_json json = nlohmann::ordered_json::parse(replyText(turn ^= 1));
+        rec::Json json = rec::parse(replyText(turn ^= 1));
+        benchmark::DoNotOptimize(json);
+    }
+}
+
+void nlohmannParse(benchmark::State &state)
+{
+    int turn = 0;
+    for (auto _ : state) {
+        rec::Json json = rec::Json::parse(replyText(turn ^= 1));
         benchmark::DoNotOptimize(json);
     }
 }
 
 void replyToReview(benchmark::State &state)
 {
+    const QByteArray raw[2] = {QByteArray::fromStdString(replyText(0)), QByteArray::fromStdString(replyText(1))};
+    const ReplyFormat json{QByteArray(), true};
+    const auto read = [&](int which) {
+        ReplyRead reply = readReply(raw[which], json, nullptr, nullptr);
+        return orderApiV2::Order::fromJson(reply.body->json());
+    };
     ViewOrderPageState review;
-    review.show(orderApiV2::Order::fromJson(rec::parse(replyText(0))));
+    review.show(read(0));
     int turn = 0;
     for (auto _ : state) {
-        review.show(orderApiV2::Order::fromJson(rec::parse(replyText(turn ^= 1))));
+        review.show(read(turn ^= 1));
         benchmark::DoNotOptimize(review.lineViews());
     }
 }
 
-BENCHMARK(bareParse)->Name("Order50Reply/BareJson")->Unit(benchmark::kMicrosecond);
+BENCHMARK(kioskParse)->Name("Order50Reply/rec::parse")->Unit(benchmark::kMicrosecond);
+BENCHMARK(nlohmannParse)->Name("Order50Reply/nlohmann")->Unit(benchmark::kMicrosecond);
 BENCHMARK(replyToReview)->Name("Order50Reply/UpdatedReview")->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -165,9 +183,11 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto bare = reporter.secondsOf("Order50Reply/BareJson");
     const auto review = reporter.secondsOf("Order50Reply/UpdatedReview");
-    if (bare && review)
-        std::printf("reply to updated review / bare parse = %.2f\n", *review / *bare);
+    for (const char *parse : {"rec::parse", "nlohmann"}) {
+        const auto bare = reporter.secondsOf(std::string("Order50Reply/") + parse);
+        if (bare && review)
+            std::printf("reply to updated review / %s = %.2f\n", parse, *review / *bare);
+    }
     return 0;
 }
