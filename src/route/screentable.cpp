@@ -34,7 +34,7 @@ const QList<Row> &rows()
         // an item's options
         {option, "OptionPage.qml"_L1, "OptionPageState"_L1, FromArgument, Listed, VoidOrder},
         // the order review
-        {viewOrder, {}, {}, Page, Listed, VoidOrder},
+        {viewOrder, "ViewOrderPage.qml"_L1, "ViewOrderPageState"_L1, Page, Listed, VoidOrder},
         // the payment method
         {paymentMethod, {}, {}, Page, Listed, VoidOrder},
         // the cash payment's completion
