@@ -13,6 +13,12 @@ QList<std::pair<QString, RouteFactory::Screen>> RouteFactory::builtInScreens()
     return {
         {login, {QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))}},
         {home, {QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))}},
+        {paymentMethod, {QUrl(QStringLiteral("qrc:/qml/pages/PaymentMethodPage.qml"))}},
+        {tipInput, {QUrl(), true}},
+        {ccProcessing, {QUrl(QStringLiteral("qrc:/qml/pages/CreditCardProcessingPage.qml"))}},
+        {ccSignature, {QUrl(QStringLiteral("qrc:/qml/pages/CreditCardSignaturePage.qml"))}},
+        {cashPaymentComplete, {QUrl(QStringLiteral("qrc:/qml/pages/CashPaymentCompletePage.qml"))}},
+        {ccPaymentComplete, {QUrl(QStringLiteral("qrc:/qml/pages/CreditCardPaymentCompletePage.qml"))}},
     };
 }
 

@@ -102,7 +102,7 @@ void AppShell::stopIdleTimer()
 void AppShell::onIdleTimeout()
 {
     emit idleStateChanged();
-    if (IdleActions::quietRoutes.contains(currentRoute()))
+    if (m_idleActions.isQuiet(currentRoute()))
         return;
     showIdle();
 }

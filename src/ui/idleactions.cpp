@@ -4,8 +4,9 @@
 
 using namespace RouteNames;
 
-const QStringList IdleActions::quietRoutes = {root, ccProcessing, login, qrcodePay};
-const QStringList IdleActions::voidRoutes = {menu, option, comboOption, tipInput, paymentMethod, viewOrder};
+const QStringList IdleActions::quietRoutes = {root, login, qrcodePay};
+const QStringList IdleActions::quietWhileHeldRoutes = {ccProcessing};
+const QStringList IdleActions::voidRoutes = {menu, option, comboOption, tipInput, paymentMethod, viewOrder, ccProcessing};
 const QString IdleActions::cardSignatureRoute = ccSignature;
 
 void IdleActions::setAction(const QString &route, Action action)
@@ -22,6 +23,20 @@ void IdleActions::installOrderActions(std::function<void()> startVoid, std::func
         });
     }
     setAction(cardSignatureRoute, std::move(completeCardPayment));
+}
+
+bool IdleActions::isQuiet(const QString &route) const
+{
+    return quietRoutes.contains(route) || m_held.contains(route);
+}
+
+void IdleActions::setHeldQuiet(const QString &route, bool held)
+{
+    if (!quietWhileHeldRoutes.contains(route))
+        return;
+    m_held.removeAll(route);
+    if (held)
+        m_held.append(route);
 }
 
 QCoro::Task<> IdleActions::run(const QString &route) const

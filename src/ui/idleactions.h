@@ -21,6 +21,9 @@ public:
 
     // Routes on which the idle timer does nothing.
     static const QStringList quietRoutes;
+    // Routes on which it does nothing only while their screen holds them quiet: the card screen
+    // while a sale is in flight. Once the sale has failed, an idle guest is asked like anywhere.
+    static const QStringList quietWhileHeldRoutes;
     // Routes on which a time-out voids the open order.
     static const QStringList voidRoutes;
     // The route on which a time-out completes the card payment without a signature.
@@ -34,9 +37,14 @@ public:
     // awaited), completeCardPayment on the signature route (awaited).
     void installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment);
 
+    // Whether the idle timer does nothing on the route now.
+    bool isQuiet(const QString &route) const;
+    void setHeldQuiet(const QString &route, bool held);
+
     // Runs the route's action, when it has one.
     QCoro::Task<> run(const QString &route) const;
 
 private:
     QHash<QString, Action> m_actions;
+    QStringList m_held;
 };

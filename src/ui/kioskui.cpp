@@ -14,7 +14,13 @@
 #include "loadingview.h"
 #include "pages/branchstate.h"
 #include "pages/homepagestate.h"
+#include "pages/ccprocessingpagestate.h"
+#include "pages/ccsignaturepad.h"
+#include "pages/ccsignaturepagestate.h"
 #include "pages/homestate.h"
+#include "pages/paymentcomplete.h"
+#include "pages/paymentmethodpagestate.h"
+#include "pages/tipinputpagestate.h"
 #include "pages/loginpagestate.h"
 #include "pages/settingaboutpagestate.h"
 #include "pages/settingpaymentpagestate.h"
@@ -121,6 +127,13 @@ void registerTypes()
     qmlRegisterType<SettingTerminalPageState>("Kiosk", 1, 0, "SettingTerminalPageState");
     qmlRegisterType<SettingAboutPageState>("Kiosk", 1, 0, "SettingAboutPageState");
     qmlRegisterType<CarouselState>("Kiosk", 1, 0, "CarouselState");
+    // The payment screens.
+    qmlRegisterType<PaymentMethodPageState>("Kiosk", 1, 0, "PaymentMethodPageState");
+    qmlRegisterType<TipInputPageState>("Kiosk", 1, 0, "TipInputPageState");
+    qmlRegisterType<CcProcessingPageState>("Kiosk", 1, 0, "CcProcessingPageState");
+    qmlRegisterType<CcSignaturePageState>("Kiosk", 1, 0, "CcSignaturePageState");
+    qmlRegisterType<CcSignaturePad>("Kiosk", 1, 0, "CcSignaturePad");
+    qmlRegisterType<PaymentCompletePageState>("Kiosk", 1, 0, "PaymentCompletePageState");
     qmlRegisterUncreatableType<Navigator>("Kiosk", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
 
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Kiosk", 1, 0, "Theme");

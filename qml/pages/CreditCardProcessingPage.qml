@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Shapes
+import Kiosk
+import "../widgets"
+
+// The card screen ("/ccProcessing"): the sale starts once the page is shown; after a failure,
+// "back" and "try again".
+Rectangle {
+    id: page
+    color: "white"
+
+    CcProcessingPageState {
+        id: state
+    }
+    Component.onCompleted: state.start()
+
+    TopAd {
+        id: topAd
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    BottomAd {
+        id: bottomAd
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    Column {
+        anchors.top: topAd.bottom
+        width: page.width
+
+        Item { width: 1; height: 50 }
+        TopTotalView {
+            objectName: "banner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            total: state.bannerTotal
+        }
+        Item { width: 1; height: 36 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("ccProcessing.processingTitle")
+            font.pixelSize: 42
+            font.weight: Font.DemiBold
+            color: Theme.textSelection
+        }
+        Item { width: 1; height: 36 }
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 570
+            height: 570
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/assets/images/ccMachine.png"
+        }
+        Item { width: 1; height: 60 }
+        Item {
+            width: page.width
+            height: 100
+            ProgressRing {
+                objectName: "progress"
+                anchors.centerIn: parent
+                visible: state.processing
+            }
+            Row {
+                objectName: "failureButtons"
+                anchors.centerIn: parent
+                visible: !state.processing
+                spacing: 30
+                Rectangle {
+                    objectName: "backButton"
+                    width: 284
+                    height: 80
+                    radius: 8
+                    color: "white"
+                    border.width: 1
+                    border.color: "black"
+                    Text {
+                        anchors.centerIn: parent
+                        text: qsTr("back")
+                        font.pixelSize: 30
+                        font.weight: Font.Bold
+                        color: Theme.textSelection
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: state.backClick()
+                    }
+                }
+                Button {
+                    objectName: "tryAgainButton"
+                    width: 284
+                    height: 80
+                    radius: 8
+                    color: Theme.darkPrimary
+                    text: qsTr("ccProcessing.tryAgain")
+                    onTap: state.tryAgainClick()
+                }
+            }
+        }
+        Item { width: 1; height: 120 }
+        PoweredByZOVTRA {
+            width: page.width
+        }
+    }
+
+    // The circular progress: its filled share runs forward and back over 2 seconds.
+    component ProgressRing: Item {
+        id: ring
+        property real share: 0
+        width: 90
+        height: 90
+        SequentialAnimation on share {
+            running: ring.visible && Shell.animations
+            loops: Animation.Infinite
+            NumberAnimation { from: 0; to: 1; duration: 2000 }
+            NumberAnimation { from: 1; to: 0; duration: 2000 }
+        }
+        Shape {
+            anchors.fill: parent
+            ShapePath {
+                strokeColor: Theme.primary
+                strokeWidth: 8
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                PathAngleArc {
+                    centerX: 45; centerY: 45; radiusX: 40; radiusY: 40
+                    startAngle: -90
+                    sweepAngle: 360 * Math.max(ring.share, 0.15)
+                }
+            }
+        }
+    }
+}
