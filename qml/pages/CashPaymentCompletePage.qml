@@ -9,7 +9,7 @@ Rectangle {
     color: "white"
 
     PaymentCompletePageState {
-        id: state
+        id: pageState
     }
 
     TopAd {
@@ -30,7 +30,7 @@ Rectangle {
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
-            total: state.cashTotal
+            total: pageState.cashTotal
         }
         Item { width: 1; height: 20 }
         Text {
@@ -66,7 +66,7 @@ Rectangle {
                     Text {
                         objectName: "orderNumber"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: state.orderNumber
+                        text: pageState.orderNumber
                         font.pixelSize: 90
                         font.weight: Font.Black
                         color: Theme.secondary
@@ -82,7 +82,7 @@ Rectangle {
             height: 80
             radius: 8
             text: qsTr("done")
-            onTap: state.doneClick()
+            onTap: pageState.doneClick()
         }
         Item { width: 1; height: 120 }
         PoweredByZOVTRA {

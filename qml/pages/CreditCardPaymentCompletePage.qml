@@ -8,7 +8,7 @@ Rectangle {
     color: "white"
 
     PaymentCompletePageState {
-        id: state
+        id: pageState
     }
 
     TopAd {
@@ -64,7 +64,7 @@ Rectangle {
             Text {
                 objectName: "orderNumber"
                 anchors.centerIn: parent
-                text: state.orderNumber
+                text: pageState.orderNumber
                 font.pixelSize: 200
                 font.weight: Font.Black
                 color: Theme.primary
@@ -78,7 +78,7 @@ Rectangle {
             height: 80
             radius: 8
             text: qsTr("done")
-            onTap: state.doneClick()
+            onTap: pageState.doneClick()
         }
         Item { width: 1; height: 120 }
         PoweredByZOVTRA {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Kiosk
 import "../widgets"
 
@@ -10,9 +9,9 @@ Rectangle {
     color: "white"
 
     CcProcessingPageState {
-        id: state
+        id: pageState
     }
-    Component.onCompleted: state.start()
+    Component.onCompleted: pageState.start()
 
     TopAd {
         id: topAd
@@ -33,7 +32,7 @@ Rectangle {
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
-            total: state.bannerTotal
+            total: pageState.bannerTotal
         }
         Item { width: 1; height: 36 }
         Text {
@@ -58,12 +57,12 @@ Rectangle {
             ProgressRing {
                 objectName: "progress"
                 anchors.centerIn: parent
-                visible: state.processing
+                visible: pageState.processing
             }
             Row {
                 objectName: "failureButtons"
                 anchors.centerIn: parent
-                visible: !state.processing
+                visible: !pageState.processing
                 spacing: 30
                 Rectangle {
                     objectName: "backButton"
@@ -82,7 +81,7 @@ Rectangle {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: state.backClick()
+                        onClicked: pageState.backClick()
                     }
                 }
                 Button {
@@ -92,41 +91,13 @@ Rectangle {
                     radius: 8
                     color: Theme.darkPrimary
                     text: qsTr("ccProcessing.tryAgain")
-                    onTap: state.tryAgainClick()
+                    onTap: pageState.tryAgainClick()
                 }
             }
         }
         Item { width: 1; height: 120 }
         PoweredByZOVTRA {
             width: page.width
-        }
-    }
-
-    // The circular progress: its filled share runs forward and back over 2 seconds.
-    component ProgressRing: Item {
-        id: ring
-        property real share: 0
-        width: 90
-        height: 90
-        SequentialAnimation on share {
-            running: ring.visible && Shell.animations
-            loops: Animation.Infinite
-            NumberAnimation { from: 0; to: 1; duration: 2000 }
-            NumberAnimation { from: 1; to: 0; duration: 2000 }
-        }
-        Shape {
-            anchors.fill: parent
-            ShapePath {
-                strokeColor: Theme.primary
-                strokeWidth: 8
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: 45; centerY: 45; radiusX: 40; radiusY: 40
-                    startAngle: -90
-                    sweepAngle: 360 * Math.max(ring.share, 0.15)
-                }
-            }
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Kiosk
 import "../widgets"
 
@@ -9,7 +8,7 @@ Rectangle {
     color: "white"
 
     CcSignaturePageState {
-        id: state
+        id: pageState
     }
 
     TopAd {
@@ -31,7 +30,7 @@ Rectangle {
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
-            total: state.bannerTotal
+            total: pageState.bannerTotal
         }
         Item { width: 1; height: 50 }
         Text {
@@ -54,8 +53,47 @@ Rectangle {
                 color: "#EEEEEE"
                 CcSignaturePad {
                     id: pad
+                    padWidth: padArea.width
+                    padHeight: padArea.height
+                }
+                // The strokes, drawn again whenever they change.
+                Canvas {
+                    id: padArea
                     objectName: "signaturePad"
                     anchors.fill: parent
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        ctx.lineWidth = 6
+                        ctx.lineCap = "round"
+                        ctx.lineJoin = "round"
+                        ctx.strokeStyle = "#056584"
+                        ctx.fillStyle = "#056584"
+                        for (const path of pad.paths) {
+                            ctx.beginPath()
+                            if (path.length === 2) {
+                                ctx.arc(path[0], path[1], 3, 0, 2 * Math.PI)
+                                ctx.fill()
+                                continue
+                            }
+                            ctx.moveTo(path[0], path[1])
+                            for (let i = 2; i < path.length; i += 2)
+                                ctx.lineTo(path[i], path[i + 1])
+                            ctx.stroke()
+                        }
+                    }
+                    Connections {
+                        target: pad
+                        function onStrokesChanged() { padArea.requestPaint() }
+                    }
+                    // Mouse presses and touches alike (a touch reaches the area as a press).
+                    MouseArea {
+                        anchors.fill: parent
+                        preventStealing: true
+                        onPressed: function (mouse) { pad.press(mouse.x, mouse.y) }
+                        onPositionChanged: function (mouse) { pad.move(mouse.x, mouse.y) }
+                        onReleased: function (mouse) { pad.release(mouse.x, mouse.y) }
+                    }
                 }
             }
             Text {
@@ -97,42 +135,21 @@ Rectangle {
             height: 80
             Button {
                 objectName: "confirmPayButton"
-                visible: !state.busy
+                visible: !pageState.busy
                 anchors.centerIn: parent
                 width: 543
                 height: 80
                 radius: 8
                 color: Theme.secondary
                 text: qsTr("signature.confirmPay")
-                onTap: state.confirmClick(pad)
+                onTap: pageState.confirmClick(pad)
             }
-            Item {
+            ProgressRing {
                 objectName: "progress"
-                id: ring
-                visible: state.busy
+                visible: pageState.busy
                 anchors.centerIn: parent
                 width: 80
                 height: 80
-                property real share: 0
-                SequentialAnimation on share {
-                    running: ring.visible && Shell.animations
-                    loops: Animation.Infinite
-                    NumberAnimation { from: 0; to: 1; duration: 2000 }
-                    NumberAnimation { from: 1; to: 0; duration: 2000 }
-                }
-                Shape {
-                    anchors.fill: parent
-                    ShapePath {
-                        strokeColor: Theme.primary
-                        strokeWidth: 8
-                        fillColor: "transparent"
-                        PathAngleArc {
-                            centerX: 40; centerY: 40; radiusX: 34; radiusY: 34
-                            startAngle: -90
-                            sweepAngle: 360 * Math.max(ring.share, 0.15)
-                        }
-                    }
-                }
             }
         }
         Item { width: 1; height: 200 }

@@ -9,7 +9,7 @@ Rectangle {
     color: "white"
 
     PaymentMethodPageState {
-        id: state
+        id: pageState
     }
 
     TopAd {
@@ -32,7 +32,7 @@ Rectangle {
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
-            total: state.total
+            total: pageState.total
         }
         Item { width: 1; height: 98 }
         Text {
@@ -43,13 +43,13 @@ Rectangle {
             color: Theme.textSelection
         }
         Item {
-            visible: state.adjustmentShown
+            visible: pageState.adjustmentShown
             width: page.width
             height: 30
             Text {
                 objectName: "adjustmentLine"
                 anchors.centerIn: parent
-                text: state.adjustmentText
+                text: pageState.adjustmentText
                 font.pixelSize: 30
                 font.weight: Font.Bold
                 color: Theme.primary
@@ -60,36 +60,36 @@ Rectangle {
             id: grid
             objectName: "tileGrid"
             anchors.horizontalCenter: parent.horizontalCenter
-            columns: state.columns
-            readonly property real tileSize: (state.gridWidth - 152) / state.columns
+            columns: pageState.columns
+            readonly property real tileSize: (pageState.gridWidth - 152) / pageState.columns
             leftPadding: 0
 
             PaymentTile {
                 objectName: "cardTile"
                 glyph: Icons.glyph(Icons.Card)
                 label: qsTr("paymentMethod.creditCard")
-                amount: state.cardAmountText
-                onTap: state.creditCardClick()
+                amount: pageState.cardAmountText
+                onTap: pageState.creditCardClick()
             }
             PaymentTile {
                 objectName: "cashTile"
-                visible: state.acceptCash
+                visible: pageState.acceptCash
                 glyph: Icons.glyph(Icons.Cash)
                 label: qsTr("paymentMethod.cash")
-                amount: state.cashAmountText
-                onTap: state.cashPaymentClick()
+                amount: pageState.cashAmountText
+                onTap: pageState.cashPaymentClick()
             }
             PaymentTile {
                 objectName: "walletTile1"
-                visible: state.acceptWallet
+                visible: pageState.acceptWallet
                 picture: "qrc:/assets/images/citconVenmo.png"
-                onTap: state.qrcodeClick()
+                onTap: pageState.qrcodeClick()
             }
             PaymentTile {
                 objectName: "walletTile2"
-                visible: state.acceptWallet
+                visible: pageState.acceptWallet
                 picture: "qrc:/assets/images/citconAlipay.png"
-                onTap: state.qrcodeClick()
+                onTap: pageState.qrcodeClick()
             }
         }
         Item { width: 1; height: 10 }
@@ -111,7 +111,7 @@ Rectangle {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: state.backClick()
+                onClicked: pageState.backClick()
             }
         }
         Item { width: 1; height: 120 }

@@ -10,7 +10,7 @@ Rectangle {
     color: "white"
 
     TipInputPageState {
-        id: state
+        id: pageState
         paymentType: page.paymentType
     }
 
@@ -33,13 +33,13 @@ Rectangle {
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
-            total: state.bannerTotal
+            total: pageState.bannerTotal
         }
         Item { width: 1; height: 20 }
         Text {
             objectName: "tipAmount"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("tipInput.tipAmount").replace("{tip}", state.selectionTip.toFixed(2))
+            text: qsTr("tipInput.tipAmount").replace("{tip}", pageState.selectionTip.toFixed(2))
             font.pixelSize: 35
             font.weight: Font.DemiBold
             color: Theme.textSelection
@@ -48,15 +48,16 @@ Rectangle {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
-                model: state.presets
+                model: pageState.presets
                 delegate: Item {
                     required property var modelData
                     required property int index
                     width: 240
                     height: 240
                     Rectangle {
+                        id: presetButton
                         objectName: "preset_" + index
-                        readonly property bool chosen: state.selectionIndex === index
+                        readonly property bool chosen: pageState.selectionIndex === index
                         anchors.fill: parent
                         anchors.margins: 20
                         radius: 20
@@ -69,19 +70,19 @@ Rectangle {
                                 text: modelData.percent
                                 font.pixelSize: 60
                                 font.weight: Font.Bold
-                                color: parent.parent.chosen ? "white" : Theme.primary
+                                color: presetButton.chosen ? "white" : Theme.primary
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: modelData.amount
                                 font.pixelSize: 36
                                 font.weight: Font.Bold
-                                color: parent.parent.chosen ? "white" : Theme.primary
+                                color: presetButton.chosen ? "white" : Theme.primary
                             }
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: state.tipClick(index)
+                            onClicked: pageState.tipClick(index)
                         }
                     }
                 }
@@ -109,7 +110,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 222
                     horizontalAlignment: Text.AlignHCenter
-                    text: state.amountText
+                    text: pageState.amountText
                     font.pixelSize: 40
                     font.weight: Font.Bold
                     color: Theme.darkPrimary
@@ -118,8 +119,9 @@ Rectangle {
         }
         Item { width: 1; height: 40 }
         Rectangle {
+            id: noTip
             objectName: "noTipButton"
-            readonly property bool chosen: state.selectionIndex === -1
+            readonly property bool chosen: pageState.selectionIndex === -1
             anchors.horizontalCenter: parent.horizontalCenter
             width: 300
             height: 80
@@ -130,11 +132,11 @@ Rectangle {
                 text: qsTr("tipInput.noTip")
                 font.pixelSize: 30
                 font.weight: Font.Bold
-                color: parent.chosen ? "white" : Theme.primary
+                color: noTip.chosen ? "white" : Theme.primary
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: state.noTipClick()
+                onClicked: pageState.noTipClick()
             }
         }
         Item { width: 1; height: 40 }
@@ -158,7 +160,7 @@ Rectangle {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: state.backClick()
+                    onClicked: pageState.backClick()
                 }
             }
             Button {
@@ -168,7 +170,7 @@ Rectangle {
                 radius: 8
                 color: Theme.darkPrimary
                 text: qsTr("confirm")
-                onTap: state.confirmClick()
+                onTap: pageState.confirmClick()
             }
         }
     }
@@ -180,9 +182,9 @@ Rectangle {
         color: "#E3ECF2"
         onKeyPress: function (key) {
             if (key.isBackspace)
-                state.backSpaceClick()
+                pageState.backSpaceClick()
             else if (key.text !== "")
-                state.numberClick(key.text)
+                pageState.numberClick(key.text)
         }
     }
 }

@@ -50,6 +50,13 @@ int ManualClock::activeTimers() const
                                           [](const KioskTimer *t) { return t->isActive(); }));
 }
 
+int ManualClock::activeTimers(std::chrono::milliseconds interval) const
+{
+    return static_cast<int>(std::count_if(m_timers.begin(), m_timers.end(), [interval](const KioskTimer *t) {
+        return t->isActive() && t->interval() == interval;
+    }));
+}
+
 void ManualClock::advance(std::chrono::milliseconds by)
 {
     const qint64 target = m_elapsed + by.count();

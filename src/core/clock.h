@@ -53,6 +53,9 @@ public:
     void advance(std::chrono::milliseconds by);
 
     int activeTimers() const;
+    // How many running timers were started with this interval (a test tells a poll's wait from a
+    // call's time-out by it).
+    int activeTimers(std::chrono::milliseconds interval) const;
 
 private:
     friend class KioskTimer;

@@ -3,8 +3,7 @@
 #include "deviceidentity.h"
 #include "records/localApi.h"
 #include "route/routenames.h"
-#include "services/rest/httpclient.h"
-#include "services/settings/baseurl.h"
+#include "services/rest/accountapi.h"
 #include "services/settings/globalhelper.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
@@ -67,17 +66,11 @@ QCoro::Task<> BranchState::confirm(int index)
     const QString branchId = id.toString();
 
     setBusy(true);
-    HttpOptions options;
-    options.headers = {
-        {"company_id", m_companyId.toUtf8()},
-        {"branch_id", branchId.toUtf8()},
-        {"device_id", DeviceIdentity::loginDeviceId().value_or(QString()).toUtf8()},
-        {"device_name", DeviceIdentity::loginDeviceName().value_or(QString()).toUtf8()},
-        {"Authorization", "Bearer " + m_token.toUtf8()},
-    };
     QPointer<BranchState> self(this);
-    const HttpResult reply =
-        co_await sharedHttpClient().post(BaseUrl::getCloudUrl() + QLatin1String(kConfirmPath), std::nullopt, options);
+    // The confirmation gives up after AccountApi::kTimeout, so the dialog always takes taps again.
+    const AccountApi::Device device{QByteArray(), DeviceIdentity::loginDeviceId().value_or(QString()),
+                                    DeviceIdentity::loginDeviceName().value_or(QString())};
+    const HttpResult reply = co_await AccountApi::confirmBranch(m_companyId, branchId, device, m_token);
     if (!self)
         co_return;
     setBusy(false);

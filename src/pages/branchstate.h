@@ -9,15 +9,19 @@
 // is sent, so "/" is pushed once. A refused confirmation shows the service's message; a failed one
 // shows nothing; either way the dialog stays for another tap.
 
+#include "services/rest/accountapi.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 
 #include <QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 class BranchState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     // The offered branches in the reply's order: maps with "id" and "name" (each absent when the
     // reply had none).
     Q_PROPERTY(QVariantList branches READ branches WRITE setBranches NOTIFY branchesChanged)
@@ -25,7 +29,7 @@ class BranchState : public QObject
     Q_PROPERTY(QString token READ token WRITE setToken NOTIFY branchesChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
-    static constexpr auto kConfirmPath = "api/v1/login/self-order/post";
+    static constexpr auto kConfirmPath = AccountApi::kConfirmPath;
 
     explicit BranchState(QObject *parent = nullptr);
 

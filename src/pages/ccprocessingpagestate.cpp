@@ -28,7 +28,7 @@ CcProcessingPageState::~CcProcessingPageState()
 double CcProcessingPageState::bannerTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
-    return provider.order().totalAmount.value_or(0) + provider.ccSurchargeAmount + GlobalHelper::tip();
+    return provider.order().totalAmount.value_or(0) + provider.ccSurchargeAmount() + GlobalHelper::tip();
 }
 
 void CcProcessingPageState::setProcessing(bool processing)

@@ -11,6 +11,7 @@
 // from a failed sale is asked like on any other screen, and the time-out voids the order.
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QUrl>
 
@@ -19,6 +20,7 @@
 class CcProcessingPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool processing READ processing NOTIFY processingChanged)
     Q_PROPERTY(int failureCount READ failureCount NOTIFY processingChanged)
     Q_PROPERTY(double bannerTotal READ bannerTotal CONSTANT)

@@ -28,7 +28,7 @@ double CcSignaturePageState::bannerTotal() const
     const double total = provider.order().totalAmount.value_or(0);
     if (provider.order().orderStatus == QLatin1String("paid"))
         return total;
-    return total + provider.ccSurchargeAmount + GlobalHelper::tip();
+    return total + provider.ccSurchargeAmount() + GlobalHelper::tip();
 }
 
 bool CcSignaturePageState::wantsName()

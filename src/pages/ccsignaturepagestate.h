@@ -11,6 +11,7 @@
 // "ok" unlocks the order and returns the kiosk to "/" in English.
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QUrl>
 
@@ -21,6 +22,7 @@ class CcSignaturePad;
 class CcSignaturePageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(double bannerTotal READ bannerTotal CONSTANT)
 public:

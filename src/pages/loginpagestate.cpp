@@ -2,9 +2,8 @@
 
 #include "deviceidentity.h"
 #include "records/convert.h"
-#include "services/rest/httpclient.h"
+#include "services/rest/accountapi.h"
 #include "services/rest/jsonconvert.h"
-#include "services/settings/baseurl.h"
 #include "services/settings/globalhelper.h"
 #include "ui/dialoghelper.h"
 #include "ui/loadingview.h"
@@ -94,18 +93,12 @@ QCoro::Task<> LoginPageState::loginStep1()
     m_userLogin.passcode = m_passcodeText;
     LoadingView::show(QString::fromLatin1(kLoadingText));
 
-    rec::Json body = rec::Json::object();
-    body["UserName"] = m_userLogin.userName->toStdString();
-    body["Passcode"] = m_userLogin.passcode->toStdString();
-    HttpOptions options;
-    options.headers = {
-        {"device_type", kDeviceType},
-        {"device_id", DeviceIdentity::loginDeviceId().value_or(QString()).toUtf8()},
-        {"device_name", DeviceIdentity::loginDeviceName().value_or(QString()).toUtf8()},
-    };
     QPointer<LoginPageState> self(this);
-    const HttpResult reply =
-        co_await sharedHttpClient().post(BaseUrl::getCloudUrl() + QLatin1String(kLoginPath), body, options);
+    // The account service gives up after AccountApi::kTimeout: a peer that never answers ends in
+    // the network toast like any other failure, and the form takes taps again.
+    const AccountApi::Device device{kDeviceType, DeviceIdentity::loginDeviceId().value_or(QString()),
+                                    DeviceIdentity::loginDeviceName().value_or(QString())};
+    const HttpResult reply = co_await AccountApi::logIn(*m_userLogin.userName, *m_userLogin.passcode, device);
 
     // Whatever the outcome, the overlay's toast takes the place of the loading indicator; the
     // screen may be gone meanwhile, the overlay is not.

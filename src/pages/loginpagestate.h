@@ -8,6 +8,8 @@
 // success, opens the branch choice (`Branch`) with the offered branches, the company id and the
 // bearer token. Every failure is a toast at the top and leaves the form as it was.
 
+#include "services/rest/accountapi.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -15,6 +17,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The login form model: what the fields held when the form was last saved.
 struct UserLogin
@@ -26,6 +29,7 @@ struct UserLogin
 class LoginPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString userNameText READ userNameText WRITE setUserNameText NOTIFY formChanged)
     Q_PROPERTY(QString passcodeText READ passcodeText WRITE setPasscodeText NOTIFY formChanged)
     Q_PROPERTY(QString userNameError READ userNameError NOTIFY formChanged)
@@ -36,7 +40,7 @@ public:
     static constexpr auto kPasscodeRequired = "Password can not be null!";
     static constexpr auto kNetworkMessage = "Please check your network.";
     static constexpr auto kLoadingText = "loading...";
-    static constexpr auto kLoginPath = "api/v1/login/self-order/pre";
+    static constexpr auto kLoginPath = AccountApi::kLoginPath;
     static constexpr auto kDeviceType = "quillomat";
     static inline const QUrl kBranchDialog{QStringLiteral("qrc:/qml/dialogs/Branch.qml")};
 

@@ -76,7 +76,7 @@ QString PaymentCompletePageState::orderNumber() const
 double PaymentCompletePageState::cashTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
-    return provider.order().totalAmount.value_or(0) - provider.cashDiscountAmount;
+    return provider.order().totalAmount.value_or(0) - provider.cashDiscountAmount();
 }
 
 void PaymentCompletePageState::doneClick()

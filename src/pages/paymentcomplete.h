@@ -12,6 +12,7 @@
 #include "records/orderApiV2.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QUrl>
 
@@ -45,6 +46,7 @@ QString sequenceNumber(const orderApiV2::Order &order);
 class PaymentCompletePageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString orderNumber READ orderNumber NOTIFY orderChanged)
     Q_PROPERTY(double cashTotal READ cashTotal NOTIFY orderChanged)
 public:

@@ -49,8 +49,8 @@ void PaymentMethodPageState::rebuild()
     const auto adjustment = provider.discountOrCharge();
     if (m_adjustmentShown) {
         m_adjustmentText = adjustment.name + QStringLiteral(": ") + Formats::currency(adjustment.amount);
-        m_cardAmountText = Formats::currency(m_total + provider.ccSurchargeAmount);
-        m_cashAmountText = Formats::currency(m_total - provider.cashDiscountAmount);
+        m_cardAmountText = Formats::currency(m_total + provider.ccSurchargeAmount());
+        m_cashAmountText = Formats::currency(m_total - provider.cashDiscountAmount());
     }
     emit rebuilt();
 }

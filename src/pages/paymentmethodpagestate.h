@@ -13,6 +13,7 @@
 // is ignored.
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariantMap>
 
@@ -21,6 +22,7 @@
 class PaymentMethodPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double total READ total NOTIFY rebuilt)
     Q_PROPERTY(bool acceptCash READ acceptCash NOTIFY rebuilt)
     Q_PROPERTY(bool acceptWallet READ acceptWallet NOTIFY rebuilt)

@@ -35,7 +35,7 @@ double TipInputPageState::bannerTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
     const double total = provider.order().totalAmount.value_or(0) + selectionTip();
-    return m_paymentType == kQrcode ? total : total + provider.ccSurchargeAmount;
+    return m_paymentType == kQrcode ? total : total + provider.ccSurchargeAmount();
 }
 
 QVariantList TipInputPageState::presets() const

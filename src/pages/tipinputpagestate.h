@@ -15,6 +15,7 @@
 #include "services/store/tipselection.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -28,6 +29,7 @@ class KioskTimer;
 class TipInputPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString paymentType READ paymentType WRITE setPaymentType NOTIFY rebuilt)
     Q_PROPERTY(QString amountText READ amountText NOTIFY amountTextChanged)
     Q_PROPERTY(int selectionIndex READ selectionIndex NOTIFY rebuilt)

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "dialoghelper.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/logging/logservice.h"
 #include "services/store/settingsprovider.h"
 #include "translator.h"

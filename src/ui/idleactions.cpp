@@ -1,13 +1,6 @@
 #include "idleactions.h"
 
-#include "route/routenames.h"
-
-using namespace RouteNames;
-
-const QStringList IdleActions::quietRoutes = {root, login, qrcodePay};
-const QStringList IdleActions::quietWhileHeldRoutes = {ccProcessing};
-const QStringList IdleActions::voidRoutes = {menu, option, comboOption, tipInput, paymentMethod, viewOrder, ccProcessing};
-const QString IdleActions::cardSignatureRoute = ccSignature;
+#include "route/screentable.h"
 
 void IdleActions::setAction(const QString &route, Action action)
 {
@@ -16,23 +9,27 @@ void IdleActions::setAction(const QString &route, Action action)
 
 void IdleActions::installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment)
 {
+    const QStringList voidRoutes =
+        Screens::routesWith(Screens::Idle::VoidOrder) + Screens::routesWith(Screens::Idle::QuietWhileHeld);
     for (const QString &route : voidRoutes) {
         setAction(route, [startVoid]() -> QCoro::Task<> {
             startVoid();
             co_return;
         });
     }
-    setAction(cardSignatureRoute, std::move(completeCardPayment));
+    for (const QString &route : Screens::routesWith(Screens::Idle::CompleteCardPayment))
+        setAction(route, completeCardPayment);
 }
 
 bool IdleActions::isQuiet(const QString &route) const
 {
-    return quietRoutes.contains(route) || m_held.contains(route);
+    const Screens::Idle idle = Screens::idleOf(route);
+    return idle == Screens::Idle::Quiet || (idle == Screens::Idle::QuietWhileHeld && m_held.contains(route));
 }
 
 void IdleActions::setHeldQuiet(const QString &route, bool held)
 {
-    if (!quietWhileHeldRoutes.contains(route))
+    if (Screens::idleOf(route) != Screens::Idle::QuietWhileHeld)
         return;
     m_held.removeAll(route);
     if (held)

@@ -1,6 +1,12 @@
 #include "loadingview.h"
 
 #include "core/clock.h"
+#include "uimessagesink.h"
+
+namespace {
+// The services' toasts come here from the start.
+[[maybe_unused]] const bool messageSinkInstalled = UiMessageSink::installOnce();
+} // namespace
 
 LoadingView::LoadingView() = default;
 LoadingView::~LoadingView() = default;

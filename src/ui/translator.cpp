@@ -1,10 +1,14 @@
 #include "translator.h"
 
 #include "core/applocale.h"
+#include "uimessagesink.h"
 
 #include <QFile>
 
 namespace {
+
+// The services' translated texts come from here from the start.
+[[maybe_unused]] const bool messageSinkInstalled = UiMessageSink::installOnce();
 
 QString languageOf(const QString &code)
 {

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(line->menuItemID, dish.item->id);
         const qint64 size = otherSize(store, *dish.item, line->variantID);
         QCoro::waitFor(provider().setVariant(size));
-        QCOMPARE(provider().selectedOrderDetails->variantID, size);
+        QCOMPARE(provider().selectedOrderDetails()->variantID, size);
 
         const localApi::ModifierGroup *twice = nullptr;
         for (const auto *group : store.modifierGroupsOf(*dish.item)) {
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(!QCoro::waitFor(provider().setModifier(option, true)));
         QCoro::waitFor(provider().setModifierQty(option, QStringLiteral("add")));
         std::optional<qint64> quantity;
-        for (const auto &m : provider().selectedOrderDetails->modifierList) {
+        for (const auto &m : provider().selectedOrderDetails()->modifierList) {
             if (m.modifierItemID == option)
                 quantity = m.qty;
         }
@@ -147,8 +147,8 @@ private slots:
             if (section.minSelections.value_or(0) == 0)
                 continue;
             QVERIFY(QCoro::waitFor(provider().addComboItem(section.items.front(), section.items.front().price)));
-            QCOMPARE(provider().selectedComboDetail->comboSectionID, section.id);
-            QCOMPARE(provider().selectedComboDetail->menuItemID, section.items.front().menuItemId);
+            QCOMPARE(provider().selectedComboDetail()->comboSectionID, section.id);
+            QCOMPARE(provider().selectedComboDetail()->menuItemID, section.items.front().menuItemId);
         }
         QVERIFY(QCoro::waitFor(provider().isValidOrder()));
 
@@ -158,13 +158,13 @@ private slots:
 
         // Keep the sale clear of the terminal's test amounts.
         provider().discountOrCharge();
-        for (qint64 n = 2; testAmount(*provider().order().totalAmount + provider().ccSurchargeAmount) && n < 6; ++n) {
-            provider().selectedOrderDetails = provider().order().seatList.front().detailsList.front();
+        for (qint64 n = 2; testAmount(*provider().order().totalAmount + provider().ccSurchargeAmount()) && n < 6; ++n) {
+            provider().setSelectedOrderDetails(provider().order().seatList.front().detailsList.front());
             QCoro::waitFor(provider().setQuantity(n));
             provider().discountOrCharge();
         }
         const double total = *provider().order().totalAmount;
-        const double surcharge = provider().ccSurchargeAmount;
+        const double surcharge = provider().ccSurchargeAmount();
         provider().setTip(TipSelection{std::nullopt, 3.0, -2});
 
         const qsizetype before = m_sim->requests().size();
@@ -193,7 +193,7 @@ private slots:
     {
         QVERIFY(openOrderWithOneItem());
         provider().discountOrCharge();
-        for (qint64 n = 2; testAmount(*provider().order().totalAmount + provider().ccSurchargeAmount) && n < 6; ++n) {
+        for (qint64 n = 2; testAmount(*provider().order().totalAmount + provider().ccSurchargeAmount()) && n < 6; ++n) {
             QCoro::waitFor(provider().setQuantity(n));
             provider().discountOrCharge();
         }
@@ -299,11 +299,14 @@ private slots:
                 return r.target == QLatin1String("/payment/citcon/inquiry") && r.status;
             });
         };
-        // Each round: the poller asleep (its deadline and its 2-second wait), 2 seconds on, and the
+        // Each round: the poller asleep (its deadline and its 2-second wait, not a call's time-out),
+        // 2 seconds on, and the
         // inquiry answered. The clock moves only while nothing is on its way: the order service's
         // calls time out on it too.
         for (int round = 1; round <= 40 && !result; ++round) {
-            QVERIFY(QTest::qWaitFor([&] { return result || clock.activeTimers() == 2; }));
+            QVERIFY(QTest::qWaitFor([&] {
+                return result || (clock.activeTimers() == 2 && clock.activeTimers(CartProvider::kPollInterval) == 1);
+            }));
             if (result)
                 break;
             clock.advance(CartProvider::kPollInterval);

@@ -15,6 +15,7 @@
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "support/testsettings.h"
+#include "support/testwait.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
@@ -36,12 +37,6 @@ const QUrl kSettingsDialog(QStringLiteral("qrc:/qml/dialogs/Settings.qml"));
 const QUrl kPermission(QStringLiteral("qrc:/qml/dialogs/Permission.qml"));
 const QUrl kLoginCheck(QStringLiteral("qrc:/qml/pages/Home.qml"));
 const QUrl kHomePage(QStringLiteral("qrc:/qml/pages/HomePage.qml"));
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 localApi::KioskADImage picture(const QString &url, qint64 type)
 {

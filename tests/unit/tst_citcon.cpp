@@ -75,7 +75,10 @@ private:
     void nextPoll()
     {
         const int before = calls("/inquiry");
-        const auto asleep = [this] { return result || clock->activeTimers() == 2; }; // the deadline and the wait
+        // The deadline and the wait (a call under way has its time-out running instead of the wait).
+        const auto asleep = [this] {
+            return result || (clock->activeTimers() == 2 && clock->activeTimers(CartProvider::kPollInterval) == 1);
+        };
         QVERIFY(QTest::qWaitFor(asleep));
         clock->advance(CartProvider::kPollInterval);
         QVERIFY(QTest::qWaitFor([&] { return calls("/inquiry") == before + 1; }));
@@ -133,7 +136,7 @@ private slots:
     // without a card surcharge.
     void payRequest()
     {
-        TakingOrderProvider::instance().ccSurchargeAmount = 0.65;
+        TakingOrderProvider::instance().setCcSurchargeAmount(0.65);
         vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("00", "success")));
         startPayment();
         QTRY_VERIFY(result);

@@ -29,8 +29,9 @@ const char *kApprovedSale =
     R"("cardType":"VISA","nameOnCard":"ANN LEE","expDate":"0927","terminalIP":"10.0.0.9","terminalPort":"10009"})";
 
 // What may be logged of it.
+// Any run of 12 to 19 digits in a payment log line is masked, the terminal's transaction time too.
 const char *kApprovedSaleLogged =
-    R"({"message":"Approved","transactionTime":"20240301120005","authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF",)"
+    R"({"message":"Approved","transactionTime":"****0005","authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF",)"
     R"("transactionNum":"884","statusID":5,"totalAmount":25.23,"tipAmount":3.23,"taxAmount":1.5,"saleAmount":22.0,)"
     R"("cardNum":"1234","cardType":"VISA","terminalIP":"10.0.0.9","terminalPort":"10009","transactionType":"SALE",)"
     R"("additionalInfo":""})";
@@ -165,15 +166,15 @@ private slots:
         holdOrder(json);
         useTipsSetting(data.constData());
         // Amounts left over from an earlier order do not survive.
-        provider.ccSurchargeAmount = 9;
-        provider.cashDiscountAmount = 9;
+        provider.setCcSurchargeAmount(9);
+        provider.setCashDiscountAmount(9);
 
         const TakingOrderProvider::Adjustment adjustment = provider.discountOrCharge();
 
         QCOMPARE(adjustment.name, name);
         QCOMPARE(adjustment.amount, amount);
-        QCOMPARE(provider.ccSurchargeAmount, surcharge);
-        QCOMPARE(provider.cashDiscountAmount, discount);
+        QCOMPARE(provider.ccSurchargeAmount(), surcharge);
+        QCOMPARE(provider.cashDiscountAmount(), discount);
         QVERIFY(pos.flow().isEmpty());
         QCOMPARE(pos.waitForLogs(logs.size()), logs);
     }
@@ -500,6 +501,44 @@ private slots:
         QTest::newRow("a reply that is not an object")
             << 200 << QByteArray("[1]") << "ccProcessing.somthingWrong"
             << "error: payment API exception 0123456789ABCDEF : expected object, got array";
+        QTest::newRow("an HTML error page that echoes the card")
+            << 502 << QByteArray("<html><body>Card 4111111111111234 refused</body></html>") << "ccProcessing.somthingWrong"
+            << "error: payment API exception 0123456789ABCDEF : <html><body>Card ****1234 refused</body></html>";
+        QTest::newRow("a text page with the card in groups")
+            << 500 << QByteArray("card 4111 1111 1111 1234 expired") << "ccProcessing.somthingWrong"
+            << "error: payment API exception 0123456789ABCDEF : card ****1234 expired";
+    }
+
+    // What a payment log line keeps of a run of digits.
+    void cardNumbersMaskedInLogText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a card number") << "4111111111111234" << "****1234";
+        QTest::newRow("12 digits, the shortest") << "123456789012" << "****9012";
+        QTest::newRow("19 digits, the longest") << "1234567890123456789" << "****6789";
+        QTest::newRow("11 digits stay") << "12345678901" << "12345678901";
+        QTest::newRow("20 digits stay") << "12345678901234567890" << "12345678901234567890";
+        QTest::newRow("inside an HTML page") << "<p>card 4111111111111234 declined</p>" << "<p>card ****1234 declined</p>";
+        QTest::newRow("inside JSON text") << R"({"pan":"5500000000000004","amount":12.5})"
+                                          << R"({"pan":"****0004","amount":12.5})";
+        QTest::newRow("glued to letters") << "PAN4111111111111234X" << "PAN****1234X";
+        QTest::newRow("groups of four, blanks") << "4111 1111 1111 1234" << "****1234";
+        QTest::newRow("groups of four, dashes") << "4111-1111-1111-1234" << "****1234";
+        QTest::newRow("a fifteen-digit card in groups") << "3782 8224 6310 005" << "****0005";
+        QTest::newRow("two numbers") << "a 4111111111111234 b 5500000000000004" << "a ****1234 b ****0004";
+        QTest::newRow("a date and time stays") << "2024-03-01 12:00:05" << "2024-03-01 12:00:05";
+        QTest::newRow("a phone number stays") << "555-123-4567" << "555-123-4567";
+        QTest::newRow("an amount stays") << "total 1234.50" << "total 1234.50";
+        QTest::newRow("no digits") << "ABORTED" << "ABORTED";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void cardNumbersMaskedInLogText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(CardholderData::maskedText(text), logged);
     }
 
     void cardSaleFailures()

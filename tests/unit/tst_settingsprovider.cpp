@@ -6,11 +6,13 @@
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
+#include "pages/homepagestate.h"
 #include "support/fakehttpserver.h"
 #include "support/testsettings.h"
 #include "ui/loadingview.h"
 
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
 
 using Reply = FakeHttpServer::Reply;
@@ -162,6 +164,37 @@ private slots:
             QVERIFY(m_server->waitForRequests(3));
             QCOMPARE(logLines(), QStringList{logLine});
         }
+    }
+
+    // A load that takes the data tells the screens bound to the holder (the order-type screen
+    // among them); a load that fails changes nothing and tells nobody.
+    void aLoadTellsTheScreens_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("emitted");
+        QTest::addColumn<bool>("rewards");
+        QTest::newRow("taken") << 200 << storeData().replace(R"("showStayToGo": true)", R"("showStayToGo": true, "enableRewards": true)")
+                               << 1 << true;
+        QTest::newRow("server error") << 500 << QByteArray("database offline") << 0 << false;
+        QTest::newRow("not a data record") << 200 << QByteArray("[1]") << 0 << false;
+    }
+
+    void aLoadTellsTheScreens()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, emitted);
+        QFETCH(bool, rewards);
+        HomePageState home;
+        QVERIFY(!home.enableRewards());
+        QSignalSpy changed(&provider, &SettingsProvider::changed);
+        QSignalSpy screen(&home, &HomePageState::settingChanged);
+        m_server->on("GET", "/api/Data", Reply::json(body, status));
+        load();
+        QCOMPARE(changed.count(), emitted);
+        QCOMPARE(screen.count(), emitted);
+        QCOMPARE(home.enableRewards(), rewards);
     }
 
     void unreachableServerShowsTheError()

@@ -35,18 +35,18 @@ private:
         if (lineId) {
             for (const auto &l : provider.order().seatList.front().detailsList) {
                 if (l.id == QString::fromLatin1(lineId))
-                    provider.selectedOrderDetails = l;
+                    provider.setSelectedOrderDetails(l);
             }
-            QVERIFY(provider.selectedOrderDetails);
+            QVERIFY(provider.selectedOrderDetails());
         }
         pos.orders->clearRequests();
     }
 
     void selectComboLine(const char *id)
     {
-        for (const auto &c : provider.selectedOrderDetails->comboDetailsList) {
+        for (const auto &c : provider.selectedOrderDetails()->comboDetailsList) {
             if (c.id == QString::fromLatin1(id))
-                provider.selectedComboDetail = c;
+                provider.setSelectedComboDetail(c);
         }
     }
 
@@ -67,9 +67,9 @@ private slots:
         QCOMPARE(order.orderType, std::optional<QString>(QString("")));
         QVERIFY(order.seatList.isNull());
         QVERIFY(!order.id);
-        QVERIFY(!provider.selectedOrderDetails);
-        QCOMPARE(provider.ccSurchargeAmount, 0.0);
-        QCOMPARE(provider.cashDiscountAmount, 0.0);
+        QVERIFY(!provider.selectedOrderDetails());
+        QCOMPARE(provider.ccSurchargeAmount(), 0.0);
+        QCOMPARE(provider.cashDiscountAmount(), 0.0);
     }
 
     void initOrder_data()
@@ -92,7 +92,7 @@ private slots:
         QFETCH(QStringList, customer);
         QFETCH(QByteArray, target);
         pos.orders->on("POST", "/api/Order", orderReply(order("open")));
-        provider.selectedOrderDetails = orderApiV2::OrderDetail{.id = QStringLiteral("old")};
+        provider.setSelectedOrderDetails(orderApiV2::OrderDetail{.id = QStringLiteral("old")});
         QSignalSpy changed(&provider, &TakingOrderProvider::changed);
 
         const orderApiV2::Order answer =
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(provider.order().id, std::optional<QString>(kOrderId));
         QCOMPARE(changed.count(), 1);
         // Opening an order does not look for the selection again.
-        QCOMPARE(provider.selectedOrderDetails->id, std::optional<QString>(QStringLiteral("old")));
+        QCOMPARE(provider.selectedOrderDetails()->id, std::optional<QString>(QStringLiteral("old")));
     }
 
     void initOrderWithoutTheKiosksStaffSendsWhatItCan()
@@ -127,8 +127,8 @@ private slots:
         QCOMPARE(pos.flow(), QList<QByteArray>{"POST /api/Details?staff=Self%20order&menu_id=3&item_id=42&Seat=0"});
         QVERIFY(line);
         QCOMPARE(line->id, std::optional<QString>(QStringLiteral("L2")));
-        QCOMPARE(provider.selectedOrderDetails, line);
-        QCOMPARE(provider.selectedMenuItem, std::optional(entry));
+        QCOMPARE(provider.selectedOrderDetails(), line);
+        QCOMPARE(provider.selectedMenuItem(), std::optional(entry));
         // The stored seat is sorted oldest first, so the new line is the last one.
         const auto &lines = provider.order().seatList.front().detailsList;
         QCOMPARE(lines[0].id, std::optional<QString>(QStringLiteral("L1")));
@@ -144,7 +144,7 @@ private slots:
 
         QVERIFY(!QCoro::waitFor(provider.addItem(entry, 3)));
 
-        QCOMPARE(provider.selectedMenuItem, std::optional(entry));
+        QCOMPARE(provider.selectedMenuItem(), std::optional(entry));
         QVERIFY(!provider.order().id);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(pos.waitForLogs(1), QStringList{"error: add item to order -- item is sold out"});
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(pos.orders->requests().first().bodyText(), body);
         QCOMPARE(pos.waitForLogs(1), QStringList{"error: " + prefix + "no such line"});
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(provider.selectedOrderDetails->quantity, std::optional<qint64>(2));
+        QCOMPARE(provider.selectedOrderDetails()->quantity, std::optional<qint64>(2));
 
         // A status-200 reply that is no order: a toast, nothing logged, nothing changes.
         pos.orders->enqueue(words[0], path, Reply::json(R"({"id":5})"));
@@ -232,10 +232,10 @@ private slots:
         QCoro::waitFor(operation());
         QCOMPARE(changed.count(), 1);
         if (selectedAfter.isEmpty()) {
-            QVERIFY(!provider.selectedOrderDetails);
+            QVERIFY(!provider.selectedOrderDetails());
         } else {
-            QCOMPARE(provider.selectedOrderDetails->id, std::optional(selectedAfter));
-            QCOMPARE(provider.selectedOrderDetails->quantity, std::optional<qint64>(5));
+            QCOMPARE(provider.selectedOrderDetails()->id, std::optional(selectedAfter));
+            QCOMPARE(provider.selectedOrderDetails()->quantity, std::optional<qint64>(5));
         }
         QCOMPARE(pos.logs().size(), 1);
     }
@@ -247,7 +247,7 @@ private slots:
         next["seatList"][0]["detailsList"].erase(0);
         pos.orders->on("POST", "/api/Details/quantity", orderReply(next));
         QCoro::waitFor(provider.setQuantity(2));
-        QVERIFY(!provider.selectedOrderDetails);
+        QVERIFY(!provider.selectedOrderDetails());
         QCOMPARE(provider.order().seatList.front().detailsList.size(), 1u);
     }
 
@@ -368,9 +368,9 @@ private slots:
 
         QCOMPARE(pos.flow(), QList<QByteArray>{"POST /api/ComboDetail?detail_id=L3&combo_section_id=S2&item_id=82&item_value=1.5"});
         if (selected.isEmpty())
-            QVERIFY(!provider.selectedComboDetail);
+            QVERIFY(!provider.selectedComboDetail());
         else
-            QCOMPARE(provider.selectedComboDetail->id, std::optional(selected));
+            QCOMPARE(provider.selectedComboDetail()->id, std::optional(selected));
         QCOMPARE(pos.waitForLogs(logs.size()), logs);
         QCOMPARE(LoadingView::instance().toastText(), toast);
     }
@@ -388,8 +388,8 @@ private slots:
         QCoro::waitFor(provider.deleteComboItem(item));
 
         QCOMPARE(pos.flow(), QList<QByteArray>{"DELETE /api/ComboDetail?detail_id=L3&combo_detail_id=C1"});
-        QCOMPARE(provider.selectedOrderDetails->comboDetailsList.size(), 1u);
-        QCOMPARE(provider.selectedComboDetail->id, std::optional<QString>(QStringLiteral("C2")));
+        QCOMPARE(provider.selectedOrderDetails()->comboDetailsList.size(), 1u);
+        QCOMPARE(provider.selectedComboDetail()->id, std::optional<QString>(QStringLiteral("C2")));
         QCOMPARE(changed.count(), 1);
     }
 
@@ -444,7 +444,7 @@ private slots:
         QCoro::waitFor(operation());
         QCOMPARE(pos.flow(), QList<QByteArray>{request});
         QCOMPARE(pos.last(path)->bodyText(), body);
-        QCOMPARE(provider.selectedComboDetail->note, std::optional<QString>(QStringLiteral("changed")));
+        QCOMPARE(provider.selectedComboDetail()->note, std::optional<QString>(QStringLiteral("changed")));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(pos.waitForLogs(logs.size()), logs);
 
@@ -454,7 +454,7 @@ private slots:
         line(without, "L3")["comboDetailsList"].erase(0);
         pos.orders->enqueue(words[0], path, orderReply(without));
         QCoro::waitFor(operation());
-        QCOMPARE(*provider.selectedComboDetail, orderApiV2::ComboOrderDetail{});
+        QCOMPARE(*provider.selectedComboDetail(), orderApiV2::ComboOrderDetail{});
         QCOMPARE(changed.count(), 2);
     }
 
@@ -480,15 +480,15 @@ private slots:
 
         QCOMPARE(provider.order().seatList.front().detailsList.front().id, std::optional<QString>(QStringLiteral("L9")));
         QCOMPARE(changed.count(), 1);
-        QVERIFY(!provider.selectedOrderDetails);
-        QVERIFY(!provider.selectedComboDetail);
+        QVERIFY(!provider.selectedOrderDetails());
+        QVERIFY(!provider.selectedComboDetail());
         QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("The item is no longer in the order."));
     }
 
     void emptyComboLineSendsNothing()
     {
         holdOrder(order("combo"), "L3");
-        provider.selectedComboDetail = orderApiV2::ComboOrderDetail{};
+        provider.setSelectedComboDetail(orderApiV2::ComboOrderDetail{});
         QVERIFY(!QCoro::waitFor(provider.updateComboItemModifier(6, false)));
         QVERIFY(!QCoro::waitFor(provider.setComboItemModifierQty(6, QStringLiteral("add"))));
         QVERIFY(pos.flow().isEmpty());

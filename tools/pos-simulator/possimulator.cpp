@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+
 namespace possim {
 
 // A request whose answer waits: for a slow-answer fault, or for ever (no-answer).
@@ -367,6 +368,17 @@ std::optional<SimReply> PosSimulator::control(const SimRequest &r)
         }
     }
     return message(QStringLiteral("no such control call: %1 %2").arg(QString::fromLatin1(r.method), r.path), 404);
+}
+
+QStringList PosSimulator::heldRequests() const
+{
+    QStringList targets;
+    for (const std::shared_ptr<Pending> &p : m_pending) {
+        if (p->socket && p->socket->state() == QAbstractSocket::ConnectedState)
+            targets.append(QString::fromUtf8(p->request.target));
+    }
+    targets.sort();
+    return targets;
 }
 
 void PosSimulator::respond(Pending &pending, const SimReply &reply)

@@ -81,6 +81,10 @@ public:
     PaymentService &payments() { return *m_payments; }
     VendorService &vendor() { return *m_vendor; }
     FaultTable &faults() { return m_faults; }
+    // The requests a fault holds (no answer, or an answer still to come) whose client is still
+    // connected, as their targets (path and query as sent), sorted: a test that finds every request
+    // of the kiosk's under way among them knows the kiosk now waits on its clock.
+    QStringList heldRequests() const;
 
     // The requests received, oldest first (the latest 20000).
     const QList<LoggedRequest> &requests() const { return m_log; }

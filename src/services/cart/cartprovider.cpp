@@ -2,10 +2,10 @@
 
 #include "core/clock.h"
 #include "services/logging/logservice.h"
+#include "services/order/cardholderdata.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
-#include "services/rest/httpclient.h"
-#include "services/settings/baseurl.h"
+#include "services/rest/messageapi.h"
 #include "services/settings/globalhelper.h"
 #include "services/util/amounts.h"
 #include "services/util/namehelper.h"
@@ -32,7 +32,7 @@ QString localTimeNow()
 
 void logFailure(const QString &what, const std::optional<QString> &transactionId, const QString &detail)
 {
-    LogService::error(u"citcon %1, transaction %2 -- %3"_s.arg(what, text(transactionId), detail));
+    CardholderData::logError(u"citcon %1, transaction %2 -- %3"_s.arg(what, text(transactionId), detail));
 }
 
 } // namespace
@@ -53,7 +53,7 @@ void CartProvider::reset()
 QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString code, orderApiV2::Order order)
 {
     if (!order.totalAmount) {
-        LogService::error(u"citcon pay -- the order %1 has no total"_s.arg(text(order.id)));
+        CardholderData::logError(u"citcon pay -- the order %1 has no total"_s.arg(text(order.id)));
         co_return PaymentProcessResult::failed(u"The order has no total."_s);
     }
     const CitconRequest request{
@@ -69,7 +69,7 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
     const CitconReply pay = co_await CitconPaymentProvider::pay(request);
     if (!pay.ok()) {
         // The relay gave no transaction to ask about.
-        LogService::error(u"citcon pay failed, order %1 -- %2"_s.arg(text(order.id), pay.failure));
+        CardholderData::logError(u"citcon pay failed, order %1 -- %2"_s.arg(text(order.id), pay.failure));
         co_return PaymentProcessResult::failed(pay.failure);
     }
     m_lastCitconResponse = *pay.response;
@@ -123,8 +123,8 @@ QCoro::Task<PaymentProcessResult> CartProvider::citconInquiry(CitconResponse rep
         if (deadlinePassed)
             break;
     }
-    LogService::info(u"citcon inquiry api response: "_s
-                     + (last ? CitconPaymentProvider::logText(last->toJson()) : u"null"_s));
+    CardholderData::logInfo(u"citcon inquiry api response: "_s
+                            + (last ? CitconPaymentProvider::logText(last->toJson()) : u"null"_s));
 
     if (last && last->result == kSuccess)
         co_return PaymentProcessResult::ok();
@@ -210,13 +210,7 @@ QCoro::Task<> CartProvider::sendReceipt(QString to, QString type, QLocale locale
     const std::optional<QString> message = receiptMessage(order, orderNumber, locale);
     if (!message)
         co_return;
-    rec::Json body = rec::Json::object();
-    body["type"] = type.toStdString();
-    body["to"] = to.toStdString();
-    body["message"] = message->toStdString();
-    body["subject"] = " Sales receipt";
-    QString address = BaseUrl::messageServer();
-    if (!address.endsWith(QLatin1Char('/')))
-        address += QLatin1Char('/');
-    co_await sharedHttpClient().post(address, std::move(body));
+    // The reply is not read; a failure, a time-out included, ends the sending without a trace on
+    // the screens.
+    co_await MessageApi::send(type, to, *message, u" Sales receipt"_s);
 }

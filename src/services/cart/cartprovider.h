@@ -7,6 +7,12 @@
 // A wallet payment: pay with the scanned code; while the relay answers "pending" ("09"), inquire
 // every 2 seconds; a payment still pending after 60 seconds is cancelled. A paid order goes to the
 // kitchen (lock, send all) and is unlocked, as a paid card order does.
+//
+// Every relay call has its own time-out (CitconPaymentProvider), so the deadline holds whatever the
+// relay does: an inquiry that never returns fails after 10 seconds and counts as pending, the poll
+// under way at the deadline ends within its time-out, and the cancel within its own. A payment is
+// answered at the latest 60 + 10 + 20 seconds after the pay reply, and a reply that comes after its
+// call gave up is dropped: nothing reaches the kitchen or unlocks the order after the answer.
 
 #include "citconpaymentprovider.h"
 #include "records/localApi.h"

@@ -1,6 +1,6 @@
 #include "citconpaymentprovider.h"
 
-#include "services/logging/logservice.h"
+#include "services/order/cardholderdata.h"
 #include "services/rest/httpclient.h"
 #include "services/settings/baseurl.h"
 #include "services/util/numbertext.h"
@@ -9,10 +9,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QCoro::Task<CitconReply> post(QString route, rec::Json body)
+QCoro::Task<CitconReply> post(QString route, rec::Json body, std::chrono::milliseconds timeout)
 {
     CitconReply reply;
-    const HttpResult result = co_await sharedHttpClient().post(BaseUrl::qrPaymentServer() + route, std::move(body));
+    HttpOptions options;
+    options.receiveTimeout = timeout;
+    const HttpResult result =
+        co_await sharedHttpClient().post(BaseUrl::qrPaymentServer() + route, std::move(body), options);
     if (!result.ok()) {
         reply.failure = *result.failure;
         co_return reply;
@@ -54,24 +57,24 @@ QCoro::Task<CitconReply> CitconPaymentProvider::pay(CitconRequest request)
 {
     // The scanned code pays: it stays out of the log.
     const rec::Json body = request.toJson();
-    LogService::info(u"citcon api: "_s + logText(body, "barcode"));
-    CitconReply reply = co_await post(u"/pay"_s, body);
+    CardholderData::logInfo(u"citcon api: "_s + logText(body, "barcode"));
+    CitconReply reply = co_await post(u"/pay"_s, body, kPayTimeout);
     if (reply.ok())
-        LogService::info(u"citcon api response: "_s + logText(reply.response->toJson()));
+        CardholderData::logInfo(u"citcon api response: "_s + logText(reply.response->toJson()));
     co_return reply;
 }
 
 QCoro::Task<CitconReply> CitconPaymentProvider::inquiry(CitconInquiryRequest request)
 {
-    co_return co_await post(u"/inquiry"_s, request.toJson());
+    co_return co_await post(u"/inquiry"_s, request.toJson(), kInquiryTimeout);
 }
 
 QCoro::Task<CitconReply> CitconPaymentProvider::cancel(CitconInquiryRequest request)
 {
     const rec::Json body = request.toJson();
-    LogService::info(u"citcon cancel api: "_s + logText(body));
-    CitconReply reply = co_await post(u"/cancel"_s, body);
+    CardholderData::logInfo(u"citcon cancel api: "_s + logText(body));
+    CitconReply reply = co_await post(u"/cancel"_s, body, kCancelTimeout);
     if (reply.ok())
-        LogService::info(u"citcon cancel api response: "_s + logText(reply.response->toJson()));
+        CardholderData::logInfo(u"citcon cancel api response: "_s + logText(reply.response->toJson()));
     co_return reply;
 }

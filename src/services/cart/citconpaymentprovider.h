@@ -2,13 +2,16 @@
 
 // The three calls of the vendor's QR-code wallet payment relay (BaseUrl::qrPaymentServer()): pay
 // with the code scanned from the guest's wallet, inquire about a pending payment, cancel it. Each
-// posts its request as JSON through sharedHttpClient and reads the reply as a CitconResponse.
+// posts its request as JSON through sharedHttpClient and reads the reply as a CitconResponse. Each
+// gives up after its own time-out without an answer (a failed call), so a relay that never answers
+// cannot hold a payment: the inquiry's is short, as the payment polls every 2 seconds.
 
 #include "records/convert.h"
 
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 struct CitconReply
@@ -25,6 +28,10 @@ class CitconPaymentProvider
 {
 public:
     CitconPaymentProvider() = delete;
+
+    static constexpr std::chrono::milliseconds kPayTimeout{30'000};
+    static constexpr std::chrono::milliseconds kInquiryTimeout{10'000};
+    static constexpr std::chrono::milliseconds kCancelTimeout{20'000};
 
     static QCoro::Task<CitconReply> pay(CitconRequest request);
     static QCoro::Task<CitconReply> inquiry(CitconInquiryRequest request);

@@ -1,5 +1,7 @@
 #include "cardholderdata.h"
 
+#include "services/logging/logservice.h"
+
 namespace CardholderData {
 
 namespace {
@@ -52,6 +54,63 @@ rec::Json redacted(const rec::Json &value)
         out[key] = redacted(it.value());
     }
     return out;
+}
+
+QString maskedText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!text[i].isDigit()) {
+            out += text[i++];
+            continue;
+        }
+        // The digit run from i, and how far it reaches as groups of four joined by one separator.
+        qsizetype end = i;
+        while (end < n && text[end].isDigit())
+            ++end;
+        QString digits = text.mid(i, end - i);
+        if (digits.size() == 4) {
+            qsizetype groupedEnd = end;
+            QString grouped = digits;
+            while (groupedEnd + 1 < n && (text[groupedEnd] == QLatin1Char(' ') || text[groupedEnd] == QLatin1Char('-'))
+                   && text[groupedEnd + 1].isDigit()) {
+                qsizetype next = groupedEnd + 1;
+                while (next < n && text[next].isDigit())
+                    ++next;
+                const qsizetype length = next - groupedEnd - 1;
+                // Groups of four, the last one of one to four digits.
+                if (length > 4 || grouped.size() + length > 19)
+                    break;
+                grouped += text.mid(groupedEnd + 1, length);
+                groupedEnd = next;
+                if (length < 4)
+                    break;
+            }
+            if (grouped.size() >= 12 && (groupedEnd >= n || !text[groupedEnd].isDigit())) {
+                digits = grouped;
+                end = groupedEnd;
+            }
+        }
+        if (digits.size() >= 12 && digits.size() <= 19)
+            out += QStringLiteral("****") + digits.right(4);
+        else
+            out += text.mid(i, end - i);
+        i = end;
+    }
+    return out;
+}
+
+void logInfo(const QString &line)
+{
+    LogService::info(maskedText(line));
+}
+
+void logError(const QString &line)
+{
+    LogService::error(maskedText(line));
 }
 
 QString redactedText(const QString &text)

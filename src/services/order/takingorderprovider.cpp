@@ -1,24 +1,11 @@
 #include "takingorderprovider.h"
 
-#include "cardholderdata.h"
-#include "core/clock.h"
-#include "records/extensions/creditcardtransaction.h"
 #include "services/logging/logservice.h"
-#include "services/print/printservice.h"
-#include "services/rest/httpclient.h"
-#include "services/rest/jsonconvert.h"
+#include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
 #include "services/rest/orderapiv2.h"
-#include "services/settings/baseurl.h"
 #include "services/settings/globalhelper.h"
-#include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
 #include "services/store/storedata.h"
-#include "services/util/amounts.h"
-#include "services/util/numbertext.h"
-#include "takeownservice.h"
-#include "ui/loadingview.h"
-#include "ui/translator.h"
 
 #include <algorithm>
 
@@ -29,9 +16,6 @@ namespace {
 const QString kNoLine = u"no order line is selected"_s;
 const QString kNoComboLine = u"no combo line is selected"_s;
 const QString kLineGone = u"The item is no longer in the order."_s;
-
-// The terminal brand whose terminals listen on port 10009; every other brand on 8443.
-const QString kPax = u"pax"_s;
 
 QString text(const std::optional<QString> &value)
 {
@@ -75,21 +59,6 @@ const orderApiV2::ComboOrderDetail *findComboLine(const orderApiV2::OrderDetail 
     return nullptr;
 }
 
-QString translated(const char *key)
-{
-    return Translator::instance().text(QString::fromLatin1(key));
-}
-
-QString idPrefix(const orderApiV2::Order &order)
-{
-    return text(order.id).left(16);
-}
-
-QString sequenceText(const orderApiV2::Order &order)
-{
-    return order.sequenceNumber ? QString::number(*order.sequenceNumber) : QString();
-}
-
 } // namespace
 
 TakingOrderProvider &TakingOrderProvider::instance()
@@ -101,23 +70,23 @@ TakingOrderProvider &TakingOrderProvider::instance()
 void TakingOrderProvider::reset()
 {
     m_order = emptyOrder();
-    selectedOrderDetails.reset();
-    selectedMenuItem.reset();
-    selectedComboDetail.reset();
-    ccSurchargeAmount = 0;
-    cashDiscountAmount = 0;
+    m_selectedOrderDetails.reset();
+    m_selectedMenuItem.reset();
+    m_selectedComboDetail.reset();
+    m_ccSurchargeAmount = 0;
+    m_cashDiscountAmount = 0;
     m_ccPaymentResponse.reset();
 }
 
 std::optional<orderApiV2::OrderDetail> TakingOrderProvider::getOrderDetail() const
 {
-    if (!selectedOrderDetails)
+    if (!m_selectedOrderDetails)
         return std::nullopt;
     const auto *lines = firstSeatLines(m_order);
     if (!lines)
         return std::nullopt;
     for (const orderApiV2::OrderDetail &line : *lines) {
-        if (line.id == selectedOrderDetails->id)
+        if (line.id == m_selectedOrderDetails->id)
             return line;
     }
     return std::nullopt;
@@ -148,61 +117,53 @@ bool TakingOrderProvider::replaceOrder(const rec::Json &body, QString *error)
 TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const ApiResponse &reply, const QString &errorPrefix)
 {
     if (reply.failed()) {
-        LoadingView::showMessage(*reply.failure);
+        Messages::showMessage(*reply.failure);
         return Outcome::Failed;
     }
     if (reply.status != 200) {
         LogService::error(errorPrefix + reply.bodyText);
         return Outcome::Refused;
     }
+    // The second version's client has already read the order; the first version's reply is JSON.
+    if (const auto *order = reply.record<orderApiV2::Order>()) {
+        setOrder(*order);
+        return Outcome::Replaced;
+    }
     QString error;
     if (!replaceOrder(reply.json(), &error)) {
-        LoadingView::showMessage(error);
+        Messages::showMessage(error);
         return Outcome::Failed;
     }
     return Outcome::Replaced;
 }
 
-TakingOrderProvider::Outcome TakingOrderProvider::takeOrderReply(const ApiResponse &reply, const QString &errorPrefix)
+void TakingOrderProvider::afterLineReply()
 {
-    if (reply.failed()) {
-        LoadingView::showMessage(*reply.failure);
-        return Outcome::Failed;
-    }
-    if (reply.status != 200) {
-        LogService::error(errorPrefix + reply.bodyText);
-        return Outcome::Refused;
-    }
-    const auto *order = reply.record<orderApiV2::Order>();
-    if (!order) {
-        LoadingView::showMessage(u"the reply holds no order"_s);
-        return Outcome::Failed;
-    }
-    setOrder(*order);
-    return Outcome::Replaced;
+    m_selectedOrderDetails = getOrderDetail();
+    emit changed();
 }
 
 bool TakingOrderProvider::refindComboDetail()
 {
-    if (!selectedOrderDetails) {
-        selectedComboDetail.reset();
+    if (!m_selectedOrderDetails) {
+        m_selectedComboDetail.reset();
         return false;
     }
-    const std::optional<QString> section = selectedComboDetail ? selectedComboDetail->comboSectionID : std::nullopt;
-    const std::optional<qint64> item = selectedComboDetail ? selectedComboDetail->menuItemID : std::nullopt;
-    const orderApiV2::ComboOrderDetail *found = findComboLine(*selectedOrderDetails, section, item);
-    selectedComboDetail = found ? *found : orderApiV2::ComboOrderDetail{};
+    const std::optional<QString> section = m_selectedComboDetail ? m_selectedComboDetail->comboSectionID : std::nullopt;
+    const std::optional<qint64> item = m_selectedComboDetail ? m_selectedComboDetail->menuItemID : std::nullopt;
+    const orderApiV2::ComboOrderDetail *found = findComboLine(*m_selectedOrderDetails, section, item);
+    m_selectedComboDetail = found ? *found : orderApiV2::ComboOrderDetail{};
     return true;
 }
 
 bool TakingOrderProvider::afterComboReply()
 {
-    selectedOrderDetails = getOrderDetail();
+    m_selectedOrderDetails = getOrderDetail();
     const bool lineFound = refindComboDetail();
     // The order was replaced either way: the screens must see it.
     emit changed();
     if (!lineFound)
-        LoadingView::showMessage(kLineGone);
+        Messages::showMessage(kLineGone);
     return lineFound;
 }
 
@@ -222,7 +183,7 @@ QCoro::Task<orderApiV2::Order> TakingOrderProvider::initOrder(QString orderType,
 QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem(localApi::MapperMenuMenuItem menuItem,
                                                                                   qint64 menuId)
 {
-    selectedMenuItem = menuItem;
+    m_selectedMenuItem = menuItem;
     if (!menuItem.menuItemID) {
         LogService::error(u"add item to order -- the menu entry has no item id"_s);
         co_return std::nullopt;
@@ -234,7 +195,7 @@ QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem
 
     // The newest line is the one just added. A line without a time sorts first, so it is never
     // taken for the new one.
-    selectedOrderDetails.reset();
+    m_selectedOrderDetails.reset();
     if (!m_order.seatList.empty()) {
         std::vector<orderApiV2::OrderDetail> &lines = m_order.seatList.front().detailsList.items();
         std::stable_sort(lines.begin(), lines.end(), [](const orderApiV2::OrderDetail &a, const orderApiV2::OrderDetail &b) {
@@ -243,95 +204,92 @@ QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem
             return a.addedTime->toUtc().micros() < b.addedTime->toUtc().micros();
         });
         if (!lines.empty())
-            selectedOrderDetails = lines.back();
+            m_selectedOrderDetails = lines.back();
     }
     emit changed();
     // A copy: the compiler would move out of a member named in co_return.
-    const std::optional<orderApiV2::OrderDetail> added = selectedOrderDetails;
+    const std::optional<orderApiV2::OrderDetail> added = m_selectedOrderDetails;
     co_return added;
 }
 
 QCoro::Task<> TakingOrderProvider::setVariant(qint64 variantId)
 {
     const QString prefix = u"set variant -- "_s;
-    if (!selectedOrderDetails) {
+    if (!m_selectedOrderDetails) {
         LogService::error(prefix + kNoLine);
         co_return;
     }
     const ApiResponse r = co_await OrderApi::create().apiDetailsVariantPost(GlobalHelper::posId(),
-                                                                            text(selectedOrderDetails->id), variantId);
+                                                                            text(m_selectedOrderDetails->id), variantId);
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return;
-    selectedOrderDetails = getOrderDetail();
-    emit changed();
+    afterLineReply();
 }
 
 QCoro::Task<> TakingOrderProvider::setQuantity(qint64 quantity)
 {
-    if (!selectedOrderDetails)
+    if (!m_selectedOrderDetails)
         co_return;
     const ApiResponse r = co_await OrderApi::create().apiDetailsQuantityPost(GlobalHelper::posId(),
-                                                                             text(selectedOrderDetails->id), quantity);
+                                                                             text(m_selectedOrderDetails->id), quantity);
     if (takeReply(r, u"set quantity -- "_s) != Outcome::Replaced)
         co_return;
-    selectedOrderDetails = getOrderDetail();
-    emit changed();
+    afterLineReply();
 }
 
 QCoro::Task<> TakingOrderProvider::setNote(QString note)
 {
     const QString prefix = u"set note -- "_s;
-    if (!selectedOrderDetails) {
+    if (!m_selectedOrderDetails) {
         LogService::error(prefix + kNoLine);
         co_return;
     }
     const ApiResponse r = co_await OrderApi::create().apiDetailsNotePost(GlobalHelper::posId(),
-                                                                         text(selectedOrderDetails->id), note);
+                                                                         text(m_selectedOrderDetails->id), note);
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return;
-    selectedOrderDetails = getOrderDetail();
-    emit changed();
+    afterLineReply();
 }
 
 QCoro::Task<> TakingOrderProvider::deleteItem()
 {
-    if (!selectedOrderDetails)
+    if (!m_selectedOrderDetails)
         co_return;
     QStringList ids;
-    ids << text(selectedOrderDetails->id);
+    ids << text(m_selectedOrderDetails->id);
     const ApiResponse r = co_await OrderApi::create().apiDetailsDelete(GlobalHelper::posId(), ids, actingStaffName());
     if (takeReply(r, u"delete item -- "_s) != Outcome::Replaced)
         co_return;
-    selectedOrderDetails.reset();
+    m_selectedOrderDetails.reset();
     emit changed();
 }
 
 QCoro::Task<bool> TakingOrderProvider::setModifier(qint64 modifierId, bool allowSameOption)
 {
     const QString prefix = u"set modifier -- "_s;
-    if (!selectedOrderDetails) {
+    if (!m_selectedOrderDetails) {
         LogService::error(prefix + kNoLine);
         co_return false;
     }
-    if (allowSameOption && findModifier(selectedOrderDetails->modifierList, modifierId))
+    if (allowSameOption && findModifier(m_selectedOrderDetails->modifierList, modifierId))
         co_return false;
 
     LogService::info(u"set modifier: modifier id %1, with item %2"_s
                          .arg(modifierId)
-                         .arg(text(selectedOrderDetails->menuItemName)));
+                         .arg(text(m_selectedOrderDetails->menuItemName)));
     const ApiResponse r = co_await OrderApi::create().apiModifierTogglePost(GlobalHelper::posId(),
-                                                                            text(selectedOrderDetails->id), modifierId);
+                                                                            text(m_selectedOrderDetails->id), modifierId);
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
-    selectedOrderDetails = getOrderDetail();
+    m_selectedOrderDetails = getOrderDetail();
     emit changed();
 
     QStringList ids;
     QString itemName;
-    if (selectedOrderDetails) {
-        for (const orderApiV2::ModifierDetail &m : selectedOrderDetails->modifierList)
+    if (m_selectedOrderDetails) {
+        for (const orderApiV2::ModifierDetail &m : m_selectedOrderDetails->modifierList)
             ids << (m.modifierItemID ? QString::number(*m.modifierItemID) : u"null"_s);
-        itemName = text(selectedOrderDetails->menuItemName);
+        itemName = text(m_selectedOrderDetails->menuItemName);
     }
     LogService::info(u"set modifier success: "_s + ids.join(u", "_s)
                      + u", with item "_s + itemName);
@@ -340,12 +298,12 @@ QCoro::Task<bool> TakingOrderProvider::setModifier(qint64 modifierId, bool allow
 
 QCoro::Task<> TakingOrderProvider::setModifierQty(qint64 modifierId, QString op)
 {
-    if (!selectedOrderDetails) {
+    if (!m_selectedOrderDetails) {
         LogService::error(u"set modifier quantity -- "_s + kNoLine);
         co_return;
     }
-    const QString detailId = text(selectedOrderDetails->id);
-    const qint64 quantity = quantityOf(findModifier(selectedOrderDetails->modifierList, modifierId))
+    const QString detailId = text(m_selectedOrderDetails->id);
+    const qint64 quantity = quantityOf(findModifier(m_selectedOrderDetails->modifierList, modifierId))
                             + (op == QLatin1String("add") ? 1 : -1);
     ApiResponse r;
     QString prefix;
@@ -359,14 +317,13 @@ QCoro::Task<> TakingOrderProvider::setModifierQty(qint64 modifierId, QString op)
     }
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return;
-    selectedOrderDetails = getOrderDetail();
-    emit changed();
+    afterLineReply();
 }
 
 QCoro::Task<bool> TakingOrderProvider::addComboItem(localApi::ComboItem comboItem, std::optional<double> price)
 {
     const QString prefix = u"add combo item -- "_s;
-    if (!selectedOrderDetails) {
+    if (!m_selectedOrderDetails) {
         LogService::error(prefix + kNoLine);
         co_return false;
     }
@@ -375,48 +332,47 @@ QCoro::Task<bool> TakingOrderProvider::addComboItem(localApi::ComboItem comboIte
         co_return false;
     }
     const ApiResponse r = co_await OrderApi::create().apiComboDetailPost(
-        GlobalHelper::posId(), text(selectedOrderDetails->id), text(comboItem.sectionId), *comboItem.menuItemId, price);
+        GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboItem.sectionId), *comboItem.menuItemId, price);
     // A refused pick answers false: the previous selection says nothing about this pick.
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
-    selectedOrderDetails = getOrderDetail();
-    selectedComboDetail.reset();
-    if (selectedOrderDetails) {
-        if (const auto *found = findComboLine(*selectedOrderDetails, comboItem.sectionId, comboItem.menuItemId))
-            selectedComboDetail = *found;
+    m_selectedOrderDetails = getOrderDetail();
+    m_selectedComboDetail.reset();
+    if (m_selectedOrderDetails) {
+        if (const auto *found = findComboLine(*m_selectedOrderDetails, comboItem.sectionId, comboItem.menuItemId))
+            m_selectedComboDetail = *found;
     }
     emit changed();
-    co_return selectedComboDetail.has_value();
+    co_return m_selectedComboDetail.has_value();
 }
 
 QCoro::Task<> TakingOrderProvider::deleteComboItem(localApi::ComboItem comboItem)
 {
-    if (!selectedOrderDetails)
+    if (!m_selectedOrderDetails)
         co_return;
-    const auto *comboLine = findComboLine(*selectedOrderDetails, comboItem.sectionId, comboItem.menuItemId);
+    const auto *comboLine = findComboLine(*m_selectedOrderDetails, comboItem.sectionId, comboItem.menuItemId);
     if (!comboLine)
         co_return;
     const ApiResponse r = co_await OrderApi::create().apiComboDetailDelete(
-        GlobalHelper::posId(), text(selectedOrderDetails->id), text(comboLine->id));
+        GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboLine->id));
     if (r.failed()) {
-        LoadingView::showMessage(*r.failure);
+        Messages::showMessage(*r.failure);
         co_return;
     }
     if (r.status != 200)
         co_return;
     QString error;
     if (!replaceOrder(r.json(), &error)) {
-        LoadingView::showMessage(error);
+        Messages::showMessage(error);
         co_return;
     }
-    selectedOrderDetails = getOrderDetail();
-    emit changed();
+    afterLineReply();
 }
 
 QCoro::Task<> TakingOrderProvider::setComboItemVariant(localApi::ComboItemPrice price)
 {
     const QString prefix = u"set combo item variant -- "_s;
-    if (!selectedOrderDetails || !selectedComboDetail || !selectedComboDetail->id) {
+    if (!m_selectedOrderDetails || !m_selectedComboDetail || !m_selectedComboDetail->id) {
         LogService::error(prefix + kNoComboLine);
         co_return;
     }
@@ -425,7 +381,7 @@ QCoro::Task<> TakingOrderProvider::setComboItemVariant(localApi::ComboItemPrice 
         co_return;
     }
     const ApiResponse r = co_await OrderApi::create().apiComboDetailVariantPost(
-        GlobalHelper::posId(), text(selectedOrderDetails->id), *selectedComboDetail->id, *price.variantId);
+        GlobalHelper::posId(), text(m_selectedOrderDetails->id), *m_selectedComboDetail->id, *price.variantId);
     if (takeReply(r, prefix) == Outcome::Replaced)
         afterComboReply();
 }
@@ -433,11 +389,11 @@ QCoro::Task<> TakingOrderProvider::setComboItemVariant(localApi::ComboItemPrice 
 QCoro::Task<bool> TakingOrderProvider::updateComboItemModifier(qint64 modifierId, bool allowSameOption)
 {
     const QString prefix = u"set combo item modifier -- "_s;
-    if (!selectedOrderDetails || !selectedComboDetail || !selectedComboDetail->id) {
+    if (!m_selectedOrderDetails || !m_selectedComboDetail || !m_selectedComboDetail->id) {
         LogService::error(prefix + kNoComboLine);
         co_return false;
     }
-    const bool present = findModifier(selectedComboDetail->modifierList, modifierId) != nullptr;
+    const bool present = findModifier(m_selectedComboDetail->modifierList, modifierId) != nullptr;
     if (present && allowSameOption)
         co_return co_await setComboItemModifierQty(modifierId, u"add"_s);
     if (present)
@@ -445,9 +401,9 @@ QCoro::Task<bool> TakingOrderProvider::updateComboItemModifier(qint64 modifierId
 
     LogService::info(u"set combo item modifier: modifier id %1, with item %2"_s
                          .arg(modifierId)
-                         .arg(text(selectedComboDetail->menuItemName)));
+                         .arg(text(m_selectedComboDetail->menuItemName)));
     const ApiResponse r = co_await OrderApi::create().apiComboDetailModifierPost(
-        GlobalHelper::posId(), text(selectedOrderDetails->id), *selectedComboDetail->id, modifierId);
+        GlobalHelper::posId(), text(m_selectedOrderDetails->id), *m_selectedComboDetail->id, modifierId);
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
     co_return afterComboReply();
@@ -456,14 +412,14 @@ QCoro::Task<bool> TakingOrderProvider::updateComboItemModifier(qint64 modifierId
 QCoro::Task<bool> TakingOrderProvider::removeComboItemModifier(qint64 modifierId)
 {
     const QString prefix = u"remove combo item modifier -- "_s;
-    if (!selectedComboDetail || !selectedComboDetail->id) {
+    if (!m_selectedComboDetail || !m_selectedComboDetail->id) {
         LogService::error(prefix + kNoComboLine);
         co_return false;
     }
     LogService::info(u"remove combo item modifier: modifier id %1, in item %2"_s
                          .arg(modifierId)
-                         .arg(text(selectedComboDetail->menuItemName)));
-    const ApiResponse r = co_await OrderApi::create().apiModifierDelete(GlobalHelper::posId(), *selectedComboDetail->id,
+                         .arg(text(m_selectedComboDetail->menuItemName)));
+    const ApiResponse r = co_await OrderApi::create().apiModifierDelete(GlobalHelper::posId(), *m_selectedComboDetail->id,
                                                                         modifierId, true);
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
@@ -472,16 +428,16 @@ QCoro::Task<bool> TakingOrderProvider::removeComboItemModifier(qint64 modifierId
 
 QCoro::Task<bool> TakingOrderProvider::setComboItemModifierQty(qint64 modifierId, QString op)
 {
-    if (!selectedComboDetail || !selectedComboDetail->id) {
+    if (!m_selectedComboDetail || !m_selectedComboDetail->id) {
         LogService::error(u"set combo item modifier quantity -- "_s + kNoComboLine);
         co_return false;
     }
-    const orderApiV2::ModifierDetail *modifier = findModifier(selectedComboDetail->modifierList, modifierId);
+    const orderApiV2::ModifierDetail *modifier = findModifier(m_selectedComboDetail->modifierList, modifierId);
     const qint64 quantity = quantityOf(modifier) + (op == QLatin1String("add") ? 1 : -1);
     if (quantity > 0) {
         const QString prefix = u"set combo item modifier quantity -- "_s;
         const ApiResponse r = co_await OrderApi::create().apiModifierQuantityPost(
-            GlobalHelper::posId(), *selectedComboDetail->id, modifierId, true, quantity);
+            GlobalHelper::posId(), *m_selectedComboDetail->id, modifierId, true, quantity);
         if (takeReply(r, prefix) != Outcome::Replaced)
             co_return false;
         co_return afterComboReply();
@@ -497,7 +453,7 @@ QCoro::Task<bool> TakingOrderProvider::setComboItemModifierQty(qint64 modifierId
     requests[0].deletedBy = QString("");
     requests[0].deleteReason = QString("");
     const ApiResponse r = co_await OrderApiV2::create().v2OrderDeleteItemsDelete(GlobalHelper::posId(), requests);
-    if (takeOrderReply(r, prefix) != Outcome::Replaced)
+    if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
     co_return afterComboReply();
 }
@@ -515,7 +471,7 @@ QCoro::Task<TakingOrderProvider::PromoCodeResult> TakingOrderProvider::setPromoC
         emit changed();
         co_return PromoCodeResult{true, u"Promotion code applied"_s};
     }
-    LoadingView::showMessage(r.bodyText);
+    Messages::showMessage(r.bodyText);
     co_return PromoCodeResult{false, r.bodyText};
 }
 
@@ -551,328 +507,7 @@ QCoro::Task<bool> TakingOrderProvider::isValidOrder()
     if (!r.isSuccessful() && !rec::tryParse(r.bodyText.toStdString(), body))
         body = rec::Json();
     if (body.is_object() && body.contains("reason") && body["reason"].is_string())
-        LoadingView::showMessage(QString::fromStdString(body["reason"].get<std::string>()), LoadingView::Center);
+        Messages::showMessage(QString::fromStdString(body["reason"].get<std::string>()), MessageSink::Position::Center);
     LogService::error(logLine);
     co_return false;
-}
-
-// ---- amounts and tips ---------------------------------------------------------------------------
-
-TakingOrderProvider::Adjustment TakingOrderProvider::discountOrCharge()
-{
-    const localApi::TipsSetting *tips = currentInitData() && currentInitData()->tipsSetting
-                                            ? &*currentInitData()->tipsSetting
-                                            : nullptr;
-    const qint64 type = tips ? tips->paymentAdjustmentType.value_or(2) : 2;
-    ccSurchargeAmount = 0;
-    cashDiscountAmount = 0;
-
-    const auto adjustment = [](const char *name, std::optional<double> value, std::optional<qint64> flag,
-                               std::optional<double> base) -> std::optional<Adjustment> {
-        if (!value) {
-            // A surcharge or discount without its value is no adjustment.
-            LogService::error(u"payment adjustment -- %1 without a value"_s.arg(QLatin1String(name)));
-            return std::nullopt;
-        }
-        Adjustment a{QString::fromLatin1(name), 0};
-        if (flag == 0) {
-            a.name += u" ("_s + NumberText::decimal(*value) + u"%)"_s;
-            a.amount = MathHelper::roundDouble(base.value_or(0.0) * *value / 100);
-        } else {
-            a.amount = MathHelper::roundDouble(*value);
-        }
-        return a;
-    };
-
-    std::optional<Adjustment> result;
-    if (type == 0) {
-        result = adjustment("Credit Card Surcharge", tips->ccSurchargeValue, tips->ccSurchargeFlag, order().totalAmount);
-        if (result)
-            ccSurchargeAmount = result->amount;
-    } else if (type == 1) {
-        result = adjustment("Cash Discount", tips->cashDiscountValue, tips->cashDiscountFlag, order().subtotalAmount);
-        if (result)
-            cashDiscountAmount = result->amount;
-    }
-    return result.value_or(Adjustment{QString(""), 0});
-}
-
-double TakingOrderProvider::amountDue()
-{
-    const orderApiV2::Order &o = order();
-    if (o.depositAmount.value_or(0) > 0 && o.orderType == u"open"_s)
-        return *o.depositAmount - o.paidAmount.value_or(0);
-    return o.balanceAmount.value_or(0);
-}
-
-void TakingOrderProvider::setTip(const TipSelection &selection)
-{
-    GlobalHelper::setTip(selection.tip.value_or(0));
-}
-
-// ---- cash payment and the kitchen ---------------------------------------------------------------
-
-QCoro::Task<bool> TakingOrderProvider::makePayment(double amount, bool toKitchen)
-{
-    if (amount > 0 && order().orderStatus != u"paid"_s)
-        co_return co_await makeCashPayment(toKitchen);
-    co_return false;
-}
-
-QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
-{
-    if (toKitchen)
-        co_await sendToKitchen(order());
-
-    const ApiResponse hold = co_await OrderApi::create().apiOrderHoldGet(GlobalHelper::posId());
-    if (hold.failed()) {
-        LogService::error(u"cash payment exception error -- "_s + *hold.failure);
-        co_return false;
-    }
-    if (hold.status != 200) {
-        LogService::error(u"cash payment api response error -- "_s + hold.bodyText);
-        co_return false;
-    }
-
-    const ApiResponse reloaded = co_await OrderApi::create().apiOrderIdGet(text(order().id));
-    if (reloaded.failed()) {
-        LogService::error(u"get order error -- "_s + *reloaded.failure);
-    } else if (reloaded.status == 200) {
-        QString error;
-        if (replaceOrder(reloaded.json(), &error))
-            PrintService::printOrder(m_order);
-        else
-            LogService::error(u"get order error -- "_s + error);
-    }
-    TakeOwnService::unlockOrder();
-    emit changed();
-    co_return true;
-}
-
-QCoro::Task<> TakingOrderProvider::sendToKitchen(orderApiV2::Order order)
-{
-    co_await TakeOwnService::lockOrder(text(order.id));
-    const QString sequence = u"#"_s + sequenceText(order);
-    LogService::info(sequence + u" sending to kitchen"_s);
-    const ApiResponse r = co_await OrderApi::create().apiDetailsSendAllPost(GlobalHelper::posId(),
-                                                                           order.orderType != u"dine in"_s);
-    if (r.failed())
-        LogService::error(sequence + u" send kitchen exception failed: "_s + *r.failure);
-    else if (r.status == 200)
-        LogService::info(sequence + u" send to kitchen success"_s);
-    else
-        LogService::error(sequence + u" send kitchen api response failed: "_s + r.bodyText);
-}
-
-// ---- card payment -------------------------------------------------------------------------------
-
-namespace {
-
-QString terminalPortFor(const QString &terminalType)
-{
-    return terminalType == kPax ? u"10009"_s : u"8443"_s;
-}
-
-// The terminal reply as it may be logged.
-QString loggable(const PaymentResponseData &reply)
-{
-    return QString::fromStdString(rec::dump(CardholderData::redacted(reply.toJson())));
-}
-
-// The sale's failure message for the guest, from the payment service's refusal.
-QString cardFailureMessage(const HttpResult &result)
-{
-    if (result.status == 400 && result.data.is_object() && result.data.contains("message")
-        && result.data["message"].is_string()) {
-        const std::string message = result.data["message"].get<std::string>();
-        if (message == "ABORTED" || message == "Canceled")
-            return translated("ccProcessing.ccCancelled");
-        if (message == "POSLINK COMMUNICATION ERROR: CONNECT ERROR")
-            return translated("ccProcessing.cantReach");
-    }
-    return translated("ccProcessing.somthingWrong");
-}
-
-} // namespace
-
-QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
-{
-    const QString terminalType = SpUtil::getString(SettingsKeys::ccTerminalType);
-    const QString terminalIp = SpUtil::getString(SettingsKeys::terminalIp);
-    const bool testingMode = SpUtil::getBool(SettingsKeys::creditCardTestingMode);
-    const orderApiV2::Order current = order();
-    const QString reference = idPrefix(current);
-
-    PaymentResponseData reply;
-    if (testingMode) {
-        if (!current.subtotalAmount || !current.totalTaxAmount || !current.tipsAmount) {
-            LogService::error(u"payment API exception "_s + reference
-                              + u" : the order has no amounts"_s);
-            co_return PaymentProcessResult::failed(translated("ccProcessing.somthingWrong"));
-        }
-        const double sale = MathHelper::roundDouble(*current.subtotalAmount + *current.totalTaxAmount + ccSurchargeAmount);
-        reply = PaymentResponseData{
-            .authCode = u"000000"_s,
-            .ecrRefNum = reference,
-            .transactionNum = sequenceText(current),
-            .statusID = 5,
-            .totalAmount = MathHelper::roundDouble(*current.subtotalAmount + *current.totalTaxAmount
-                                                   + ccSurchargeAmount + *current.tipsAmount),
-            .tipAmount = *current.tipsAmount,
-            .saleAmount = sale,
-            .additionalInfo = QString(""),
-            .cardNum = u"1234"_s,
-            .cardType = u"VISA"_s,
-            .nameOnCard = u"Zovtra"_s,
-            .expDate = u"12/25"_s,
-            .terminalIP = u"0.0.0.0"_s,
-            .terminalPort = rec::Json(terminalPortFor(terminalType).toStdString()),
-        };
-    } else {
-        // The tip screen stores the tip before the sale; a tip that does not read is no sale.
-        bool tipOk = false;
-        const double tip = SpUtil::getString(SettingsKeys::tip).toDouble(&tipOk);
-        if (!tipOk || !current.totalAmount) {
-            LogService::error(u"payment API exception "_s + reference
-                              + (tipOk ? u" : the order has no total"_s : u" : no tip stored"_s));
-            co_return PaymentProcessResult::failed(translated("ccProcessing.somthingWrong"));
-        }
-        rec::Json body = rec::Json::object();
-        body["tip"] = tip;
-        body["amount"] = MathHelper::roundDouble(*current.totalAmount + ccSurchargeAmount);
-        body["terminalIP"] = terminalIp.toStdString();
-        body["terminalPort"] = terminalPortFor(terminalType).toStdString();
-        body["eCRRefNum"] = reference.toStdString();
-        LogService::info(u"payment API: "_s + QString::fromStdString(rec::dump(body)));
-
-        HttpOptions options;
-        options.sendTimeout = kCardSendTimeout;
-        options.receiveTimeout = kCardReceiveTimeout;
-        const HttpResult result = co_await sharedHttpClient().post(
-            BaseUrl::paymentServer() + u"api/"_s + terminalType + u"/pay"_s, body, options);
-        if (!result.ok()) {
-            QString detail = *result.failure;
-            if (result.status != 0) {
-                detail = result.data.is_string() ? CardholderData::redactedText(result.text())
-                                                 : QString::fromStdString(rec::dump(CardholderData::redacted(result.data)));
-            }
-            LogService::error(u"payment API exception "_s + reference + u" : "_s + detail);
-            co_return PaymentProcessResult::failed(cardFailureMessage(result));
-        }
-        try {
-            const std::optional<PaymentResponseData> read = JsonConvert::fromJsonAsT<PaymentResponseData>(result.data);
-            if (!read)
-                throw rec::ReadError("no terminal reply");
-            reply = *read;
-        } catch (const rec::ReadError &e) {
-            LogService::error(u"payment API exception "_s + reference + u" : "_s
-                              + QString::fromStdString(e.what()));
-            co_return PaymentProcessResult::failed(translated("ccProcessing.somthingWrong"));
-        }
-    }
-
-    LogService::info(u"payment API response: "_s + loggable(reply));
-    m_ccPaymentResponse = reply;
-    if (reply.statusID == 5) {
-        LogService::info(u"credit card payment go through, go to signature page"_s);
-    } else {
-        LogService::info(u"credit card payment got duplcate transaction, go to signature page"_s);
-        LogService::info(loggable(reply));
-    }
-    co_return PaymentProcessResult::ok();
-}
-
-QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCreditCardPayment(QString signature)
-{
-    const double surcharge = ccSurchargeAmount;
-    bool recorded = co_await createCreditCardTransaction(signature, surcharge);
-    if (!recorded) {
-        co_await KioskTimer::sleep(kCardRecordRetryDelay);
-        recorded = co_await createCreditCardTransaction(signature, surcharge);
-    }
-
-    const QString status = text(order().orderStatus);
-    const bool complete = status == QLatin1String("paid") || status == QLatin1String("closed");
-    LogService::info(u"complete credit card payment "_s + (complete ? u"true"_s : u"false"_s));
-
-    CardCompletion outcome = complete ? CardCompletion::Complete : CardCompletion::Incomplete;
-    if (!complete && !recorded && m_ccPaymentResponse) {
-        // The guest's card was charged and the POS server does not know it: keep the reference
-        // where the staff can find it.
-        const PaymentResponseData &sale = *m_ccPaymentResponse;
-        const auto amount = [](const std::optional<double> &v) { return v ? NumberText::decimal(*v) : u"null"_s; };
-        LogService::error(u"card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
-                                         u"saleAmount %4, tipAmount %5, totalAmount %6"_s
-                              .arg(text(order().id), text(sale.ecrRefNum), text(sale.authCode), amount(sale.saleAmount),
-                                   amount(sale.tipAmount), amount(sale.totalAmount)));
-        outcome = CardCompletion::ApprovedNotRecorded;
-    }
-
-    if (complete)
-        co_await sendToKitchen(order());
-    TakeOwnService::unlockOrder();
-    co_return outcome;
-}
-
-QCoro::Task<bool> TakingOrderProvider::createCreditCardTransaction(QString signature, double surcharge)
-{
-    if (!m_ccPaymentResponse || !m_ccPaymentResponse->totalAmount)
-        co_return false;
-    const PaymentResponseData &reply = *m_ccPaymentResponse;
-    QString branchError;
-    const localApi::Branch branch = GlobalHelper::branch(&branchError);
-    if (!branchError.isEmpty())
-        LogService::error(u"create credit card payment -- the stored branch does not read: "_s + branchError);
-    const std::optional<qint64> staffId = selfOrderStaff() ? selfOrderStaff()->id : std::nullopt;
-    const QString terminalType = SpUtil::getString(SettingsKeys::ccTerminalType).toLower();
-    const orderApiV2::Order current = order();
-
-    const localApi::CreditCardTransaction transaction = localApi::copyWith(
-        localApi::CreditCardTransaction{},
-        {
-            .companyID = branch.companyID,
-            .branchID = branch.id,
-            .invoiceId = current.id,
-            .staffId = staffId,
-            .tableName = current.tableName,
-            .serverID = staffId,
-            .guestNum = current.numOfGuest,
-            .saleAmount = reply.saleAmount,
-            .totalAmount = reply.totalAmount,
-            .creditCardSurchargeCharge = surcharge,
-            .authCode = reply.authCode,
-            .cardNum = reply.cardNum,
-            .cardType = reply.cardType,
-            .ecrRefNum = reply.ecrRefNum,
-            .expDate = reply.expDate,
-            .isBatchClosed = false,
-            .nameOnCard = reply.nameOnCard,
-            .refNum = reply.transactionNum,
-            .status = u"Approved"_s,
-            .statusID = 5,
-            .taxAmount = current.totalTaxAmount,
-            .tipAmount = reply.tipAmount,
-            .transactionTime = Clock::nowLocal(),
-            .signature = signature,
-            .additionalInfo = reply.additionalInfo,
-            .creditTerminalType = terminalType,
-            .posName = GlobalHelper::terminalName(),
-            .terminalIP = reply.terminalIP,
-            // The record names the brand in lower case, unlike the sale's own port rule.
-            .terminalPort = terminalPortFor(terminalType),
-        });
-
-    const ApiResponse r = co_await OrderApiV2::create().v2PaymentCreditCardPost(GlobalHelper::posId(), transaction);
-    if (r.failed())
-        co_return false;
-    if (r.status != 200) {
-        LogService::error(u"create credit card payment -- "_s + CardholderData::redactedText(r.bodyText));
-        co_return false;
-    }
-    const auto *order = r.record<orderApiV2::Order>();
-    if (!order)
-        co_return false;
-    setOrder(*order);
-    emit changed();
-    co_return true;
 }

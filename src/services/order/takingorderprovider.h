@@ -8,18 +8,21 @@
 // seat's lines are ever read or changed.
 //
 // No operation throws into a screen: a refused change is logged with its operation's prefix, a
-// failed request shows its message in a toast (LoadingView::showMessage), and operations that
-// answer yes or no answer no. Operations are not serialised; the reply that arrives last is the
+// failed request shows its message in a toast (through the message sink, messagesink.h), and
+// operations that answer yes or no answer no. Operations are not serialised; the reply that arrives last is the
 // order kept. The screens await each operation before acting on its outcome.
 //
 // The money side (adjustment, amount due, tip, cash and card payments, the kitchen) is in the same
-// class, further down.
+// class, further down, and in takingorderpayments.cpp; the card sale and the card record are done
+// by CardSale and CardRecord.
 
+#include "cardrecord.h"
 #include "paymentprocessresult.h"
 #include "records/convert.h"
 #include "records/localApi.h"
 #include "records/orderApiV2.h"
 #include "services/rest/apirequest.h"
+#include "services/rest/cardterminalapi.h"
 #include "services/store/tipselection.h"
 
 #include <QCoroTask>
@@ -42,14 +45,20 @@ public:
     const orderApiV2::Order &order() const { return m_order; }
 
     // The line being edited (set by addItem, and by the review screen before it opens a line), its
-    // menu entry, and the combo line being edited inside it.
-    std::optional<orderApiV2::OrderDetail> selectedOrderDetails;
-    std::optional<localApi::MapperMenuMenuItem> selectedMenuItem;
-    std::optional<orderApiV2::ComboOrderDetail> selectedComboDetail;
+    // menu entry, and the combo line being edited inside it. The operations below find them again
+    // in every reply.
+    const std::optional<orderApiV2::OrderDetail> &selectedOrderDetails() const { return m_selectedOrderDetails; }
+    void setSelectedOrderDetails(std::optional<orderApiV2::OrderDetail> line) { m_selectedOrderDetails = std::move(line); }
+    const std::optional<localApi::MapperMenuMenuItem> &selectedMenuItem() const { return m_selectedMenuItem; }
+    void setSelectedMenuItem(std::optional<localApi::MapperMenuMenuItem> entry) { m_selectedMenuItem = std::move(entry); }
+    const std::optional<orderApiV2::ComboOrderDetail> &selectedComboDetail() const { return m_selectedComboDetail; }
+    void setSelectedComboDetail(std::optional<orderApiV2::ComboOrderDetail> line) { m_selectedComboDetail = std::move(line); }
 
-    // As last worked out by discountOrCharge().
-    double ccSurchargeAmount = 0;
-    double cashDiscountAmount = 0;
+    // As last worked out by discountOrCharge() (the setters: tests, and a screen that restores them).
+    double ccSurchargeAmount() const { return m_ccSurchargeAmount; }
+    void setCcSurchargeAmount(double amount) { m_ccSurchargeAmount = amount; }
+    double cashDiscountAmount() const { return m_cashDiscountAmount; }
+    void setCashDiscountAmount(double amount) { m_cashDiscountAmount = amount; }
 
     // The terminal's reply to the last card sale; kept until the next sale, also when the sale
     // could not be recorded.
@@ -130,8 +139,8 @@ public:
 
     // One card sale on the payment terminal through the payment service. Every reply of the
     // service counts as success; a failure answers one of three translated messages.
-    static constexpr std::chrono::milliseconds kCardSendTimeout{60'000};
-    static constexpr std::chrono::milliseconds kCardReceiveTimeout{120'000};
+    static constexpr std::chrono::milliseconds kCardSendTimeout = CardTerminalApi::kSendTimeout;
+    static constexpr std::chrono::milliseconds kCardReceiveTimeout = CardTerminalApi::kReceiveTimeout;
     QCoro::Task<PaymentProcessResult> makeCreditCardPayment();
 
     enum class CardCompletion {
@@ -144,8 +153,9 @@ public:
         Incomplete,
     };
     // After the signature (or with "" when the signature screen times out): records the sale (one
-    // retry after 100 ms), sends a paid order to the kitchen and unlocks the order.
-    static constexpr std::chrono::milliseconds kCardRecordRetryDelay{100};
+    // retry after 100 ms; after a time-out the order is read back first, and an order that reads
+    // paid is not recorded again), sends a paid order to the kitchen and unlocks the order.
+    static constexpr std::chrono::milliseconds kCardRecordRetryDelay = CardRecord::kRetryDelay;
     QCoro::Task<CardCompletion> completeCreditCardPayment(QString signature);
 
     // Locks the order and sends all its lines to the kitchen; logs the outcome and never fails. Does
@@ -164,13 +174,15 @@ private:
     TakingOrderProvider() = default;
 
     enum class Outcome { Replaced, Refused, Failed };
-    // The standard handling of a first-version reply: status 200 with an order replaces the order;
-    // another status is logged with the prefix; a failure, or a body that is no order, is toasted.
+    // The one handling of an order-service reply to a line operation: status 200 with an order (the
+    // record the second-version client read, or the first version's JSON object) replaces the
+    // order; another status is logged with the prefix; a failure, or a body that is no order, is
+    // toasted.
     Outcome takeReply(const ApiResponse &reply, const QString &errorPrefix);
-    // The same for a second-version reply, whose order the client has already read.
-    Outcome takeOrderReply(const ApiResponse &reply, const QString &errorPrefix);
     bool replaceOrder(const rec::Json &body, QString *error);
     void setOrder(orderApiV2::Order order);
+    // After a reply replaced the order: the selected line found again, listeners notified.
+    void afterLineReply();
     // The combo line again in the newly selected line, matched by section and menu item; an empty
     // combo line when none matches. False when the selected line itself is gone.
     bool refindComboDetail();
@@ -178,10 +190,13 @@ private:
     // notified. False (with a toast) when the selected line is no longer in the order.
     bool afterComboReply();
 
-    QCoro::Task<bool> createCreditCardTransaction(QString signature, double surcharge);
-
     static orderApiV2::Order emptyOrder() { return {.orderType = QString("")}; }
 
     orderApiV2::Order m_order = emptyOrder();
+    std::optional<orderApiV2::OrderDetail> m_selectedOrderDetails;
+    std::optional<localApi::MapperMenuMenuItem> m_selectedMenuItem;
+    std::optional<orderApiV2::ComboOrderDetail> m_selectedComboDetail;
+    double m_ccSurchargeAmount = 0;
+    double m_cashDiscountAmount = 0;
     std::optional<PaymentResponseData> m_ccPaymentResponse;
 };

@@ -5,7 +5,7 @@
 #include "services/rest/printerapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
-#include "ui/loadingview.h"
+#include "services/messages/messagesink.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -87,7 +87,7 @@ std::optional<std::pair<int, int>> storedUsbPrinter(const QString &stored)
 
 void showPrinterNotFound()
 {
-    LoadingView::showToast(PrintService::kPrinterNotFound, LoadingView::Center, 3000ms, true);
+    Messages::showToast(PrintService::kPrinterNotFound, MessageSink::Position::Center, 3000ms, true);
 }
 
 // 1 (a dot) for a dark pixel: the luminance of the inverted colour, rounded, above the middle.
@@ -131,7 +131,7 @@ QCoro::Task<> PrintService::printReceipt(orderApiV2::Order order)
     const QString prefix = QStringLiteral("print order receipt API -- ");
     const auto fail = [&prefix](const QString &message) {
         LogService::error(prefix + message);
-        LoadingView::showMessage(message);
+        Messages::showMessage(message);
     };
     if (r.failed()) {
         fail(*r.failure);

@@ -204,6 +204,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (timedOut) {
+        response.timedOut = true;
         response.failure = QStringLiteral("no reply within %1 seconds").arg(transferTimeout.count() / 1000.0);
         co_return response;
     }

@@ -87,6 +87,8 @@ struct ApiResponse
     // timed out, or a 2xx body could not be decoded as the declared type. Everything below is then
     // unset. A status outside 200 to 299 does not fail the call.
     std::optional<QString> failure;
+    // The failure was the client's time-out: the server may yet have acted on the request.
+    bool timedOut = false;
 
     int status = 0;
     HeaderList headers;

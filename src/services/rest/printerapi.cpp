@@ -5,6 +5,7 @@
 
 PrinterApi::PrinterApi(QString baseUrl) : ApiClient(std::move(baseUrl), &generatedJsonDecoder())
 {
+    setTransferTimeout(kTransferTimeout);
 }
 
 PrinterApi PrinterApi::create()

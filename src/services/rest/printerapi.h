@@ -8,6 +8,10 @@
 class PrinterApi : public ApiClient
 {
 public:
+    // The receipt image is rendered while the kiosk waits; a print service that does not answer in
+    // this time fails the receipt (logged and toasted) instead of holding it for ever.
+    static constexpr std::chrono::milliseconds kTransferTimeout{30'000};
+
     static PrinterApi create();
 
     // POST "/api/printv2/order/image" with the order as the body; the reply, declared as any

@@ -1,11 +1,11 @@
 #include "settingsprovider.h"
 
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
 #include "services/util/amounts.h"
 #include "storedata.h"
-#include "ui/loadingview.h"
 
 SettingsProvider &SettingsProvider::instance()
 {
@@ -27,11 +27,11 @@ QCoro::Task<> SettingsProvider::setSetting()
     const ApiResponse r = co_await OrderApi::create().apiDataGet(GlobalHelper::branchId(), GlobalHelper::companyId(),
                                                                  GlobalHelper::posId());
     if (r.failed()) {
-        LoadingView::showMessage(*r.failure, LoadingView::Center);
+        Messages::showMessage(*r.failure, MessageSink::Position::Center);
         co_return;
     }
     if (r.status != 200) {
-        LoadingView::showMessage(r.bodyText, LoadingView::Center);
+        Messages::showMessage(r.bodyText, MessageSink::Position::Center);
         co_return;
     }
 
@@ -41,7 +41,7 @@ QCoro::Task<> SettingsProvider::setSetting()
         data = localApi::InitData::fromJson(r.json());
     } catch (const rec::ReadError &e) {
         LogService::error(QStringLiteral("load store data -- ") + QString::fromStdString(e.what()));
-        LoadingView::showMessage(QStringLiteral("The store's data could not be read."), LoadingView::Center);
+        Messages::showMessage(QStringLiteral("The store's data could not be read."), MessageSink::Position::Center);
         co_return;
     }
 
@@ -72,6 +72,8 @@ QCoro::Task<> SettingsProvider::setSetting()
     GlobalHelper::setBranch(chosen);
 
     currentInitData() = std::move(data);
+    // The logo and the advertisement lists may have changed: the screens bound to them follow.
+    emit changed();
 }
 
 void SettingsProvider::takeCompanyLogo(const localApi::InitData &data)

@@ -26,7 +26,8 @@ public:
     static SettingsProvider &instance();
 
     // Loads the store's data (GET "/api/Data") and fills the fields, currentInitData(),
-    // selfOrderStaff() and the stored branch. Does not notify listeners.
+    // selfOrderStaff() and the stored branch. A load that took the data emits changed(); a failed
+    // one changes nothing and emits nothing.
     QCoro::Task<> setSetting();
 
     // The tip choices offered for the order.
@@ -44,6 +45,8 @@ public:
     void reset();
 
 signals:
+    // The store's data was loaded (the logo, the advertisement lists and the self-order setting
+    // may be new).
     void changed();
 
 private:

@@ -1,0 +1,138 @@
+#include "cardrecord.h"
+
+#include "cardholderdata.h"
+#include "cardsale.h"
+#include "core/clock.h"
+#include "records/extensions/creditcardtransaction.h"
+#include "services/rest/orderapi.h"
+#include "services/rest/orderapiv2.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/store/storedata.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isPaid(const orderApiV2::Order &order)
+{
+    return order.orderStatus == u"paid"_s || order.orderStatus == u"closed"_s;
+}
+
+} // namespace
+
+localApi::CreditCardTransaction CardRecord::transaction(const PaymentResponseData &reply,
+                                                        const orderApiV2::Order &order, const QString &signature,
+                                                        double surcharge)
+{
+    QString branchError;
+    const localApi::Branch branch = GlobalHelper::branch(&branchError);
+    if (!branchError.isEmpty())
+        CardholderData::logError(u"create credit card payment -- the stored branch does not read: "_s + branchError);
+    const std::optional<qint64> staffId = selfOrderStaff() ? selfOrderStaff()->id : std::nullopt;
+    const QString terminalType = SpUtil::getString(SettingsKeys::ccTerminalType).toLower();
+
+    return localApi::copyWith(localApi::CreditCardTransaction{},
+                              {
+                                  .companyID = branch.companyID,
+                                  .branchID = branch.id,
+                                  .invoiceId = order.id,
+                                  .staffId = staffId,
+                                  .tableName = order.tableName,
+                                  .serverID = staffId,
+                                  .guestNum = order.numOfGuest,
+                                  .saleAmount = reply.saleAmount,
+                                  .totalAmount = reply.totalAmount,
+                                  .creditCardSurchargeCharge = surcharge,
+                                  .authCode = reply.authCode,
+                                  .cardNum = reply.cardNum,
+                                  .cardType = reply.cardType,
+                                  .ecrRefNum = reply.ecrRefNum,
+                                  .expDate = reply.expDate,
+                                  .isBatchClosed = false,
+                                  .nameOnCard = reply.nameOnCard,
+                                  .refNum = reply.transactionNum,
+                                  .status = u"Approved"_s,
+                                  .statusID = 5,
+                                  .taxAmount = order.totalTaxAmount,
+                                  .tipAmount = reply.tipAmount,
+                                  .transactionTime = Clock::nowLocal(),
+                                  .signature = signature,
+                                  .additionalInfo = reply.additionalInfo,
+                                  .creditTerminalType = terminalType,
+                                  .posName = GlobalHelper::terminalName(),
+                                  .terminalIP = reply.terminalIP,
+                                  // The record names the brand in lower case, unlike the sale's own
+                                  // port rule.
+                                  .terminalPort = CardSale::terminalPortFor(terminalType),
+                              });
+}
+
+QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransaction transaction,
+                                                  std::optional<orderApiV2::Order> *order)
+{
+    const ApiResponse r = co_await OrderApiV2::create().v2PaymentCreditCardPost(GlobalHelper::posId(), transaction);
+    if (r.failed())
+        co_return r.timedOut ? Attempt::TimedOut : Attempt::Failed;
+    if (r.status != 200) {
+        CardholderData::logError(u"create credit card payment -- "_s + CardholderData::redactedText(r.bodyText));
+        co_return Attempt::Refused;
+    }
+    const auto *replied = r.record<orderApiV2::Order>();
+    if (!replied)
+        co_return Attempt::Failed;
+    *order = *replied;
+    co_return Attempt::Recorded;
+}
+
+QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::paidOrder(QString orderId)
+{
+    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
+    if (r.failed() || r.status != 200) {
+        CardholderData::logError(u"create credit card payment -- the order could not be read back: "_s
+                                 + (r.failed() ? *r.failure : r.bodyText));
+        co_return std::nullopt;
+    }
+    try {
+        const rec::Json body = r.json();
+        if (body.is_object()) {
+            orderApiV2::Order read = orderApiV2::Order::fromJson(body);
+            if (isPaid(read))
+                co_return read;
+        }
+    } catch (const rec::ReadError &e) {
+        CardholderData::logError(u"create credit card payment -- the order read back does not read: "_s
+                                 + QString::fromStdString(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<CardRecord::Outcome> CardRecord::record(std::optional<PaymentResponseData> reply,
+                                                    orderApiV2::Order order, QString signature, double surcharge)
+{
+    Outcome outcome;
+    const bool sendable = reply && reply->totalAmount;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            co_await KioskTimer::sleep(kRetryDelay);
+        if (!sendable)
+            continue;
+        const Attempt sent = co_await send(transaction(*reply, order, signature, surcharge), &outcome.order);
+        if (sent == Attempt::Recorded) {
+            outcome.recorded = true;
+            co_return outcome;
+        }
+        if (sent == Attempt::TimedOut) {
+            // The POS server may have taken the record and answered too late: sending it again
+            // would record the sale twice.
+            if (std::optional<orderApiV2::Order> paid = co_await paidOrder(order.id.value_or(QString()))) {
+                CardholderData::logInfo(u"create credit card payment -- the record timed out, the order reads paid"_s);
+                outcome.order = std::move(paid);
+                outcome.recorded = true;
+                co_return outcome;
+            }
+        }
+    }
+    co_return outcome;
+}

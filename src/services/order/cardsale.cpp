@@ -1,0 +1,144 @@
+#include "cardsale.h"
+
+#include "cardholderdata.h"
+#include "services/messages/messagesink.h"
+#include "services/rest/cardterminalapi.h"
+#include "services/rest/jsonconvert.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/util/amounts.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The terminal brand whose terminals listen on port 10009; every other brand on 8443.
+const QString kPax = u"pax"_s;
+
+QString sequenceText(const orderApiV2::Order &order)
+{
+    return order.sequenceNumber ? QString::number(*order.sequenceNumber) : QString();
+}
+
+// The sale's failure message for the guest, from the payment service's refusal.
+QString cardFailureMessage(const HttpResult &result)
+{
+    if (result.status == 400 && result.data.is_object() && result.data.contains("message")
+        && result.data["message"].is_string()) {
+        const std::string message = result.data["message"].get<std::string>();
+        if (message == "ABORTED" || message == "Canceled")
+            return Messages::text("ccProcessing.ccCancelled");
+        if (message == "POSLINK COMMUNICATION ERROR: CONNECT ERROR")
+            return Messages::text("ccProcessing.cantReach");
+    }
+    return Messages::text("ccProcessing.somthingWrong");
+}
+
+CardSale::Outcome failed(const char *key)
+{
+    return {PaymentProcessResult::failed(Messages::text(key)), std::nullopt};
+}
+
+// The approved sale the testing mode makes up instead of asking the terminal.
+PaymentResponseData testingSale(const orderApiV2::Order &order, double surcharge, const QString &terminalType)
+{
+    const double sale = MathHelper::roundDouble(*order.subtotalAmount + *order.totalTaxAmount + surcharge);
+    return PaymentResponseData{
+        .authCode = u"000000"_s,
+        .ecrRefNum = CardSale::reference(order),
+        .transactionNum = sequenceText(order),
+        .statusID = 5,
+        .totalAmount = MathHelper::roundDouble(*order.subtotalAmount + *order.totalTaxAmount + surcharge
+                                               + *order.tipsAmount),
+        .tipAmount = *order.tipsAmount,
+        .saleAmount = sale,
+        .additionalInfo = QString(""),
+        .cardNum = u"1234"_s,
+        .cardType = u"VISA"_s,
+        .nameOnCard = u"Zovtra"_s,
+        .expDate = u"12/25"_s,
+        .terminalIP = u"0.0.0.0"_s,
+        .terminalPort = rec::Json(CardSale::terminalPortFor(terminalType).toStdString()),
+    };
+}
+
+} // namespace
+
+QString CardSale::terminalPortFor(const QString &terminalType)
+{
+    return terminalType == kPax ? u"10009"_s : u"8443"_s;
+}
+
+QString CardSale::reference(const orderApiV2::Order &order)
+{
+    return order.id.value_or(QString()).left(16);
+}
+
+QString CardSale::loggable(const PaymentResponseData &reply)
+{
+    return QString::fromStdString(rec::dump(CardholderData::redacted(reply.toJson())));
+}
+
+QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double surcharge)
+{
+    const QString terminalType = SpUtil::getString(SettingsKeys::ccTerminalType);
+    const QString terminalIp = SpUtil::getString(SettingsKeys::terminalIp);
+    const bool testingMode = SpUtil::getBool(SettingsKeys::creditCardTestingMode);
+    const QString ref = reference(order);
+
+    PaymentResponseData reply;
+    if (testingMode) {
+        if (!order.subtotalAmount || !order.totalTaxAmount || !order.tipsAmount) {
+            CardholderData::logError(u"payment API exception "_s + ref + u" : the order has no amounts"_s);
+            co_return failed("ccProcessing.somthingWrong");
+        }
+        reply = testingSale(order, surcharge, terminalType);
+    } else {
+        // The tip screen stores the tip before the sale; a tip that does not read is no sale.
+        bool tipOk = false;
+        const double tip = SpUtil::getString(SettingsKeys::tip).toDouble(&tipOk);
+        if (!tipOk || !order.totalAmount) {
+            CardholderData::logError(u"payment API exception "_s + ref
+                                     + (tipOk ? u" : the order has no total"_s : u" : no tip stored"_s));
+            co_return failed("ccProcessing.somthingWrong");
+        }
+        rec::Json body = rec::Json::object();
+        body["tip"] = tip;
+        body["amount"] = MathHelper::roundDouble(*order.totalAmount + surcharge);
+        body["terminalIP"] = terminalIp.toStdString();
+        body["terminalPort"] = terminalPortFor(terminalType).toStdString();
+        body["eCRRefNum"] = ref.toStdString();
+        CardholderData::logInfo(u"payment API: "_s + QString::fromStdString(rec::dump(body)));
+
+        const HttpResult result = co_await CardTerminalApi::sale(terminalType, body);
+        if (!result.ok()) {
+            // Whatever the service echoed, a card number in it is cut to its last four digits.
+            QString detail = *result.failure;
+            if (result.status != 0) {
+                detail = result.data.is_string() ? CardholderData::redactedText(result.text())
+                                                 : QString::fromStdString(rec::dump(CardholderData::redacted(result.data)));
+            }
+            CardholderData::logError(u"payment API exception "_s + ref + u" : "_s + detail);
+            co_return Outcome{PaymentProcessResult::failed(cardFailureMessage(result)), std::nullopt};
+        }
+        try {
+            const std::optional<PaymentResponseData> read = JsonConvert::fromJsonAsT<PaymentResponseData>(result.data);
+            if (!read)
+                throw rec::ReadError("no terminal reply");
+            reply = *read;
+        } catch (const rec::ReadError &e) {
+            CardholderData::logError(u"payment API exception "_s + ref + u" : "_s
+                                     + QString::fromStdString(e.what()));
+            co_return failed("ccProcessing.somthingWrong");
+        }
+    }
+
+    CardholderData::logInfo(u"payment API response: "_s + loggable(reply));
+    if (reply.statusID == 5) {
+        CardholderData::logInfo(u"credit card payment go through, go to signature page"_s);
+    } else {
+        CardholderData::logInfo(u"credit card payment got duplcate transaction, go to signature page"_s);
+        CardholderData::logInfo(loggable(reply));
+    }
+    co_return Outcome{PaymentProcessResult::ok(), reply};
+}

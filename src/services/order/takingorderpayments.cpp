@@ -1,0 +1,183 @@
+// The money side of the current order: the card surcharge or cash discount, the amount due, the
+// tip, the cash payment, the kitchen, and the front of the card payment (the sale and the record
+// themselves are CardSale and CardRecord).
+
+#include "takingorderprovider.h"
+
+#include "cardholderdata.h"
+#include "cardsale.h"
+#include "services/logging/logservice.h"
+#include "services/print/printservice.h"
+#include "services/rest/orderapi.h"
+#include "services/settings/globalhelper.h"
+#include "services/store/storedata.h"
+#include "services/util/amounts.h"
+#include "services/util/numbertext.h"
+#include "takeownservice.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+QString sequenceText(const orderApiV2::Order &order)
+{
+    return order.sequenceNumber ? QString::number(*order.sequenceNumber) : QString();
+}
+
+} // namespace
+
+// ---- amounts and tips ---------------------------------------------------------------------------
+
+TakingOrderProvider::Adjustment TakingOrderProvider::discountOrCharge()
+{
+    const localApi::TipsSetting *tips = currentInitData() && currentInitData()->tipsSetting
+                                            ? &*currentInitData()->tipsSetting
+                                            : nullptr;
+    const qint64 type = tips ? tips->paymentAdjustmentType.value_or(2) : 2;
+    m_ccSurchargeAmount = 0;
+    m_cashDiscountAmount = 0;
+
+    const auto adjustment = [](const char *name, std::optional<double> value, std::optional<qint64> flag,
+                               std::optional<double> base) -> std::optional<Adjustment> {
+        if (!value) {
+            // A surcharge or discount without its value is no adjustment.
+            LogService::error(u"payment adjustment -- %1 without a value"_s.arg(QLatin1String(name)));
+            return std::nullopt;
+        }
+        Adjustment a{QString::fromLatin1(name), 0};
+        if (flag == 0) {
+            a.name += u" ("_s + NumberText::decimal(*value) + u"%)"_s;
+            a.amount = MathHelper::roundDouble(base.value_or(0.0) * *value / 100);
+        } else {
+            a.amount = MathHelper::roundDouble(*value);
+        }
+        return a;
+    };
+
+    std::optional<Adjustment> result;
+    if (type == 0) {
+        result = adjustment("Credit Card Surcharge", tips->ccSurchargeValue, tips->ccSurchargeFlag, order().totalAmount);
+        if (result)
+            m_ccSurchargeAmount = result->amount;
+    } else if (type == 1) {
+        result = adjustment("Cash Discount", tips->cashDiscountValue, tips->cashDiscountFlag, order().subtotalAmount);
+        if (result)
+            m_cashDiscountAmount = result->amount;
+    }
+    return result.value_or(Adjustment{QString(""), 0});
+}
+
+double TakingOrderProvider::amountDue()
+{
+    const orderApiV2::Order &o = order();
+    if (o.depositAmount.value_or(0) > 0 && o.orderType == u"open"_s)
+        return *o.depositAmount - o.paidAmount.value_or(0);
+    return o.balanceAmount.value_or(0);
+}
+
+void TakingOrderProvider::setTip(const TipSelection &selection)
+{
+    GlobalHelper::setTip(selection.tip.value_or(0));
+}
+
+// ---- cash payment and the kitchen ---------------------------------------------------------------
+
+QCoro::Task<bool> TakingOrderProvider::makePayment(double amount, bool toKitchen)
+{
+    if (amount > 0 && order().orderStatus != u"paid"_s)
+        co_return co_await makeCashPayment(toKitchen);
+    co_return false;
+}
+
+QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
+{
+    if (toKitchen)
+        co_await sendToKitchen(order());
+
+    const ApiResponse hold = co_await OrderApi::create().apiOrderHoldGet(GlobalHelper::posId());
+    if (hold.failed()) {
+        LogService::error(u"cash payment exception error -- "_s + *hold.failure);
+        co_return false;
+    }
+    if (hold.status != 200) {
+        LogService::error(u"cash payment api response error -- "_s + hold.bodyText);
+        co_return false;
+    }
+
+    const ApiResponse reloaded = co_await OrderApi::create().apiOrderIdGet(text(order().id));
+    if (reloaded.failed()) {
+        LogService::error(u"get order error -- "_s + *reloaded.failure);
+    } else if (reloaded.status == 200) {
+        QString error;
+        if (replaceOrder(reloaded.json(), &error))
+            PrintService::printOrder(m_order);
+        else
+            LogService::error(u"get order error -- "_s + error);
+    }
+    TakeOwnService::unlockOrder();
+    emit changed();
+    co_return true;
+}
+
+QCoro::Task<> TakingOrderProvider::sendToKitchen(orderApiV2::Order order)
+{
+    co_await TakeOwnService::lockOrder(text(order.id));
+    const QString sequence = u"#"_s + sequenceText(order);
+    LogService::info(sequence + u" sending to kitchen"_s);
+    const ApiResponse r = co_await OrderApi::create().apiDetailsSendAllPost(GlobalHelper::posId(),
+                                                                           order.orderType != u"dine in"_s);
+    if (r.failed())
+        LogService::error(sequence + u" send kitchen exception failed: "_s + *r.failure);
+    else if (r.status == 200)
+        LogService::info(sequence + u" send to kitchen success"_s);
+    else
+        LogService::error(sequence + u" send kitchen api response failed: "_s + r.bodyText);
+}
+
+// ---- card payment -------------------------------------------------------------------------------
+
+QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
+{
+    CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
+    if (sale.reply)
+        m_ccPaymentResponse = std::move(sale.reply);
+    co_return sale.result;
+}
+
+QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCreditCardPayment(QString signature)
+{
+    CardRecord::Outcome record = co_await CardRecord::record(m_ccPaymentResponse, order(), signature,
+                                                             m_ccSurchargeAmount);
+    const bool recorded = record.recorded;
+    if (record.order) {
+        setOrder(std::move(*record.order));
+        emit changed();
+    }
+
+    const QString status = text(order().orderStatus);
+    const bool complete = status == QLatin1String("paid") || status == QLatin1String("closed");
+    LogService::info(u"complete credit card payment "_s + (complete ? u"true"_s : u"false"_s));
+
+    CardCompletion outcome = complete ? CardCompletion::Complete : CardCompletion::Incomplete;
+    if (!complete && !recorded && m_ccPaymentResponse) {
+        // The guest's card was charged and the POS server does not know it: keep the reference
+        // where the staff can find it.
+        const PaymentResponseData &sale = *m_ccPaymentResponse;
+        const auto amount = [](const std::optional<double> &v) { return v ? NumberText::decimal(*v) : u"null"_s; };
+        CardholderData::logError(u"card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
+                                 u"saleAmount %4, tipAmount %5, totalAmount %6"_s
+                                     .arg(text(order().id), text(sale.ecrRefNum), text(sale.authCode),
+                                          amount(sale.saleAmount), amount(sale.tipAmount), amount(sale.totalAmount)));
+        outcome = CardCompletion::ApprovedNotRecorded;
+    }
+
+    if (complete)
+        co_await sendToKitchen(order());
+    TakeOwnService::unlockOrder();
+    co_return outcome;
+}

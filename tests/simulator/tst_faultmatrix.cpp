@@ -1,0 +1,651 @@
+// Every call the kiosk makes to a peer today, against each of the simulator's faults: the peer never
+// answers, answers only after the kiosk gave up, answers status 500, or answers 200 with a body that
+// is not JSON. Each cell must end in the call's failure path (its message or state) within the
+// call's time-out on the kiosk's clock, and a screen that waited must take taps again. Then the two
+// payment paths whose time-outs need more than a failure path: the wallet payment's deadline and the
+// card record after a time-out.
+//
+// FAULTMATRIX_TRACE=1 prints the simulator's request log while the cells run.
+
+#include "tst_possimulator_support.h"
+
+#include "vendorservice.h"
+
+#include "core/clock.h"
+#include "pages/branchstate.h"
+#include "pages/deviceidentity.h"
+#include "pages/loginpagestate.h"
+#include "pages/settingprinterpagestate.h"
+#include "pages/settingterminalpagestate.h"
+#include "services/cart/cartprovider.h"
+#include "services/cart/citconpaymentprovider.h"
+#include "services/messages/messagesink.h"
+#include "services/order/takingorderprovider.h"
+#include "services/print/printservice.h"
+#include "services/rest/accountapi.h"
+#include "services/rest/cardterminalapi.h"
+#include "services/rest/messageapi.h"
+#include "services/rest/networkaccess.h"
+#include "services/rest/orderapi.h"
+#include "services/rest/printerapi.h"
+#include "services/settings/settingskeys.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "support/testsettings.h"
+#include "ui/loadingview.h"
+
+#include <QCoroTask>
+#include <QNetworkReply>
+#include <QThreadPool>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+
+using namespace simtest;
+using namespace std::chrono_literals;
+using possim::FaultKind;
+
+namespace {
+
+const QString kPos = QStringLiteral("KIOSK-SIM-7");
+
+enum class Call {
+    StaffLogin,
+    BranchConfirmation,
+    TerminalRegistration,
+    StorePrinters,
+    DataLoad,
+    NewOrder,
+    AddItem,
+    SetQuantity,
+    PromotionCode,
+    CashPayment,
+    CardSale,
+    CardRecord,
+    WalletPay,
+    WalletInquiry,
+    WalletCancel,
+    Receipt,
+    ReceiptImage,
+};
+
+struct CallRow
+{
+    const char *name;
+    Call call;
+    QString route; // the route the fault is set on ("ORDER" stands for the current order's id)
+    std::chrono::milliseconds timeout; // the call's own limit: a slow answer comes 1 s after it
+    std::chrono::milliseconds bound; // by when the operation must have ended, from its start
+};
+
+const QList<CallRow> &callRows()
+{
+    static const QList<CallRow> rows = {
+        {"staff login", Call::StaffLogin, QStringLiteral("POST /api/v1/login/self-order/pre"), AccountApi::kTimeout,
+         AccountApi::kTimeout},
+        {"branch confirmation", Call::BranchConfirmation, QStringLiteral("POST /api/v1/login/self-order/post"),
+         AccountApi::kTimeout, AccountApi::kTimeout},
+        {"terminal registration", Call::TerminalRegistration, QStringLiteral("GET /api/Data/terminal"),
+         OrderApi::kTransferTimeout, OrderApi::kTransferTimeout},
+        {"store printers", Call::StorePrinters, QStringLiteral("GET /api/Data"), OrderApi::kTransferTimeout,
+         OrderApi::kTransferTimeout},
+        {"data load", Call::DataLoad, QStringLiteral("GET /api/Data"), OrderApi::kTransferTimeout,
+         OrderApi::kTransferTimeout},
+        {"new order", Call::NewOrder, QStringLiteral("POST /api/Order"), OrderApi::kTransferTimeout,
+         OrderApi::kTransferTimeout},
+        {"add item", Call::AddItem, QStringLiteral("POST /api/Details"), OrderApi::kTransferTimeout,
+         OrderApi::kTransferTimeout},
+        {"set quantity", Call::SetQuantity, QStringLiteral("POST /api/Details/quantity"), OrderApi::kTransferTimeout,
+         OrderApi::kTransferTimeout},
+        {"promotion code", Call::PromotionCode, QStringLiteral("POST /v2/Promotion"), OrderApi::kTransferTimeout,
+         OrderApi::kTransferTimeout},
+        {"cash payment", Call::CashPayment, QStringLiteral("GET /api/Order/hold"), OrderApi::kTransferTimeout,
+         OrderApi::kTransferTimeout},
+        {"card sale", Call::CardSale, QStringLiteral("POST /api/pax/pay"), CardTerminalApi::kReceiveTimeout,
+         CardTerminalApi::kSendTimeout + CardTerminalApi::kReceiveTimeout},
+        // Two records, each followed by a read-back of the order when it timed out.
+        {"card record", Call::CardRecord, QStringLiteral("POST /v2/Payment/credit-card"), OrderApi::kTransferTimeout,
+         4 * OrderApi::kTransferTimeout + TakingOrderProvider::kCardRecordRetryDelay},
+        {"wallet pay", Call::WalletPay, QStringLiteral("POST /payment/citcon/pay"), CitconPaymentProvider::kPayTimeout,
+         CitconPaymentProvider::kPayTimeout},
+        {"wallet inquiry", Call::WalletInquiry, QStringLiteral("POST /payment/citcon/inquiry"),
+         CitconPaymentProvider::kInquiryTimeout,
+         CartProvider::kPaymentDeadline + CartProvider::kPollInterval + CitconPaymentProvider::kInquiryTimeout
+             + CitconPaymentProvider::kCancelTimeout},
+        {"wallet cancel", Call::WalletCancel, QStringLiteral("POST /payment/citcon/cancel"),
+         CitconPaymentProvider::kCancelTimeout,
+         CartProvider::kPaymentDeadline + CartProvider::kPollInterval + CitconPaymentProvider::kInquiryTimeout
+             + CitconPaymentProvider::kCancelTimeout},
+        {"e-mail receipt", Call::Receipt, QStringLiteral("POST /messages/"), MessageApi::kTimeout, MessageApi::kTimeout},
+        {"receipt image", Call::ReceiptImage, QStringLiteral("POST /api/printv2/order/image"),
+         PrinterApi::kTransferTimeout, PrinterApi::kTransferTimeout},
+    };
+    return rows;
+}
+
+// The kiosk's requests under way (replies of the shared transport not yet finished), as their
+// targets, sorted.
+QStringList repliesUnderWay()
+{
+    QStringList targets;
+    for (const QNetworkReply *reply : networkAccess().findChildren<QNetworkReply *>()) {
+        if (reply->isFinished())
+            continue;
+        const QUrl url = reply->url();
+        QString target = url.path(QUrl::FullyEncoded);
+        if (url.hasQuery())
+            target += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+        targets.append(target);
+    }
+    targets.sort();
+    return targets;
+}
+
+// A printer list with nothing in it: a receipt that got this far would print nowhere.
+class NoPrinters : public SystemPrinters
+{
+public:
+    QStringList printerNames() override { return {}; }
+    bool print(const QString &, const ReceiptPage &) override { return false; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(FaultKind)
+
+class TestFaultMatrix : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<possim::PosSimulator> m_sim;
+    std::unique_ptr<ManualClock> m_clock;
+    std::chrono::milliseconds m_elapsed{0};
+
+    TakingOrderProvider &provider() { return TakingOrderProvider::instance(); }
+
+    // Runs the kiosk on its clock until `done`: whenever every request under way is held by a fault
+    // (so the kiosk can only be waiting on its clock), one second passes. False when `done` does not
+    // come within `limit`.
+    bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
+    {
+        m_elapsed = 0ms;
+        for (;;) {
+            QCoreApplication::processEvents();
+            if (!QTest::qWaitFor([&] { return done() || waitingOnTheClock(); }))
+                return false;
+            if (done())
+                return true;
+            if (m_elapsed > limit)
+                return false;
+            m_clock->advance(1s);
+            m_elapsed += 1s;
+        }
+    }
+
+    // Every request under way is held by a fault and no worker runs: the kiosk can only be waiting
+    // on its clock.
+    bool waitingOnTheClock() const
+    {
+        return repliesUnderWay() == m_sim->heldRequests() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+    }
+
+    // Moves the clock on a long way with nothing under way, for calls that must not come late.
+    void longAfter()
+    {
+        for (int minute = 0; minute < 10; ++minute) {
+            QCoreApplication::processEvents();
+            QVERIFY(QTest::qWaitFor([&] { return waitingOnTheClock(); }));
+            m_clock->advance(60s);
+        }
+    }
+
+    QStringList callsSince(qsizetype from) const
+    {
+        QStringList list;
+        const auto &log = m_sim->requests();
+        for (qsizetype i = from; i < log.size(); ++i) {
+            if (log[i].target->startsWith(QLatin1String("/api/Log/")))
+                continue;
+            list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
+        }
+        return list;
+    }
+
+    int count(const QStringList &calls, const QString &prefix) const
+    {
+        return int(std::count_if(calls.begin(), calls.end(), [&](const QString &c) { return c.startsWith(prefix); }));
+    }
+
+    void expectNoKitchenNorUnlock(const QStringList &calls)
+    {
+        QCOMPARE(count(calls, QStringLiteral("GET /api/Order/lock/")), 0);
+        QCOMPARE(count(calls, QStringLiteral("POST /api/Details/send/all")), 0);
+        QCOMPARE(count(calls, QStringLiteral("GET /api/Order/unlock")), 0);
+    }
+
+    bool openOrderWithOneItem()
+    {
+        const auto &store = m_sim->store();
+        const Pick pick = findItem(store, [&](const localApi::MenuItem &item) {
+            if (!item.comboSections.empty() || !store.variantGroupsOf(item).isEmpty())
+                return false;
+            const auto groups = store.modifierGroupsOf(item);
+            return std::none_of(groups.begin(), groups.end(),
+                                [](const auto *g) { return g->minSelections.value_or(0) > 0; });
+        });
+        if (!pick)
+            return false;
+        provider().setSelectedMenuItem(*pick.link);
+        QCoro::waitFor(provider().initOrder(QStringLiteral("stay")));
+        return QCoro::waitFor(provider().addItem(*pick.link, pick.menuId)).has_value();
+    }
+
+    // The account service's token for the demo account, from a login step 1 of its own.
+    std::pair<QString, QString> demoToken()
+    {
+        const HttpResult r = QCoro::waitFor(AccountApi::logIn(possim::VendorService::demoUser,
+                                                              possim::VendorService::demoPasscode,
+                                                              {"quillomat", QStringLiteral("kiosk"), QStringLiteral("Linux")}));
+        if (!r.ok() || !r.data.is_object() || !r.data.contains("data"))
+            return {};
+        const rec::Json &data = r.data["data"];
+        return {QString::fromStdString(data.value("companyID", std::string())),
+                QString::fromStdString(data.value("token", std::string()))};
+    }
+
+    QVariantList demoBranches() const
+    {
+        QVariantList branches;
+        for (const auto *branch : m_sim->store().branches())
+            branches.append(QVariantMap{{QStringLiteral("id"), *branch->id}, {QStringLiteral("name"), *branch->name}});
+        return branches;
+    }
+
+private slots:
+    // One simulator and one load of the store's data for every cell: a cell sets its fault on a
+    // simulator whose faults were cleared, and reads only the requests it made itself.
+    void initTestCase()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        QString error;
+        m_sim = startSimulator(150, &error);
+        QVERIFY2(m_sim, qPrintable(error));
+        if (qEnvironmentVariableIsSet("FAULTMATRIX_TRACE"))
+            connect(m_sim.get(), &possim::PosSimulator::logLine, this, [](const QString &line) { qInfo("%s", qPrintable(line)); });
+        PrintService::setSystemPrinters(std::make_shared<NoPrinters>());
+    }
+
+    void cleanupTestCase()
+    {
+        PrintService::setSystemPrinters(nullptr);
+        SettingsProvider::instance().reset();
+        m_sim.reset();
+        m_settings.reset();
+    }
+
+    void init()
+    {
+        m_sim->faults().clear();
+        pointKioskAt(*m_sim, kPos);
+        DeviceIdentity::initPlatformState();
+        const auto &store = m_sim->store();
+        GlobalHelper::setCompanyId(store.companyId());
+        GlobalHelper::setBranchId(*store.branches().front()->id);
+        GlobalHelper::setTerminalName(QStringLiteral("Kiosk 7"));
+        SpUtil::putString(SettingsKeys::terminalIp, m_sim->config().posAddress.toString());
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        SpUtil::putBool(SettingsKeys::creditCardTestingMode, false);
+        provider().reset();
+        CartProvider::instance().reset();
+        SettingPrinterPageState::resetProcessState();
+        if (!currentInitData())
+            QCoro::waitFor(SettingsProvider::instance().setSetting());
+        QVERIFY(currentInitData());
+        LoadingView::instance().reset();
+        m_clock = std::make_unique<ManualClock>();
+    }
+
+    void cleanup()
+    {
+        // Whatever a fault still holds is let go before the next cell.
+        m_sim->faults().clear();
+        m_clock.reset();
+        provider().reset();
+        CartProvider::instance().reset();
+        LoadingView::instance().reset();
+    }
+
+    void everyCallUnderEveryFault_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<FaultKind>("fault");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("boundMs");
+        const QList<std::pair<FaultKind, const char *>> faults = {
+            {FaultKind::NoAnswer, "no-answer"},
+            {FaultKind::Slow, "slow"},
+            {FaultKind::Status500, "status-500"},
+            {FaultKind::NotJson, "not-json"},
+        };
+        for (const CallRow &row : callRows()) {
+            for (const auto &[fault, faultName] : faults) {
+                QTest::addRow("%s, %s", row.name, faultName)
+                    << row.call << fault << row.route << int(row.timeout.count()) << int(row.bound.count());
+            }
+        }
+    }
+
+    void everyCallUnderEveryFault()
+    {
+        QFETCH(Call, call);
+        QFETCH(FaultKind, fault);
+        QFETCH(QString, route);
+        QFETCH(int, timeoutMs);
+        QFETCH(int, boundMs);
+
+        // What the cell needs before the fault: an order, a sale, a token.
+        BranchState branchChoice;
+        if (call >= Call::AddItem && call != Call::CardSale && call != Call::CardRecord)
+            QVERIFY(openOrderWithOneItem());
+        if (call == Call::CardSale || call == Call::CardRecord) {
+            QVERIFY(openOrderWithOneItem());
+            provider().discountOrCharge();
+            provider().setTip(TipSelection{std::nullopt, 0.0, -1});
+        }
+        if (call == Call::CardRecord) {
+            // A sale made up by the testing mode: no terminal, only the record.
+            SpUtil::putBool(SettingsKeys::creditCardTestingMode, true);
+            QVERIFY(QCoro::waitFor(provider().makeCreditCardPayment()).succeeded());
+        }
+        if (call == Call::BranchConfirmation) {
+            const auto [companyId, token] = demoToken();
+            QVERIFY(!token.isEmpty());
+            branchChoice.setBranches(demoBranches());
+            branchChoice.setCompanyId(companyId);
+            branchChoice.setToken(token);
+            GlobalHelper::setBranchId(QString());
+        }
+        const orderApiV2::Order before = provider().order();
+        const qsizetype firstCall = m_sim->requests().size();
+
+        possim::Fault simulated{fault};
+        simulated.delay = std::chrono::milliseconds(timeoutMs) + 1s;
+        m_sim->faults().set(route, simulated);
+
+        // The operation, started as the screen starts it, and its outcome.
+        bool done = false;
+        std::optional<orderApiV2::OrderDetail> added;
+        bool answer = false;
+        std::optional<PaymentProcessResult> payment;
+        std::optional<TakingOrderProvider::CardCompletion> completion;
+        std::optional<TakingOrderProvider::PromoCodeResult> promo;
+        LoginPageState login;
+        SettingPrinterPageState printerTab;
+        const auto run = [&]() -> QCoro::Task<> {
+            switch (call) {
+            case Call::StaffLogin:
+                login.setUserNameText(possim::VendorService::demoUser);
+                login.setPasscodeText(possim::VendorService::demoPasscode);
+                co_await login.loginStep1();
+                break;
+            case Call::BranchConfirmation:
+                co_await branchChoice.confirm(0);
+                break;
+            case Call::TerminalRegistration:
+                answer = co_await SettingTerminalPageState::registerTerminal();
+                break;
+            case Call::StorePrinters:
+                co_await printerTab.loadPrinter();
+                break;
+            case Call::DataLoad:
+                co_await SettingsProvider::instance().setSetting();
+                break;
+            case Call::NewOrder:
+                co_await provider().initOrder(QStringLiteral("to go"));
+                break;
+            case Call::AddItem:
+                added = co_await provider().addItem(*provider().selectedMenuItem(), *before.seatList.front()
+                                                                                        .detailsList.front()
+                                                                                        .menuID);
+                break;
+            case Call::SetQuantity:
+                co_await provider().setQuantity(3);
+                break;
+            case Call::PromotionCode:
+                promo = co_await provider().setPromoCode(QStringLiteral("save5"));
+                break;
+            case Call::CashPayment:
+                answer = co_await provider().makeCashPayment(false);
+                break;
+            case Call::CardSale:
+                payment = co_await provider().makeCreditCardPayment();
+                break;
+            case Call::CardRecord:
+                completion = co_await provider().completeCreditCardPayment(QString());
+                break;
+            case Call::WalletPay:
+            case Call::WalletInquiry:
+                payment = co_await CartProvider::instance().proccessingCitconPayment(QStringLiteral("SLOW-0007"), before);
+                break;
+            case Call::WalletCancel:
+                payment = co_await CartProvider::instance().proccessingCitconPayment(QStringLiteral("SLOW-0008"), before);
+                break;
+            case Call::Receipt:
+                co_await CartProvider::instance().sendReceipt(QStringLiteral("guest@example.com"), QStringLiteral("email"),
+                                                              QLocale(QLocale::English), before,
+                                                              before.orderNumber.value_or(QString()));
+                break;
+            case Call::ReceiptImage:
+                co_await PrintService::printReceipt(before);
+                break;
+            }
+            done = true;
+        };
+        auto task = run();
+        QVERIFY2(runUntil([&] { return done; }, std::chrono::milliseconds(boundMs) + 2s),
+                 qPrintable(QStringLiteral("still waiting after %1 s").arg(m_elapsed.count() / 1000)));
+        QVERIFY2(m_elapsed <= std::chrono::milliseconds(boundMs) + 2s, qPrintable(QString::number(m_elapsed.count())));
+        const QStringList calls = callsSince(firstCall);
+        QVERIFY2(calls.contains(route.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + route.section(QLatin1Char(' '), 1)),
+                 qPrintable(calls.join(QLatin1Char('\n'))));
+        const LoadingView &overlay = LoadingView::instance();
+
+        switch (call) {
+        case Call::StaffLogin:
+            // The "loading..." indicator gives way to the network toast; the form takes taps.
+            QVERIFY(!overlay.loadingVisible());
+            QCOMPARE(overlay.toastText(), QString::fromLatin1(LoginPageState::kNetworkMessage));
+            QCOMPARE(login.userNameText(), possim::VendorService::demoUser);
+            break;
+        case Call::BranchConfirmation:
+            // Nothing stored, no toast, and the dialog takes the next tap: once the service
+            // answers again the same branch is confirmed.
+            QVERIFY(!branchChoice.busy());
+            QVERIFY(!branchChoice.confirmed());
+            QVERIFY(GlobalHelper::branchId().isEmpty());
+            QVERIFY(!overlay.toastVisible());
+            m_sim->faults().set(route, {FaultKind::None});
+            QCoro::waitFor(branchChoice.confirm(0));
+            QVERIFY(branchChoice.confirmed());
+            QCOMPARE(GlobalHelper::branchId(), *m_sim->store().branches().front()->id);
+            break;
+        case Call::TerminalRegistration:
+            // The loading indicator gives way to the toast; a 200 registers whatever it says.
+            QVERIFY(!overlay.loadingVisible());
+            QVERIFY(overlay.toastVisible());
+            QCOMPARE(answer, fault == FaultKind::NotJson);
+            break;
+        case Call::StorePrinters:
+            // No choice offered; the staff are told unless the reply was only unreadable (logged).
+            QVERIFY(printerTab.choicesVariant().isEmpty());
+            if (fault == FaultKind::NotJson)
+                QVERIFY(!overlay.toastVisible());
+            else
+                QCOMPARE(overlay.toastText(), QString::fromLatin1(SettingPrinterPageState::kNotFound));
+            break;
+        case Call::DataLoad:
+            // The toast in the centre; the last settings stay.
+            QVERIFY(overlay.toastVisible());
+            QCOMPARE(overlay.toastPosition(), LoadingView::Center);
+            QVERIFY(SettingsProvider::instance().selfOrderSetting);
+            QVERIFY(currentInitData());
+            break;
+        case Call::NewOrder:
+            QVERIFY(!provider().order().id);
+            // A refusal is logged; a failure is shown.
+            QCOMPARE(overlay.toastVisible(), fault != FaultKind::Status500);
+            break;
+        case Call::AddItem:
+            QVERIFY(!added);
+            QCOMPARE(provider().order().seatList.front().detailsList.size(), before.seatList.front().detailsList.size());
+            break;
+        case Call::SetQuantity:
+            QCOMPARE(provider().order(), before);
+            QCOMPARE(provider().selectedOrderDetails()->quantity, before.seatList.front().detailsList.front().quantity);
+            break;
+        case Call::PromotionCode:
+            QVERIFY(!promo->result);
+            QVERIFY(!promo->message.isEmpty());
+            QCOMPARE(provider().order(), before);
+            break;
+        case Call::CashPayment:
+            // A hold answered 200 is taken, whatever its body says.
+            QCOMPARE(answer, fault == FaultKind::NotJson);
+            if (fault != FaultKind::Slow) // a slow hold is carried out after the kiosk gave up
+                QCOMPARE(m_sim->orders().order(*before.id)->orderStatus, QStringLiteral("open"));
+            break;
+        case Call::CardSale:
+            QCOMPARE(payment->success, std::optional(false));
+            QCOMPARE(payment->message, std::optional(Messages::text("ccProcessing.somthingWrong")));
+            QVERIFY(!provider().ccPaymentResponse());
+            break;
+        case Call::CardRecord:
+            // The card was charged: never "pay again". A record taken late is found by reading the
+            // order back after the second time-out.
+            QCOMPARE(*completion, fault == FaultKind::Slow ? TakingOrderProvider::CardCompletion::Complete
+                                                           : TakingOrderProvider::CardCompletion::ApprovedNotRecorded);
+            QCOMPARE(count(calls, QStringLiteral("POST /v2/Payment/credit-card")), 2);
+            QTRY_COMPARE(count(callsSince(firstCall), QStringLiteral("GET /api/Order/unlock")), 1);
+            break;
+        case Call::WalletPay:
+            QCOMPARE(payment->success, std::optional(false));
+            QVERIFY(!payment->message.value_or(QString()).isEmpty());
+            QCOMPARE(count(calls, QStringLiteral("POST /payment/citcon/inquiry")), 0);
+            expectNoKitchenNorUnlock(calls);
+            break;
+        case Call::WalletInquiry:
+        case Call::WalletCancel: {
+            // Cancelled at the deadline, whatever the relay did with the inquiries or the cancel;
+            // nothing reaches the kitchen, then or later.
+            QCOMPARE(payment->success, std::optional(false));
+            QCOMPARE(count(calls, QStringLiteral("POST /payment/citcon/cancel")), 1);
+            QVERIFY(m_elapsed >= CartProvider::kPaymentDeadline);
+            longAfter();
+            const QStringList later = callsSince(firstCall);
+            QCOMPARE(count(later, QStringLiteral("POST /payment/citcon/")), count(calls, QStringLiteral("POST /payment/citcon/")));
+            expectNoKitchenNorUnlock(later);
+            break;
+        }
+        case Call::Receipt:
+            // Sent and forgotten: nothing shows.
+            QVERIFY(!overlay.toastVisible());
+            break;
+        case Call::ReceiptImage:
+            // A failed image request is logged and shown; a 200 whose body is no picture prints
+            // nothing and shows nothing.
+            QCOMPARE(overlay.toastVisible(), fault != FaultKind::NotJson);
+            break;
+        }
+    }
+
+    // The wallet relay takes the inquiries and never answers them: every inquiry gives up after its
+    // time-out and counts as pending, the payment is cancelled at the deadline and answered, and no
+    // kitchen or unlock call follows, however long the kiosk runs on.
+    void walletDeadlineHoldsWhenInquiriesNeverReturn()
+    {
+        QVERIFY(openOrderWithOneItem());
+        const orderApiV2::Order order = provider().order();
+        const qsizetype firstCall = m_sim->requests().size();
+        m_sim->faults().set(QStringLiteral("POST /payment/citcon/inquiry"), {FaultKind::NoAnswer});
+        std::optional<PaymentProcessResult> result;
+        const auto pay = [&]() -> QCoro::Task<> {
+            result = co_await CartProvider::instance().proccessingCitconPayment(QStringLiteral("6250000000001234"), order);
+        };
+        auto task = pay();
+        QVERIFY(runUntil([&] { return result.has_value(); }, 2min));
+        // Polls at 2, 14, 26, 38 and 50 s, each given up 10 s later; the cancel at 60 s.
+        QVERIFY2(m_elapsed >= CartProvider::kPaymentDeadline && m_elapsed <= CartProvider::kPaymentDeadline + 2s,
+                 qPrintable(QString::number(m_elapsed.count())));
+        QCOMPARE(result->success, std::optional(false));
+        const QStringList calls = callsSince(firstCall);
+        QCOMPARE(calls.filter(QStringLiteral("/payment/citcon/")),
+                 QStringList({"POST /payment/citcon/pay", "POST /payment/citcon/inquiry", "POST /payment/citcon/inquiry",
+                              "POST /payment/citcon/inquiry", "POST /payment/citcon/inquiry",
+                              "POST /payment/citcon/inquiry", "POST /payment/citcon/cancel"}));
+        QCOMPARE(m_sim->vendor().wallets().front().state, QStringLiteral("cancelled"));
+        longAfter();
+        expectNoKitchenNorUnlock(callsSince(firstCall));
+        QCOMPARE(callsSince(firstCall).size(), calls.size());
+    }
+
+    // A card record that times out is not sent again when the order reads paid; it is when the order
+    // does not, and a refused record is sent again without reading the order back.
+    void cardRecordAfterATimeOut_data()
+    {
+        QTest::addColumn<FaultKind>("fault");
+        QTest::addColumn<int>("recordDelayMs"); // when the POS server takes the first record
+        QTest::addColumn<int>("readBackDelayMs"); // when it answers the read-back (0: at once)
+        QTest::addColumn<QStringList>("expected");
+        const QString record = QStringLiteral("POST /v2/Payment/credit-card");
+        const QString readBack = QStringLiteral("GET /api/Order/ORDER");
+        const QString kitchen = QStringLiteral("GET /api/Order/lock/ORDER");
+        // Taken at 31 s, after the kiosk gave up at 30 s; the read-back answered at 32 s finds it.
+        QTest::newRow("taken late, the order reads paid")
+            << FaultKind::Slow << 31'000 << 2'000 << QStringList{record, readBack, kitchen};
+        // Taken at 45 s: the read-back at 30 s finds the order unpaid, so the record goes again.
+        QTest::newRow("not taken by the read-back")
+            << FaultKind::Slow << 45'000 << 0 << QStringList{record, readBack, record, kitchen};
+        QTest::newRow("refused") << FaultKind::Status500 << 0 << 0 << QStringList{record, record, kitchen};
+    }
+
+    void cardRecordAfterATimeOut()
+    {
+        QFETCH(FaultKind, fault);
+        QFETCH(int, recordDelayMs);
+        QFETCH(int, readBackDelayMs);
+        QFETCH(QStringList, expected);
+        QVERIFY(openOrderWithOneItem());
+        provider().discountOrCharge();
+        provider().setTip(TipSelection{std::nullopt, 0.0, -1});
+        SpUtil::putBool(SettingsKeys::creditCardTestingMode, true);
+        QVERIFY(QCoro::waitFor(provider().makeCreditCardPayment()).succeeded());
+        const QString orderId = *provider().order().id;
+        const qsizetype firstCall = m_sim->requests().size();
+
+        m_sim->faults().set(QStringLiteral("POST /v2/Payment/credit-card"),
+                            possim::Fault{fault, std::chrono::milliseconds(recordDelayMs), 1});
+        if (readBackDelayMs > 0)
+            m_sim->faults().set(QStringLiteral("GET /api/Order/") + orderId,
+                                possim::Fault{FaultKind::Slow, std::chrono::milliseconds(readBackDelayMs), 1});
+        std::optional<TakingOrderProvider::CardCompletion> completion;
+        const auto complete = [&]() -> QCoro::Task<> {
+            completion = co_await provider().completeCreditCardPayment(QString());
+        };
+        auto task = complete();
+        QVERIFY(runUntil([&] { return completion.has_value(); }, 2min));
+        QCOMPARE(*completion, TakingOrderProvider::CardCompletion::Complete);
+        QCOMPARE(provider().order().orderStatus, QStringLiteral("paid"));
+
+        QStringList calls = callsSince(firstCall).mid(0, expected.size());
+        calls.replaceInStrings(orderId, QStringLiteral("ORDER"));
+        QCOMPARE(calls, expected);
+    }
+};
+
+QTEST_MAIN(TestFaultMatrix)
+#include "tst_faultmatrix.moc"
