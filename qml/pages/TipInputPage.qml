@@ -25,11 +25,13 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
+    // The upper part fits between the top band and the keypad: the gaps are tighter than on the
+    // other payment screens.
     Column {
         anchors.top: topAd.bottom
         width: page.width
 
-        Item { width: 1; height: 50 }
+        Item { width: 1; height: 30 }
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
@@ -44,7 +46,7 @@ Rectangle {
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 100 }
+        Item { width: 1; height: 40 }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
@@ -88,11 +90,11 @@ Rectangle {
                 }
             }
         }
-        Item { width: 1; height: 40 }
+        Item { width: 1; height: 30 }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 420
-            height: 150
+            height: 130
             radius: 8
             border.width: 2
             border.color: Theme.grey
@@ -117,7 +119,7 @@ Rectangle {
                 }
             }
         }
-        Item { width: 1; height: 40 }
+        Item { width: 1; height: 30 }
         Rectangle {
             id: noTip
             objectName: "noTipButton"
@@ -139,7 +141,7 @@ Rectangle {
                 onClicked: pageState.noTipClick()
             }
         }
-        Item { width: 1; height: 40 }
+        Item { width: 1; height: 30 }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 30
