@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // A card sale that the terminal approved but the order service did not record: the card was
@@ -61,7 +62,7 @@ Item {
                 font.pixelSize: 30
                 color: Theme.textSelection
             }
-            Button {
+            KioskButton {
                 objectName: "cardChargedOk"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 300

@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The customer's name, asked before the signature completes the payment when the store wants a
@@ -69,7 +70,7 @@ Item {
                 color: "#D32F2F"
             }
             Item { width: 1; height: 100 }
-            Button {
+            KioskButton {
                 objectName: "nameConfirm"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 284

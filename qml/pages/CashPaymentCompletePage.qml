@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The cash completion screen ("/cashPaymentComplete"): the amount to pay at the counter, the
@@ -75,7 +76,7 @@ Rectangle {
             }
         }
         Item { width: 1; height: 100 }
-        Button {
+        KioskButton {
             objectName: "doneButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284

@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The card completion screen ("/ccPaymentComplete"): "all set", the order number, and "done".
@@ -71,7 +72,7 @@ Rectangle {
             }
         }
         Item { width: 1; height: 30 }
-        Button {
+        KioskButton {
             objectName: "doneButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284

@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The card screen ("/ccProcessing"): the sale starts once the page is shown; after a failure,
@@ -64,27 +65,19 @@ Rectangle {
                 anchors.centerIn: parent
                 visible: !pageState.processing
                 spacing: 30
-                Rectangle {
+                KioskButton {
                     objectName: "backButton"
                     width: 284
                     height: 80
-                    radius: 8
-                    color: "white"
-                    border.width: 1
-                    border.color: "black"
-                    Text {
-                        anchors.centerIn: parent
-                        text: qsTr("back")
-                        font.pixelSize: 30
-                        font.weight: Font.Bold
-                        color: Theme.textSelection
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: pageState.backClick()
-                    }
+                    color: Theme.white
+                    borderColor: Theme.black
+                    borderWidth: 1
+                    textColor: Theme.textSelection
+                    fontWeight: Font.Bold
+                    text: qsTr("back")
+                    onTap: pageState.backClick()
                 }
-                Button {
+                KioskButton {
                     objectName: "tryAgainButton"
                     width: 284
                     height: 80

@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The signature screen ("/ccSignature"): the pad, its clear button, and "confirm and pay".
@@ -133,7 +134,7 @@ Rectangle {
         Item {
             width: page.width
             height: 80
-            Button {
+            KioskButton {
                 objectName: "confirmPayButton"
                 visible: !pageState.busy
                 anchors.centerIn: parent

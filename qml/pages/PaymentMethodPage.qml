@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The payment method screen ("/paymentMethod"): the adjustment line, the card, cash and wallet
@@ -93,26 +94,18 @@ Rectangle {
             }
         }
         Item { width: 1; height: 10 }
-        Rectangle {
+        KioskButton {
             objectName: "backButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284
             height: 80
-            radius: 8
-            color: "white"
-            border.width: 1
-            border.color: "black"
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("back")
-                font.pixelSize: 30
-                font.weight: Font.Bold
-                color: Theme.textSelection
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: pageState.backClick()
-            }
+            color: Theme.white
+            borderColor: Theme.black
+            borderWidth: 1
+            textColor: Theme.textSelection
+            fontWeight: Font.Bold
+            text: qsTr("back")
+            onTap: pageState.backClick()
         }
         Item { width: 1; height: 120 }
         PoweredByZOVTRA {

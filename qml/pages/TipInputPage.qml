@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The tip screen ("/tipInput"): preset tips, an amount typed on the keypad, no tip; confirm goes on
@@ -145,27 +146,19 @@ Rectangle {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 30
-            Rectangle {
+            KioskButton {
                 objectName: "backButton"
                 width: 284
                 height: 80
-                radius: 8
-                color: "white"
-                border.width: 1
-                border.color: "black"
-                Text {
-                    anchors.centerIn: parent
-                    text: qsTr("back")
-                    font.pixelSize: 30
-                    font.weight: Font.Bold
-                    color: Theme.textSelection
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: pageState.backClick()
-                }
+                color: Theme.white
+                borderColor: Theme.black
+                borderWidth: 1
+                textColor: Theme.textSelection
+                fontWeight: Font.Bold
+                text: qsTr("back")
+                onTap: pageState.backClick()
             }
-            Button {
+            KioskButton {
                 objectName: "confirmButton"
                 width: 284
                 height: 80

@@ -476,6 +476,11 @@ private slots:
         QTRY_COMPARE(prints(), 1);
         QCOMPARE(pos.payments->requests().count() - prints(), 3); // three sales
         QVERIFY(pos.waitForLogs(1).contains("info: Credit card payment failed change to cash payment automatically"));
+        // An order sent to the counter is not voided by an idle time-out while the guest reads where to pay.
+        shell->initializeTimer();
+        clock->advance(AppShell::kIdleTimeout + AppShell::kAnswerTimeout);
+        QVERIFY(!shell->askingIfIdle());
+        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
 
         closeKeyed(QStringLiteral("ok"));
         verifyBackAtStartInEnglish();
