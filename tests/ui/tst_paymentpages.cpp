@@ -4,7 +4,13 @@
 // name dialog refuses an empty name.
 
 #include "core/clock.h"
+#include "pages/ccprocessingpagestate.h"
 #include "pages/ccsignaturepad.h"
+#include "route/navigator.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "ui/dialoghelper.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
 #include "services/order/takingorderprovider.h"
@@ -25,6 +31,21 @@ namespace {
 QString textOf(QQuickItem *item)
 {
     return item ? item->property("text").toString() : QString();
+}
+
+// The state object of a page on the route stack (route items are no QObject children of the root).
+template<class T>
+T *stateIn(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    if (T *own = item->findChild<T *>(QString(), Qt::FindDirectChildrenOnly))
+        return own;
+    for (QQuickItem *child : item->childItems()) {
+        if (T *found = stateIn<T>(child))
+            return found;
+    }
+    return nullptr;
 }
 
 QUrl page(const char *file)
@@ -184,6 +205,41 @@ private slots:
         }
         QCOMPARE(visible, shown);
         QCOMPARE(m_ui->find(QStringLiteral("tileGrid"))->property("columns").toInt(), cash ? 2 : 3);
+    }
+
+    // On the real card screen: a failed sale shows its dialog, a tap beside it closes it like "ok",
+    // and "try again" starts the next sale.
+    void cardScreenFailureAndTryAgain()
+    {
+        // Nothing listens at the POS server's address: every sale fails at once.
+        SpUtil::putString(SettingsKeys::localServerIP, QStringLiteral("127.0.134.250"));
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        GlobalHelper::setTip(0.0);
+        m_shell->setAnimations(false);
+        m_shell->start();
+        QVERIFY(m_ui->loadRoot());
+        // The login check has sent the kiosk without a branch to the staff login first.
+        QVERIFY(m_ui->waitFor([&] { return m_shell->currentRoute() == QLatin1String("/login"); }));
+        m_shell->navigator().pushNamed(QStringLiteral("/ccProcessing"));
+        QVERIFY(m_ui->waitFor([&] { return DialogNavigatorKey::isOpen(m_shell->navigator()); }));
+        QVERIFY(m_ui->isShown(QStringLiteral("cardFailurePanel")));
+        QVERIFY(m_ui->tap(QStringLiteral("cardFailureMessage"))); // on the card: stays open
+        QVERIFY(DialogNavigatorKey::isOpen(m_shell->navigator()));
+        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(40, 40));
+        m_ui->settle();
+        QVERIFY(!DialogNavigatorKey::isOpen(m_shell->navigator()));
+        QVERIFY(m_ui->isShown(QStringLiteral("tryAgainButton")));
+
+        auto *card = stateIn<CcProcessingPageState>(m_ui->view().contentItem());
+        QVERIFY(card);
+        QCOMPARE(card->failureCount(), 1);
+        QVERIFY(m_ui->tap(QStringLiteral("tryAgainButton")));
+        QVERIFY(m_ui->waitFor([&] { return DialogNavigatorKey::isOpen(m_shell->navigator()); }));
+        QCOMPARE(card->failureCount(), 3);
+        DialogNavigatorKey::close(m_shell->navigator());
+        m_ui->settle();
+        QVERIFY(m_ui->tap(QStringLiteral("backButton")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/tipInput"));
     }
 
     void nameDialogRefusesAnEmptyName()
