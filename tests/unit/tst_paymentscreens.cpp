@@ -657,8 +657,10 @@ private slots:
             return;
         }
         if (recordStatuses.size() > 1) {
-            QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 1);
+            // The refusal is logged before the kiosk waits to retry.
+            QTRY_VERIFY(pos.logs().join(QLatin1Char('\n')).contains(QLatin1String("create credit card payment -- ")));
             clock->advance(TakingOrderProvider::kCardRecordRetryDelay);
+            QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 2);
         }
         QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
         QCOMPARE(nav().top()->source.toString(), ending);
