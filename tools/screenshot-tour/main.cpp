@@ -22,6 +22,9 @@
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
 #include "pages/loginpagestate.h"
+#include "pages/menufooterstate.h"
+#include "pages/menupagestate.h"
+#include "pages/neworderbuttonstate.h"
 #include "pages/settingpaymentpagestate.h"
 #include "pages/settingprinterpagestate.h"
 #include "pages/settingsstate.h"
@@ -29,12 +32,15 @@
 #include "pages/startpagestate.h"
 #include "route/navigator.h"
 #include "route/screentable.h"
+#include "services/order/takingorderprovider.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
+#include "possimulator.h"
+#include "storecatalogue.h"
 #include "tourserver.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
@@ -69,6 +75,8 @@ namespace {
 // The tour's own loopback subnet: the POS server and the card terminal live on .2.
 const QString kSubnetProbeAddress = QStringLiteral("127.0.83.1");
 const QHostAddress kPosAddress(QStringLiteral("127.0.83.2"));
+// The POS simulator of the menu's pictures.
+const QHostAddress kSimulatorAddress(QStringLiteral("127.0.83.4"));
 
 void settle()
 {
@@ -144,6 +152,20 @@ T *findIn(QQuickItem *item)
     const QList<QQuickItem *> children = item->childItems();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (T *found = findIn<T>(*it))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (QQuickItem *found = itemNamed(*it, name))
             return found;
     }
     return nullptr;
@@ -461,6 +483,101 @@ int main(int argc, char *argv[])
     tour.shoot(QStringLiteral("18-toast"));
     LoadingView::instance().reset();
 
+    // The menu, against the POS simulator with the project's store: both languages, with the store's
+    // top advertisement band and without it, a long category scrolled, an order with badges, and
+    // the cancel and new-order dialogs.
+    possim::SimulatorConfig simulatorConfig;
+    simulatorConfig.posAddress = kSimulatorAddress;
+    simulatorConfig.vendorAddress = kSimulatorAddress;
+    simulatorConfig.storeDataPath = QStringLiteral(KIOSK_STORE_DATA);
+    possim::PosSimulator simulator(simulatorConfig);
+    if (const auto failure = simulator.start()) {
+        std::fprintf(stderr, "screenshot-tour: the simulator did not start: %s\n", qPrintable(*failure));
+        return 1;
+    }
+    for (const auto &[key, value] : simulator.kioskSettings())
+        SpUtil::putString(key, value);
+    GlobalHelper::setCompanyId(simulator.store().companyId());
+    GlobalHelper::setBranchId(*simulator.store().branches().front()->id);
+    const auto showMenu = [&](const char *locale, bool withBand) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        showAttract();
+        if (!withBand)
+            SettingsProvider::instance().reset();
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        nav.pushNamed(QStringLiteral("/menu"));
+        const bool shown = waitUntil([&] {
+            MenuPageState *menu = tour.find<MenuPageState>();
+            return menu && !menu->loading() && !menu->categories().isEmpty();
+        });
+        // The pictures come from the simulator.
+        waitUntil([] { return false; }, 700);
+        return shown;
+    };
+    for (const auto &[locale, withBand, name] :
+         {std::tuple{"en_US", true, "23-menu-en"}, std::tuple{"zh_CH", true, "24-menu-zh"},
+          std::tuple{"en_US", false, "25-menu-no-band-en"}, std::tuple{"zh_CH", false, "26-menu-no-band-zh"}}) {
+        if (!showMenu(locale, withBand))
+            tour.fail("the menu did not show");
+        tour.shoot(QString::fromLatin1(name));
+    }
+
+    // The category with the most items, scrolled to its end.
+    showMenu("en_US", true);
+    if (MenuPageState *menu = tour.find<MenuPageState>()) {
+        int longest = 0;
+        for (int i = 0; i < int(menu->categories().size()); ++i) {
+            if (menu->catalogue().itemsOfCategory(i).size() > menu->catalogue().itemsOfCategory(longest).size())
+                longest = i;
+        }
+        menu->categoryOnChanged(longest);
+        settle();
+        if (QQuickItem *grid = itemNamed(view.contentItem(), QStringLiteral("itemGrid")))
+            QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+        waitUntil([] { return false; }, 700);
+    }
+    tour.shoot(QStringLiteral("27-menu-scrolled"));
+
+    // An order of a few items: the badges and the footer follow it. Items that open the option
+    // screen are left out.
+    if (MenuPageState *menu = tour.find<MenuPageState>()) {
+        for (int category = 0; category < int(menu->categories().size()); ++category) {
+            menu->categoryOnChanged(category);
+            int added = 0;
+            for (int row = 0; row < menu->items()->rowCount() && row < 6; ++row) {
+                if (MenuPageState::opensOptions(*menu->tiles()[std::size_t(row)].link))
+                    continue;
+                for (int times = 0; times <= added; ++times)
+                    QCoro::waitFor(menu->addToOrder(row));
+                ++added;
+            }
+            if (added > 0) {
+                if (QQuickItem *list = itemNamed(view.contentItem(), QStringLiteral("categoryList")))
+                    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, category), Q_ARG(int, 3));
+                break;
+            }
+        }
+        waitUntil([] { return false; }, 300);
+    }
+    tour.shoot(QStringLiteral("28-menu-order"));
+
+    if (FooterViewState *footer = tour.find<FooterViewState>())
+        footer->cancelClick();
+    tour.shoot(QStringLiteral("29-menu-cancel-dialog"));
+    nav.pop(false);
+
+    NewOrderButtonState newOrder;
+    newOrder.newOrderClick();
+    tour.shoot(QStringLiteral("30-new-order-dialog"));
+    nav.pop(false);
+    TakingOrderProvider::instance().reset();
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+    SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
+    GlobalHelper::setCompanyId(QStringLiteral("c1"));
+    GlobalHelper::setBranchId(QStringLiteral("b1"));
+    nav.pushNamedAndRemoveAll(QStringLiteral("/"));
+    settle();
+
     // The payment screens, in both languages, over an order of the tour's POS server: the card
     // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up.
     QTcpServer silentTerminal;
@@ -474,7 +591,7 @@ int main(int argc, char *argv[])
         R"({"tipsThreshold":10,"isTipBeforeTax":true,"tip1Perc":10,"tip2Perc":15,"tip3Perc":18,"tip4Perc":20})"));
     auto &selfOrder = *SettingsProvider::instance().selfOrderSetting;
     selfOrder.displayCustomerName = true;
-    int step = 23;
+    int step = 31;
     const auto shot = [&](const char *name, const char *suffix) {
         tour.shoot(QStringLiteral("%1-%2-%3").arg(step++).arg(QLatin1String(name), QLatin1String(suffix)));
     };
@@ -560,5 +677,5 @@ int main(int argc, char *argv[])
     nav.remove(counter);
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 46 + (realDisplay ? 1 : 0) ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 54 + (realDisplay ? 1 : 0) ? 0 : 1;
 }
