@@ -17,6 +17,8 @@
 #include "pages/ccprocessingpagestate.h"
 #include "pages/ccsignaturepad.h"
 #include "pages/ccsignaturepagestate.h"
+#include "optiontour.h"
+#include "pages/comboitemoptionpagestate.h"
 #include "pages/lanprobe.h"
 #include "pages/paymentcomplete.h"
 #include "pages/paymentmethodpagestate.h"
@@ -25,12 +27,15 @@
 #include "pages/menufooterstate.h"
 #include "pages/menupagestate.h"
 #include "pages/neworderbuttonstate.h"
+#include "pages/optionitemdescstate.h"
+#include "pages/optionpagestate.h"
 #include "pages/settingpaymentpagestate.h"
 #include "pages/settingprinterpagestate.h"
 #include "pages/settingsstate.h"
 #include "pages/settingterminalpagestate.h"
 #include "pages/startpagestate.h"
 #include "route/navigator.h"
+#include "route/routenames.h"
 #include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/globalhelper.h"
@@ -65,6 +70,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -169,6 +175,18 @@ QQuickItem *itemNamed(QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// Whether no picture under the item is still loading (they load on threads of their own).
+bool picturesLoaded(QQuickItem *item)
+{
+    if (!item)
+        return true;
+    // QQuickImageBase::Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+        return false;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::all_of(children.begin(), children.end(), [](QQuickItem *child) { return picturesLoaded(child); });
 }
 
 QQuickItem *findNamed(QQuickItem *item, const QString &objectName)
@@ -575,8 +593,10 @@ int main(int argc, char *argv[])
     SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
     GlobalHelper::setCompanyId(QStringLiteral("c1"));
     GlobalHelper::setBranchId(QStringLiteral("b1"));
-    nav.pushNamedAndRemoveAll(QStringLiteral("/"));
-    settle();
+    // The login check's reload ends on the attract screen: wait for it, so that it does not cover
+    // the next screens when it lands.
+    if (!showAttract())
+        tour.fail("the attract screen did not show after the menu");
 
     // The payment screens, in both languages, over an order of the tour's POS server: the card
     // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up.
@@ -591,7 +611,7 @@ int main(int argc, char *argv[])
         R"({"tipsThreshold":10,"isTipBeforeTax":true,"tip1Perc":10,"tip2Perc":15,"tip3Perc":18,"tip4Perc":20})"));
     auto &selfOrder = *SettingsProvider::instance().selfOrderSetting;
     selfOrder.displayCustomerName = true;
-    int step = 31;
+    int step = 38;
     const auto shot = [&](const char *name, const char *suffix) {
         tour.shoot(QStringLiteral("%1-%2-%3").arg(step++).arg(QLatin1String(name), QLatin1String(suffix)));
     };
@@ -653,6 +673,53 @@ int main(int argc, char *argv[])
     }
     Translator::instance().setLocale(QStringLiteral("en_US"));
 
+    // The option screens, in both languages: the combo sections, size and modifier pages under the
+    // item panel with a long summary, the minimum check's toast, the remove question and
+    // "/combo-option".
+    const auto optionPicture = [&](const QString &name) {
+        return makePicture(folder, name, {720, 720}, QColor(0x8A4B2A), QColor(0xE0A458));
+    };
+    for (const auto &[locale, suffix] : {std::pair{"en_US", "en"}, std::pair{"zh_CH", "zh"}}) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        OptionTour::prepare(optionPicture);
+        const QString tail = QStringLiteral("-") + QString::fromLatin1(suffix);
+        nav.pushNamedAndRemoveAll(QStringLiteral("/home"));
+        nav.pushNamed(RouteNames::option, OptionPageState::argument(1, true));
+        if (!waitUntil([&] { return tour.find<OptionPageState>() != nullptr; })) {
+            tour.fail("the option screen did not show");
+            continue;
+        }
+        OptionPageState *wizard = tour.find<OptionPageState>();
+        waitUntil([&] { return picturesLoaded(view.rootObject()); });
+        tour.shoot(QStringLiteral("31-option-combo") + tail);
+        wizard->nextClick();
+        tour.shoot(QStringLiteral("32-option-size") + tail);
+        wizard->nextClick();
+        tour.shoot(QStringLiteral("33-option-toppings") + tail);
+        wizard->nextClick();
+        tour.shoot(QStringLiteral("34-option-sauces") + tail);
+        // The toppings page without a topping: next tells the minimum.
+        wizard->backClick();
+        auto line = TakingOrderProvider::instance().selectedOrderDetails();
+        std::erase_if(line->modifierList.items(), [](const orderApiV2::ModifierDetail &m) { return m.modifierGroupID == 10; });
+        TakingOrderProvider::instance().setSelectedOrderDetails(line);
+        emit TakingOrderProvider::instance().changed();
+        wizard->nextClick();
+        tour.shoot(QStringLiteral("35-option-minimum") + tail);
+        LoadingView::instance().reset();
+        OptionTour::prepare(optionPicture);
+        emit TakingOrderProvider::instance().changed();
+        if (ItemDescState *panel = tour.find<ItemDescState>())
+            panel->removeClick();
+        tour.shoot(QStringLiteral("36-option-remove") + tail);
+        DialogNavigatorKey::close(nav, false);
+        OptionTour::selectColaLine();
+        ComboItemOptionPageState::open(nav, OptionTour::colaChoice());
+        tour.shoot(QStringLiteral("37-combo-option") + tail);
+        nav.pop();
+    }
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+
     // The shared controls, with the store's advertisement bands.
     server.setWithAdvertisements(true);
     QCoro::waitFor(SettingsProvider::instance().setSetting());
@@ -677,5 +744,5 @@ int main(int argc, char *argv[])
     nav.remove(counter);
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 54 + (realDisplay ? 1 : 0) ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 68 + (realDisplay ? 1 : 0) ? 0 : 1;
 }
