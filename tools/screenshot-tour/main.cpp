@@ -14,9 +14,15 @@
 
 #include "core/clock.h"
 #include "kit/kitdialogs.h"
+#include "pages/ccprocessingpagestate.h"
+#include "pages/ccsignaturepad.h"
+#include "pages/ccsignaturepagestate.h"
 #include "optiontour.h"
 #include "pages/comboitemoptionpagestate.h"
 #include "pages/lanprobe.h"
+#include "pages/paymentcomplete.h"
+#include "pages/paymentmethodpagestate.h"
+#include "pages/tipinputpagestate.h"
 #include "pages/loginpagestate.h"
 #include "pages/menufooterstate.h"
 #include "pages/menupagestate.h"
@@ -40,6 +46,7 @@
 #include "services/order/takingorderprovider.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
 #include "possimulator.h"
 #include "storecatalogue.h"
 #include "tourserver.h"
@@ -595,6 +602,81 @@ int main(int argc, char *argv[])
     if (!showAttract())
         tour.fail("the attract screen did not show after the menu");
 
+    // The payment screens, in both languages, over an order of the tour's POS server: the card
+    // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up.
+    QTcpServer silentTerminal;
+    if (!silentTerminal.listen(kPosAddress, 5001))
+        tour.fail("cannot listen on the payment port");
+    QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+    QCoro::waitFor(SettingsProvider::instance().setSetting());
+    currentInitData()->tipsSetting = localApi::TipsSetting::fromJson(
+        rec::parse(R"({"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3})"));
+    SettingsProvider::instance().tipsSetting = localApi::TipsSetting::fromJson(rec::parse(
+        R"({"tipsThreshold":10,"isTipBeforeTax":true,"tip1Perc":10,"tip2Perc":15,"tip3Perc":18,"tip4Perc":20})"));
+    auto &selfOrder = *SettingsProvider::instance().selfOrderSetting;
+    selfOrder.displayCustomerName = true;
+    int step = 44;
+    const auto shot = [&](const char *name, const char *suffix) {
+        tour.shoot(QStringLiteral("%1-%2-%3").arg(step++).arg(QLatin1String(name), QLatin1String(suffix)));
+    };
+    for (const auto &[locale, suffix] : {std::pair{"en_US", "en"}, std::pair{"zh_CH", "zh"}}) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        selfOrder.acceptCashPmt = true;
+        selfOrder.acceptCitconPmt = false;
+        nav.pushNamedAndRemoveAll(QStringLiteral("/paymentMethod"));
+        shot("method-2-tiles", suffix);
+        selfOrder.acceptCashPmt = false;
+        selfOrder.acceptCitconPmt = true;
+        nav.pushNamedAndRemoveAll(QStringLiteral("/paymentMethod"));
+        shot("method-3-tiles", suffix);
+
+        nav.pushNamed(QStringLiteral("/tipInput"), TipInputPageState::route(TipInputPageState::kCreditCard));
+        settle();
+        if (TipInputPageState *tip = tour.find<TipInputPageState>())
+            tip->tipClick(1);
+        shot("tip-preset", suffix);
+        if (TipInputPageState *tip = tour.find<TipInputPageState>()) {
+            for (const char *digit : {"4", "5", "0"})
+                tip->numberClick(QString::fromLatin1(digit));
+        }
+        clock.advance(TipInputPageState::kListenerDelay);
+        shot("tip-keypad", suffix);
+        if (TipInputPageState *tip = tour.find<TipInputPageState>())
+            tip->confirmClick();
+        settle();
+        shot("card-processing", suffix);
+        clock.advance(TakingOrderProvider::kCardReceiveTimeout);
+        waitUntil([&] { return DialogNavigatorKey::isOpen(nav); });
+        shot("card-failure", suffix);
+        DialogNavigatorKey::close(nav);
+        shot("card-try-again", suffix);
+
+        nav.pushNamedAndRemoveAll(QStringLiteral("/ccSignature"));
+        settle();
+        if (CcSignaturePad *pad = tour.find<CcSignaturePad>()) {
+            QPolygonF stroke;
+            for (int x = 0; x <= 520; x += 8)
+                stroke << QPointF(140 + x, 170 - 70 * std::sin(x / 40.0) * std::exp(-x / 500.0));
+            pad->addStroke(stroke);
+            pad->addStroke(QPolygonF{{QPointF(560, 120), QPointF(600, 230), QPointF(640, 110)}});
+        }
+        shot("signature", suffix);
+        const int name = DialogHelper::showOn(nav, CcSignaturePageState::kNameDialog, {}, QColor(0, 0, 0, 138));
+        shot("name-dialog", suffix);
+        nav.remove(name);
+        const int charged = DialogHelper::showOn(nav, PaymentEnd::kCardChargedDialog,
+                                                 {{QStringLiteral("orderNumber"), QStringLiteral("A042")}},
+                                                 QColor(0, 0, 0, 138), true);
+        shot("card-charged", suffix);
+        nav.remove(charged);
+
+        nav.pushNamedAndRemoveAll(QStringLiteral("/cashPaymentComplete"));
+        shot("cash-complete", suffix);
+        nav.pushNamedAndRemoveAll(QStringLiteral("/ccPaymentComplete"));
+        shot("card-complete", suffix);
+    }
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+
     // The option screens, in both languages: the combo sections, size and modifier pages under the
     // item panel with a long summary, the minimum check's toast, the remove question and
     // "/combo-option".
@@ -769,5 +851,5 @@ int main(int argc, char *argv[])
     nav.remove(counter);
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 56 + (realDisplay ? 1 : 0) ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 80 + (realDisplay ? 1 : 0) ? 0 : 1;
 }
