@@ -34,23 +34,23 @@ const QList<Row> &rows()
         // an item's options
         {option, "OptionPage.qml"_L1, "OptionPageState"_L1, FromArgument, Listed, VoidOrder},
         // the order review
-        {viewOrder, {}, {}, Page, Listed, VoidOrder},
+        {viewOrder, "ViewOrderPage.qml"_L1, "ViewOrderPageState"_L1, Page, Listed, VoidOrder},
         // the payment method
-        {paymentMethod, {}, {}, Page, Listed, VoidOrder},
+        {paymentMethod, "PaymentMethodPage.qml"_L1, "PaymentMethodPageState"_L1, Page, Listed, VoidOrder},
         // the cash payment's completion
-        {cashPaymentComplete, {}, {}, Page, Listed, Ask},
+        {cashPaymentComplete, "CashPaymentCompletePage.qml"_L1, "PaymentCompletePageState"_L1, Page, Listed, Ask},
         // the tip
-        {tipInput, {}, {}, Page, Listed, VoidOrder},
+        {tipInput, "TipInputPage.qml"_L1, "TipInputPageState"_L1, FromArgument, Listed, VoidOrder},
         // the card payment at the terminal
-        {ccProcessing, {}, {}, Page, Listed, Quiet},
+        {ccProcessing, "CreditCardProcessingPage.qml"_L1, "CcProcessingPageState"_L1, Page, Listed, QuietWhileHeld},
         // the card holder's signature
-        {ccSignature, {}, {}, Page, Listed, CompleteCardPayment},
+        {ccSignature, "CreditCardSignaturePage.qml"_L1, "CcSignaturePageState"_L1, Page, Listed, CompleteCardPayment},
         // the receipt choice
         {receipt, {}, {}, Page, Listed, Ask},
         // the receipt by text or e-mail
         {textOrEmail, {}, {}, Page, Listed, Ask},
         // the card payment's completion
-        {ccPaymentComplete, {}, {}, Page, Listed, Ask},
+        {ccPaymentComplete, "CreditCardPaymentCompletePage.qml"_L1, "PaymentCompletePageState"_L1, Page, Listed, Ask},
         // a combo's options
         {comboOption, "ComboItemOptionPage.qml"_L1, {}, FromArgument, Unlisted, VoidOrder},
         // the QR-code wallet payment

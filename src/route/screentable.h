@@ -33,6 +33,9 @@ enum class Factory {
 enum class Idle {
     Ask, // the "Are you still there?" dialog, then the return
     Quiet, // the idle timer does nothing here
+    // Quiet while the screen holds the route (IdleActions::setHeldQuiet: the card screen while a
+    // sale runs); otherwise the return voids the guest's open order, as VoidOrder.
+    QuietWhileHeld,
     VoidOrder, // the return voids the guest's open order ("Customer left")
     CompleteCardPayment, // the return first completes the card payment without a signature
 };

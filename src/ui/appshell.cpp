@@ -130,7 +130,7 @@ void AppShell::stopIdleTimer()
 void AppShell::onIdleTimeout()
 {
     emit idleStateChanged();
-    if (Screens::idleOf(currentRoute()) == Screens::Idle::Quiet)
+    if (m_idleActions.isQuiet(currentRoute()))
         return;
     showIdle();
 }

@@ -9,7 +9,9 @@ void IdleActions::setAction(const QString &route, Action action)
 
 void IdleActions::installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment)
 {
-    for (const QString &route : Screens::routesWith(Screens::Idle::VoidOrder)) {
+    const QStringList voidRoutes =
+        Screens::routesWith(Screens::Idle::VoidOrder) + Screens::routesWith(Screens::Idle::QuietWhileHeld);
+    for (const QString &route : voidRoutes) {
         setAction(route, [startVoid]() -> QCoro::Task<> {
             startVoid();
             co_return;
@@ -17,6 +19,21 @@ void IdleActions::installOrderActions(std::function<void()> startVoid, std::func
     }
     for (const QString &route : Screens::routesWith(Screens::Idle::CompleteCardPayment))
         setAction(route, completeCardPayment);
+}
+
+bool IdleActions::isQuiet(const QString &route) const
+{
+    const Screens::Idle idle = Screens::idleOf(route);
+    return idle == Screens::Idle::Quiet || (idle == Screens::Idle::QuietWhileHeld && m_held.contains(route));
+}
+
+void IdleActions::setHeldQuiet(const QString &route, bool held)
+{
+    if (Screens::idleOf(route) != Screens::Idle::QuietWhileHeld)
+        return;
+    m_held.removeAll(route);
+    if (held)
+        m_held.append(route);
 }
 
 QCoro::Task<> IdleActions::run(const QString &route) const

@@ -28,9 +28,15 @@ public:
     // Idle::CompleteCardPayment route (awaited).
     void installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment);
 
+    // Whether the idle timer does nothing on the route now: an Idle::Quiet route always, an
+    // Idle::QuietWhileHeld route while its screen holds it (the card screen while a sale runs).
+    bool isQuiet(const QString &route) const;
+    void setHeldQuiet(const QString &route, bool held);
+
     // Runs the route's action, when it has one.
     QCoro::Task<> run(const QString &route) const;
 
 private:
     QHash<QString, Action> m_actions;
+    QStringList m_held;
 };

@@ -58,7 +58,6 @@ private slots:
     {
         QTest::addColumn<QString>("route");
         QTest::newRow("attract screen") << "/";
-        QTest::newRow("card processing") << "/ccProcessing";
         QTest::newRow("staff login") << "/login";
         QTest::newRow("QR-code payment") << "/qrcodePay";
     }
@@ -74,6 +73,23 @@ private slots:
         QCOMPARE(m_shell->navigator().depth(), 2);
     }
 
+    // The card screen holds the timer off only while its sale is in flight.
+    void cardScreenQuietWhileHeld()
+    {
+        m_shell->navigator().pushNamed(QStringLiteral("/ccProcessing"));
+        m_shell->idleActions().setHeldQuiet(QStringLiteral("/ccProcessing"), true);
+        m_shell->initializeTimer();
+        m_clock->advance(60s);
+        QVERIFY(!m_shell->askingIfIdle());
+        m_shell->idleActions().setHeldQuiet(QStringLiteral("/ccProcessing"), false);
+        m_shell->initializeTimer();
+        m_clock->advance(60s);
+        QVERIFY(m_shell->askingIfIdle());
+        // Only the card screen can be held.
+        m_shell->idleActions().setHeldQuiet(QStringLiteral("/menu"), true);
+        QVERIFY(!m_shell->idleActions().isQuiet(QStringLiteral("/menu")));
+    }
+
     void timeOutByRoute_data()
     {
         QTest::addColumn<QString>("route");
@@ -86,6 +102,7 @@ private slots:
         QTest::newRow("payment method") << "/paymentMethod" << 1 << 0;
         QTest::newRow("order review") << "/viewOrder" << 1 << 0;
         QTest::newRow("signature") << "/ccSignature" << 0 << 1;
+        QTest::newRow("card processing, no sale in flight") << "/ccProcessing" << 1 << 0;
         QTest::newRow("order type") << "/home" << 0 << 0;
         QTest::newRow("loyalty") << "/joinLoyalty" << 0 << 0;
         QTest::newRow("receipt") << "/receipt" << 0 << 0;

@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("root") << "/" << kLoginCheck;
         QTest::newRow("unknown name") << "/nowhere" << kLoginCheck;
         QTest::newRow("empty name") << "" << kLoginCheck;
-        QTest::newRow("screen of a later issue") << "/viewOrder" << kLoginCheck;
+        QTest::newRow("screen of a later issue") << "/paymentMethod" << kLoginCheck;
         QTest::newRow("argument route without its screen") << "/option" << kLoginCheck;
         QTest::newRow("loyalty, not built yet") << "/joinLoyalty" << kLoginCheck;
         QTest::newRow("staff login") << "/login" << kLoginPage;
@@ -209,7 +209,7 @@ private slots:
         QTest::newRow("QR-code payment") << "/qrcodePay";
         QTest::newRow("trailing slash") << "/home/";
         QTest::newRow("different case") << "/Login";
-        QTest::newRow("order review, not built yet") << "/viewOrder";
+        QTest::newRow("payment method, not built yet") << "/paymentMethod";
     }
     void notFound()
     {

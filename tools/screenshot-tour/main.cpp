@@ -14,9 +14,15 @@
 
 #include "core/clock.h"
 #include "kit/kitdialogs.h"
+#include "pages/ccprocessingpagestate.h"
+#include "pages/ccsignaturepad.h"
+#include "pages/ccsignaturepagestate.h"
 #include "optiontour.h"
 #include "pages/comboitemoptionpagestate.h"
 #include "pages/lanprobe.h"
+#include "pages/paymentcomplete.h"
+#include "pages/paymentmethodpagestate.h"
+#include "pages/tipinputpagestate.h"
 #include "pages/loginpagestate.h"
 #include "pages/menufooterstate.h"
 #include "pages/menupagestate.h"
@@ -28,6 +34,8 @@
 #include "pages/settingsstate.h"
 #include "pages/settingterminalpagestate.h"
 #include "pages/startpagestate.h"
+#include "pages/viewordernotestate.h"
+#include "pages/vieworderpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "route/screentable.h"
@@ -35,7 +43,10 @@
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
+#include "services/order/takingorderprovider.h"
+#include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
 #include "possimulator.h"
 #include "storecatalogue.h"
 #include "tourserver.h"
@@ -286,8 +297,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool realDisplay = qgetenv("QT_QPA_PLATFORM") != "offscreen";
-    // The application's touch keyboard, on a real display.
-    if (realDisplay && qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
+    // The application's touch keyboard: drawn on a real display, and offscreen for the pictures
+    // that show it (the order review's note dialog).
+    if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
     // Never the user's own settings.
     QTemporaryDir settingsDir;
@@ -590,6 +602,81 @@ int main(int argc, char *argv[])
     if (!showAttract())
         tour.fail("the attract screen did not show after the menu");
 
+    // The payment screens, in both languages, over an order of the tour's POS server: the card
+    // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up.
+    QTcpServer silentTerminal;
+    if (!silentTerminal.listen(kPosAddress, 5001))
+        tour.fail("cannot listen on the payment port");
+    QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+    QCoro::waitFor(SettingsProvider::instance().setSetting());
+    currentInitData()->tipsSetting = localApi::TipsSetting::fromJson(
+        rec::parse(R"({"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3})"));
+    SettingsProvider::instance().tipsSetting = localApi::TipsSetting::fromJson(rec::parse(
+        R"({"tipsThreshold":10,"isTipBeforeTax":true,"tip1Perc":10,"tip2Perc":15,"tip3Perc":18,"tip4Perc":20})"));
+    auto &selfOrder = *SettingsProvider::instance().selfOrderSetting;
+    selfOrder.displayCustomerName = true;
+    int step = 44;
+    const auto shot = [&](const char *name, const char *suffix) {
+        tour.shoot(QStringLiteral("%1-%2-%3").arg(step++).arg(QLatin1String(name), QLatin1String(suffix)));
+    };
+    for (const auto &[locale, suffix] : {std::pair{"en_US", "en"}, std::pair{"zh_CH", "zh"}}) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        selfOrder.acceptCashPmt = true;
+        selfOrder.acceptCitconPmt = false;
+        nav.pushNamedAndRemoveAll(QStringLiteral("/paymentMethod"));
+        shot("method-2-tiles", suffix);
+        selfOrder.acceptCashPmt = false;
+        selfOrder.acceptCitconPmt = true;
+        nav.pushNamedAndRemoveAll(QStringLiteral("/paymentMethod"));
+        shot("method-3-tiles", suffix);
+
+        nav.pushNamed(QStringLiteral("/tipInput"), TipInputPageState::route(TipInputPageState::kCreditCard));
+        settle();
+        if (TipInputPageState *tip = tour.find<TipInputPageState>())
+            tip->tipClick(1);
+        shot("tip-preset", suffix);
+        if (TipInputPageState *tip = tour.find<TipInputPageState>()) {
+            for (const char *digit : {"4", "5", "0"})
+                tip->numberClick(QString::fromLatin1(digit));
+        }
+        clock.advance(TipInputPageState::kListenerDelay);
+        shot("tip-keypad", suffix);
+        if (TipInputPageState *tip = tour.find<TipInputPageState>())
+            tip->confirmClick();
+        settle();
+        shot("card-processing", suffix);
+        clock.advance(TakingOrderProvider::kCardReceiveTimeout);
+        waitUntil([&] { return DialogNavigatorKey::isOpen(nav); });
+        shot("card-failure", suffix);
+        DialogNavigatorKey::close(nav);
+        shot("card-try-again", suffix);
+
+        nav.pushNamedAndRemoveAll(QStringLiteral("/ccSignature"));
+        settle();
+        if (CcSignaturePad *pad = tour.find<CcSignaturePad>()) {
+            QPolygonF stroke;
+            for (int x = 0; x <= 520; x += 8)
+                stroke << QPointF(140 + x, 170 - 70 * std::sin(x / 40.0) * std::exp(-x / 500.0));
+            pad->addStroke(stroke);
+            pad->addStroke(QPolygonF{{QPointF(560, 120), QPointF(600, 230), QPointF(640, 110)}});
+        }
+        shot("signature", suffix);
+        const int name = DialogHelper::showOn(nav, CcSignaturePageState::kNameDialog, {}, QColor(0, 0, 0, 138));
+        shot("name-dialog", suffix);
+        nav.remove(name);
+        const int charged = DialogHelper::showOn(nav, PaymentEnd::kCardChargedDialog,
+                                                 {{QStringLiteral("orderNumber"), QStringLiteral("A042")}},
+                                                 QColor(0, 0, 0, 138), true);
+        shot("card-charged", suffix);
+        nav.remove(charged);
+
+        nav.pushNamedAndRemoveAll(QStringLiteral("/cashPaymentComplete"));
+        shot("cash-complete", suffix);
+        nav.pushNamedAndRemoveAll(QStringLiteral("/ccPaymentComplete"));
+        shot("card-complete", suffix);
+    }
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+
     // The option screens, in both languages: the combo sections, size and modifier pages under the
     // item panel with a long summary, the minimum check's toast, the remove question and
     // "/combo-option".
@@ -637,9 +724,112 @@ int main(int argc, char *argv[])
     }
     Translator::instance().setLocale(QStringLiteral("en_US"));
 
-    // The shared controls, with the store's advertisement bands.
+    // The order review and the shared controls, with the store's advertisement bands.
     server.setWithAdvertisements(true);
     QCoro::waitFor(SettingsProvider::instance().setSetting());
+    // The order review under the store's top band: a long order (and scrolled to its end), a
+    // promotion code applied and one refused, the note dialog with the touch keyboard and the
+    // remove question, in both languages. The menu's names and pictures are what the menu
+    // screen's load would have left.
+    {
+        const QList<std::tuple<int, const char *, const char *>> names = {
+            {301, "Beef noodle soup", "牛肉面"}, {302, "Lunch set", "午餐套餐"}, {303, "Dan dan noodles", "担担面"},
+            {304, "Pork dumplings", "猪肉饺子"}, {305, "Bubble tea", "珍珠奶茶"}, {306, "Wonton soup", "馄饨汤"},
+            {307, "Spring rolls", "春卷"}, {308, "Scallion pancake", "葱油饼"}, {309, "Fried rice", "炒饭"},
+            {310, "Steamed buns", "包子"}, {311, "Kids set", "儿童套餐"}, {312, "Sesame balls", "芝麻球"},
+            {601, "Iced lemon tea", "冻柠茶"}, {602, "Spicy wontons", "红油抄手"}};
+        std::vector<localApi::MenuItem> items;
+        std::vector<localApi::Image> images;
+        const QColor palette[] = {QColor(0x056584), QColor(0x8A4B2A), QColor(0x4A4A4A), QColor(0x2389A9)};
+        for (const auto &[id, english, chinese] : names) {
+            GlobalHelper::menuItemNameList[QString::number(id)] = {{QStringLiteral("1"), QString::fromUtf8(english)},
+                                                                   {QStringLiteral("2"), QString::fromUtf8(chinese)}};
+            if (id % 4 == 3)
+                continue; // a few items have no picture: the company logo stands in
+            images.push_back(localApi::Image{.id = id, .imageUrl = makePicture(folder, QString::fromUtf8(english), {480, 360},
+                                                                               palette[id % 4], QColor(0x6CBEBF))});
+            items.push_back(localApi::MenuItem{.id = id, .imageID = id});
+        }
+        for (const auto &[id, english, chinese] :
+             QList<std::tuple<int, const char *, const char *>>{{41, "Large", "大"}, {42, "Regular", "中"}})
+            GlobalHelper::variantsNameList[QString::number(id)] = {{QStringLiteral("1"), QString::fromUtf8(english)},
+                                                                   {QStringLiteral("2"), QString::fromUtf8(chinese)}};
+        for (const auto &[id, english, chinese] : QList<std::tuple<int, const char *, const char *>>{
+                 {501, "Extra beef", "加牛肉"}, {502, "Soft-boiled egg", "溏心蛋"}, {503, "Less oil (light)", "少油"},
+                 {504, "Pearls", "珍珠"}, {505, "Less ice", "少冰"}, {506, "Extra sugar", "加糖"}})
+            GlobalHelper::modifierItemNameList[QString::number(id)] = {{QStringLiteral("1"), QString::fromUtf8(english)},
+                                                                       {QStringLiteral("2"), QString::fromUtf8(chinese)}};
+        MyOrderProvider::instance().menuItems = items;
+        MyOrderProvider::instance().setImages(images);
+        SpUtil::putString(SettingsKeys::logoUrl, storePictures.logo);
+        SpUtil::putString(SettingsKeys::onlineOrderServer, QStringLiteral("http://%1:5000/").arg(kPosAddress.toString()));
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+    }
+    for (const auto &[locale, suffix] : {std::pair{"en_US", "en"}, std::pair{"zh_CH", "zh"}}) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        QCoro::waitFor(TakingOrderProvider::instance().removePromoCode());
+        nav.pushNamedAndRemoveAll(QStringLiteral("/viewOrder"));
+        ViewOrderPageState *review = nullptr;
+        if (!waitUntil([&] {
+                review = tour.find<ViewOrderPageState>();
+                return review && review->promotion()->available();
+            })) {
+            tour.fail("the order review did not show its promotion code entry");
+            continue;
+        }
+        const QString tail = QStringLiteral("-") + QString::fromLatin1(suffix);
+        // The pictures of the lines in view, loaded (or failed) before each picture is taken.
+        const auto picturesSettled = [&] {
+            QList<QQuickItem *> pictures;
+            std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("linePicture") && item->isVisible())
+                    pictures << item;
+                for (QQuickItem *child : item->childItems())
+                    collect(child);
+            };
+            collect(view.rootObject());
+            return std::all_of(pictures.begin(), pictures.end(), [](QQuickItem *p) {
+                return p->property("loaded").toBool() || p->property("failed").toBool();
+            });
+        };
+        waitUntil(picturesSettled, 2000);
+        tour.shoot(QStringLiteral("38-review") + tail);
+        if (auto *list = findNamed(view.rootObject(), QStringLiteral("orderLines"))) {
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            settle();
+            waitUntil(picturesSettled, 2000);
+            tour.shoot(QStringLiteral("39-review-scrolled") + tail);
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        }
+        review->promotion()->setCode(QStringLiteral("save10"));
+        QCoro::waitFor(review->promotion()->runAction());
+        tour.shoot(QStringLiteral("40-review-promotion") + tail);
+        QCoro::waitFor(review->promotion()->runAction());
+        review->promotion()->setCode(QStringLiteral("WELCOME"));
+        QCoro::waitFor(review->promotion()->runAction());
+        tour.shoot(QStringLiteral("41-review-promotion-refused") + tail);
+        LoadingView::instance().reset();
+        shell.setVirtualKeyboard(true);
+        review->commentClick(QStringLiteral("T1"));
+        settle();
+        if (auto *field = findNamed(view.rootObject(), QStringLiteral("noteField"))) {
+            field->forceActiveFocus();
+            if (auto *note = qobject_cast<ViewOrderNoteState *>(
+                    nav.keyedDialog() ? nav.keyedDialog()->properties.value(QStringLiteral("dialogState")).value<QObject *>()
+                                      : nullptr))
+                note->fieldTapped();
+        }
+        waitUntil([] { return TouchKeyboard::instance().isVisible(); }, 2000);
+        tour.shoot(QStringLiteral("42-review-note") + tail);
+        DialogNavigatorKey::close(nav);
+        shell.setVirtualKeyboard(realDisplay);
+        settle();
+        review->deleteClick(QStringLiteral("T2"));
+        tour.shoot(QStringLiteral("43-review-remove") + tail);
+        DialogNavigatorKey::close(nav);
+    }
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+
     view.setSource(QUrl(QStringLiteral("qrc:/tour/ControlsSheet.qml")));
     if (!view.rootObject())
         return 1;
@@ -661,5 +851,5 @@ int main(int argc, char *argv[])
     nav.remove(counter);
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 44 + (realDisplay ? 1 : 0) ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 80 + (realDisplay ? 1 : 0) ? 0 : 1;
 }

@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
+
+#include <cmath>
 
 TourServer::TourServer(Pictures pictures) : m_pictures(std::move(pictures))
 {
@@ -14,9 +17,102 @@ TourServer::TourServer(Pictures pictures) : m_pictures(std::move(pictures))
     m_server.route(QStringLiteral("/api/Data/terminal"), [] {
         return QHttpServerResponse("text/plain", "\"Kiosk 1\"");
     });
+    // The guest's order, as the order service answers its opening (the payment screens' pictures).
+    m_server.route(QStringLiteral("/api/Order"), QHttpServerRequest::Method::Post, [] {
+        const QJsonObject line{{"id", "L1"}, {"itemName", "Beef noodle soup"}, {"qty", 2}, {"price", 10.0}};
+        const QJsonObject order{{"id", "0123456789ABCDEF-7"}, {"sequenceNumber", 42}, {"orderNumber", "A042"},
+                                {"orderType", "to go"}, {"orderStatus", "open"}, {"totalAmount", 21.5},
+                                {"subtotalAmount", 20.0}, {"totalTaxAmount", 1.5}, {"balance", 21.5},
+                                {"seatList", QJsonArray{QJsonObject{{"detailsList", QJsonArray{line}}}}}};
+        return QHttpServerResponse("application/json", QJsonDocument(order).toJson(QJsonDocument::Compact));
+    });
     m_server.route(QStringLiteral("/api/Log/<arg>"), [](const QString &) {
         return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
     });
+    m_server.route(QStringLiteral("/api/Order"), [] { return QHttpServerResponse("application/json", reviewOrder(false)); });
+    m_server.route(QStringLiteral("/v2/Promotion"), [](const QHttpServerRequest &request) {
+        if (request.method() == QHttpServerRequest::Method::Delete)
+            return QHttpServerResponse("application/json", reviewOrder(false));
+        if (request.query().queryItemValue(QStringLiteral("code")) == QLatin1String("SAVE10"))
+            return QHttpServerResponse("application/json", reviewOrder(true));
+        return QHttpServerResponse("text/plain", "This promotion code is not valid.",
+                                   QHttpServerResponse::StatusCode::BadRequest);
+    });
+    m_server.route(QStringLiteral("/online-order/promotion/codeAvailable/<arg>/<arg>"), [](const QString &, const QString &) {
+        return QHttpServerResponse("application/json", "true");
+    });
+}
+
+QByteArray TourServer::reviewOrder(bool promoted)
+{
+    struct Line
+    {
+        int item;
+        int size; // 0: none
+        int quantity;
+        double price;
+        QList<std::pair<int, int>> modifiers; // id, quantity
+        QList<std::pair<int, int>> combo; // menu item, quantity
+        const char *note;
+    };
+    const QList<Line> lines = {
+        {301, 41, 2, 25.80, {{501, 1}, {502, 2}}, {}, "no coriander"},
+        {302, 0, 1, 9.90, {}, {{601, 1}, {602, 2}}, ""},
+        {303, 42, 1, 14.50, {{503, 1}}, {}, ""},
+        {304, 0, 3, 16.50, {}, {}, "extra spicy, please"},
+        {305, 0, 1, 6.80, {{504, 1}, {505, 1}, {506, 3}}, {}, ""},
+        {306, 41, 1, 11.20, {}, {}, ""},
+        {307, 0, 2, 9.00, {}, {}, ""},
+        {308, 0, 1, 5.50, {{501, 1}}, {}, "sauce on the side"},
+        {309, 42, 1, 7.90, {}, {}, ""},
+        {310, 0, 4, 14.00, {}, {}, ""},
+        {311, 0, 1, 12.80, {}, {{601, 1}}, ""},
+        {312, 0, 2, 8.40, {{502, 1}}, {}, ""},
+    };
+    QJsonArray details;
+    double subtotal = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line &l = lines[i];
+        QJsonArray modifiers;
+        for (const auto &[id, quantity] : l.modifiers)
+            modifiers.append(QJsonObject{{"modifierItemID", id}, {"quantity", quantity}});
+        QJsonArray combo;
+        for (const auto &[item, quantity] : l.combo)
+            combo.append(QJsonObject{{"menuItemID", item}, {"quantity", quantity}, {"price", 0.0}});
+        QJsonObject line{{"id", QStringLiteral("T%1").arg(i + 1)},
+                         {"menuItemID", l.item},
+                         {"quantity", l.quantity},
+                         {"subtotalAmount", l.price},
+                         {"modifierList", modifiers},
+                         {"comboDetailsList", combo}};
+        if (l.size)
+            line.insert("variantID", l.size);
+        if (*l.note)
+            line.insert("note", QString::fromUtf8(l.note));
+        if (promoted) {
+            const double off = std::round(l.price * 10) / 100;
+            line.insert("promotionList", QJsonArray{QJsonObject{{"name", "Save 10%"}, {"amount", off}}});
+        }
+        details.append(line);
+        subtotal += l.price;
+    }
+    const double discount = promoted ? std::round(subtotal * 10) / 100 : 0.0;
+    const double tax = std::round((subtotal - discount) * 8) / 100;
+    QJsonObject order{{"id", "0123456789ABCDEF-7"},
+                      {"sequenceNumber", 17},
+                      {"orderType", "to go"},
+                      {"orderStatus", "open"},
+                      {"subtotalAmount", subtotal},
+                      {"totalDiscountAmount", discount},
+                      {"totalTaxAmount", tax},
+                      {"totalAmount", std::round((subtotal - discount + tax) * 100) / 100},
+                      {"taxList", QJsonArray{QJsonObject{{"name", "Sales tax"}, {"amount", tax}}}},
+                      {"seatList", QJsonArray{QJsonObject{{"seat", 0}, {"detailsList", details}}}}};
+    if (promoted) {
+        order.insert("promotionCode", "SAVE10");
+        order.insert("promotionList", QJsonArray{QJsonObject{{"name", "Save 10%"}, {"amount", discount}}});
+    }
+    return QJsonDocument(order).toJson(QJsonDocument::Compact);
 }
 
 bool TourServer::listen(const QHostAddress &address)

@@ -28,6 +28,11 @@ public:
 
     void setWithAdvertisements(bool on) { m_withAdvertisements = on; }
 
+    // The guest's order of the review's pictures: a dozen lines (menu items 301 to 312, sizes 41
+    // and 42, modifiers 501 to 506, combo picks 601 and 602). The code "SAVE10" takes 10 % off;
+    // any other code is refused. The online-ordering service's promotion check answers true.
+    static QByteArray reviewOrder(bool promoted);
+
 private:
     QByteArray storeData() const;
 

@@ -1,0 +1,93 @@
+import QtQuick
+import Kiosk
+import "../components"
+import "../widgets"
+
+// The cash completion screen ("/cashPaymentComplete"): the amount to pay at the counter, the
+// order-number ticket, and "done".
+Rectangle {
+    id: page
+    color: "white"
+
+    PaymentCompletePageState {
+        id: pageState
+    }
+
+    TopAd {
+        id: topAd
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    BottomAd {
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    Column {
+        anchors.top: topAd.bottom
+        width: page.width
+
+        Item { width: 1; height: 136 }
+        TopTotalView {
+            objectName: "banner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            total: pageState.cashTotal
+        }
+        Item { width: 1; height: 20 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 820
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr("cashComplete.completeWarning")
+            font.pixelSize: 42
+            font.weight: Font.DemiBold
+            color: Theme.textSelection
+        }
+        Item { width: 1; height: 10 }
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 624
+            height: 524
+            source: "qrc:/assets/images/slipNumber.png"
+            Rectangle {
+                anchors.centerIn: parent
+                width: 280
+                height: 160
+                color: "white"
+                Column {
+                    anchors.centerIn: parent
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("cashComplete.orderNumber")
+                        font.pixelSize: 25
+                        font.weight: Font.Bold
+                        color: Theme.primary
+                    }
+                    Text {
+                        objectName: "orderNumber"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: pageState.orderNumber
+                        font.pixelSize: 90
+                        font.weight: Font.Black
+                        color: Theme.secondary
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 100 }
+        KioskButton {
+            objectName: "doneButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 284
+            height: 80
+            radius: 8
+            text: qsTr("done")
+            onTap: pageState.doneClick()
+        }
+        Item { width: 1; height: 120 }
+        PoweredByZOVTRA {
+            width: page.width
+        }
+    }
+}

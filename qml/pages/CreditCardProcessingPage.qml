@@ -1,0 +1,96 @@
+import QtQuick
+import Kiosk
+import "../components"
+import "../widgets"
+
+// The card screen ("/ccProcessing"): the sale starts once the page is shown; after a failure,
+// "back" and "try again".
+Rectangle {
+    id: page
+    color: "white"
+
+    CcProcessingPageState {
+        id: pageState
+    }
+    Component.onCompleted: pageState.start()
+
+    TopAd {
+        id: topAd
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    BottomAd {
+        id: bottomAd
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    Column {
+        anchors.top: topAd.bottom
+        width: page.width
+
+        Item { width: 1; height: 50 }
+        TopTotalView {
+            objectName: "banner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            total: pageState.bannerTotal
+        }
+        Item { width: 1; height: 36 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("ccProcessing.processingTitle")
+            font.pixelSize: 42
+            font.weight: Font.DemiBold
+            color: Theme.textSelection
+        }
+        Item { width: 1; height: 36 }
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 570
+            height: 570
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/assets/images/ccMachine.png"
+        }
+        Item { width: 1; height: 60 }
+        Item {
+            width: page.width
+            height: 100
+            ProgressRing {
+                objectName: "progress"
+                anchors.centerIn: parent
+                visible: pageState.processing
+            }
+            Row {
+                objectName: "failureButtons"
+                anchors.centerIn: parent
+                visible: !pageState.processing
+                spacing: 30
+                KioskButton {
+                    objectName: "backButton"
+                    width: 284
+                    height: 80
+                    color: Theme.white
+                    borderColor: Theme.black
+                    borderWidth: 1
+                    textColor: Theme.textSelection
+                    fontWeight: Font.Bold
+                    text: qsTr("back")
+                    onTap: pageState.backClick()
+                }
+                KioskButton {
+                    objectName: "tryAgainButton"
+                    width: 284
+                    height: 80
+                    radius: 8
+                    color: Theme.darkPrimary
+                    text: qsTr("ccProcessing.tryAgain")
+                    onTap: pageState.tryAgainClick()
+                }
+            }
+        }
+        Item { width: 1; height: 120 }
+        PoweredByZOVTRA {
+            width: page.width
+        }
+    }
+}

@@ -1,0 +1,119 @@
+#include "ccprocessingpagestate.h"
+
+#include "paymentcomplete.h"
+#include "route/navigator.h"
+#include "route/routenames.h"
+#include "services/logging/logservice.h"
+#include "services/order/takingorderprovider.h"
+#include "services/settings/globalhelper.h"
+#include "tipinputpagestate.h"
+#include "ui/appshell.h"
+#include "ui/dialoghelper.h"
+
+#include <QPointer>
+
+namespace {
+const QColor kBarrier(0, 0, 0, 138);
+} // namespace
+
+CcProcessingPageState::CcProcessingPageState(QObject *parent) : QObject(parent)
+{
+}
+
+CcProcessingPageState::~CcProcessingPageState()
+{
+    holdIdle(false);
+}
+
+double CcProcessingPageState::bannerTotal() const
+{
+    const auto &provider = TakingOrderProvider::instance();
+    return provider.order().totalAmount.value_or(0) + provider.ccSurchargeAmount() + GlobalHelper::tip();
+}
+
+void CcProcessingPageState::setProcessing(bool processing)
+{
+    m_processing = processing;
+    holdIdle(processing);
+    emit processingChanged();
+}
+
+void CcProcessingPageState::holdIdle(bool held)
+{
+    if (AppShell *shell = AppShell::current()) {
+        shell->idleActions().setHeldQuiet(RouteNames::ccProcessing, held);
+        // The timer may have run out during the sale, when it did nothing; a guest who walks away
+        // from the failure is asked after a full minute.
+        if (!held && !m_left && !shell->idleTimerActive() && !shell->askingIfIdle())
+            shell->initializeTimer();
+    }
+}
+
+void CcProcessingPageState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    swipeCreditCard();
+}
+
+void CcProcessingPageState::tryAgainClick()
+{
+    if (m_processing || m_left)
+        return;
+    ++m_failureCount;
+    emit processingChanged();
+    swipeCreditCard();
+}
+
+void CcProcessingPageState::backClick()
+{
+    AppShell *shell = AppShell::current();
+    if (!shell || m_processing || m_left)
+        return;
+    m_left = true;
+    shell->navigator().popAndPushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
+}
+
+QCoro::Task<> CcProcessingPageState::swipeCreditCard()
+{
+    QPointer<CcProcessingPageState> self(this);
+    setProcessing(true);
+    const PaymentProcessResult result = co_await TakingOrderProvider::instance().makeCreditCardPayment();
+    if (!self)
+        co_return;
+    AppShell *shell = AppShell::current();
+    if (result.succeeded()) {
+        // The signature screen is pushed before the idle hold ends, so the timer never sees a
+        // finished sale on this route.
+        m_left = true;
+        if (shell)
+            shell->navigator().pushNamed(RouteNames::ccSignature);
+        setProcessing(false);
+        co_return;
+    }
+    const int before = m_failureCount++;
+    if (before >= 3) {
+        // The order goes to the counter, printed and later unlocked: an idle time-out must not void
+        // it while the guest reads where to pay, so the screen stays held until "ok".
+        m_left = true;
+        m_processing = false;
+        emit processingChanged();
+        co_await switchToCashPayment();
+        co_return;
+    }
+    setProcessing(false);
+    if (shell)
+        DialogHelper::showOn(shell->navigator(), kFailureDialog,
+                             {{QStringLiteral("message"), result.message.value_or(QString())}}, kBarrier, true);
+}
+
+QCoro::Task<> CcProcessingPageState::switchToCashPayment()
+{
+    LogService::info(QString::fromLatin1(kSwitchToCashLog));
+    AppShell *shell = AppShell::current();
+    if (!shell)
+        co_return;
+    const orderApiV2::Order order = TakingOrderProvider::instance().order();
+    co_await PaymentEnd::sendToCounter(shell->navigator(), order, PaymentEnd::orderNumber(order));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The card screen ("/ccProcessing"): the sale on the store's terminal starts as soon as the screen
+// is shown. An approved sale goes on to the signature; a failed one shows its message and waits for
+// "back" (to a fresh tip screen) or "try again". The failure count rises with every failed sale and
+// with every "try again", so the third failed sale of one visit ends the card payment: the order is
+// printed, the guest is sent to the counter, and after "ok" the order is unlocked and the kiosk
+// returns to "/" in English.
+//
+// The idle timer leaves the screen alone only while a sale is in flight. A guest who walks away
+// from a failed sale is asked like on any other screen, and the time-out voids the order.
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+class CcProcessingPageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool processing READ processing NOTIFY processingChanged)
+    Q_PROPERTY(int failureCount READ failureCount NOTIFY processingChanged)
+    Q_PROPERTY(double bannerTotal READ bannerTotal CONSTANT)
+public:
+    static inline const QUrl kFailureDialog{QStringLiteral("qrc:/qml/dialogs/CardFailureDialog.qml")};
+    static constexpr auto kSwitchToCashLog = "Credit card payment failed change to cash payment automatically";
+
+    explicit CcProcessingPageState(QObject *parent = nullptr);
+    ~CcProcessingPageState() override;
+
+    bool processing() const { return m_processing; }
+    int failureCount() const { return m_failureCount; }
+    // The order's total, the card surcharge and the stored tip.
+    double bannerTotal() const;
+
+    // The first sale; QML calls it once the page is shown.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void tryAgainClick();
+    Q_INVOKABLE void backClick();
+
+    QCoro::Task<> swipeCreditCard();
+
+signals:
+    void processingChanged();
+
+private:
+    void setProcessing(bool processing);
+    void holdIdle(bool held);
+    QCoro::Task<> switchToCashPayment();
+
+    int m_failureCount = 0;
+    bool m_processing = true;
+    bool m_started = false;
+    bool m_left = false;
+};

@@ -1,0 +1,86 @@
+#include "paymentcomplete.h"
+
+#include "kit/kitdialogs.h"
+#include "route/navigator.h"
+#include "route/routenames.h"
+#include "services/order/takeownservice.h"
+#include "services/order/takingorderprovider.h"
+#include "services/print/printservice.h"
+#include "ui/appshell.h"
+#include "ui/dialoghelper.h"
+#include "ui/translator.h"
+
+#include <QPointer>
+
+namespace PaymentEnd {
+
+namespace {
+
+const QColor kBarrier(0, 0, 0, 138);
+
+QCoro::Task<> afterOk(QPointer<Navigator> navigator, int dialog)
+{
+    const QVariant result = co_await navigator->popped(dialog);
+    if (!navigator || result.toString() != QLatin1String("ok"))
+        co_return;
+    TakeOwnService::unlockOrder();
+    backToStart(*navigator);
+}
+
+} // namespace
+
+void backToStart(Navigator &navigator)
+{
+    navigator.pushNamedAndRemoveAll(RouteNames::root);
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+}
+
+QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QString number)
+{
+    PrintService::printOrder(std::move(order));
+    co_await afterOk(&navigator, KitDialogs::openPayAtCounter(navigator, number));
+}
+
+QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order)
+{
+    const QString number = orderNumber(order);
+    PrintService::printOrder(std::move(order));
+    const int dialog =
+        DialogHelper::showOn(navigator, kCardChargedDialog, {{QStringLiteral("orderNumber"), number}}, kBarrier, true);
+    co_await afterOk(&navigator, dialog);
+}
+
+QString orderNumber(const orderApiV2::Order &order)
+{
+    return order.orderNumber.value_or(QString());
+}
+
+QString sequenceNumber(const orderApiV2::Order &order)
+{
+    return order.sequenceNumber ? QString::number(*order.sequenceNumber) : QString();
+}
+
+} // namespace PaymentEnd
+
+PaymentCompletePageState::PaymentCompletePageState(QObject *parent) : QObject(parent)
+{
+    connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this,
+            &PaymentCompletePageState::orderChanged);
+}
+
+QString PaymentCompletePageState::orderNumber() const
+{
+    return PaymentEnd::orderNumber(TakingOrderProvider::instance().order());
+}
+
+double PaymentCompletePageState::cashTotal() const
+{
+    const auto &provider = TakingOrderProvider::instance();
+    return provider.order().totalAmount.value_or(0) - provider.cashDiscountAmount();
+}
+
+void PaymentCompletePageState::doneClick()
+{
+    if (AppShell *shell = AppShell::current())
+        PaymentEnd::backToStart(shell->navigator());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// How the payment screens end an order, and the two completion screens ("/cashPaymentComplete",
+// "/ccPaymentComplete").
+//
+// Every end of an order leaves the kiosk on "/" with every other route removed and in English. When
+// a payment cannot be completed at the kiosk the order is printed for the counter, the guest is told
+// where to go (the pay-at-the-counter dialog, or the charged-card dialog when the terminal took the
+// money but the sale could not be recorded), and after "ok" the order is unlocked before the return,
+// so the counter can take it over.
+
+#include "records/orderApiV2.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+class Navigator;
+
+namespace PaymentEnd {
+
+inline const QUrl kCardChargedDialog{QStringLiteral("qrc:/qml/dialogs/CardChargedDialog.qml")};
+
+// "/" with every other route removed, then the kiosk in English.
+void backToStart(Navigator &navigator);
+
+// The printed order and the pay-at-the-counter dialog with this number; after its "ok" the order is
+// unlocked (started, not awaited) and the kiosk goes back to the start. Any other close of the
+// dialog (the idle handling's) does nothing here.
+QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QString number);
+
+// The same after a card sale that was charged but could not be recorded: the dialog says the card
+// was charged and asks the guest to show the receipt at the counter.
+QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order);
+
+// The order's number as the screens show it ("" when the order has none).
+QString orderNumber(const orderApiV2::Order &order);
+QString sequenceNumber(const orderApiV2::Order &order);
+
+} // namespace PaymentEnd
+
+// Both completion screens: the order number, the cash screen's amount to pay, and "done".
+class PaymentCompletePageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString orderNumber READ orderNumber NOTIFY orderChanged)
+    Q_PROPERTY(double cashTotal READ cashTotal NOTIFY orderChanged)
+public:
+    explicit PaymentCompletePageState(QObject *parent = nullptr);
+
+    QString orderNumber() const;
+    // What the guest pays at the counter: the total less the cash discount last worked out.
+    double cashTotal() const;
+
+    Q_INVOKABLE void doneClick();
+
+signals:
+    void orderChanged();
+};

@@ -1,0 +1,122 @@
+#include "paymentmethodpagestate.h"
+
+#include "kit/formats.h"
+#include "paymentcomplete.h"
+#include "route/navigator.h"
+#include "route/routenames.h"
+#include "services/order/takingorderprovider.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "tipinputpagestate.h"
+#include "ui/appshell.h"
+#include "ui/loadingview.h"
+
+#include <QPointer>
+
+namespace {
+
+qint64 adjustmentType()
+{
+    const auto &data = currentInitData();
+    if (!data || !data->tipsSetting)
+        return 2;
+    return data->tipsSetting->paymentAdjustmentType.value_or(2);
+}
+
+} // namespace
+
+PaymentMethodPageState::PaymentMethodPageState(QObject *parent) : QObject(parent)
+{
+    connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &PaymentMethodPageState::rebuild);
+    rebuild();
+}
+
+void PaymentMethodPageState::rebuild()
+{
+    auto &provider = TakingOrderProvider::instance();
+    const auto &setting = SettingsProvider::instance().selfOrderSetting;
+    // Without a self-order setting the kiosk offers what every store takes: the card.
+    m_acceptCash = setting && setting->acceptCashPmt.value_or(false);
+    m_acceptWallet = setting && setting->acceptCitconPmt.value_or(false);
+    m_total = provider.order().totalAmount.value_or(0);
+
+    m_adjustmentShown = adjustmentType() != 2;
+    m_adjustmentText.clear();
+    m_cardAmountText.clear();
+    m_cashAmountText.clear();
+    // Worked out on every rebuild, also without an adjustment, so the amounts the later screens read
+    // belong to this order.
+    const auto adjustment = provider.discountOrCharge();
+    if (m_adjustmentShown) {
+        m_adjustmentText = adjustment.name + QStringLiteral(": ") + Formats::currency(adjustment.amount);
+        m_cardAmountText = Formats::currency(m_total + provider.ccSurchargeAmount());
+        m_cashAmountText = Formats::currency(m_total - provider.cashDiscountAmount());
+    }
+    emit rebuilt();
+}
+
+void PaymentMethodPageState::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void PaymentMethodPageState::openTipInput(const QString &paymentType)
+{
+    AppShell *shell = AppShell::current();
+    if (!shell || m_busy || m_left)
+        return;
+    m_left = true;
+    shell->navigator().pushNamed(RouteNames::tipInput, TipInputPageState::route(paymentType));
+}
+
+void PaymentMethodPageState::creditCardClick()
+{
+    openTipInput(TipInputPageState::kCreditCard);
+}
+
+void PaymentMethodPageState::qrcodeClick()
+{
+    openTipInput(TipInputPageState::kQrcode);
+}
+
+void PaymentMethodPageState::backClick()
+{
+    AppShell *shell = AppShell::current();
+    if (!shell || m_busy || m_left)
+        return;
+    m_left = true;
+    shell->navigator().popAndPushNamed(RouteNames::viewOrder);
+}
+
+void PaymentMethodPageState::cashPaymentClick()
+{
+    if (m_busy || m_left)
+        return;
+    cashPayment();
+}
+
+QCoro::Task<> PaymentMethodPageState::cashPayment()
+{
+    QPointer<PaymentMethodPageState> self(this);
+    QPointer<AppShell> shell(AppShell::current());
+    setBusy(true);
+    LoadingView::show(QString::fromLatin1(kLoadingText));
+    auto &provider = TakingOrderProvider::instance();
+    const auto &setting = SettingsProvider::instance().selfOrderSetting;
+    const bool toKitchen = setting && setting->directSendKitchen.value_or(false);
+    const bool placed = co_await provider.makePayment(provider.amountDue(), toKitchen);
+    LoadingView::dismiss();
+    if (!self || !shell)
+        co_return;
+    m_left = true;
+    setBusy(false);
+    if (placed) {
+        shell->navigator().pushNamed(RouteNames::cashPaymentComplete);
+        co_return;
+    }
+    const orderApiV2::Order order = provider.order();
+    co_await PaymentEnd::sendToCounter(shell->navigator(), order, PaymentEnd::sequenceNumber(order));
+}

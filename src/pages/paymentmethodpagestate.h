@@ -1,0 +1,81 @@
+#pragma once
+
+// The payment method screen ("/paymentMethod"): card, cash and the two QR wallets, with the card
+// surcharge or cash discount of the store's tips setting.
+//
+// Every rebuild (the screen's first build and every change of the current order) works the
+// adjustment out again through TakingOrderProvider::discountOrCharge before the tile amounts are
+// read, so they always match the current order. The cash tile places the order as a cash order
+// behind the blocking "loading..." overlay; when that fails, the order is printed and the guest is
+// sent to the counter with the order's sequence number.
+//
+// One tap, one action: a second tap on a tile, or on back, while the first is still being acted on
+// is ignored.
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+#include <QVariantMap>
+
+#include <QCoroTask>
+
+class PaymentMethodPageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double total READ total NOTIFY rebuilt)
+    Q_PROPERTY(bool acceptCash READ acceptCash NOTIFY rebuilt)
+    Q_PROPERTY(bool acceptWallet READ acceptWallet NOTIFY rebuilt)
+    Q_PROPERTY(int columns READ columns NOTIFY rebuilt)
+    Q_PROPERTY(int gridWidth READ gridWidth NOTIFY rebuilt)
+    Q_PROPERTY(bool adjustmentShown READ adjustmentShown NOTIFY rebuilt)
+    Q_PROPERTY(QString adjustmentText READ adjustmentText NOTIFY rebuilt)
+    Q_PROPERTY(QString cardAmountText READ cardAmountText NOTIFY rebuilt)
+    Q_PROPERTY(QString cashAmountText READ cashAmountText NOTIFY rebuilt)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+public:
+    static constexpr auto kLoadingText = "loading...";
+
+    explicit PaymentMethodPageState(QObject *parent = nullptr);
+
+    double total() const { return m_total; }
+    bool acceptCash() const { return m_acceptCash; }
+    bool acceptWallet() const { return m_acceptWallet; }
+    // 2 columns in a 700-point grid with cash, else 3 as wide as the screen.
+    int columns() const { return m_acceptCash ? 2 : 3; }
+    int gridWidth() const { return m_acceptCash ? 700 : 1080; }
+    // Type 0 (card surcharge) and 1 (cash discount) apply; 2 or none do not.
+    bool adjustmentShown() const { return m_adjustmentShown; }
+    QString adjustmentText() const { return m_adjustmentText; }
+    QString cardAmountText() const { return m_cardAmountText; }
+    QString cashAmountText() const { return m_cashAmountText; }
+    bool busy() const { return m_busy; }
+
+    // Reads the settings and the order again and works the adjustment out.
+    Q_INVOKABLE void rebuild();
+
+    Q_INVOKABLE void creditCardClick();
+    Q_INVOKABLE void qrcodeClick();
+    Q_INVOKABLE void cashPaymentClick();
+    Q_INVOKABLE void backClick();
+
+    QCoro::Task<> cashPayment();
+
+signals:
+    void rebuilt();
+    void busyChanged();
+
+private:
+    void setBusy(bool busy);
+    void openTipInput(const QString &paymentType);
+
+    double m_total = 0;
+    bool m_acceptCash = false;
+    bool m_acceptWallet = false;
+    bool m_adjustmentShown = false;
+    QString m_adjustmentText;
+    QString m_cardAmountText;
+    QString m_cashAmountText;
+    bool m_busy = false;
+    bool m_left = false;
+};

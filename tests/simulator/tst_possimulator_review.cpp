@@ -1,0 +1,179 @@
+// The order review against the POS simulator: a guest reviews an order of several items, raises a
+// quantity, notes a line, applies the code SAVE10 and sees its row, removes a line and checks out
+// with card payment off, which places a cash order (to the kitchen first). What the simulator then
+// holds, and the requests it received, are checked.
+
+#include "tst_possimulator_support.h"
+
+#include "paymentservice.h"
+
+#include "pages/vieworderline.h"
+#include "pages/viewordernotestate.h"
+#include "pages/vieworderpagestate.h"
+#include "route/navigator.h"
+#include "route/routenames.h"
+#include "services/order/takingorderprovider.h"
+#include "services/settings/settingskeys.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "support/testsettings.h"
+#include "ui/appshell.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace simtest;
+
+class TestPosSimulatorReview : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<possim::PosSimulator> m_sim;
+    std::unique_ptr<AppShell> m_shell;
+
+    TakingOrderProvider &provider() { return TakingOrderProvider::instance(); }
+
+    QStringList callsSince(qsizetype from) const
+    {
+        QStringList list;
+        const auto &log = m_sim->requests();
+        for (qsizetype i = from; i < log.size(); ++i) {
+            if (log[i].target->startsWith(QLatin1String("/api/Log/")))
+                continue; // log lines are sent and not awaited: they come in any order
+            list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
+        }
+        return list;
+    }
+
+    const Navigator::Route *topDialog() const
+    {
+        const auto top = m_shell->navigator().keyedDialog();
+        for (const Navigator::Route &r : m_shell->navigator().routes()) {
+            if (top && r.id == top->id)
+                return &r;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        QString error;
+        m_sim = startSimulator(110, &error);
+        QVERIFY2(m_sim, qPrintable(error));
+        pointKioskAt(*m_sim, QStringLiteral("KIOSK-SIM-REVIEW"));
+        const auto &store = m_sim->store();
+        GlobalHelper::setCompanyId(store.companyId());
+        GlobalHelper::setBranchId(*store.branches().front()->id);
+        GlobalHelper::setTerminalName(QStringLiteral("Kiosk 1"));
+        TakingOrderProvider::instance().reset();
+        SettingsProvider::instance().reset();
+        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        QVERIFY(SettingsProvider::instance().selfOrderSetting);
+        m_shell = std::make_unique<AppShell>();
+    }
+
+    void cleanup()
+    {
+        m_shell.reset();
+        TakingOrderProvider::instance().reset();
+        SettingsProvider::instance().reset();
+        m_sim.reset();
+        m_settings.reset();
+    }
+
+    void reviewAndCheckOutInCash()
+    {
+        // Three items that need no choices.
+        const auto &store = m_sim->store();
+        QList<Pick> picks;
+        QSet<qint64> taken;
+        for (int i = 0; i < 3; ++i) {
+            const Pick pick = findItem(store, [&](const localApi::MenuItem &item) {
+                if (taken.contains(*item.id) || !item.comboSections.empty() || !store.variantGroupsOf(item).isEmpty())
+                    return false;
+                const auto groups = store.modifierGroupsOf(item);
+                return std::none_of(groups.begin(), groups.end(),
+                                    [](const auto *g) { return g->minSelections.value_or(0) > 0; });
+            });
+            QVERIFY(pick);
+            taken.insert(*pick.item->id);
+            picks << pick;
+        }
+        const QString orderId = *QCoro::waitFor(provider().initOrder(QStringLiteral("to go"))).id;
+        for (const Pick &pick : picks)
+            QVERIFY(QCoro::waitFor(provider().addItem(*pick.link, pick.menuId)));
+
+        ViewOrderPageState review;
+        review.start();
+        QCOMPARE(review.lines()->count(), 3);
+        QCOMPARE(review.itemCount(), 3);
+        // The simulator offers promotion codes to the store's branch.
+        QTRY_VERIFY(review.promotion()->available());
+        QCOMPARE(review.footerHeight(), 550);
+        const auto lines = OrderLines::ofFirstSeat(provider().order());
+        const QString first = *lines[0].id, second = *lines[1].id, third = *lines[2].id;
+
+        // A quantity up, a note.
+        review.addQty(first);
+        QTRY_COMPARE(review.itemCount(), 4);
+        QTRY_VERIFY(!review.stepper().isBusy(first));
+        review.commentClick(second);
+        auto *note = qobject_cast<ViewOrderNoteState *>(topDialog()->properties.value("dialogState").value<QObject *>());
+        QVERIFY(note);
+        note->setText(QStringLiteral("no onions"));
+        note->confirm();
+        QTRY_COMPARE(OrderLines::find(provider().order(), second)->note, QStringLiteral("no onions"));
+
+        // The code, typed in lower case; its row in the totals.
+        review.promotion()->setCode(QStringLiteral("save10"));
+        QCoro::waitFor(review.promotion()->runAction());
+        QVERIFY2(review.promotion()->applied(), qPrintable(review.promotion()->message()));
+        QCOMPARE(review.promotion()->code(), QStringLiteral("SAVE10"));
+        const auto rows = ViewOrderPageState::totalRows(provider().order());
+        const auto promotionRow = std::find_if(rows.begin(), rows.end(), [](const auto &r) {
+            return r.kind == ViewOrderPageState::TotalRow::Promotion;
+        });
+        QVERIFY(promotionRow != rows.end());
+        QVERIFY(promotionRow->amount > 0);
+
+        // The third line removed through its dialog.
+        review.deleteClick(third);
+        QVERIFY(topDialog());
+        m_shell->navigator().remove(topDialog()->id, true);
+        QTRY_COMPARE(review.lines()->count(), 2);
+
+        // Check-out without card payment at the kiosk: a cash order, to the kitchen first.
+        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, false);
+        SettingsProvider::instance().selfOrderSetting->directSendKitchen = true;
+        const double total = *provider().order().totalAmount;
+        const qsizetype before = m_sim->requests().size();
+        review.checkOutClick();
+        review.checkOutClick();
+        QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/cashPaymentComplete"));
+
+        const orderApiV2::Order *held = m_sim->orders().order(orderId);
+        QCOMPARE(held->orderStatus, QStringLiteral("hold"));
+        QCOMPARE(held->promotionCode, QStringLiteral("SAVE10"));
+        QCOMPARE(held->totalAmount, total);
+        const auto &heldLines = held->seatList.front().detailsList;
+        QCOMPARE(heldLines.size(), 2u);
+        QCOMPARE(heldLines[0].quantity, 2);
+        QCOMPARE(heldLines[1].note, QStringLiteral("no onions"));
+        for (const auto &l : heldLines)
+            QCOMPARE(l.sendStatus, QStringLiteral("sent"));
+        QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
+        QTRY_COMPARE(m_sim->payments().receiptsRendered(), 1);
+        QStringList calls = callsSince(before);
+        QCOMPARE(calls.mid(0, 4), QStringList({"GET /api/Order/lock/" + orderId, "POST /api/Details/send/all",
+                                               "GET /api/Order/hold", "GET /api/Order/" + orderId}));
+        // One cash order for the two taps: one hold in the whole log.
+        QCOMPARE(calls.count("GET /api/Order/hold"), 1);
+    }
+};
+
+QTEST_MAIN(TestPosSimulatorReview)
+#include "tst_possimulator_review.moc"

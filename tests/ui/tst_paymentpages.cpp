@@ -1,0 +1,259 @@
+// The payment screens drawn offscreen: every page and dialog loads cleanly, the signature pad is
+// drawn on with the mouse and a finger and exports the cropped PNG, the tip keypad reaches the
+// amount field and, 30 ms later, the tip line, the method grid follows the store's options, and the
+// name dialog refuses an empty name.
+
+#include "core/clock.h"
+#include "pages/ccprocessingpagestate.h"
+#include "pages/ccsignaturepad.h"
+#include "route/navigator.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "ui/dialoghelper.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "services/order/takingorderprovider.h"
+#include "support/qmlharness.h"
+#include "support/testsettings.h"
+#include "ui/appshell.h"
+#include "ui/loadingview.h"
+#include "ui/translator.h"
+
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString textOf(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+// The state object of a page on the route stack (route items are no QObject children of the root).
+template<class T>
+T *stateIn(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    if (T *own = item->findChild<T *>(QString(), Qt::FindDirectChildrenOnly))
+        return own;
+    for (QQuickItem *child : item->childItems()) {
+        if (T *found = stateIn<T>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+QUrl page(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(file));
+}
+
+} // namespace
+
+class PaymentPagesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<QmlHarness> m_ui;
+
+    QPoint onWindow(QQuickItem *item, QPointF local) const
+    {
+        return item->mapToScene(local).toPoint();
+    }
+
+    // A page fills the design canvas, as the route stack makes it.
+    bool load(const char *file, QVariantMap properties = {})
+    {
+        properties.insert(QStringLiteral("width"), 1080);
+        properties.insert(QStringLiteral("height"), 1920);
+        return m_ui->loadPage(page(file), properties);
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        m_clock = std::make_unique<ManualClock>();
+        m_shell = std::make_unique<AppShell>();
+        SettingsProvider::instance().reset();
+        TakingOrderProvider::instance().reset();
+        LoadingView::instance().reset();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        m_ui = std::make_unique<QmlHarness>();
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_ui->warnings().isEmpty(), qPrintable(m_ui->warnings().join(QLatin1Char('\n'))));
+        m_ui.reset();
+        m_shell.reset();
+        m_clock.reset();
+        SettingsProvider::instance().reset();
+        m_settings.reset();
+    }
+
+    void everyPageAndDialogLoads_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::newRow("payment method") << "pages/PaymentMethodPage.qml" << QVariantMap();
+        QTest::newRow("tip") << "pages/TipInputPage.qml" << QVariantMap{{"paymentType", "creditCard"}};
+        QTest::newRow("card processing") << "pages/CreditCardProcessingPage.qml" << QVariantMap();
+        QTest::newRow("signature") << "pages/CreditCardSignaturePage.qml" << QVariantMap();
+        QTest::newRow("cash complete") << "pages/CashPaymentCompletePage.qml" << QVariantMap();
+        QTest::newRow("card complete") << "pages/CreditCardPaymentCompletePage.qml" << QVariantMap();
+        QTest::newRow("card failure") << "dialogs/CardFailureDialog.qml" << QVariantMap{{"message", "Declined"}};
+        QTest::newRow("card charged") << "dialogs/CardChargedDialog.qml" << QVariantMap{{"orderNumber", "A017"}};
+        QTest::newRow("customer name") << "dialogs/CustomerNameDialog.qml" << QVariantMap();
+    }
+    void everyPageAndDialogLoads()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QVERIFY(load(file.toLatin1().constData(), properties));
+        m_ui->settle();
+    }
+
+    // Mouse strokes and a finger stroke on the real pad; the export is cropped to them.
+    void signaturePadDrawnOn()
+    {
+        QVERIFY(load("pages/CreditCardSignaturePage.qml"));
+        QQuickItem *area = m_ui->find(QStringLiteral("signaturePad"));
+        auto *pad = m_ui->item()->findChild<CcSignaturePad *>();
+        QVERIFY(area && pad);
+        QCOMPARE(pad->size(), QSizeF(800, 300));
+        QVERIFY(pad->isEmpty());
+        QWindow *window = &m_ui->view();
+
+        QTest::mousePress(window, Qt::LeftButton, {}, onWindow(area, {100, 50}));
+        for (int x = 120; x <= 300; x += 20)
+            QTest::mouseMove(window, onWindow(area, {qreal(x), 50 + (x - 100) / 2.0}));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, onWindow(area, {300, 150}));
+        QCOMPARE(pad->strokes().size(), 1);
+
+        QPointingDevice *finger = QTest::createTouchDevice();
+        QTest::touchEvent(window, finger).press(0, onWindow(area, {400, 200}));
+        QTest::touchEvent(window, finger).move(0, onWindow(area, {450, 210}));
+        QTest::touchEvent(window, finger).release(0, onWindow(area, {500, 220}));
+        QCOMPARE(pad->strokes().size(), 2);
+        QVERIFY(!pad->isEmpty());
+
+        QImage png;
+        QVERIFY(png.loadFromData(QByteArray::fromBase64(pad->toPngBase64().toLatin1()), "PNG"));
+        // From (100, 50) to (500, 220), plus 6 on every side.
+        QCOMPARE(png.size(), QSize(412, 182));
+        QRect ink;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                if (qAlpha(png.pixel(x, y)) > 0)
+                    ink = ink.united(QRect(x, y, 1, 1));
+        QVERIFY(ink.left() >= 2 && ink.left() <= 6);
+        QVERIFY(ink.top() >= 2 && ink.top() <= 6);
+        QVERIFY(ink.right() >= png.width() - 7 && ink.right() <= png.width() - 3);
+        QVERIFY(ink.bottom() >= png.height() - 7 && ink.bottom() <= png.height() - 3);
+
+        QVERIFY(m_ui->tap(QStringLiteral("clearButton")));
+        QVERIFY(pad->isEmpty());
+    }
+
+    void tipKeypadReachesTheField()
+    {
+        QVERIFY(load("pages/TipInputPage.qml", {{"paymentType", "creditCard"}}));
+        for (const char *key : {"numberKey_5", "numberKey_0", "numberKey_0"})
+            QVERIFY(m_ui->tap(QString::fromLatin1(key)));
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("amountField"))), QStringLiteral("$ 5.00"));
+        QVERIFY(!textOf(m_ui->find(QStringLiteral("tipAmount"))).contains(QStringLiteral("5.00")));
+        m_clock->advance(30ms);
+        m_ui->settle();
+        QVERIFY(textOf(m_ui->find(QStringLiteral("tipAmount"))).contains(QStringLiteral("5.00")));
+        QVERIFY(m_ui->tap(QStringLiteral("numberKeyBackspace")));
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("amountField"))), QStringLiteral("$ 0.50"));
+        QVERIFY(m_ui->tap(QStringLiteral("noTipButton")));
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("amountField"))), QStringLiteral("$ 0.00"));
+    }
+
+    void methodTilesFollowTheStoresOptions_data()
+    {
+        QTest::addColumn<bool>("cash");
+        QTest::addColumn<bool>("wallets");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("card and cash") << true << false << QStringList{"cardTile", "cashTile"};
+        QTest::newRow("card and wallets") << false << true << QStringList{"cardTile", "walletTile1", "walletTile2"};
+    }
+    void methodTilesFollowTheStoresOptions()
+    {
+        QFETCH(bool, cash);
+        QFETCH(bool, wallets);
+        QFETCH(QStringList, shown);
+        SettingsProvider::instance().selfOrderSetting = localApi::SelfOrderSetting{.acceptCashPmt = cash, .acceptCitconPmt = wallets};
+        QVERIFY(load("pages/PaymentMethodPage.qml"));
+        QStringList visible;
+        for (const char *name : {"cardTile", "cashTile", "walletTile1", "walletTile2"}) {
+            if (m_ui->isShown(QString::fromLatin1(name)))
+                visible << QString::fromLatin1(name);
+        }
+        QCOMPARE(visible, shown);
+        QCOMPARE(m_ui->find(QStringLiteral("tileGrid"))->property("columns").toInt(), cash ? 2 : 3);
+    }
+
+    // On the real card screen: a failed sale shows its dialog, a tap beside it closes it like "ok",
+    // and "try again" starts the next sale.
+    void cardScreenFailureAndTryAgain()
+    {
+        // Nothing listens at the POS server's address: every sale fails at once.
+        SpUtil::putString(SettingsKeys::localServerIP, QStringLiteral("127.0.134.250"));
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        GlobalHelper::setTip(0.0);
+        m_shell->setAnimations(false);
+        m_shell->start();
+        QVERIFY(m_ui->loadRoot());
+        // The login check has sent the kiosk without a branch to the staff login first.
+        QVERIFY(m_ui->waitFor([&] { return m_shell->currentRoute() == QLatin1String("/login"); }));
+        m_shell->navigator().pushNamed(QStringLiteral("/ccProcessing"));
+        QVERIFY(m_ui->waitFor([&] { return DialogNavigatorKey::isOpen(m_shell->navigator()); }));
+        QVERIFY(m_ui->isShown(QStringLiteral("cardFailurePanel")));
+        QVERIFY(m_ui->tap(QStringLiteral("cardFailureMessage"))); // on the card: stays open
+        QVERIFY(DialogNavigatorKey::isOpen(m_shell->navigator()));
+        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(40, 40));
+        m_ui->settle();
+        QVERIFY(!DialogNavigatorKey::isOpen(m_shell->navigator()));
+        QVERIFY(m_ui->isShown(QStringLiteral("tryAgainButton")));
+
+        auto *card = stateIn<CcProcessingPageState>(m_ui->view().contentItem());
+        QVERIFY(card);
+        QCOMPARE(card->failureCount(), 1);
+        QVERIFY(m_ui->tap(QStringLiteral("tryAgainButton")));
+        QVERIFY(m_ui->waitFor([&] { return DialogNavigatorKey::isOpen(m_shell->navigator()); }));
+        QCOMPARE(card->failureCount(), 3);
+        DialogNavigatorKey::close(m_shell->navigator());
+        m_ui->settle();
+        QVERIFY(m_ui->tap(QStringLiteral("backButton")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/tipInput"));
+    }
+
+    void nameDialogRefusesAnEmptyName()
+    {
+        QVERIFY(load("dialogs/CustomerNameDialog.qml"));
+        QVERIFY(!m_ui->isShown(QStringLiteral("nameError")));
+        QVERIFY(m_ui->tap(QStringLiteral("nameConfirm")));
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("nameError"))), Translator::instance().text("enterYourName"));
+        m_ui->find(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("Ann"));
+        m_ui->settle();
+        QVERIFY(!m_ui->isShown(QStringLiteral("nameError")));
+    }
+};
+
+QTEST_MAIN(PaymentPagesTest)
+#include "tst_paymentpages.moc"

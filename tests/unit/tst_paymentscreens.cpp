@@ -1,0 +1,733 @@
+// The payment screens' decisions, driven without drawing against the fake POS server on the kiosk's
+// clock: the payment method's tiles and adjustment line and its cash payment with the counter
+// fallback; the tip screen's keypad, mask, presets, 30 ms listener, banner, confirm and back; the card
+// screen's failure count and idle rule; the signature's completion outcomes and its cropped PNG; the
+// completion screens' amounts and "done".
+
+#include "core/clock.h"
+#include "kit/kitdialogs.h"
+#include "pages/ccprocessingpagestate.h"
+#include "pages/ccsignaturepad.h"
+#include "pages/ccsignaturepagestate.h"
+#include "pages/paymentcomplete.h"
+#include "pages/paymentmethodpagestate.h"
+#include "pages/tipinputpagestate.h"
+#include "services/order/orderidleactions.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "route/routenames.h"
+#include "tst_takingorder_support.h"
+#include "ui/dialoghelper.h"
+#include "ui/appshell.h"
+#include "ui/translator.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orderfixture;
+using namespace std::chrono_literals;
+
+namespace {
+
+void useInitData(const char *json)
+{
+    currentInitData() = localApi::InitData::fromJson(rec::parse(json));
+}
+
+void useSelfOrderSetting(const char *json)
+{
+    SettingsProvider::instance().selfOrderSetting = localApi::SelfOrderSetting::fromJson(rec::parse(json));
+}
+
+void useTipsSetting(const char *json)
+{
+    SettingsProvider::instance().tipsSetting = localApi::TipsSetting::fromJson(rec::parse(json));
+}
+
+// The opaque pixels' bounding box.
+QRect inkBounds(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+class TestPaymentScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    PosServer pos;
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+    std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<AppShell> shell;
+
+    Navigator &nav() { return shell->navigator(); }
+
+    void holdOrder(rec::Json json)
+    {
+        pos.orders->enqueue("POST", "/api/Order", orderReply(json));
+        QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
+        QCOMPARE(provider.order().id, std::optional(kOrderId));
+        pos.orders->clearRequests();
+        pos.payments->clearRequests();
+    }
+
+    // The print requests received so far.
+    int prints() const
+    {
+        int n = 0;
+        for (const auto &r : pos.payments->requests())
+            n += r.path() == "/api/printv2/order/image";
+        return n;
+    }
+
+    // The screen's route as the last named push recorded it, with the navigator's top route.
+    QString route() const { return shell->currentRoute(); }
+
+    // Answers the open keyed dialog and lets the coroutine behind it go on.
+    void closeKeyed(const QVariant &result)
+    {
+        QVERIFY(DialogNavigatorKey::isOpen(nav()));
+        QVERIFY(DialogNavigatorKey::close(nav(), result));
+        QCoreApplication::processEvents();
+    }
+
+    void verifyBackAtStartInEnglish()
+    {
+        QTRY_COMPARE(route(), QStringLiteral("/"));
+        QCOMPARE(nav().depth(), 1);
+        QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(pos.start(150));
+        clock = std::make_unique<ManualClock>();
+        shell = std::make_unique<AppShell>();
+        OrderIdleActions::install(shell->idleActions());
+        shell->start();
+        SettingsProvider::instance().reset();
+        SpUtil::putString(SettingsKeys::printerId, QStringLiteral("P1"));
+        SpUtil::putString(SettingsKeys::printerName, QStringLiteral("Receipt"));
+        pos.payments->on("POST", "/api/printv2/order/image", Reply::text("printer offline", 503));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        SpUtil::putString(SettingsKeys::terminalIp, QStringLiteral("10.0.0.9"));
+        Translator::instance().setLocale(QStringLiteral("zh_us"));
+    }
+
+    void cleanup()
+    {
+        shell.reset();
+        clock.reset();
+        SettingsProvider::instance().reset();
+        pos.stop();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+    }
+
+    // ---- payment method ---------------------------------------------------------------------
+
+    void methodGrid_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cash");
+        QTest::addColumn<bool>("wallets");
+        QTest::newRow("cash and wallets") << QByteArray(R"({"acceptCashPmt":true,"acceptCitconPmt":true})") << 2 << 700 << true << true;
+        QTest::newRow("cash, no wallets") << QByteArray(R"({"acceptCashPmt":true,"acceptCitconPmt":false})") << 2 << 700 << true << false;
+        QTest::newRow("wallets, no cash") << QByteArray(R"({"acceptCashPmt":false,"acceptCitconPmt":true})") << 3 << 1080 << false << true;
+        QTest::newRow("card alone") << QByteArray(R"({"acceptCashPmt":false,"acceptCitconPmt":false})") << 3 << 1080 << false << false;
+        QTest::newRow("no setting: card alone") << QByteArray() << 3 << 1080 << false << false;
+    }
+    void methodGrid()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, columns);
+        QFETCH(int, width);
+        QFETCH(bool, cash);
+        QFETCH(bool, wallets);
+        if (!setting.isEmpty())
+            useSelfOrderSetting(setting.constData());
+        PaymentMethodPageState state;
+        QCOMPARE(state.columns(), columns);
+        QCOMPARE(state.gridWidth(), width);
+        QCOMPARE(state.acceptCash(), cash);
+        QCOMPARE(state.acceptWallet(), wallets);
+    }
+
+    void methodAdjustment_data()
+    {
+        QTest::addColumn<QByteArray>("initData");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("cash");
+        QTest::newRow("no tips setting") << QByteArray("{}") << "" << "" << "";
+        QTest::newRow("type 2: none") << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":2}})") << "" << "" << "";
+        QTest::newRow("card surcharge, fixed")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})")
+            << "Credit Card Surcharge: $0.50" << "$22.00" << "$21.50";
+        QTest::newRow("cash discount, percent")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":0,"cashDiscountValue":10}})")
+            << "Cash Discount (10.0%): $2.00" << "$21.50" << "$19.50";
+    }
+    void methodAdjustment()
+    {
+        QFETCH(QByteArray, initData);
+        QFETCH(QString, line);
+        QFETCH(QString, card);
+        QFETCH(QString, cash);
+        holdOrder(order("open"));
+        useInitData(initData.constData());
+        PaymentMethodPageState state;
+        QCOMPARE(state.adjustmentShown(), !line.isEmpty());
+        QCOMPARE(state.adjustmentText(), line);
+        QCOMPARE(state.cardAmountText(), card);
+        QCOMPARE(state.cashAmountText(), cash);
+        QCOMPARE(state.total(), 21.5);
+    }
+
+    void methodTilesOpenTheTipScreen_data()
+    {
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<QString>("paymentType");
+        QTest::newRow("card") << true << "creditCard";
+        QTest::newRow("wallet") << false << "qrcode";
+    }
+    void methodTilesOpenTheTipScreen()
+    {
+        QFETCH(bool, card);
+        QFETCH(QString, paymentType);
+        nav().pushNamed(RouteNames::paymentMethod);
+        PaymentMethodPageState state;
+        card ? state.creditCardClick() : state.qrcodeClick();
+        card ? state.creditCardClick() : state.qrcodeClick(); // a second tap pushes nothing more
+        QCOMPARE(route(), QStringLiteral("/tipInput"));
+        QCOMPARE(nav().depth(), 3);
+        QCOMPARE(nav().top()->properties.value(QStringLiteral("paymentType")).toString(), paymentType);
+    }
+
+    void methodBackOpensAFreshReview()
+    {
+        nav().pushNamed(RouteNames::viewOrder);
+        nav().pushNamed(RouteNames::paymentMethod);
+        PaymentMethodPageState state;
+        state.backClick();
+        QCOMPARE(route(), QStringLiteral("/viewOrder"));
+        QCOMPARE(nav().depth(), 3);
+    }
+
+    void cashPaymentPlacesTheOrder()
+    {
+        holdOrder(order("open"));
+        useSelfOrderSetting(R"({"acceptCashPmt":true,"directSendKitchen":false})");
+        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
+        rec::Json held = order("open");
+        held["orderStatus"] = "hold";
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(held));
+        nav().pushNamed(RouteNames::paymentMethod);
+        PaymentMethodPageState state;
+
+        state.cashPaymentClick();
+        state.cashPaymentClick(); // blocked by the overlay: one request
+        QVERIFY(LoadingView::instance().loadingVisible());
+        QCOMPARE(LoadingView::instance().loadingText(), QStringLiteral("loading..."));
+        QTRY_COMPARE(route(), QStringLiteral("/cashPaymentComplete"));
+        QVERIFY(!LoadingView::instance().loadingVisible());
+        QCOMPARE(pos.count("/api/Order/hold"), 1);
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+    }
+
+    void cashPaymentFallsBackToTheCounter_data()
+    {
+        QTest::addColumn<QByteArray>("status"); // of the order
+        QTest::addColumn<int>("holdStatus");
+        QTest::addColumn<int>("holds");
+        QTest::newRow("refused hold") << QByteArray("open") << 500 << 1;
+        QTest::newRow("already paid: no request") << QByteArray("paid") << 200 << 0;
+    }
+    void cashPaymentFallsBackToTheCounter()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(int, holdStatus);
+        QFETCH(int, holds);
+        rec::Json json = order("open");
+        json["orderStatus"] = status.toStdString();
+        holdOrder(json);
+        pos.orders->on("GET", "/api/Order/hold", Reply::text("no", holdStatus));
+        nav().pushNamed(RouteNames::paymentMethod);
+        auto state = std::make_unique<PaymentMethodPageState>();
+
+        state->cashPaymentClick();
+        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QVERIFY(!LoadingView::instance().loadingVisible());
+        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
+        QCOMPARE(nav().top()->properties.value(QStringLiteral("orderNumber")).toString(), QStringLiteral("17"));
+        QCOMPARE(pos.count("/api/Order/hold"), holds);
+        QTRY_COMPARE(prints(), 1);
+        QCOMPARE(pos.count("/api/Order/unlock"), 0);
+
+        closeKeyed(QStringLiteral("ok"));
+        verifyBackAtStartInEnglish();
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+    }
+
+    // ---- tip ---------------------------------------------------------------------------------
+
+    void tipKeypadAndMask_data()
+    {
+        QTest::addColumn<QStringList>("keys"); // "<" is backspace
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cents first") << QStringList{"1", "2", "3"} << "$ 1.23";
+        QTest::newRow("five dollars") << QStringList{"5", "0", "0"} << "$ 5.00";
+        QTest::newRow("thousands") << QStringList{"1", "2", "3", "4", "5", "0"} << "$ 1,234.50";
+        QTest::newRow("backspace drops the last digit") << QStringList{"1", "2", "3", "<"} << "$ 0.12";
+        QTest::newRow("backspace at 0.00 changes nothing") << QStringList{"<", "<"} << "$ 0.00";
+        QTest::newRow("backspace at 0.05") << QStringList{"5", "<"} << "$ 0.00";
+        QTest::newRow("13 whole digits refused")
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "2", "0", "0", "9"}
+            << "$ 123,456,789,012.00";
+    }
+    void tipKeypadAndMask()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, text);
+        TipInputPageState state;
+        QCOMPARE(state.amountText(), QStringLiteral("$ 0.00"));
+        for (const QString &key : keys)
+            key == "<" ? state.backSpaceClick() : state.numberClick(key);
+        QCOMPARE(state.amountText(), text);
+    }
+
+    void tipListenerSettlesAfter30Milliseconds()
+    {
+        holdOrder(order("open"));
+        useInitData(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})");
+        TipInputPageState state;
+        state.setPaymentType(TipInputPageState::kCreditCard);
+        state.noTipClick();
+        for (const char *digit : {"5", "0", "0"})
+            state.numberClick(QString::fromLatin1(digit));
+        clock->advance(29ms);
+        QCOMPARE(state.selectionIndex(), TipInputPageState::kNoTip);
+        QCOMPARE(state.bannerTotal(), 22.0);
+        clock->advance(1ms);
+        QCOMPARE(state.selectionIndex(), TipInputPageState::kCustom);
+        QCOMPARE(state.selectionTip(), 5.0);
+        QCOMPARE(state.bannerTotal(), 27.0);
+    }
+
+    void tipPresetsAndResets()
+    {
+        holdOrder(order("open")); // subtotal 20, tax 1.5
+        useTipsSetting(R"({"tipsThreshold":10,"isTipBeforeTax":true,"tip1Perc":12.6,"tip2Perc":0,"tip3Perc":18,"tip4Perc":20})");
+        TipInputPageState state;
+        state.setPaymentType(TipInputPageState::kCreditCard);
+        const QVariantList presets = state.presets();
+        QCOMPARE(presets.size(), 3);
+        QCOMPARE(presets[0].toMap().value("percent").toString(), QStringLiteral("13%"));
+        QCOMPARE(presets[0].toMap().value("amount").toString(), QStringLiteral("$2.52"));
+        QCOMPARE(presets[1].toMap().value("percent").toString(), QStringLiteral("18%"));
+
+        // A preset tapped while a typed amount is still settling stays the selection.
+        state.numberClick(QStringLiteral("7"));
+        state.tipClick(1);
+        clock->advance(100ms);
+        QCOMPARE(state.amountText(), QStringLiteral("$ 0.00"));
+        QCOMPARE(state.selectionIndex(), 1);
+        QCOMPARE(state.selectionTip(), 3.6);
+        QCOMPARE(state.bannerTotal(), 25.1);
+
+        state.numberClick(QStringLiteral("9"));
+        clock->advance(30ms);
+        QCOMPARE(state.selectionIndex(), TipInputPageState::kCustom);
+        state.noTipClick();
+        clock->advance(100ms);
+        QCOMPARE(state.amountText(), QStringLiteral("$ 0.00"));
+        QCOMPARE(state.selectionIndex(), TipInputPageState::kNoTip);
+    }
+
+    void tipFixedPresetsAtOrBelowTheThreshold()
+    {
+        holdOrder(order("open"));
+        useTipsSetting(R"({"tipsThreshold":20,"tip1Perc":15,"tip1Amt":1,"tip2Amt":2,"tip3Amt":3.5})");
+        TipInputPageState state;
+        const QVariantList presets = state.presets();
+        QCOMPARE(presets.size(), 4);
+        QStringList amounts;
+        for (const QVariant &p : presets) {
+            QCOMPARE(p.toMap().value("percent").toString(), QString());
+            amounts << p.toMap().value("amount").toString();
+        }
+        QCOMPARE(amounts, (QStringList{"$1.00", "$2.00", "$3.50", "$0.00"}));
+    }
+
+    void tipBannerByPaymentType_data()
+    {
+        QTest::addColumn<QString>("paymentType");
+        QTest::addColumn<double>("banner");
+        QTest::newRow("card: total, tip and surcharge") << "creditCard" << 25.5;
+        // The wallet payment charges no surcharge, so the guest confirms what is charged.
+        QTest::newRow("wallet: total and tip") << "qrcode" << 25.0;
+    }
+    void tipBannerByPaymentType()
+    {
+        QFETCH(QString, paymentType);
+        QFETCH(double, banner);
+        holdOrder(order("open"));
+        useInitData(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})");
+        TipInputPageState state;
+        state.setPaymentType(paymentType);
+        for (const char *digit : {"3", "5", "0"})
+            state.numberClick(QString::fromLatin1(digit));
+        clock->advance(30ms);
+        QCOMPARE(state.bannerTotal(), banner);
+    }
+
+    void tipConfirmAndBack_data()
+    {
+        QTest::addColumn<QString>("paymentType");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("confirm for a card") << "creditCard" << false << QByteArray() << "/ccProcessing";
+        QTest::newRow("confirm for a wallet") << "qrcode" << false << QByteArray() << "/qrcodePay";
+        QTest::newRow("back with cash accepted") << "creditCard" << true << QByteArray(R"({"acceptCashPmt":true})")
+                                                 << "/paymentMethod";
+        QTest::newRow("back without cash") << "creditCard" << true << QByteArray(R"({"acceptCashPmt":false})")
+                                           << "/viewOrder";
+        QTest::newRow("back without a setting") << "qrcode" << true << QByteArray() << "/viewOrder";
+    }
+    void tipConfirmAndBack()
+    {
+        QFETCH(QString, paymentType);
+        QFETCH(bool, back);
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, next);
+        if (!setting.isEmpty())
+            useSelfOrderSetting(setting.constData());
+        GlobalHelper::setTip(9.0);
+        nav().pushNamed(RouteNames::tipInput, TipInputPageState::route(paymentType));
+        TipInputPageState state;
+        state.setPaymentType(paymentType);
+        back ? state.backClick() : state.confirmClick();
+        back ? state.backClick() : state.confirmClick();
+        QCOMPARE(route(), next);
+        QCOMPARE(nav().depth(), back ? 2 : 3);
+        if (!back)
+            QCOMPARE(GlobalHelper::tip(), 0.0); // the untouched custom selection
+    }
+
+    // ---- card processing ---------------------------------------------------------------------
+
+    void cardApprovedGoesStraightToTheSignature()
+    {
+        holdOrder(order("open"));
+        GlobalHelper::setTip(0.0);
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(R"({"message":"Approved","ecrRefNum":"1"})"));
+        nav().pushNamed(RouteNames::ccProcessing);
+        CcProcessingPageState state;
+        QVERIFY(state.processing());
+        QCOMPARE(state.bannerTotal(), 21.5);
+        state.start();
+        QTRY_COMPARE(route(), QStringLiteral("/ccSignature"));
+        QVERIFY(!DialogNavigatorKey::isOpen(nav()));
+        QCOMPARE(nav().depth(), 3);
+    }
+
+    void cardThirdFailureSendsTheGuestToTheCounter()
+    {
+        holdOrder(order("open"));
+        GlobalHelper::setTip(2.0);
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(R"({"message":"Canceled"})", 400));
+        nav().pushNamed(RouteNames::ccProcessing);
+        auto state = std::make_unique<CcProcessingPageState>();
+        QCOMPARE(state->bannerTotal(), 23.5);
+        state->start();
+
+        // Failure, try again, failure, try again: the count is then 4.
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+            QCOMPARE(nav().top()->source, CcProcessingPageState::kFailureDialog);
+            QCOMPARE(nav().top()->properties.value("message").toString(), Translator::instance().text("ccProcessing.ccCancelled"));
+            QVERIFY(!state->processing());
+            QCOMPARE(state->failureCount(), 2 * round + 1);
+            closeKeyed(QVariant());
+            state->tryAgainClick();
+            state->tryAgainClick(); // the sale is running: ignored
+            QCOMPARE(state->failureCount(), 2 * round + 2);
+        }
+        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
+        QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
+        QTRY_COMPARE(prints(), 1);
+        QCOMPARE(pos.payments->requests().count() - prints(), 3); // three sales
+        QVERIFY(pos.waitForLogs(1).contains("info: Credit card payment failed change to cash payment automatically"));
+        // An order sent to the counter is not voided by an idle time-out while the guest reads where to pay.
+        shell->initializeTimer();
+        clock->advance(AppShell::kIdleTimeout + AppShell::kAnswerTimeout);
+        QVERIFY(!shell->askingIfIdle());
+        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
+
+        closeKeyed(QStringLiteral("ok"));
+        verifyBackAtStartInEnglish();
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QCOMPARE(pos.count("/api/Order/void"), 0);
+    }
+
+    void cardBackAfterAFailureOpensTheTipScreen()
+    {
+        holdOrder(order("open"));
+        GlobalHelper::setTip(0.0);
+        pos.payments->on("POST", "/api/pax/pay", Reply::text("down", 500));
+        nav().pushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
+        nav().pushNamed(RouteNames::ccProcessing);
+        CcProcessingPageState state;
+        state.backClick(); // while the sale runs: ignored
+        state.start();
+        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        closeKeyed(QVariant());
+        state.backClick();
+        QCOMPARE(route(), QStringLiteral("/tipInput"));
+        QCOMPARE(nav().depth(), 3);
+        QCOMPARE(nav().top()->properties.value("paymentType").toString(), QStringLiteral("creditCard"));
+    }
+
+    // The idle timer leaves a running sale alone, but not a guest who walked away from a failure.
+    void cardIdleRule()
+    {
+        holdOrder(order("open"));
+        GlobalHelper::setTip(0.0);
+        pos.payments->enqueue("POST", "/api/pax/pay", Reply{.noAnswer = true});
+        pos.orders->on("POST", "/api/Order/void", Reply::empty(200));
+        nav().pushNamed(RouteNames::ccProcessing);
+        CcProcessingPageState state;
+        shell->initializeTimer();
+        state.start();
+        QTRY_COMPARE(pos.payments->requests().count(), 1);
+
+        // The timer runs out while the terminal is still silent: nothing happens.
+        clock->advance(60s);
+        QVERIFY(state.processing());
+        QVERIFY(!shell->askingIfIdle());
+        // The sale gives up on the terminal; the guest then gets a full minute.
+        for (int s = 0; s < 300 && state.processing(); ++s) {
+            clock->advance(1s);
+            QVERIFY(!shell->askingIfIdle());
+        }
+        QTRY_VERIFY(!state.processing());
+        QVERIFY(DialogNavigatorKey::isOpen(nav()));
+
+        clock->advance(59s);
+        QVERIFY(!shell->askingIfIdle());
+        clock->advance(1s);
+        QVERIFY(shell->askingIfIdle());
+        QSignalSpy handled(shell.get(), &AppShell::inactivityHandled);
+        clock->advance(AppShell::kAnswerTimeout);
+        QTRY_COMPARE(handled.count(), 1);
+        verifyBackAtStartInEnglish();
+        QTRY_COMPARE(pos.count("/api/Order/void"), 1);
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+    }
+
+    // ---- signature ---------------------------------------------------------------------------
+
+    void signatureEmptyPadAsksToSign()
+    {
+        nav().pushNamed(RouteNames::ccSignature);
+        CcSignaturePageState state;
+        CcSignaturePad pad;
+        state.confirmClick(&pad);
+        QVERIFY(!state.busy());
+        QVERIFY(LoadingView::instance().toastVisible());
+        QCOMPARE(LoadingView::instance().toastText(), Translator::instance().text("signature.signName"));
+        QCOMPARE(pos.count("/v2/Payment/credit-card"), 0);
+    }
+
+    void signatureBanner_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<double>("banner");
+        QTest::newRow("not yet paid: total, surcharge and tip") << QByteArray("open") << 25.5;
+        QTest::newRow("paid: the plain total") << QByteArray("paid") << 21.5;
+    }
+    void signatureBanner()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(double, banner);
+        rec::Json json = order("open");
+        json["orderStatus"] = status.toStdString();
+        holdOrder(json);
+        useInitData(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})");
+        provider.discountOrCharge();
+        GlobalHelper::setTip(3.5);
+        CcSignaturePageState state;
+        QCOMPARE(state.bannerTotal(), banner);
+    }
+
+    void signatureAsksForANameOnlyWhenWanted_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("wanted, no name") << QByteArray(R"({"displayCustomerName":true})") << QByteArray() << true;
+        QTest::newRow("wanted, empty name") << QByteArray(R"({"displayCustomerName":true})") << QByteArray("") << true;
+        QTest::newRow("wanted, named order") << QByteArray(R"({"displayCustomerName":true})") << QByteArray("Ann") << false;
+        QTest::newRow("not wanted") << QByteArray(R"({"displayCustomerName":false})") << QByteArray() << false;
+        QTest::newRow("no setting") << QByteArray() << QByteArray() << false;
+    }
+    void signatureAsksForANameOnlyWhenWanted()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, asked);
+        rec::Json json = order("open");
+        if (!name.isNull())
+            json["customerName"] = name.toStdString();
+        holdOrder(json);
+        if (!setting.isEmpty())
+            useSelfOrderSetting(setting.constData());
+        QCOMPARE(CcSignaturePageState::wantsName(), asked);
+    }
+
+    // Each ending of the completion, with the signature's PNG in the card record.
+    void signatureCompletion_data()
+    {
+        QTest::addColumn<QList<int>>("recordStatuses");
+        QTest::addColumn<QByteArray>("recordedStatus");
+        QTest::addColumn<QString>("ending"); // a route, or the dialog that opens
+        QTest::newRow("recorded and paid") << QList<int>{200} << QByteArray("paid") << "/receipt";
+        QTest::newRow("recorded, not paid") << QList<int>{200} << QByteArray("open")
+                                            << KitDialogs::kPayAtCounterDialog.toString();
+        QTest::newRow("approved but not recorded") << QList<int>{500, 500} << QByteArray()
+                                                   << PaymentEnd::kCardChargedDialog.toString();
+    }
+    void signatureCompletion()
+    {
+        QFETCH(QList<int>, recordStatuses);
+        QFETCH(QByteArray, recordedStatus);
+        QFETCH(QString, ending);
+        holdOrder(order("open"));
+        GlobalHelper::setTip(0.0);
+        pos.payments->on("POST", "/api/pax/pay",
+                         Reply::json(R"({"message":"Approved","transactionTime":"20240301120005","authCode":"A1",)"
+                                     R"("ecrRefNum":"E1","transactionNum":"8","statusID":5,"totalAmount":21.5,)"
+                                     R"("tipAmount":0,"taxAmount":1.5,"saleAmount":20.0,"cardNum":"1234","cardType":"VISA"})"));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        rec::Json recorded = order("open");
+        recorded["orderStatus"] = recordedStatus.toStdString();
+        for (int status : recordStatuses)
+            pos.orders->enqueue("POST", "/v2/Payment/credit-card",
+                                status == 200 ? orderReply(recorded) : Reply::text("database offline", status));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        nav().pushNamed(RouteNames::ccProcessing);
+        nav().pushNamed(RouteNames::ccSignature);
+        auto state = std::make_unique<CcSignaturePageState>();
+        CcSignaturePad pad;
+        pad.setSize(QSizeF(800, 300));
+        pad.addStroke(QPolygonF{{QPointF(10, 20), QPointF(110, 70)}});
+
+        state->confirmClick(&pad);
+        state->confirmClick(&pad); // busy: one completion
+        QVERIFY(state->busy());
+        QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 1);
+        const auto *record = pos.last("/v2/Payment/credit-card");
+        const rec::Json body = rec::parse(record->body.toStdString());
+        QImage png;
+        QVERIFY(png.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(body["signature"].get<std::string>())), "PNG"));
+        QCOMPARE(png.size(), QSize(112, 62));
+
+        if (ending.startsWith('/')) {
+            QTRY_COMPARE(route(), ending);
+            QVERIFY(!state->busy());
+            return;
+        }
+        if (recordStatuses.size() > 1) {
+            // The refusal is logged before the kiosk waits to retry.
+            QTRY_VERIFY(pos.logs().join(QLatin1Char('\n')).contains(QLatin1String("create credit card payment -- ")));
+            clock->advance(TakingOrderProvider::kCardRecordRetryDelay);
+            QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 2);
+        }
+        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QCOMPARE(nav().top()->source.toString(), ending);
+        QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
+        QTRY_COMPARE(prints(), 1);
+        const int unlocksBefore = pos.count("/api/Order/unlock");
+        closeKeyed(QStringLiteral("ok"));
+        verifyBackAtStartInEnglish();
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), unlocksBefore + 1);
+    }
+
+    // The export: the strokes' extent plus the pen width on every side, drawn in the pen colour on a
+    // transparent ground.
+    void signaturePicture_data()
+    {
+        QTest::addColumn<QList<QPolygonF>>("strokes");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a single dot") << QList<QPolygonF>{QPolygonF{{QPointF(40, 40)}}} << QSize(12, 12);
+        QTest::newRow("one line") << QList<QPolygonF>{QPolygonF{{QPointF(10, 20), QPointF(110, 70)}}} << QSize(112, 62);
+        QTest::newRow("two strokes apart")
+            << QList<QPolygonF>{QPolygonF{{QPointF(300, 100), QPointF(320, 110)}}, QPolygonF{{QPointF(500, 250)}}}
+            << QSize(212, 162);
+    }
+    void signaturePicture()
+    {
+        QFETCH(QList<QPolygonF>, strokes);
+        QFETCH(QSize, size);
+        const QImage image = CcSignaturePad::render(strokes);
+        QCOMPARE(image.size(), size);
+        const QRect ink = inkBounds(image);
+        // The round pen reaches 3 beyond each point and stays inside the 6-point margin.
+        QVERIFY2(ink.left() >= 2 && ink.top() >= 2 && ink.right() <= size.width() - 3 && ink.bottom() <= size.height() - 3,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        const QColor centre = image.pixelColor(6, 6);
+        QCOMPARE(centre.alpha(), 255);
+        QCOMPARE(centre.rgb(), CcSignaturePad::kPenColor.rgb());
+        QVERIFY(CcSignaturePad::render({}).isNull());
+    }
+
+    // ---- completion ----------------------------------------------------------------------------
+
+    void completionAmountsAndDone_data()
+    {
+        QTest::addColumn<QByteArray>("initData");
+        QTest::addColumn<double>("cashTotal");
+        QTest::newRow("cash discount") << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":1,"cashDiscountValue":1.5}})")
+                                       << 20.0;
+        QTest::newRow("card surcharge: the total")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})") << 21.5;
+    }
+    void completionAmountsAndDone()
+    {
+        QFETCH(QByteArray, initData);
+        QFETCH(double, cashTotal);
+        holdOrder(order("open"));
+        useInitData(initData.constData());
+        provider.discountOrCharge();
+        nav().pushNamed(RouteNames::paymentMethod);
+        nav().pushNamed(RouteNames::cashPaymentComplete);
+        PaymentCompletePageState state;
+        QCOMPARE(state.cashTotal(), cashTotal);
+        QCOMPARE(state.orderNumber(), QStringLiteral("A017"));
+        state.doneClick();
+        verifyBackAtStartInEnglish();
+    }
+};
+
+QTEST_MAIN(TestPaymentScreens)
+#include "tst_paymentscreens.moc"
