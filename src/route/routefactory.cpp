@@ -13,6 +13,10 @@ QList<std::pair<QString, RouteFactory::Screen>> RouteFactory::builtInScreens()
     return {
         {login, {QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))}},
         {home, {QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))}},
+        {qrcodePay, {QUrl(QStringLiteral("qrc:/qml/pages/QRcodePaymentPage.qml"))}},
+        {receipt, {QUrl(QStringLiteral("qrc:/qml/pages/ReceiptSelectionPage.qml"))}},
+        {textOrEmail, {QUrl(), true}},
+        {joinLoyalty, {QUrl(), true}},
     };
 }
 

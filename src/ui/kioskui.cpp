@@ -15,13 +15,17 @@
 #include "pages/branchstate.h"
 #include "pages/homepagestate.h"
 #include "pages/homestate.h"
+#include "pages/joinloyaltystate.h"
 #include "pages/loginpagestate.h"
+#include "pages/qrcodepaystate.h"
+#include "pages/receiptstate.h"
 #include "pages/settingaboutpagestate.h"
 #include "pages/settingpaymentpagestate.h"
 #include "pages/settingprinterpagestate.h"
 #include "pages/settingsstate.h"
 #include "pages/settingterminalpagestate.h"
 #include "pages/startpagestate.h"
+#include "pages/textoremailstate.h"
 #include "services/store/settingsprovider.h"
 #include "touchkeyboard.h"
 #include "translator.h"
@@ -114,6 +118,10 @@ void registerTypes()
     qmlRegisterType<StartPageState>("Kiosk", 1, 0, "StartPageState");
     qmlRegisterType<PasscodeDialogState>("Kiosk", 1, 0, "PasscodeDialogState");
     qmlRegisterType<HomePageState>("Kiosk", 1, 0, "HomePageState");
+    qmlRegisterType<QrcodePayState>("Kiosk", 1, 0, "QrcodePayState");
+    qmlRegisterType<ReceiptState>("Kiosk", 1, 0, "ReceiptState");
+    qmlRegisterType<TextOrEmailState>("Kiosk", 1, 0, "TextOrEmailState");
+    qmlRegisterType<JoinLoyaltyState>("Kiosk", 1, 0, "JoinLoyaltyState");
     qmlRegisterUncreatableType<SettingsState>("Kiosk", 1, 0, "SettingsState",
                                               QStringLiteral("made by the dialog's opener"));
     qmlRegisterType<SettingPaymentPageState>("Kiosk", 1, 0, "SettingPaymentPageState");

@@ -74,7 +74,7 @@ private slots:
         QTest::newRow("empty name") << "" << kLoginCheck;
         QTest::newRow("screen of a later issue") << "/menu" << kLoginCheck;
         QTest::newRow("argument route without its screen") << "/option" << kLoginCheck;
-        QTest::newRow("loyalty, not built yet") << "/joinLoyalty" << kLoginCheck;
+        QTest::newRow("loyalty without its argument") << "/joinLoyalty" << kLoginCheck;
         QTest::newRow("staff login") << "/login" << kLoginPage;
         QTest::newRow("order type") << "/home" << kHomePage;
         QTest::newRow("different case") << "/Home" << kLoginCheck;

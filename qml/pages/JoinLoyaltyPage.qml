@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Kiosk
+import "../widgets"
+
+// The loyalty screen ("/joinLoyalty"): join the rewards programme, sign in by phone number, or
+// skip; each goes on to the menu. The fields are typed on the kiosk's own keyboards.
+Rectangle {
+    id: page
+    property alias orderType: loyalty.orderType
+    color: "white"
+
+    JoinLoyaltyState {
+        id: loyalty
+    }
+
+    readonly property bool creating: loyalty.formMode === JoinLoyaltyState.CreateAccount
+
+    TopAd {
+        id: topAd
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    Column {
+        anchors.top: topAd.bottom
+        anchors.topMargin: 150
+        x: 72
+        width: parent.width - 144
+
+        Text {
+            objectName: "title"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: page.creating ? qsTr("JoinLoyalty.title") : qsTr("JoinLoyalty.welcomeBack")
+            font.pixelSize: 56
+            font.weight: Font.Bold
+            color: Theme.primary
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: page.creating ? qsTr("JoinLoyalty.join") : qsTr("JoinLoyalty.enterPhone")
+            font.pixelSize: 40
+            font.weight: Font.Bold
+            color: Theme.textSelection
+        }
+        Item { width: 1; height: 48 }
+        Row {
+            visible: page.creating
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 24
+            Field {
+                objectName: "firstNameField"
+                width: 440
+                field: JoinLoyaltyState.FirstName
+                value: loyalty.firstName
+                hint: qsTr("JoinLoyalty.firstNamehintText")
+                error: loyalty.firstNameError
+            }
+            Field {
+                objectName: "lastNameField"
+                width: 440
+                field: JoinLoyaltyState.LastName
+                value: loyalty.lastName
+                hint: qsTr("JoinLoyalty.lastNamehintText")
+            }
+        }
+        Item { width: 1; height: 24 }
+        Field {
+            objectName: "phoneField"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 904
+            field: JoinLoyaltyState.Phone
+            value: loyalty.phone
+            hint: qsTr("JoinLoyalty.phoneNumberhintText")
+            error: loyalty.phoneError
+        }
+        Item { width: 1; height: 24 }
+        Field {
+            objectName: "emailField"
+            visible: page.creating
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 904
+            field: JoinLoyaltyState.Email
+            value: loyalty.email
+            hint: qsTr("JoinLoyalty.emailhintText")
+            error: loyalty.emailError
+        }
+        Item { width: 1; height: 50 }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 20
+            Button {
+                objectName: "memberSwitch"
+                width: 442
+                height: 100
+                radius: 8
+                color: Theme.primary
+                fontSize: 35
+                text: page.creating ? qsTr("JoinLoyalty.haveMember") : qsTr("JoinLoyalty.notAMember")
+                onTap: loyalty.alreadyMemberClick()
+            }
+            Button {
+                objectName: "joinOrSignIn"
+                width: 442
+                height: 100
+                radius: 8
+                color: Theme.secondary
+                fontSize: 40
+                text: page.creating ? qsTr("JoinLoyalty.joinNow") : qsTr("JoinLoyalty.confirm")
+                onTap: page.creating ? loyalty.joinNowClick() : loyalty.signInClick()
+            }
+        }
+        Item { width: 1; height: 20 }
+        Rectangle {
+            objectName: "skipButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 904
+            height: 100
+            radius: 8
+            color: "white"
+            border.width: 1
+            border.color: "black"
+            Text {
+                anchors.centerIn: parent
+                text: qsTr("JoinLoyalty.skip")
+                font.pixelSize: 40
+                color: "black"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: loyalty.skipClick()
+            }
+        }
+        Item { width: 1; height: loyalty.showKeyboard ? 40 : 200 }
+        Item {
+            objectName: "backButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 284
+            height: 80
+            Column {
+                anchors.centerIn: parent
+                spacing: 4
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("back")
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    color: Theme.textSelection
+                }
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 50
+                    height: 2
+                    color: "black"
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: loyalty.backClick()
+            }
+        }
+    }
+
+    BottomAd {
+        visible: !loyalty.showKeyboard
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    NumberKeyPad {
+        objectName: "numberPad"
+        visible: loyalty.showNumberPad
+        anchors.bottom: parent.bottom
+        width: parent.width
+        onKeyPress: (key) => loyalty.numberClick(key.text, key.isBackspace)
+    }
+    Rectangle {
+        objectName: "keyboardBand"
+        visible: loyalty.showLetters
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 400
+        color: "#EEEEEE"
+        VirtualKeyboard {
+            objectName: "keyboard"
+            anchors.centerIn: parent
+            width: parent.width
+            height: 330
+            type: VirtualKeyboardState.Alphanumeric
+            alwaysCaps: false
+            fontSize: 30
+            onKeyPress: (key) => loyalty.keyClick(key.text, key.capsText, key.isAction, key.action)
+        }
+    }
+
+    // While the account service answers: the progress, and no taps.
+    Rectangle {
+        objectName: "busyOverlay"
+        visible: loyalty.busy
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.3)
+        MouseArea {
+            anchors.fill: parent
+        }
+        Controls.BusyIndicator {
+            anchors.centerIn: parent
+            width: 160
+            height: 160
+            running: parent.visible && Shell.animations
+        }
+    }
+
+    // One field: read-only text on the kiosk's keyboards, its hint, and its message below.
+    component Field: Item {
+        id: fieldItem
+        property int field
+        property string value
+        property string hint
+        property string error
+
+        height: 70 + (error !== "" ? 34 : 0)
+
+        Rectangle {
+            width: parent.width
+            height: 70
+            radius: 5
+            color: "white"
+            border.width: 2
+            border.color: loyalty.showKeyboard && loyalty.currentField === fieldItem.field ? Theme.secondary : Theme.primary
+            Text {
+                anchors.fill: parent
+                anchors.leftMargin: 48
+                anchors.rightMargin: 12
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideLeft
+                font.pixelSize: 34
+                text: fieldItem.value !== "" ? fieldItem.value : fieldItem.hint
+                color: fieldItem.value !== "" ? Theme.textSelection : Theme.grey
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: loyalty.inputOnTap(fieldItem.field)
+            }
+        }
+        Text {
+            y: 74
+            x: 12
+            visible: fieldItem.error !== ""
+            text: fieldItem.error === "" ? "" : qsTr(fieldItem.error)
+            font.pixelSize: 24
+            color: "#D32F2F"
+        }
+    }
+}

@@ -1,0 +1,278 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Kiosk
+import "../widgets"
+
+// The QR-code wallet payment ("/qrcodePay"): the total, the animated picture of a wallet held under
+// the scanner, the countdown notice, back; the hidden scanner field takes the scanner's typing.
+// The processing dialog and the help picture are drawn above the page while the state says so.
+Rectangle {
+    id: page
+    color: "white"
+
+    QrcodePayState {
+        id: qr
+        onRefocusScanner: {
+            scanner.text = ""
+            scanner.forceActiveFocus()
+        }
+    }
+
+    TopAd {
+        id: topAd
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    BottomAd {
+        id: bottomAd
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    Column {
+        objectName: "scanningView"
+        anchors.top: topAd.bottom
+        anchors.bottom: bottomAd.top
+        width: parent.width
+
+        Item { width: 1; height: 50 }
+        TopTotalView {
+            objectName: "totalBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            total: qr.totalAmount
+        }
+        Item { width: 1; height: 36 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("qrCodePay.title")
+            font.pixelSize: 42
+            font.weight: Font.DemiBold
+            color: Theme.textSelection
+        }
+        Item { width: 1; height: 36 }
+        Text {
+            objectName: "helpButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("qrCodePay.help")
+            font.pixelSize: 30
+            font.underline: true
+            color: Theme.secondary
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -15
+                onClicked: qr.helpClick()
+            }
+        }
+        Item { width: 1; height: 15 }
+        Item {
+            width: parent.width
+            height: 600
+            AnimatedImage {
+                objectName: "walletPicture"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 400
+                height: 600
+                fillMode: Image.PreserveAspectFit
+                source: "qrc:/assets/images/qrcPayment.gif"
+                playing: Shell.animations
+            }
+            Column {
+                objectName: "countdown"
+                visible: qr.showCountdown
+                x: parent.width / 2 + 200
+                width: parent.width / 2 - 200
+                Text {
+                    objectName: "secondsLeft"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qr.secondsLeft
+                    font.pixelSize: 80
+                    font.weight: Font.Bold
+                    color: Theme.textSelection
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("qrCodePay.actionRequired")
+                    font.pixelSize: 20
+                    color: Theme.textSelection
+                }
+            }
+        }
+        Item { width: 1; height: 70 }
+        Rectangle {
+            objectName: "backButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 284
+            height: 80
+            radius: 8
+            color: "white"
+            border.width: 1
+            border.color: "#424242"
+            Text {
+                anchors.centerIn: parent
+                text: qsTr("back")
+                font.pixelSize: 30
+                font.weight: Font.Bold
+                color: Theme.textSelection
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: qr.backClick()
+            }
+        }
+        Item { width: 1; height: 80 }
+        PoweredByZOVTRA {
+            width: page.width
+        }
+    }
+
+    // Every press anywhere sets the countdown back; the press goes on to the control beneath.
+    MouseArea {
+        anchors.fill: parent
+        z: 10
+        propagateComposedEvents: true
+        onPressed: (mouse) => {
+            qr.touch()
+            mouse.accepted = false
+        }
+    }
+
+    // Offstage: holds the focus and takes the scanner's typing.
+    NoKeyboardEditableText {
+        id: scanner
+        objectName: "scanner"
+        x: -100
+        y: -100
+        visible: true
+        onSubmitted: (code) => qr.scan(code)
+    }
+
+    // The help picture: a tap anywhere closes it.
+    Rectangle {
+        objectName: "helpDialog"
+        visible: qr.helpOpen
+        anchors.fill: parent
+        z: 20
+        color: Qt.rgba(0, 0, 0, 0.5)
+        MouseArea {
+            anchors.fill: parent
+            onClicked: qr.closeHelp()
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 800
+            height: 800
+            radius: 20
+            color: "transparent"
+            clip: true
+            Image {
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectFit
+                source: "qrc:/assets/images/qrcHelp.png"
+            }
+        }
+    }
+
+    // The processing dialog; taps beside it do nothing.
+    Rectangle {
+        objectName: "processingDialog"
+        visible: qr.dialogOpen
+        anchors.fill: parent
+        z: 20
+        color: Qt.rgba(0, 0, 0, 0.5)
+        MouseArea {
+            anchors.fill: parent
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 450
+            height: 450
+            radius: 20
+            color: "white"
+
+            Column {
+                anchors.fill: parent
+                anchors.margins: 20
+                spacing: 0
+                readonly property int status: qr.paymentStatus
+                readonly property bool failure: status === QrcodePayState.InvalidBarcode
+                                                || status === QrcodePayState.Failed
+                                                || status === QrcodePayState.Cancelled
+
+                Text {
+                    objectName: "dialogTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 45
+                    font.weight: Font.Bold
+                    color: Theme.textSelection
+                    text: {
+                        switch (parent.status) {
+                        case QrcodePayState.Success: return qsTr("qrCodePay.paymentSuccessful")
+                        case QrcodePayState.InvalidBarcode: return qsTr("qrCodePay.invalidBarcode")
+                        case QrcodePayState.Failed: return qsTr("qrCodePay.paymentDeclined")
+                        case QrcodePayState.Cancelled: return qsTr("qrCodePay.paymentCancelled")
+                        default: return qsTr("qrCodePay.processingPayment")
+                        }
+                    }
+                }
+                Item { width: 1; height: 20 }
+                Controls.BusyIndicator {
+                    visible: parent.status === QrcodePayState.Pending
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 200
+                    height: qr.showCancel ? 160 : 200
+                    running: visible && Shell.animations
+                }
+                Image {
+                    objectName: "statusPicture"
+                    visible: parent.status !== QrcodePayState.Pending
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 160
+                    height: 160
+                    fillMode: Image.PreserveAspectFit
+                    source: parent.status === QrcodePayState.Success ? "qrc:/assets/images/tick.png"
+                          : parent.status === QrcodePayState.InvalidBarcode ? "qrc:/assets/images/invalidBarcode.png"
+                          : parent.status === QrcodePayState.Pending ? ""
+                          : "qrc:/assets/images/declined.png"
+                }
+                Item { width: 1; height: 10 }
+                Text {
+                    visible: parent.status === QrcodePayState.InvalidBarcode || parent.status === QrcodePayState.Failed
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 15
+                    color: Theme.textSelection
+                    text: parent.status === QrcodePayState.InvalidBarcode ? qsTr("qrCodePay.barcodeDesc")
+                                                                          : qsTr("qrCodePay.declinedDesc")
+                }
+                Item { width: 1; height: 10 }
+                Button {
+                    objectName: "cancelPayment"
+                    visible: qr.showCancel && parent.status === QrcodePayState.Pending
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 150
+                    height: 60
+                    radius: 8
+                    color: Theme.grey
+                    text: qsTr("cancel")
+                    fontSize: 30
+                    onTap: qr.cancelClick()
+                }
+                Button {
+                    objectName: "tryAgain"
+                    visible: parent.failure
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 200
+                    height: 60
+                    radius: 8
+                    color: Theme.secondary
+                    text: qsTr("tryAgain")
+                    fontSize: 30
+                    onTap: qr.tryAgain()
+                }
+            }
+        }
+    }
+}
