@@ -1,6 +1,13 @@
-# The screens' resources, compiled into a target under ":/":
+# The screens' QML module and resources, compiled into a target.
 #
-#   :/qml/...            every file of qml/ (pages, widgets, components, dialogs)
+# `import Kiosk` is the QML module of the target (qt_add_qml_module): the C++ types that carry
+# QML_ELEMENT / QML_SINGLETON / QML_UNCREATABLE, and the module's own QML singleton Theme.qml, all
+# under ":/qt/qml/Kiosk/". Every other file of qml/ is a resource under ":/qml/..." and is loaded by
+# that path (Qt 6.4 cannot load a module's component by name); qmllint checks them against the
+# module (the "qmllint" test). A new page, dialog, widget or component needs no CMake edit: the
+# glob below takes every file of qml/.
+#
+#   :/qml/...            every file of qml/ but Theme.qml (pages, widgets, components, dialogs)
 #   :/assets/i18n/...    the translation tables
 #   :/assets/images/...  the pictures of the screens
 #   :/fonts/...          Roboto, the CJK font and the icon font, taken from their Debian packages
@@ -16,9 +23,40 @@ set(KIOSK_FONT_FILES
     "fonts/wqy-microhei.ttc|fonts-wqy-microhei|/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
     "fonts/fontawesome-webfont.ttf|fonts-font-awesome|/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")
 
+# The module's own QML files (relative to qml/): the singletons every page reads.
+set(KIOSK_MODULE_QML_FILES Theme.qml)
+
 function(kiosk_add_ui_resources target)
+    set(module_files)
+    foreach(file ${KIOSK_MODULE_QML_FILES})
+        set(path "${CMAKE_SOURCE_DIR}/qml/${file}")
+        set_source_files_properties("${path}" PROPERTIES QT_RESOURCE_ALIAS "${file}" QT_QML_SINGLETON_TYPE TRUE)
+        list(APPEND module_files "${path}")
+    endforeach()
+    # The module's files are copied beside its qmldir in the build tree, where qmllint finds them.
+    qt_add_qml_module(${target}
+        URI Kiosk
+        VERSION 1.0
+        RESOURCE_PREFIX /qt/qml
+        OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/Kiosk"
+        NO_PLUGIN
+        QML_FILES ${module_files})
+    # The generated type registration includes each header by its bare file name.
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.h")
+    set(header_dirs)
+    foreach(header ${headers})
+        get_filename_component(dir "${header}" DIRECTORY)
+        list(APPEND header_dirs "${dir}")
+    endforeach()
+    list(REMOVE_DUPLICATES header_dirs)
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_qmltyperegistrations.cpp"
+        PROPERTIES INCLUDE_DIRECTORIES "${header_dirs}")
+
     file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS
-         "${CMAKE_SOURCE_DIR}/qml/*.qml" "${CMAKE_SOURCE_DIR}/qml/*.js" "${CMAKE_SOURCE_DIR}/qml/qmldir")
+         "${CMAKE_SOURCE_DIR}/qml/*.qml" "${CMAKE_SOURCE_DIR}/qml/*.js")
+    foreach(file ${KIOSK_MODULE_QML_FILES})
+        list(REMOVE_ITEM qml_files "${CMAKE_SOURCE_DIR}/qml/${file}")
+    endforeach()
     file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS
          "${CMAKE_SOURCE_DIR}/assets/*")
     set(files ${qml_files} ${asset_files})
@@ -37,5 +75,7 @@ function(kiosk_add_ui_resources target)
     endforeach()
 
     qt_add_resources(${target} "kiosk_ui" PREFIX "/" BASE "${CMAKE_SOURCE_DIR}" FILES ${files})
-    qt_add_resources(${target} "kiosk_fonts" PREFIX "/" FILES ${font_files})
+    # Several megabytes of fonts: BIG_RESOURCES puts them into an object file as they are, instead of
+    # a C++ array the compiler parses.
+    qt_add_resources(${target} "kiosk_fonts" PREFIX "/" BIG_RESOURCES FILES ${font_files})
 endfunction()

@@ -1,26 +1,11 @@
-// What nearly every source of the kiosk includes, parsed once per target (used with clang only;
-// see cmake/PrecompiledHeaders.cmake). Only stable, widely used headers belong here.
+// The precompiled header of libkiosk and the POS simulator, whose sources nearly all read records:
+// the common headers and the generated record headers (used with clang only; see
+// cmake/PrecompiledHeaders.cmake). A schema edit rebuilds it, and with it these targets only;
+// targets that seldom read records use pch_base.h.
 #pragma once
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QHash>
-#include <QList>
-#include <QObject>
-#include <QString>
-#include <QStringList>
+#include "pch_base.h"
 
-#include <QCoroTask>
-
-#include <nlohmann/json.hpp>
-
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "records/engine/record.h"
 #include "records/convert.h"
 #include "records/localApi.h"
 #include "records/localApiGen.h"

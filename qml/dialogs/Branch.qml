@@ -57,7 +57,7 @@ Item {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 1
-                    color: "#E0E0E0"
+                    color: Theme.lightGrey
                 }
                 MouseArea {
                     id: tap

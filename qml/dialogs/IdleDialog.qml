@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 
 // "Are you still there?": asked after 60 seconds without a touch. "yes" closes it with true; the
 // shell closes it with false when nobody answers.
@@ -12,8 +13,8 @@ Item {
         anchors.centerIn: parent
         width: 500
         height: 300
-        radius: 20
-        color: "white"
+        radius: Theme.radiusCard
+        color: Theme.white
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
@@ -22,7 +23,7 @@ Item {
             anchors.leftMargin: 37
             anchors.rightMargin: 37
             anchors.verticalCenterOffset: 20 // the box's inner spacing: 40 at the top only
-            spacing: 60
+            spacing: Theme.spaceXl
 
             Text {
                 objectName: "idleQuestion"
@@ -30,33 +31,24 @@ Item {
                 text: qsTr("youThere")
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 42
+                font.pixelSize: Theme.fontDialog
                 font.weight: Font.Medium
                 color: Theme.textSelection
             }
 
-            Rectangle {
+            KioskButton {
                 objectName: "idleYes"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 300
                 height: 80
-                radius: 8
-                color: "white"
-                border.width: 2
-                border.color: Theme.primary
-
-                Text {
-                    anchors.centerIn: parent
-                    text: qsTr("yes")
-                    font.pixelSize: 30
-                    font.weight: Font.Bold
-                    color: Theme.primary
-                }
-
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: Shell.navigator.remove(dialog.routeId, true)
-                }
+                color: Theme.white
+                borderWidth: Theme.border
+                borderColor: Theme.primary
+                text: qsTr("yes")
+                fontSize: Theme.fontButton
+                fontWeight: Font.Bold
+                textColor: Theme.primary
+                onTap: Shell.navigator.remove(dialog.routeId, true)
             }
         }
     }

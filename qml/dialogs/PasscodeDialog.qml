@@ -66,7 +66,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 324
                 height: 68
-                color: "#EEEEEE"
+                color: Theme.keyFace
                 Text {
                     objectName: "passcodeDots"
                     anchors.centerIn: parent
@@ -93,6 +93,7 @@ Item {
                     objectName: "passcodeBackspace"
                     text: Icons.named("backspace")
                     glyph: true
+                    Accessible.name: "Backspace"
                     onTap: passcode.backspace()
                 }
                 PasscodeButton {
@@ -103,6 +104,7 @@ Item {
                     objectName: "passcodeEnter"
                     text: Icons.glyph(Icons.Enter)
                     glyph: true
+                    Accessible.name: "Enter"
                     filled: true
                     onTap: passcode.enter()
                 }

@@ -26,7 +26,7 @@ Item {
                 text: Icons.named("block")
                 font.family: Icons.family
                 font.pixelSize: 140
-                color: "#FFEB3B"
+                color: Theme.warning
             }
             Text {
                 width: parent.width - 120

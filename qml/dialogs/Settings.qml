@@ -93,7 +93,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.left: menu.right
             width: 1
-            color: "#E0E0E0"
+            color: Theme.lightGrey
         }
 
         // The paged view: it cannot be swiped; the menu moves it.

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Templates as T
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The order-type screen ("/home"): to go or stay, and back to the attract screen.
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.white
 
     HomePageState {
         id: home
@@ -32,7 +34,7 @@ Rectangle {
             objectName: "welcome"
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("HomePage.welcome")
-            font.pixelSize: 80
+            font.pixelSize: Theme.fontDisplay
             font.weight: Font.Bold
             color: Theme.primary
         }
@@ -43,7 +45,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("HomePage.where")
-            font.pixelSize: 42
+            font.pixelSize: Theme.fontDialog
             font.weight: Font.Bold
             color: Theme.textSelection
         }
@@ -58,7 +60,7 @@ Rectangle {
             }
             OrderTypeTile {
                 objectName: "toGoTile"
-                icon: Icons.glyph(Icons.ToGo)
+                glyph: Icons.glyph(Icons.ToGo)
                 label: qsTr("HomePage.toGo")
                 onTap: home.orderTypeClick("to go")
             }
@@ -68,7 +70,7 @@ Rectangle {
             }
             OrderTypeTile {
                 objectName: "stayTile"
-                icon: Icons.glyph(Icons.Stay)
+                glyph: Icons.glyph(Icons.Stay)
                 label: qsTr("HomePage.stay")
                 onTap: home.orderTypeClick("stay")
             }
@@ -77,26 +79,19 @@ Rectangle {
             width: 1
             height: 138
         }
-        Rectangle {
+        KioskButton {
             objectName: "backButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284
             height: 80
-            radius: 8
-            color: "white"
-            border.width: 1
-            border.color: "#424242"
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("back")
-                font.pixelSize: 30
-                font.weight: Font.Bold
-                color: Theme.textSelection
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: home.backClick()
-            }
+            color: Theme.white
+            borderWidth: Theme.borderThin
+            borderColor: Theme.darkBorder
+            text: qsTr("back")
+            fontSize: Theme.fontButton
+            fontWeight: Font.Bold
+            textColor: Theme.textSelection
+            onTap: home.backClick()
         }
         Item {
             width: 1
@@ -108,11 +103,15 @@ Rectangle {
     }
 
     // One tile (`content`): 433 x 421, light grey, rounded by 46, with a soft shadow.
-    component OrderTypeTile: Item {
+    component OrderTypeTile: T.AbstractButton {
         id: tile
-        property string icon
+        property string glyph
         property string label
         signal tap()
+
+        focusPolicy: Qt.NoFocus
+        Accessible.name: label
+        onClicked: tile.tap()
 
         width: 433
         height: 421
@@ -122,13 +121,13 @@ Rectangle {
             y: 6
             width: parent.width
             height: parent.height
-            radius: 46
+            radius: Theme.radiusTile
             color: Qt.rgba(0, 0, 0, 0.08)
         }
         Rectangle {
             anchors.fill: parent
-            radius: 46
-            color: "#F2F2F2"
+            radius: Theme.radiusTile
+            color: tile.down ? Theme.pressed(Theme.tile) : Theme.tile
 
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -138,7 +137,7 @@ Rectangle {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: tile.icon
+                    text: tile.glyph
                     font.family: Icons.family
                     font.pixelSize: 188
                     color: Theme.primary
@@ -150,15 +149,11 @@ Rectangle {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.label
-                    font.pixelSize: 70
+                    font.pixelSize: Theme.fontTile
                     font.weight: Font.Bold
                     color: Theme.primary
                 }
             }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: tile.tap()
         }
     }
 }

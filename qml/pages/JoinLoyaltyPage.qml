@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Kiosk
 import "../widgets"
+import "../components"
 
 // The loyalty screen ("/joinLoyalty"): join the rewards programme, sign in by phone number, or
 // skip; each goes on to the menu. The fields are typed on the kiosk's own keyboards.
 Rectangle {
     id: page
     property alias orderType: loyalty.orderType
-    color: "white"
+    color: Theme.white
 
     JoinLoyaltyState {
         id: loyalty
@@ -93,7 +94,7 @@ Rectangle {
                 objectName: "memberSwitch"
                 width: 442
                 height: 100
-                radius: 8
+                radius: Theme.radiusButton
                 color: Theme.primary
                 fontSize: 35
                 text: page.creating ? qsTr("JoinLoyalty.haveMember") : qsTr("JoinLoyalty.notAMember")
@@ -103,7 +104,7 @@ Rectangle {
                 objectName: "joinOrSignIn"
                 width: 442
                 height: 100
-                radius: 8
+                radius: Theme.radiusButton
                 color: Theme.secondary
                 fontSize: 40
                 text: page.creating ? qsTr("JoinLoyalty.joinNow") : qsTr("JoinLoyalty.confirm")
@@ -111,25 +112,18 @@ Rectangle {
             }
         }
         Item { width: 1; height: 20 }
-        Rectangle {
+        KioskButton {
             objectName: "skipButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 904
             height: 100
-            radius: 8
-            color: "white"
-            border.width: 1
-            border.color: "black"
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("JoinLoyalty.skip")
-                font.pixelSize: 40
-                color: "black"
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: loyalty.skipClick()
-            }
+            color: Theme.white
+            borderWidth: Theme.borderThin
+            borderColor: Theme.black
+            text: qsTr("JoinLoyalty.skip")
+            textColor: Theme.black
+            fontSize: Theme.fontIcon
+            onTap: loyalty.skipClick()
         }
         Item { width: 1; height: loyalty.showKeyboard ? 40 : 200 }
         Item {
@@ -151,7 +145,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 50
                     height: 2
-                    color: "black"
+                    color: Theme.black
                 }
             }
             MouseArea {
@@ -179,7 +173,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 400
-        color: "#EEEEEE"
+        color: Theme.keyFace
         VirtualKeyboard {
             objectName: "keyboard"
             anchors.centerIn: parent
@@ -223,7 +217,7 @@ Rectangle {
             width: parent.width
             height: 70
             radius: 5
-            color: "white"
+            color: Theme.white
             border.width: 2
             border.color: loyalty.showKeyboard && loyalty.currentField === fieldItem.field ? Theme.secondary : Theme.primary
             Text {
@@ -247,7 +241,7 @@ Rectangle {
             visible: fieldItem.error !== ""
             text: fieldItem.error === "" ? "" : qsTr(fieldItem.error)
             font.pixelSize: 24
-            color: "#D32F2F"
+            color: Theme.error
         }
     }
 }

@@ -155,7 +155,7 @@ Item {
                 radius: 8
                 color: "white"
                 border.width: input.activeFocus ? 3 : 2
-                border.color: field.error.length > 0 ? "#D32F2F" : input.activeFocus ? Theme.primary : "#BDBDBD"
+                border.color: field.error.length > 0 ? Theme.error : input.activeFocus ? Theme.primary : Theme.fieldBorder
             }
             onTextEdited: field.textEdited()
             onPressed: field.pressed()
@@ -175,7 +175,7 @@ Item {
             leftPadding: 12
             text: field.error
             font.pixelSize: 24
-            color: "#D32F2F"
+            color: Theme.error
         }
     }
 }

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Kiosk
 import "../widgets"
+import "../components"
 
 // The QR-code wallet payment ("/qrcodePay"): the total, the animated picture of a wallet held under
 // the scanner, the countdown notice, back; the hidden scanner field takes the scanner's typing.
 // The processing dialog and the help picture are drawn above the page while the state says so.
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.white
 
     QrcodePayState {
         id: qr
@@ -98,26 +99,18 @@ Rectangle {
             }
         }
         Item { width: 1; height: 70 }
-        Rectangle {
+        KioskButton {
             objectName: "backButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284
             height: 80
-            radius: 8
-            color: "white"
-            border.width: 1
-            border.color: "#424242"
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("back")
-                font.pixelSize: 30
-                font.weight: Font.Bold
-                color: Theme.textSelection
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: qr.backClick()
-            }
+            color: Theme.white
+            borderWidth: Theme.borderThin
+            borderColor: Theme.darkBorder
+            text: qsTr("back")
+            textColor: Theme.textSelection
+            fontWeight: Font.Bold
+            onTap: qr.backClick()
         }
         Item { width: 1; height: 80 }
         PoweredByZOVTRA {
@@ -161,7 +154,7 @@ Rectangle {
             anchors.centerIn: parent
             width: 800
             height: 800
-            radius: 20
+            radius: Theme.radiusCard
             color: "transparent"
             clip: true
             Image {
@@ -186,8 +179,8 @@ Rectangle {
             anchors.centerIn: parent
             width: 450
             height: 450
-            radius: 20
-            color: "white"
+            radius: Theme.radiusCard
+            color: Theme.white
 
             Column {
                 anchors.fill: parent
@@ -254,7 +247,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 150
                     height: 60
-                    radius: 8
+                    radius: Theme.radiusButton
                     color: Theme.grey
                     text: qsTr("cancel")
                     fontSize: 30
@@ -266,7 +259,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 200
                     height: 60
-                    radius: 8
+                    radius: Theme.radiusButton
                     color: Theme.secondary
                     text: qsTr("tryAgain")
                     fontSize: 30

@@ -6,7 +6,7 @@ import "../widgets"
 // places (text, e-mail, print), a place left empty when its kind is not offered.
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.white
 
     ReceiptState {
         id: receipt
@@ -108,8 +108,8 @@ Rectangle {
 
         width: 310
         height: 310
-        radius: 46
-        color: "#F2F2F2"
+        radius: Theme.radiusTile
+        color: Theme.tile
 
         Column {
             anchors.centerIn: parent

@@ -57,7 +57,7 @@ Item {
             visible: about.passcodeError.length > 0
             text: about.passcodeError
             font.pixelSize: 24
-            color: "#D32F2F"
+            color: Theme.error
         }
         Button {
             objectName: "changePasscodeButton"
@@ -88,7 +88,7 @@ Item {
         background: Rectangle {
             radius: 8
             border.width: 2
-            border.color: parent.activeFocus ? Theme.primary : "#BDBDBD"
+            border.color: parent.activeFocus ? Theme.primary : Theme.fieldBorder
         }
     }
 }

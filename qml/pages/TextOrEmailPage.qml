@@ -1,13 +1,14 @@
 import QtQuick
 import Kiosk
 import "../widgets"
+import "../components"
 
 // The text or e-mail receipt entry ("/textOrEmail"): the phone number on the number pad, or the
 // e-mail address on the on-screen keyboard; confirm checks the entry and sends the receipt.
 Rectangle {
     id: page
     property alias receiptType: entry.receiptType
-    color: "white"
+    color: Theme.white
 
     TextOrEmailState {
         id: entry
@@ -57,17 +58,17 @@ Rectangle {
                 y: 4
                 width: box.width
                 height: box.height
-                radius: 8
+                radius: Theme.radiusButton
                 color: Qt.rgba(0, 0, 0, 0.08)
             }
             Rectangle {
                 id: box
                 width: 890
                 height: 100
-                radius: 8
-                color: "white"
+                radius: Theme.radiusButton
+                color: Theme.white
                 border.width: 1
-                border.color: "#E0E0E0"
+                border.color: Theme.lightGrey
                 Text {
                     objectName: "entryField"
                     anchors.fill: parent
@@ -90,38 +91,30 @@ Rectangle {
                 visible: entry.errorKey !== ""
                 text: entry.errorKey === "" ? "" : qsTr(entry.errorKey)
                 font.pixelSize: 24
-                color: "#D32F2F"
+                color: Theme.error
             }
         }
         Item { width: 1; height: 200 - (error.visible ? error.height + 8 : 0) }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 30
-            Rectangle {
+            KioskButton {
                 objectName: "backButton"
                 width: 284
                 height: 80
-                radius: 8
-                color: "white"
-                border.width: 1
-                border.color: "#424242"
-                Text {
-                    anchors.centerIn: parent
-                    text: qsTr("back")
-                    font.pixelSize: 30
-                    font.weight: Font.Bold
-                    color: Theme.textSelection
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: entry.backClick()
-                }
+                color: Theme.white
+                borderWidth: Theme.borderThin
+                borderColor: Theme.darkBorder
+                text: qsTr("back")
+                textColor: Theme.textSelection
+                fontWeight: Font.Bold
+                onTap: entry.backClick()
             }
             Button {
                 objectName: "confirmButton"
                 width: 284
                 height: 80
-                radius: 8
+                radius: Theme.radiusButton
                 color: Theme.secondary
                 text: qsTr("confirm")
                 fontSize: 30
@@ -142,7 +135,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 400
-        color: "#EEEEEE"
+        color: Theme.keyFace
         VirtualKeyboard {
             objectName: "keyboard"
             anchors.centerIn: parent

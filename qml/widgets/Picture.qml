@@ -8,7 +8,7 @@ Item {
     property url placeholder
     property int fillMode: Image.PreserveAspectCrop
     readonly property bool loaded: image.status === Image.Ready
-    readonly property bool failed: image.status === Image.Error || picture.source.toString() === ""
+    readonly property bool failed: image.status === Image.Error || String(picture.source) === ""
 
     clip: true
 

@@ -10,7 +10,7 @@ Rectangle {
     width: 104
     height: 56
     radius: height / 2
-    color: checked ? Theme.primary : "#BDBDBD"
+    color: checked ? Theme.primary : Theme.fieldBorder
 
     Rectangle {
         width: 48

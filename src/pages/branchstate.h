@@ -16,10 +16,12 @@
 #include <QVariantList>
 
 #include <QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 class BranchState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     // The offered branches in the reply's order: maps with "id" and "name" (each absent when the
     // reply had none).
     Q_PROPERTY(QVariantList branches READ branches WRITE setBranches NOTIFY branchesChanged)

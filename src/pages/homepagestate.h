@@ -9,10 +9,12 @@
 // notifies. No setting, or one without "enableRewards", counts as no rewards programme.
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 class HomePageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool enableRewards READ enableRewards NOTIFY settingChanged)
 public:
     explicit HomePageState(QObject *parent = nullptr);

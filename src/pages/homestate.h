@@ -11,10 +11,12 @@
 #include <QObject>
 
 #include <QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 class HomeState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
 public:
     explicit HomeState(QObject *parent = nullptr);
 

@@ -17,11 +17,13 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 
 class JoinLoyaltyState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString orderType READ orderType WRITE setOrderType NOTIFY changed)
     Q_PROPERTY(int formMode READ formMode NOTIFY changed)
     Q_PROPERTY(QString firstName READ firstName NOTIFY changed)

@@ -17,6 +17,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The login form model: what the fields held when the form was last saved.
 struct UserLogin
@@ -28,6 +29,7 @@ struct UserLogin
 class LoginPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString userNameText READ userNameText WRITE setUserNameText NOTIFY formChanged)
     Q_PROPERTY(QString passcodeText READ passcodeText WRITE setPasscodeText NOTIFY formChanged)
     Q_PROPERTY(QString userNameError READ userNameError NOTIFY formChanged)

@@ -22,6 +22,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 
 #include <functional>
@@ -32,6 +33,7 @@ class KioskTimer;
 class QrcodePayState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double totalAmount READ totalAmount CONSTANT)
     Q_PROPERTY(bool showCountdown READ showCountdown NOTIFY changed)
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY changed)

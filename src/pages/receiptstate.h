@@ -9,6 +9,7 @@
 #include "records/orderApiV2.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 
 #include <functional>
@@ -16,6 +17,7 @@
 class ReceiptState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool showText READ showText CONSTANT)
     Q_PROPERTY(bool showEmail READ showEmail CONSTANT)
     Q_PROPERTY(bool showPrint READ showPrint CONSTANT)

@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class SettingAboutPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
     Q_PROPERTY(QString passcodeError READ passcodeError NOTIFY passcodeChanged)
 public:

@@ -16,6 +16,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The card terminal as the payment tab shows it.
 struct PaymentSettingModel
@@ -28,6 +29,7 @@ struct PaymentSettingModel
 class SettingPaymentPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool acceptCard READ acceptCard WRITE setSwitch NOTIFY changed)
     Q_PROPERTY(QString terminalType READ terminalType NOTIFY changed)
     Q_PROPERTY(QString terminalModel READ terminalModel NOTIFY changed)

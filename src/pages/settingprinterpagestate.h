@@ -31,10 +31,12 @@
 #include <functional>
 #include <optional>
 #include <vector>
+#include <QtQml/qqmlregistration.h>
 
 class SettingPrinterPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariantList choices READ choicesVariant NOTIFY changed)
     Q_PROPERTY(QString chosenValue READ chosenValue NOTIFY changed)
 public:

@@ -17,12 +17,15 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <QtQml/qqmlregistration.h>
 
 class Navigator;
 
 class SettingsState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the dialog's opener")
     Q_PROPERTY(QStringList menuTitles READ menuTitles CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(int tabCount READ tabCount CONSTANT)

@@ -19,6 +19,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 struct TerminalSetting
 {
@@ -29,6 +30,7 @@ struct TerminalSetting
 class SettingTerminalPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString localServer READ localServer NOTIFY changed)
     Q_PROPERTY(bool testingMode READ testingMode WRITE setTestingMode NOTIFY changed)
     Q_PROPERTY(QVariantList serverChoices READ serverChoicesVariant NOTIFY changed)

@@ -13,10 +13,12 @@
 #include <QUrl>
 
 #include <QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 class StartPageState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int languageIndex READ languageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(QStringList adPictures READ adPictures NOTIFY settingsRead)
     Q_PROPERTY(bool showCarousel READ showCarousel NOTIFY settingsRead)
@@ -62,6 +64,7 @@ private:
 class PasscodeDialogState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
     Q_PROPERTY(int length READ length NOTIFY codeChanged)
 public:

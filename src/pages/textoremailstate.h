@@ -7,6 +7,7 @@
 // One receipt per screen: a second confirm sends nothing more.
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,7 @@
 class TextOrEmailState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString receiptType READ receiptType WRITE setReceiptType NOTIFY changed)
     Q_PROPERTY(bool isText READ isText NOTIFY changed)
     Q_PROPERTY(QString phoneText READ phoneText NOTIFY changed)

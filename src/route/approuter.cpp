@@ -1,6 +1,7 @@
 #include "approuter.h"
 
 #include "routenames.h"
+#include "screentable.h"
 
 #include <QHash>
 
@@ -61,50 +62,34 @@ bool AppRouter::pop(Navigator &navigator, const QVariant &result) const
 
 namespace Routes {
 
-QList<Entry> table()
-{
-    using namespace RouteNames;
-    return {
-        {root, QLatin1StringView("rootHanderl")},
-        {login, QLatin1StringView("loginHanderl")},
-        {home, QLatin1StringView("homeHanderl")},
-        {menu, QLatin1StringView("menuHanderl")},
-        {option, QLatin1StringView("optionHanderl")},
-        {viewOrder, QLatin1StringView("viewOrderHanderl")},
-        {paymentMethod, QLatin1StringView("paymentMethodHanderl")},
-        {cashPaymentComplete, QLatin1StringView("cashPaymentCompleteHanderl")},
-        {tipInput, QLatin1StringView("tipInputHanderl")},
-        {ccProcessing, QLatin1StringView("ccProcessingHanderl")},
-        {ccSignature, QLatin1StringView("ccSignatureHanderl")},
-        {receipt, QLatin1StringView("receiptHanderl")},
-        {textOrEmail, QLatin1StringView("textOrEmailHanderl")},
-        {ccPaymentComplete, QLatin1StringView("ccPaymentCompleteHanderl")},
-    };
-}
-
-QUrl screenOf(QLatin1StringView handlerName)
-{
-    // Screens are added here as they are built; until then their names are not found.
-    static const QHash<QString, QUrl> screens = {
-        {QStringLiteral("rootHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/StartPage.qml"))},
-        {QStringLiteral("loginHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))},
-        {QStringLiteral("homeHanderl"), QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))},
-    };
-    return screens.value(QString(handlerName));
-}
-
 namespace {
 
-std::shared_ptr<const RouteHandler> sharedHandler(QLatin1StringView handlerName)
+QString handlerNameOf(QLatin1StringView routeName)
+{
+    const QString bare = routeName == RouteNames::root ? QStringLiteral("root") : QString(routeName).mid(1);
+    return bare + QStringLiteral("Handerl");
+}
+
+std::shared_ptr<const RouteHandler> sharedHandler(const QString &handlerName, const QUrl &screen)
 {
     static QHash<QString, std::shared_ptr<const RouteHandler>> handlers;
-    auto &slot = handlers[QString(handlerName)];
+    auto &slot = handlers[handlerName];
     if (!slot)
-        slot = std::make_shared<const RouteHandler>(QString(handlerName), screenOf(handlerName));
+        slot = std::make_shared<const RouteHandler>(handlerName, screen);
     return slot;
 }
 
 } // namespace
+
+QList<Entry> table()
+{
+    QList<Entry> entries;
+    for (const Screens::Row &row : Screens::rows()) {
+        if (row.router == Screens::Router::Listed)
+            entries.append({QString(row.route), handlerNameOf(row.route)});
+    }
+    return entries;
+}
 
 std::shared_ptr<const RouteHandler> notFoundHandler()
 {
@@ -116,10 +101,10 @@ std::shared_ptr<const RouteHandler> notFoundHandler()
 void configureRoutes(AppRouter &router)
 {
     router.setNotFoundHandler(notFoundHandler());
-    for (const Entry &entry : table()) {
-        if (screenOf(entry.handlerName).isEmpty())
+    for (const Screens::Row &row : Screens::rows()) {
+        if (row.router != Screens::Router::Listed || !row.built())
             continue;
-        router.define(QString(entry.routeName), sharedHandler(entry.handlerName));
+        router.define(QString(row.route), sharedHandler(handlerNameOf(row.route), row.pageUrl()));
     }
 }
 

@@ -56,8 +56,9 @@ private:
 
 namespace Routes {
 
-// Sets the not-found handler and registers the table's routes, in the table's order. A route whose
-// screen is not built yet is not registered, so it is not found.
+// Sets the not-found handler and registers the table's routes (the screen table's rows the second
+// table lists), in the table's order. A route whose screen is not built yet is not registered, so
+// it is not found.
 void configureRoutes(AppRouter &router);
 
 // The handlers, created on first use and shared by every table.
@@ -66,13 +67,10 @@ std::shared_ptr<const RouteHandler> notFoundHandler();
 // The table's route names, in order, with the name of each handler.
 struct Entry
 {
-    QLatin1StringView routeName;
-    QLatin1StringView handlerName;
+    QString routeName;
+    QString handlerName; // "<name>Handerl", "rootHanderl" for "/"
 };
 QList<Entry> table();
-
-// The screen of a handler, or an empty address while that screen is not built.
-QUrl screenOf(QLatin1StringView handlerName);
 
 inline constexpr auto notFoundMessage = "ERROR====>ROUTE WAS NOT FONUND!!!";
 

@@ -1,6 +1,6 @@
 #include "routefactory.h"
 
-#include "routenames.h"
+#include "screentable.h"
 
 RouteFactory::RouteFactory(QObject *parent) : QObject(parent), m_screens(builtInScreens())
 {
@@ -8,16 +8,14 @@ RouteFactory::RouteFactory(QObject *parent) : QObject(parent), m_screens(builtIn
 
 QList<std::pair<QString, RouteFactory::Screen>> RouteFactory::builtInScreens()
 {
-    // Screens are added here as they are built; see docs/architecture.md, "Adding a screen".
-    using namespace RouteNames;
-    return {
-        {login, {QUrl(QStringLiteral("qrc:/qml/pages/LoginPage.qml"))}},
-        {home, {QUrl(QStringLiteral("qrc:/qml/pages/HomePage.qml"))}},
-        {qrcodePay, {QUrl(QStringLiteral("qrc:/qml/pages/QRcodePaymentPage.qml"))}},
-        {receipt, {QUrl(QStringLiteral("qrc:/qml/pages/ReceiptSelectionPage.qml"))}},
-        {textOrEmail, {QUrl(), true}},
-        {joinLoyalty, {QUrl(), true}},
-    };
+    // The screen table's built rows that the factory knows.
+    QList<std::pair<QString, Screen>> screens;
+    for (const Screens::Row &row : Screens::rows()) {
+        if (!row.built() || row.factory == Screens::Factory::None)
+            continue;
+        screens.append({QString(row.route), {row.pageUrl(), row.factory == Screens::Factory::FromArgument}});
+    }
+    return screens;
 }
 
 QUrl RouteFactory::loginCheckSource()

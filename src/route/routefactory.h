@@ -8,8 +8,9 @@
 // itself with constructor arguments ("/option", "/tipInput", ...) arrives as the route argument, a
 // map {"source": url, "properties": {...}}, and is shown unchanged.
 //
-// Routes of screens that are not built yet are simply absent from the table, so their names lead to
-// the login check like any unknown name.
+// The factory's table is made from the screen table (screentable.h): the built rows it knows.
+// Routes of screens that are not built yet are absent from it, so their names lead to the login
+// check like any unknown name.
 
 #include "navigator.h"
 
@@ -30,7 +31,7 @@ public:
         bool fromArgument = false; // the pusher builds the screen and passes it as the argument
     };
 
-    // With the kiosk's own table (builtInScreens()).
+    // With the kiosk's own table (builtInScreens(), from the screen table).
     explicit RouteFactory(QObject *parent = nullptr);
 
     static QList<std::pair<QString, Screen>> builtInScreens();

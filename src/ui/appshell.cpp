@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "dialoghelper.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/logging/logservice.h"
 #include "services/store/settingsprovider.h"
 #include "translator.h"
@@ -102,7 +103,7 @@ void AppShell::stopIdleTimer()
 void AppShell::onIdleTimeout()
 {
     emit idleStateChanged();
-    if (IdleActions::quietRoutes.contains(currentRoute()))
+    if (Screens::idleOf(currentRoute()) == Screens::Idle::Quiet)
         return;
     showIdle();
 }

@@ -11,12 +11,14 @@
 
 #include <chrono>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 class KioskTimer;
 
 class CarouselState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY turningChanged)

@@ -1,12 +1,6 @@
 #include "idleactions.h"
 
-#include "route/routenames.h"
-
-using namespace RouteNames;
-
-const QStringList IdleActions::quietRoutes = {root, ccProcessing, login, qrcodePay};
-const QStringList IdleActions::voidRoutes = {menu, option, comboOption, tipInput, paymentMethod, viewOrder};
-const QString IdleActions::cardSignatureRoute = ccSignature;
+#include "route/screentable.h"
 
 void IdleActions::setAction(const QString &route, Action action)
 {
@@ -15,13 +9,14 @@ void IdleActions::setAction(const QString &route, Action action)
 
 void IdleActions::installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment)
 {
-    for (const QString &route : voidRoutes) {
+    for (const QString &route : Screens::routesWith(Screens::Idle::VoidOrder)) {
         setAction(route, [startVoid]() -> QCoro::Task<> {
             startVoid();
             co_return;
         });
     }
-    setAction(cardSignatureRoute, std::move(completeCardPayment));
+    for (const QString &route : Screens::routesWith(Screens::Idle::CompleteCardPayment))
+        setAction(route, completeCardPayment);
 }
 
 QCoro::Task<> IdleActions::run(const QString &route) const

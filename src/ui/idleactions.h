@@ -19,19 +19,13 @@ class IdleActions
 public:
     using Action = std::function<QCoro::Task<>()>;
 
-    // Routes on which the idle timer does nothing.
-    static const QStringList quietRoutes;
-    // Routes on which a time-out voids the open order.
-    static const QStringList voidRoutes;
-    // The route on which a time-out completes the card payment without a signature.
-    static const QString cardSignatureRoute;
-
     void setAction(const QString &route, Action action);
     bool hasAction(const QString &route) const { return m_actions.contains(route); }
     void clear() { m_actions.clear(); }
 
-    // The kiosk's order actions on their routes: startVoid on every void route (started, not
-    // awaited), completeCardPayment on the signature route (awaited).
+    // The kiosk's order actions on the routes the screen table gives them (route/screentable.h):
+    // startVoid on every Idle::VoidOrder route (started, not awaited), completeCardPayment on every
+    // Idle::CompleteCardPayment route (awaited).
     void installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment);
 
     // Runs the route's action, when it has one.

@@ -17,10 +17,10 @@ namespace KioskUi {
 // assets/i18n at the device's locale, and chooses the plain control style.
 void prepareApplication();
 
-// Registers the kiosk's QML types under "Kiosk 1.0" (idempotent).
+// Registers the kiosk's QML types, the module "Kiosk 1.0" (idempotent).
 void registerTypes();
 
-// Prepares an engine: the types, and the retranslation of its bindings on every change of locale.
+// Prepares an engine: the types, the module's import path, and the retranslation of its bindings on every change of locale.
 void prepareEngine(QQmlEngine &engine);
 
 // The root of the screens: qml/AppRoot.qml, the 1080 x 1920 design canvas scaled to its window.

@@ -15,6 +15,7 @@
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "support/testsettings.h"
+#include "support/testwait.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
@@ -36,12 +37,6 @@ const QUrl kSettingsDialog(QStringLiteral("qrc:/qml/dialogs/Settings.qml"));
 const QUrl kPermission(QStringLiteral("qrc:/qml/dialogs/Permission.qml"));
 const QUrl kLoginCheck(QStringLiteral("qrc:/qml/pages/Home.qml"));
 const QUrl kHomePage(QStringLiteral("qrc:/qml/pages/HomePage.qml"));
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 localApi::KioskADImage picture(const QString &url, qint64 type)
 {
@@ -180,11 +175,9 @@ private slots:
         QCOMPARE(nav().depth(), 2);
         QCOMPARE(m_shell->currentRoute(), route);
         if (route == QLatin1String("/joinLoyalty")) {
-            // Not built yet: the route shows the login check; the argument is ready for it.
-            QCOMPARE(nav().top()->source, kLoginCheck);
-            const QVariantMap argument = OrderStart::joinLoyaltyPage(QStringLiteral("to go"));
-            QCOMPARE(argument.value(QStringLiteral("properties")).toMap().value(QStringLiteral("orderType")),
-                     QVariant(QStringLiteral("to go")));
+            // The loyalty screen opens the order itself, of the type "to go".
+            QCOMPARE(nav().top()->source, OrderStart::kJoinLoyaltyPage);
+            QCOMPARE(nav().top()->properties.value(QStringLiteral("orderType")), QVariant(QStringLiteral("to go")));
         }
     }
 

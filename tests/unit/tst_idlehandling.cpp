@@ -6,6 +6,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "support/fakehttpserver.h"
+#include "support/shellfixture.h"
 #include "support/testsettings.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
@@ -16,19 +17,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// QSettings keeps the folder of the first store it opened for the whole process, so every test
-// function starts from a cleared store.
-void clearSettings()
-{
-    for (const auto key : {SettingsKeys::branchId, SettingsKeys::companyId, SettingsKeys::localServerIP,
-                           SettingsKeys::terminalName, SettingsKeys::versionNumber, SettingsKeys::deviceId})
-        SpUtil::remove(key);
-}
-
-} // namespace
-
 class IdleHandlingTest : public QObject
 {
     Q_OBJECT
@@ -36,10 +24,10 @@ class IdleHandlingTest : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        clearSettings();
-        m_clock = std::make_unique<ManualClock>();
-        m_shell = std::make_unique<AppShell>();
+        // Each test function starts with a store of its own, in a fresh folder.
+        m_frame = std::make_unique<ShellFixture>();
+        m_clock = &m_frame->clock;
+        m_shell = &m_frame->shell;
         m_voids = 0;
         m_completions = 0;
         m_shell->idleActions().installOrderActions([this] { ++m_voids; },
@@ -52,9 +40,9 @@ private slots:
     }
     void cleanup()
     {
-        m_shell.reset();
-        m_clock.reset();
-        m_settings.reset();
+        m_shell = nullptr;
+        m_clock = nullptr;
+        m_frame.reset();
         Translator::instance().setLocale(QStringLiteral("en_US"));
     }
 
@@ -129,7 +117,7 @@ private slots:
         QVERIFY(m_shell->askingIfIdle());
         QCOMPARE(m_voids, 0);
 
-        QSignalSpy handled(m_shell.get(), &AppShell::inactivityHandled);
+        QSignalSpy handled(m_shell, &AppShell::inactivityHandled);
         m_clock->advance(1ms);
         QCOMPARE(handled.count(), 1);
         QVERIFY(!m_shell->askingIfIdle());
@@ -246,9 +234,9 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<ShellFixture> m_frame;
+    ManualClock *m_clock = nullptr;
+    AppShell *m_shell = nullptr;
     int m_voids = 0;
     int m_completions = 0;
 };

@@ -2,6 +2,7 @@
 // runs that a newer run replaced, aborting, and where its subnet comes from.
 
 #include "pages/lanprobe.h"
+#include "support/testwait.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -12,18 +13,6 @@
 namespace {
 
 const QString kSubnet = QStringLiteral("127.0.131");
-
-bool waitUntil(const std::function<bool()> &condition, int limitMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 } // namespace
 

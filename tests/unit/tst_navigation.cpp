@@ -8,7 +8,9 @@
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "support/fakehttpserver.h"
+#include "support/shellfixture.h"
 #include "support/testsettings.h"
+#include "support/testwait.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 
@@ -19,30 +21,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// QSettings keeps the folder of the first store it opened for the whole process, so every test
-// function starts from a cleared store.
-void clearSettings()
-{
-    for (const auto key : {SettingsKeys::branchId, SettingsKeys::companyId, SettingsKeys::localServerIP,
-                           SettingsKeys::terminalName, SettingsKeys::versionNumber, SettingsKeys::deviceId})
-        SpUtil::remove(key);
-}
-
-} // namespace
-
-namespace {
-
 const QUrl kLoginCheck(QStringLiteral("qrc:/qml/pages/Home.qml"));
 const QUrl kNotFound(QStringLiteral("qrc:/qml/pages/NotFoundPage.qml"));
 const QUrl kLoginPage(QStringLiteral("qrc:/qml/pages/LoginPage.qml"));
 const QUrl kHomePage(QStringLiteral("qrc:/qml/pages/HomePage.qml"));
 const QUrl kStartPage(QStringLiteral("qrc:/qml/pages/StartPage.qml"));
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -53,16 +36,16 @@ class NavigationTest : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        clearSettings();
-        m_clock = std::make_unique<ManualClock>();
-        m_shell = std::make_unique<AppShell>();
+        // Each test function starts with a store of its own, in a fresh folder.
+        m_frame = std::make_unique<ShellFixture>();
+        m_clock = &m_frame->clock;
+        m_shell = &m_frame->shell;
     }
     void cleanup()
     {
-        m_shell.reset();
-        m_clock.reset();
-        m_settings.reset();
+        m_shell = nullptr;
+        m_clock = nullptr;
+        m_frame.reset();
     }
 
     void namedPushRecordsTheName_data()
@@ -379,9 +362,9 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<ShellFixture> m_frame;
+    ManualClock *m_clock = nullptr;
+    AppShell *m_shell = nullptr;
 };
 
 QTEST_GUILESS_MAIN(NavigationTest)

@@ -11,6 +11,7 @@
 #include "services/settings/sputil.h"
 #include "support/fakehttpserver.h"
 #include "support/testsettings.h"
+#include "support/testwait.h"
 #include "ui/loadingview.h"
 
 #include <QCoroTask>
@@ -35,18 +36,6 @@ void clearSettings()
                            SettingsKeys::printerId, SettingsKeys::printerName, SettingsKeys::androidPrinter,
                            SettingsKeys::branchId, SettingsKeys::companyId})
         SpUtil::remove(key);
-}
-
-bool waitUntil(const std::function<bool()> &condition, int limitMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 QStringList values(const QList<Choice> &choices)

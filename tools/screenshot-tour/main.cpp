@@ -17,6 +17,7 @@
 #include "pages/settingterminalpagestate.h"
 #include "pages/startpagestate.h"
 #include "route/navigator.h"
+#include "route/screentable.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -37,6 +38,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -133,11 +135,18 @@ T *findIn(QQuickItem *item)
 class Tour
 {
 public:
-    Tour(QString out, QQuickView &view) : m_out(std::move(out)), m_view(view) { }
+    Tour(QString out, QQuickView &view, const Navigator &navigator)
+        : m_out(std::move(out)), m_view(view), m_navigator(navigator)
+    {
+    }
 
     bool shoot(const QString &name)
     {
         settle();
+        for (const Navigator::Route &route : m_navigator.routes()) {
+            if (route.kind == Navigator::Page)
+                m_pictured.insert(route.source);
+        }
         const QImage image = m_view.grabWindow();
         const QString path = QDir(m_out).filePath(name + QStringLiteral(".png"));
         if (image.isNull() || !image.save(path)) {
@@ -157,6 +166,19 @@ public:
     int count() const { return m_count; }
     int failures() const { return m_failures; }
 
+    // Every built screen of the screen table has been on show in a picture; a new row without a
+    // picture fails the tour.
+    void checkEveryScreenPictured()
+    {
+        for (const Screens::Row &row : Screens::rows()) {
+            if (row.built() && !m_pictured.contains(row.pageUrl())) {
+                std::fprintf(stderr, "screenshot-tour: no picture shows %s (%s)\n", qPrintable(QString(row.route)),
+                             qPrintable(row.pageUrl().toString()));
+                ++m_failures;
+            }
+        }
+    }
+
     // The state object of a screen or dialog on show. Routes are delegates of a Repeater, which
     // are no QObject children of the root: the search follows the items.
     template<class T>
@@ -168,6 +190,8 @@ public:
 private:
     QString m_out;
     QQuickView &m_view;
+    const Navigator &m_navigator;
+    QSet<QUrl> m_pictured;
     int m_count = 0;
     int m_failures = 0;
 };
@@ -235,7 +259,7 @@ int main(int argc, char *argv[])
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(KioskUi::kDesignWidth, KioskUi::kDesignHeight);
     KioskUi::prepareEngine(*view.engine());
-    Tour tour(out, view);
+    Tour tour(out, view, nav);
     const auto topName = [&nav] { return nav.top() ? nav.top()->name : QString(); };
 
     // A new kiosk: the login check sends it to the staff login.
@@ -374,6 +398,7 @@ int main(int argc, char *argv[])
     if (!view.rootObject())
         return 1;
     tour.shoot(QStringLiteral("19-shared-controls"));
+    tour.checkEveryScreenPictured();
 
     // The kiosk's own keyboards and number pad; the guest screens' two shared dialogs.
     view.setSource(QUrl(QStringLiteral("qrc:/tour/KeyboardsSheet.qml")));

@@ -2,8 +2,8 @@
 
 // Named accessors over the settings store, and the name maps of the loaded menu.
 //
-// Every setter starts its write and does not wait for it; the next read sees the new value at
-// once (see SpUtil).
+// Every setter writes through SpUtil, which syncs the store to disk before it returns; the next
+// read sees the new value.
 
 #include "records/localApi.h"
 

@@ -1,5 +1,7 @@
 #include "qmlharness.h"
 
+#include "support/testwait.h"
+
 #include "pages/lanprobe.h"
 #include "ui/appshell.h"
 #include "ui/kioskui.h"
@@ -115,20 +117,14 @@ bool QmlHarness::tap(const QString &objectName)
 
 void QmlHarness::settle()
 {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    ::settle();
 }
 
 bool QmlHarness::waitFor(const std::function<bool()> &condition, int limitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    settle();
+    if (!waitUntil(condition, limitMs))
+        return false;
+    ::settle();
     return true;
 }
 

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Templates as T
+import Kiosk
+
+// The base of every button of the screens, on QtQuick.Templates: a face (`color`, optional border,
+// rounded corners) and a caption (`text`, in the application's font with its CJK fallback). Pressed, the face turns a
+// shade darker; disabled, the button is faded and takes no tap. Its accessible name is its
+// caption unless one is given. A tap emits `tap()` (and the template's `clicked()`).
+T.Button {
+    id: control
+
+    property color color: Theme.primary
+    property color textColor: Theme.white
+    property color borderColor: "transparent"
+    property int borderWidth: 0
+    property real radius: Theme.radiusButton
+    property real fontSize: Theme.fontButton
+    property int fontWeight: Font.Normal
+    signal tap()
+
+    implicitWidth: 300
+    implicitHeight: 80
+    focusPolicy: Qt.NoFocus
+    opacity: enabled ? 1 : Theme.disabledOpacity
+    Accessible.name: text
+
+    onClicked: control.tap()
+
+    background: Rectangle {
+        color: control.down ? Theme.pressed(control.color) : control.color
+        radius: control.radius
+        border.width: control.borderWidth
+        border.color: control.borderColor
+    }
+
+    contentItem: Text {
+        text: control.text
+        font.pixelSize: control.fontSize
+        font.weight: control.fontWeight
+        color: control.textColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}
