@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Kiosk
 import "../widgets"
 import "../components"
@@ -195,11 +194,9 @@ Rectangle {
         MouseArea {
             anchors.fill: parent
         }
-        Controls.BusyIndicator {
+        ProgressRing {
             anchors.centerIn: parent
-            width: 160
-            height: 160
-            running: parent.visible && Shell.animations
+            radius: 80
         }
     }
 

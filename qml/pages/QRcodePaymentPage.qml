@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Kiosk
 import "../widgets"
 import "../components"
@@ -183,8 +182,8 @@ Rectangle {
             color: Theme.white
 
             Column {
-                anchors.fill: parent
-                anchors.margins: 20
+                anchors.centerIn: parent
+                width: parent.width - 40
                 spacing: 0
                 readonly property int status: qr.paymentStatus
                 readonly property bool failure: status === QrcodePayState.InvalidBarcode
@@ -210,12 +209,11 @@ Rectangle {
                     }
                 }
                 Item { width: 1; height: 20 }
-                Controls.BusyIndicator {
+                ProgressRing {
+                    objectName: "progress"
                     visible: parent.status === QrcodePayState.Pending
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: 200
-                    height: qr.showCancel ? 160 : 200
-                    running: visible && Shell.animations
+                    radius: qr.showCancel ? 80 : 100
                 }
                 Image {
                     objectName: "statusPicture"

@@ -14,6 +14,12 @@ TourServer::TourServer(Pictures pictures) : m_pictures(std::move(pictures))
     m_server.route(QStringLiteral("/api/Data/terminal"), [] {
         return QHttpServerResponse("text/plain", "\"Kiosk 1\"");
     });
+    // The guest's order the payment and receipt screens show: opened for a loyalty member.
+    m_server.route(QStringLiteral("/api/Order"), [] {
+        const QJsonObject order{{"id", "T-1042"}, {"orderNumber", "1042"}, {"orderType", "to go"}, {"customerID", "m1"},
+                                {"subtotalAmount", 21.9}, {"taxAmount", 1.85}, {"totalAmount", 23.75}};
+        return QHttpServerResponse("application/json", QJsonDocument(order).toJson(QJsonDocument::Compact));
+    });
     m_server.route(QStringLiteral("/api/Log/<arg>"), [](const QString &) {
         return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
     });
