@@ -6,7 +6,7 @@ import "components"
 // size of the screens is in these design points.
 Rectangle {
     id: window
-    color: "black"
+    color: Theme.black
 
     Item {
         id: design

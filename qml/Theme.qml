@@ -31,20 +31,35 @@ QtObject {
     readonly property color warning: "#FFEB3B" // the permission dialog's mark
     readonly property color red: "#F44336" // the remove icon
 
+    // ---- colours: the translucent shades ----
+    readonly property color toastFace: Qt.rgba(0, 0, 0, 0.9) // toasts and the loading indicator
+    readonly property color panelShadow: Qt.rgba(0, 0, 0, 0.12) // above the attract screen's panel
+    readonly property color tileShadow: Qt.rgba(0, 0, 0, 0.08) // under the order-type tiles
+    readonly property color textShadow: Qt.rgba(0, 0, 0, 0.4) // under white text on a picture
+    readonly property color veil: Qt.rgba(1, 1, 1, 0.94) // the login form over its picture
+    readonly property color idleDot: Qt.rgba(1, 1, 1, 0.4) // a carousel's other pages
+
     // ---- type scale (design points) ----
     readonly property int fontBadge: 15
     readonly property int fontSmall: 20
     readonly property int fontLabel: 24
+    readonly property int fontCaption: 26 // the login's version line
     readonly property int fontBody: 28
     readonly property int fontButton: 30
     readonly property int fontHeading: 32
+    readonly property int fontLead: 34 // toasts, the close glyph of the settings dialog
     readonly property int fontLargeButton: 36
     readonly property int fontIcon: 40
     readonly property int fontDialog: 42
+    readonly property int fontLargeTitle: 44 // the about tab's product name
     readonly property int fontTitle: 45
     readonly property int fontKey: 48
+    readonly property int fontGlyph: 50 // the attract screen's gear
+    readonly property int fontHero: 64 // the login's product name
     readonly property int fontTile: 70
     readonly property int fontDisplay: 80
+    readonly property int fontMark: 140 // the permission dialog's mark
+    readonly property int fontTileGlyph: 188 // the order-type tiles' pictures
 
     // ---- spacing (design points) ----
     readonly property int spaceXs: 10

@@ -3,19 +3,23 @@ import QtQuick.Templates as T
 import Kiosk
 
 // The base of every button of the screens, on QtQuick.Templates: a face (`color`, optional border,
-// rounded corners) and a caption (`text`, in the application's font with its CJK fallback). Pressed, the face turns a
-// shade darker; disabled, the button is faded and takes no tap. Its accessible name is its
-// caption unless one is given. A tap emits `tap()` (and the template's `clicked()`).
+// rounded corners) and a caption (`text`, in the control's `font.family`: the application's font
+// with its CJK fallback unless a glyph font is given). Pressed, the face turns a shade darker (or
+// `pressedColor`); disabled, the button is faded and takes no tap. Its accessible name is its
+// caption unless one is given. A tap emits `tap()` (and the template's `clicked()`). A control
+// that shows more than a caption replaces `contentItem` and keeps the rest.
 T.Button {
     id: control
 
     property color color: Theme.primary
     property color textColor: Theme.white
+    property color pressedColor: Theme.pressed(color)
     property color borderColor: "transparent"
     property int borderWidth: 0
     property real radius: Theme.radiusButton
     property real fontSize: Theme.fontButton
     property int fontWeight: Font.Normal
+    property int horizontalAlignment: Text.AlignHCenter
     signal tap()
 
     implicitWidth: 300
@@ -26,20 +30,21 @@ T.Button {
 
     onClicked: control.tap()
 
-    background: Rectangle {
-        color: control.down ? Theme.pressed(control.color) : control.color
-        radius: control.radius
-        border.width: control.borderWidth
-        border.color: control.borderColor
-    }
-
     contentItem: Text {
         text: control.text
+        font.family: control.font.family
         font.pixelSize: control.fontSize
         font.weight: control.fontWeight
         color: control.textColor
-        horizontalAlignment: Text.AlignHCenter
+        horizontalAlignment: control.horizontalAlignment
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        color: control.down ? control.pressedColor : control.color
+        radius: control.radius
+        border.width: control.borderWidth
+        border.color: control.borderColor
     }
 }

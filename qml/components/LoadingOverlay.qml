@@ -9,7 +9,7 @@ Item {
     // The mask of a masked toast, and the loading indicator, block the screen beneath.
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: Theme.black
         opacity: 0.5
         visible: LoadingView.maskVisible
         MouseArea {
@@ -28,8 +28,8 @@ Item {
         anchors.centerIn: parent
         width: Math.max(220, loadingLabel.implicitWidth + 80)
         height: loadingLabel.text.length > 0 ? 240 : 180
-        radius: 20
-        color: Qt.rgba(0, 0, 0, 0.9)
+        radius: Theme.radiusCard
+        color: Theme.toastFace
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -37,7 +37,7 @@ Item {
             width: 100
             height: 100
             running: LoadingView.loadingVisible
-            palette.dark: "white"
+            palette.dark: Theme.white
         }
         Text {
             id: loadingLabel
@@ -45,8 +45,8 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 30
             text: LoadingView.loadingText
-            color: "white"
-            font.pixelSize: 32
+            color: Theme.white
+            font.pixelSize: Theme.fontHeading
         }
     }
 
@@ -61,15 +61,15 @@ Item {
            : LoadingView.toastPosition === LoadingView.Bottom ? parent.height * 0.9 - height / 2
            : (parent.height - height) / 2
         radius: 50
-        color: Qt.rgba(0, 0, 0, 0.9)
+        color: Theme.toastFace
 
         Text {
             id: toastText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, overlay.width - 180)
             text: LoadingView.toastText
-            color: "white"
-            font.pixelSize: 34
+            color: Theme.white
+            font.pixelSize: Theme.fontLead
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

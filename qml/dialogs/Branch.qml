@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The branch choice of the staff login: one row per offered branch; a tap confirms that branch.
@@ -36,33 +37,33 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: choice.branches
-            delegate: Rectangle {
+            // One row: the branch's button above a divider.
+            delegate: Item {
+                id: row
                 required property var modelData
                 required property int index
                 objectName: "branchRow_" + index
                 width: list.width
                 height: dialog.rowHeight
-                color: tap.pressed ? Theme.lightPrimary : "white"
 
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: 40
-                    width: parent.width - 80
-                    elide: Text.ElideRight
-                    text: choice.label(modelData)
-                    font.pixelSize: 32
-                    color: Theme.textSelection
+                KioskButton {
+                    anchors.fill: parent
+                    radius: 0
+                    color: Theme.white
+                    pressedColor: Theme.lightPrimary
+                    leftPadding: Theme.spaceL
+                    rightPadding: Theme.spaceL
+                    horizontalAlignment: Text.AlignLeft
+                    text: choice.label(row.modelData)
+                    fontSize: Theme.fontHeading
+                    textColor: Theme.textSelection
+                    onTap: choice.choose(row.index)
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
-                    height: 1
+                    height: Theme.borderThin
                     color: Theme.lightGrey
-                }
-                MouseArea {
-                    id: tap
-                    anchors.fill: parent
-                    onClicked: choice.choose(index)
                 }
             }
         }

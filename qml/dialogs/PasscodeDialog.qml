@@ -33,26 +33,21 @@ Item {
                 color: "white"
             }
 
-            Rectangle {
+            KioskButton {
                 objectName: "passcodeClose"
                 anchors.top: parent.top
                 anchors.right: parent.right
-                anchors.margins: 10
+                anchors.margins: Theme.spaceXs
                 width: 46
                 height: 46
-                radius: 23
-                color: "white"
-                Text {
-                    anchors.centerIn: parent
-                    text: Icons.named("close")
-                    font.family: Icons.family
-                    font.pixelSize: 28
-                    color: Theme.primary
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: passcode.close()
-                }
+                radius: width / 2
+                color: Theme.white
+                text: Icons.named("close")
+                Accessible.name: "Close"
+                font.family: Icons.family
+                fontSize: Theme.fontBody
+                textColor: Theme.primary
+                onTap: passcode.close()
             }
         }
 

@@ -25,7 +25,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Icons.named("block")
                 font.family: Icons.family
-                font.pixelSize: 140
+                font.pixelSize: Theme.fontMark
                 color: Theme.warning
             }
             Text {
@@ -34,7 +34,7 @@ Item {
                 text: "Please grant yourself permission to Self Order and try again."
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 32
+                font.pixelSize: Theme.fontHeading
                 color: Theme.textSelection
             }
             Button {

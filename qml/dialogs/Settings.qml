@@ -1,5 +1,6 @@
 import QtQuick
 import Kiosk
+import "../components"
 
 // The "System Settings" dialog: the menu beside the selected tab. A tab exists only while it is
 // selected, so each one starts when it comes into view and is disposed (and saves) when it leaves.
@@ -18,7 +19,7 @@ Item {
         width: 1040
         height: 1200
         radius: 12
-        color: "white"
+        color: Theme.white
         clip: true
 
         Rectangle {
@@ -30,31 +31,26 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: "System Settings"
-                font.pixelSize: 40
+                font.pixelSize: Theme.fontIcon
                 font.weight: Font.Bold
-                color: "white"
+                color: Theme.white
             }
 
-            Rectangle {
+            KioskButton {
                 objectName: "settingsClose"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 12
                 width: 60
                 height: 60
-                radius: 30
-                color: "white"
-                Text {
-                    anchors.centerIn: parent
-                    text: Icons.named("close")
-                    font.family: Icons.family
-                    font.pixelSize: 34
-                    color: Theme.primary
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: dialog.dialogState.close()
-                }
+                radius: width / 2
+                color: Theme.white
+                text: Icons.named("close")
+                Accessible.name: "Close"
+                font.family: Icons.family
+                fontSize: Theme.fontLead
+                textColor: Theme.primary
+                onTap: dialog.dialogState.close()
             }
         }
 
@@ -64,26 +60,22 @@ Item {
             width: 220
             Repeater {
                 model: dialog.dialogState ? dialog.dialogState.menuTitles : []
-                Rectangle {
+                KioskButton {
                     required property string modelData
                     required property int index
                     readonly property bool selected: dialog.dialogState.selectedIndex === index
                     objectName: "settingsMenu_" + modelData
                     width: menu.width
                     height: 100
-                    color: selected ? Theme.primary : "white"
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        x: 36
-                        text: modelData
-                        font.pixelSize: 32
-                        font.weight: Font.Medium
-                        color: parent.selected ? "white" : Theme.primary
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: dialog.dialogState.select(index)
-                    }
+                    radius: 0
+                    color: selected ? Theme.primary : Theme.white
+                    leftPadding: 36
+                    horizontalAlignment: Text.AlignLeft
+                    text: modelData
+                    fontSize: Theme.fontHeading
+                    fontWeight: Font.Medium
+                    textColor: selected ? Theme.white : Theme.primary
+                    onTap: dialog.dialogState.select(index)
                 }
             }
         }

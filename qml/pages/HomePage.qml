@@ -122,7 +122,7 @@ Rectangle {
             width: parent.width
             height: parent.height
             radius: Theme.radiusTile
-            color: Qt.rgba(0, 0, 0, 0.08)
+            color: Theme.tileShadow
         }
         Rectangle {
             anchors.fill: parent
@@ -139,7 +139,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.glyph
                     font.family: Icons.family
-                    font.pixelSize: 188
+                    font.pixelSize: Theme.fontTileGlyph
                     color: Theme.primary
                 }
                 Item {

@@ -31,7 +31,7 @@ Item {
             x: (parent.width - width) / 2
             y: Math.max(120, (page.height - height) / 2)
             radius: 24
-            color: Qt.rgba(1, 1, 1, 0.94)
+            color: Theme.veil
 
             Column {
                 id: form
@@ -44,7 +44,7 @@ Item {
                     width: parent.width
                     text: "ZOVTRA Self Order"
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 64
+                    font.pixelSize: Theme.fontHero
                     font.weight: Font.Bold
                     color: Theme.primary
                 }
@@ -53,7 +53,7 @@ Item {
                     text: "Please log in with your ZOVTRA account"
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 30
+                    font.pixelSize: Theme.fontButton
                     color: Theme.textSelection
                 }
                 Item {
@@ -89,7 +89,7 @@ Item {
                     objectName: "logInButton"
                     width: parent.width
                     height: 96
-                    radius: 8
+                    radius: Theme.radiusButton
                     fontSize: 36
                     text: "Log In"
                     onTap: login.logIn()
@@ -107,7 +107,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Powered By ZOVTRA"
-                        font.pixelSize: 28
+                        font.pixelSize: Theme.fontBody
                         font.weight: Font.Medium
                         color: Theme.primary
                     }
@@ -122,10 +122,10 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 30
         text: login.versionLine
-        font.pixelSize: 26
-        color: "white"
+        font.pixelSize: Theme.fontCaption
+        color: Theme.white
         style: Text.Raised
-        styleColor: Qt.rgba(0, 0, 0, 0.4)
+        styleColor: Theme.textShadow
     }
 
     // A text field of the form with its icon, and its validation message under it.
@@ -148,12 +148,12 @@ Item {
             width: field.width
             height: 96
             leftPadding: 90
-            font.pixelSize: 32
+            font.pixelSize: Theme.fontHeading
             color: Theme.textSelection
             placeholderTextColor: Theme.grey
             background: Rectangle {
-                radius: 8
-                color: "white"
+                radius: Theme.radiusButton
+                color: Theme.white
                 border.width: input.activeFocus ? 3 : 2
                 border.color: field.error.length > 0 ? Theme.error : input.activeFocus ? Theme.primary : Theme.fieldBorder
             }
@@ -165,7 +165,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: field.icon
                 font.family: Icons.family
-                font.pixelSize: 36
+                font.pixelSize: Theme.fontLargeButton
                 color: Theme.primary
             }
         }
@@ -174,7 +174,7 @@ Item {
             visible: field.error.length > 0
             leftPadding: 12
             text: field.error
-            font.pixelSize: 24
+            font.pixelSize: Theme.fontLabel
             color: Theme.error
         }
     }

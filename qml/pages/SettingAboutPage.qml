@@ -19,7 +19,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "ZOVTRA Kiosk "
-            font.pixelSize: 44
+            font.pixelSize: Theme.fontLargeTitle
             font.weight: Font.Bold
             color: Theme.primary
         }
@@ -27,7 +27,7 @@ Item {
             objectName: "aboutVersion"
             anchors.horizontalCenter: parent.horizontalCenter
             text: about.versionLine
-            font.pixelSize: 32
+            font.pixelSize: Theme.fontHeading
             color: Theme.textSelection
         }
 
@@ -38,7 +38,7 @@ Item {
         Line {}
         Text {
             text: "Staff Passcode"
-            font.pixelSize: 32
+            font.pixelSize: Theme.fontHeading
             font.weight: Font.Medium
             color: Theme.textSelection
         }
@@ -56,7 +56,7 @@ Item {
             objectName: "passcodeError"
             visible: about.passcodeError.length > 0
             text: about.passcodeError
-            font.pixelSize: 24
+            font.pixelSize: Theme.fontLabel
             color: Theme.error
         }
         Button {
@@ -78,7 +78,7 @@ Item {
     component PasscodeField: TextField {
         width: 400
         height: 80
-        font.pixelSize: 30
+        font.pixelSize: Theme.fontButton
         echoMode: TextInput.Password
         maximumLength: 4
         inputMethodHints: Qt.ImhDigitsOnly

@@ -28,7 +28,7 @@ Item {
                 ToggleSwitch {
                     objectName: "acceptCardSwitch"
                     checked: payment.acceptCard
-                    onToggled: value => payment.setSwitch(value)
+                    onSwitched: value => payment.setSwitch(value)
                 }
             }
             Line {

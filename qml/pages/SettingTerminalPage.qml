@@ -38,7 +38,7 @@ Item {
                 ToggleSwitch {
                     objectName: "testingModeSwitch"
                     checked: terminal.testingMode
-                    onToggled: value => terminal.setTestingMode(value)
+                    onSwitched: value => terminal.setTestingMode(value)
                 }
             }
             Line {}

@@ -1,12 +1,13 @@
 import QtQuick
 import Kiosk
+import "../components"
 import "../widgets"
 
 // The attract screen: the store's pictures (or its logo) above the language strip and the call to
 // tap; the gear opens the staff passcode dialog.
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.white
 
     StartPageState {
         id: start
@@ -44,24 +45,22 @@ Rectangle {
             onTapped: start.startClick()
         }
 
-        Item {
+        KioskButton {
             objectName: "settingsGear"
             anchors.top: parent.top
             anchors.right: parent.right
-            anchors.margins: 20
+            anchors.margins: Theme.spaceS
             width: 50
             height: 50
-            Text {
-                anchors.centerIn: parent
-                text: Icons.named("settings")
-                font.family: Icons.family
-                font.pixelSize: 50
-                color: Theme.textSelection
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: start.passCode()
-            }
+            radius: width / 2
+            color: "transparent"
+            pressedColor: Theme.lightGrey
+            text: Icons.named("settings")
+            Accessible.name: "Settings"
+            font.family: Icons.family
+            fontSize: Theme.fontGlyph
+            textColor: Theme.textSelection
+            onTap: start.passCode()
         }
     }
 
@@ -77,7 +76,7 @@ Rectangle {
             }
             GradientStop {
                 position: 1
-                color: Qt.rgba(0, 0, 0, 0.12)
+                color: Theme.panelShadow
             }
         }
     }
@@ -87,7 +86,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 400
-        color: "white"
+        color: Theme.white
 
         Row {
             id: strip
@@ -118,24 +117,28 @@ Rectangle {
             }
         }
 
-        Item {
+        KioskButton {
+            id: tapArea
             objectName: "tapToOrderArea"
             anchors.top: strip.bottom
             anchors.bottom: parent.bottom
             width: parent.width
+            radius: 0
+            color: Theme.white
+            text: qsTr("tapOrder")
+            onTap: start.startClick()
 
-            Column {
-                width: parent.width
+            contentItem: Column {
                 Item {
                     width: 1
-                    height: 40
+                    height: Theme.spaceL
                 }
                 Text {
                     objectName: "tapToOrder"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: qsTr("tapOrder")
-                    font.pixelSize: 80
+                    text: tapArea.text
+                    font.pixelSize: Theme.fontDisplay
                     font.weight: Font.ExtraBold
                     color: Theme.primary
                 }
@@ -145,45 +148,40 @@ Rectangle {
                 }
                 PoweredByZOVTRA {}
             }
-
-            MouseArea {
-                anchors.fill: parent
-                onClicked: start.startClick()
-            }
         }
     }
 
-    component LanguageHalf: Rectangle {
+    // One half of the language strip: the language's name, underlined while it is the chosen one.
+    component LanguageHalf: KioskButton {
         id: half
         property string label
         property bool selected
-        signal tap()
 
         width: (page.width - 2) / 2
         height: 100
-        color: "white"
+        radius: 0
+        color: Theme.white
+        text: label
 
-        Column {
-            anchors.centerIn: parent
-            spacing: 6
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: half.label
-                font.pixelSize: 30
-                font.weight: Font.Bold
-                color: half.selected ? Theme.primary : Theme.grey
+        contentItem: Item {
+            Column {
+                anchors.centerIn: parent
+                spacing: 6
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: half.label
+                    font.pixelSize: Theme.fontButton
+                    font.weight: Font.Bold
+                    color: half.selected ? Theme.primary : Theme.grey
+                }
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 100
+                    height: Theme.borderMark
+                    color: Theme.primary
+                    visible: half.selected
+                }
             }
-            Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 100
-                height: 5
-                color: Theme.primary
-                visible: half.selected
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: half.tap()
         }
     }
 }

@@ -81,14 +81,14 @@ Item {
                 width: 10
                 height: 10
                 radius: 5
-                color: index === pages.currentIndex ? "white" : Qt.rgba(1, 1, 1, 0.4)
+                color: index === pages.currentIndex ? Theme.white : Theme.idleDot
             }
         }
         Rectangle {
             visible: pages.count === 1
             width: 10
             height: 2
-            color: "white"
+            color: Theme.white
         }
     }
 }

@@ -15,7 +15,7 @@ Rectangle {
     width: 760
     height: band.height + contentHeight
     radius: 16
-    color: "white"
+    color: Theme.white
     clip: true
 
     Rectangle {
@@ -27,9 +27,9 @@ Rectangle {
             id: titleText
             anchors.centerIn: parent
             text: card.title
-            font.pixelSize: 36
+            font.pixelSize: Theme.fontLargeButton
             font.weight: Font.Bold
-            color: "white"
+            color: Theme.white
         }
     }
 

@@ -13,7 +13,7 @@ ComboBox {
 
     width: 340
     height: 72
-    font.pixelSize: 28
+    font.pixelSize: Theme.fontBody
     model: choices
     textRole: "label"
     valueRole: "value"
@@ -37,7 +37,7 @@ ComboBox {
         width: box.width
         height: 72
         text: modelData.label
-        font.pixelSize: 28
+        font.pixelSize: Theme.fontBody
         highlighted: box.highlightedIndex === index
     }
 

@@ -15,13 +15,13 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: Icons.glyph(Icons.MakersMark)
             font.family: Icons.family
-            font.pixelSize: 40
+            font.pixelSize: Theme.fontIcon
             color: Theme.primary
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "Powered By ZOVTRA"
-            font.pixelSize: 30
+            font.pixelSize: Theme.fontButton
             font.weight: Font.Medium
             color: Theme.primary
         }

@@ -16,7 +16,7 @@ Item {
         width: parent.width - slot.width - 30
         text: row.label
         wrapMode: Text.Wrap
-        font.pixelSize: 28
+        font.pixelSize: Theme.fontBody
         color: Theme.textSelection
     }
 

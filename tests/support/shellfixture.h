@@ -14,3 +14,11 @@ struct ShellFixture
     ManualClock clock;
     AppShell shell;
 };
+
+// The same frame on the system clock, for tests that install no clock of their own for the whole
+// test (one that needs a ManualClock for a single case makes it there).
+struct SystemClockShellFixture
+{
+    TestSettings settings;
+    AppShell shell;
+};

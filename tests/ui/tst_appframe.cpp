@@ -7,7 +7,7 @@
 #include "services/settings/settingskeys.h"
 #include "support/qmlharness.h"
 #include "support/recordingtouchkeyboard.h"
-#include "support/testsettings.h"
+#include "support/shellfixture.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 #include "ui/loadingview.h"
@@ -29,11 +29,11 @@ class AppFrameTest : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
+        m_frame = std::make_unique<ShellFixture>();
+        m_clock = &m_frame->clock;
+        m_shell = &m_frame->shell;
         for (const auto key : {SettingsKeys::branchId, SettingsKeys::localServerIP})
             SpUtil::remove(key);
-        m_clock = std::make_unique<ManualClock>();
-        m_shell = std::make_unique<AppShell>();
         // Screens of their own for two names, so the frame is tested apart from the login check.
         const QUrl plain = QUrl::fromLocalFile(QStringLiteral(KIOSK_UI_FIXTURES_DIR "/PlainPage.qml"));
         m_shell->routeFactory().setScreen(QStringLiteral("/home"), {plain});
@@ -46,9 +46,9 @@ private slots:
     {
         QVERIFY2(m_ui->warnings().isEmpty(), qPrintable(m_ui->warnings().join(QLatin1Char('\n'))));
         m_ui.reset();
-        m_shell.reset();
-        m_clock.reset();
-        m_settings.reset();
+        m_shell = nullptr;
+        m_clock = nullptr;
+        m_frame.reset();
     }
 
     void theLoginCheckLeadsThroughTheRouteTable()
@@ -89,7 +89,7 @@ private slots:
         nav.pushNamed(QStringLiteral("/home"));
         QVERIFY(m_ui->loadRoot());
         TouchWatcher watcher(&m_ui->view());
-        connect(&watcher, &TouchWatcher::touched, m_shell.get(), &AppShell::initializeTimer);
+        connect(&watcher, &TouchWatcher::touched, m_shell, &AppShell::initializeTimer);
 
         // A touch anywhere arms the timer and still reaches the screens.
         QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(540, 960));
@@ -185,9 +185,9 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<ShellFixture> m_frame;
+    ManualClock *m_clock = nullptr;
+    AppShell *m_shell = nullptr;
     std::unique_ptr<QmlHarness> m_ui;
 };
 

@@ -11,7 +11,7 @@
 #include "services/store/settingsprovider.h"
 #include "support/fakehttpserver.h"
 #include "support/qmlharness.h"
-#include "support/testsettings.h"
+#include "support/shellfixture.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
@@ -58,9 +58,9 @@ class GuestScreensTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<ShellFixture> m_frame;
+    ManualClock *m_clock = nullptr;
+    AppShell *m_shell = nullptr;
     std::unique_ptr<QmlHarness> m_ui;
     QStringList m_opened;
     int m_reloads = 0;
@@ -80,11 +80,11 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
+        m_frame = std::make_unique<ShellFixture>();
+        m_clock = &m_frame->clock;
+        m_shell = &m_frame->shell;
         for (const auto key : {SettingsKeys::staffPasscode, SettingsKeys::localServerIP, SettingsKeys::branchId})
             SpUtil::remove(key);
-        m_clock = std::make_unique<ManualClock>();
-        m_shell = std::make_unique<AppShell>();
         m_reloads = 0;
         m_shell->setStoreSettingsLoader([this]() -> QCoro::Task<> {
             ++m_reloads;
@@ -103,9 +103,9 @@ private slots:
         m_ui.reset();
         OrderStart::setOpener({});
         SettingsProvider::instance().reset();
-        m_shell.reset();
-        m_clock.reset();
-        m_settings.reset();
+        m_shell = nullptr;
+        m_clock = nullptr;
+        m_frame.reset();
     }
 
     // ---- attract screen --------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 #include "support/fakehttpserver.h"
 #include "support/qmlharness.h"
 #include "support/recordingtouchkeyboard.h"
-#include "support/testsettings.h"
+#include "support/shellfixture.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 #include "ui/loadingview.h"
@@ -57,8 +57,8 @@ class SetupScreensTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<SystemClockShellFixture> m_frame;
+    AppShell *m_shell = nullptr;
     std::unique_ptr<QmlHarness> m_ui;
     FakeHttpServer *m_account = nullptr;
 
@@ -78,12 +78,12 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
+        m_frame = std::make_unique<SystemClockShellFixture>();
+        m_shell = &m_frame->shell;
         for (const auto key : {SettingsKeys::branchId, SettingsKeys::localServerIP, SettingsKeys::terminalIp,
                                SettingsKeys::acceptCreditCardPayment, SettingsKeys::ccTerminalType,
                                SettingsKeys::versionNumber, SettingsKeys::cloudApiServer})
             SpUtil::remove(key);
-        m_shell = std::make_unique<AppShell>();
         LoadingView::instance().reset();
         Translator::instance().setLocale(QStringLiteral("en_US"));
         m_account = new FakeHttpServer(this);
@@ -99,8 +99,8 @@ private slots:
         SettingsState::setExitAction({});
         delete m_account;
         m_account = nullptr;
-        m_shell.reset();
-        m_settings.reset();
+        m_shell = nullptr;
+        m_frame.reset();
     }
 
     // ---- staff login -----------------------------------------------------------------------------

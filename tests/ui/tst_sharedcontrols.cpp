@@ -1,4 +1,4 @@
-// The shared controls drawn offscreen: Button, Line, TopAd/BottomAd, PoweredByZOVTRA, TopTotalView.
+// The shared controls drawn offscreen: Button, ToggleSwitch, Line, TopAd/BottomAd, PoweredByZOVTRA, TopTotalView.
 
 #include "core/clock.h"
 #include "support/qmlharness.h"
@@ -58,6 +58,43 @@ private slots:
 
         button->setProperty("color", QColor(Qt::red));
         QCOMPARE(button->property("color").value<QColor>(), QColor(Qt::red));
+    }
+
+    // The switch reports the value a tap asks for and leaves `checked` to its owner, so a refused
+    // change shows no flip and the owner's binding stays.
+    void toggleSwitchReportsTheOtherValueWithoutFlipping_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("off asks for on") << false;
+        QTest::newRow("on asks for off") << true;
+    }
+    void toggleSwitchReportsTheOtherValueWithoutFlipping()
+    {
+        QFETCH(bool, checked);
+        QVERIFY(m_ui->loadPage(widget("ToggleSwitch"), {{"objectName", "switch"}, {"checked", checked}}));
+        QSignalSpy switched(m_ui->item(), SIGNAL(switched(bool)));
+        QVERIFY(m_ui->tap(QStringLiteral("switch")));
+        QCOMPARE(switched.count(), 1);
+        QCOMPARE(switched.at(0).at(0).toBool(), !checked);
+        QCOMPARE(m_ui->item()->property("checked").toBool(), checked);
+    }
+
+    void disabledControlsTakeNoTap_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::newRow("button") << "Button" << QByteArray(SIGNAL(tap()));
+        QTest::newRow("switch") << "ToggleSwitch" << QByteArray(SIGNAL(switched(bool)));
+    }
+    void disabledControlsTakeNoTap()
+    {
+        QFETCH(QString, control);
+        QFETCH(QByteArray, signal);
+        QVERIFY(m_ui->loadPage(widget(qPrintable(control)), {{"objectName", "control"}, {"enabled", false}}));
+        QSignalSpy taps(m_ui->item(), signal.constData());
+        QVERIFY(m_ui->tap(QStringLiteral("control")));
+        QCOMPARE(taps.count(), 0);
+        QVERIFY(m_ui->item()->opacity() < 1.0);
     }
 
     void lineTakesItsContainersWidth()

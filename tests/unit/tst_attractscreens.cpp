@@ -14,7 +14,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
-#include "support/testsettings.h"
+#include "support/shellfixture.h"
 #include "support/testwait.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
@@ -61,9 +61,9 @@ class AttractScreensTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<ShellFixture> m_frame;
+    ManualClock *m_clock = nullptr;
+    AppShell *m_shell = nullptr;
     QStringList m_opened; // the orders opened, by type
     int m_reloads = 0;
 
@@ -106,11 +106,11 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
+        m_frame = std::make_unique<ShellFixture>();
+        m_clock = &m_frame->clock;
+        m_shell = &m_frame->shell;
         for (const auto key : {SettingsKeys::staffPasscode, SettingsKeys::versionNumber})
             SpUtil::remove(key);
-        m_clock = std::make_unique<ManualClock>();
-        m_shell = std::make_unique<AppShell>();
         m_reloads = 0;
         m_shell->setStoreSettingsLoader([this]() -> QCoro::Task<> {
             ++m_reloads;
@@ -127,9 +127,9 @@ private slots:
         OrderStart::setOpener({});
         SettingsState::setExitAction({});
         SettingsProvider::instance().reset();
-        m_shell.reset();
-        m_clock.reset();
-        m_settings.reset();
+        m_shell = nullptr;
+        m_clock = nullptr;
+        m_frame.reset();
     }
 
     // ---- attract screen --------------------------------------------------------------------------
@@ -523,7 +523,7 @@ private slots:
         nav().pushNamed(QStringLiteral("/home"));
         // The menu goes up at once, whatever the order service answers later.
         QStringList atPush;
-        connect(m_shell.get(), &AppShell::currentRouteChanged, this, [&] { atPush = m_opened; });
+        connect(m_shell, &AppShell::currentRouteChanged, this, [&] { atPush = m_opened; });
         HomePageState home;
         home.orderTypeClick(orderType);
         QCOMPARE(m_shell->currentRoute(), route);

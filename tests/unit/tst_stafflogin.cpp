@@ -10,7 +10,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "support/fakehttpserver.h"
-#include "support/testsettings.h"
+#include "support/shellfixture.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 #include "ui/loadingview.h"
@@ -46,8 +46,8 @@ class StaffLoginTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<SystemClockShellFixture> m_frame;
+    AppShell *m_shell = nullptr;
     FakeHttpServer *m_account = nullptr;
 
     // The route of the branch choice, when it is open.
@@ -79,9 +79,9 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
+        m_frame = std::make_unique<SystemClockShellFixture>();
+        m_shell = &m_frame->shell;
         clearSettings();
-        m_shell = std::make_unique<AppShell>();
         LoadingView::instance().reset();
         m_account = new FakeHttpServer(this);
         const QHostAddress address = listenOnLoopback({{m_account, 8080}}, 60);
@@ -92,8 +92,8 @@ private slots:
     void cleanup()
     {
         delete m_account;
-        m_shell.reset();
-        m_settings.reset();
+        m_shell = nullptr;
+        m_frame.reset();
     }
 
     // ---- device identity -------------------------------------------------------------------------
