@@ -39,7 +39,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.creating ? qsTr("JoinLoyalty.join") : qsTr("JoinLoyalty.enterPhone")
-            font.pixelSize: 40
+            font.pixelSize: Theme.fontIcon
             font.weight: Font.Bold
             color: Theme.textSelection
         }
@@ -105,7 +105,7 @@ Rectangle {
                 height: 100
                 radius: Theme.radiusButton
                 color: Theme.secondary
-                fontSize: 40
+                fontSize: Theme.fontIcon
                 text: page.creating ? qsTr("JoinLoyalty.joinNow") : qsTr("JoinLoyalty.confirm")
                 onTap: page.creating ? loyalty.joinNowClick() : loyalty.signInClick()
             }
@@ -136,7 +136,7 @@ Rectangle {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("back")
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontSmall
                     font.weight: Font.Bold
                     color: Theme.textSelection
                 }
@@ -180,7 +180,7 @@ Rectangle {
             height: 330
             type: VirtualKeyboardState.Alphanumeric
             alwaysCaps: false
-            fontSize: 30
+            fontSize: Theme.fontButton
             onKeyPress: (key) => loyalty.keyClick(key.text, key.capsText, key.isAction, key.action)
         }
     }
@@ -190,7 +190,7 @@ Rectangle {
         objectName: "busyOverlay"
         visible: loyalty.busy
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.3)
+        color: Theme.busyVeil
         MouseArea {
             anchors.fill: parent
         }
@@ -215,7 +215,7 @@ Rectangle {
             height: 70
             radius: 5
             color: Theme.white
-            border.width: 2
+            border.width: Theme.border
             border.color: loyalty.showKeyboard && loyalty.currentField === fieldItem.field ? Theme.secondary : Theme.primary
             Text {
                 anchors.fill: parent
@@ -237,7 +237,7 @@ Rectangle {
             x: 12
             visible: fieldItem.error !== ""
             text: fieldItem.error === "" ? "" : qsTr(fieldItem.error)
-            font.pixelSize: 24
+            font.pixelSize: Theme.fontLabel
             color: Theme.error
         }
     }

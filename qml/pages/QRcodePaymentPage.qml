@@ -45,7 +45,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("qrCodePay.title")
-            font.pixelSize: 42
+            font.pixelSize: Theme.fontDialog
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
@@ -54,7 +54,7 @@ Rectangle {
             objectName: "helpButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("qrCodePay.help")
-            font.pixelSize: 30
+            font.pixelSize: Theme.fontButton
             font.underline: true
             color: Theme.secondary
             MouseArea {
@@ -85,14 +85,14 @@ Rectangle {
                     objectName: "secondsLeft"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qr.secondsLeft
-                    font.pixelSize: 80
+                    font.pixelSize: Theme.fontDisplay
                     font.weight: Font.Bold
                     color: Theme.textSelection
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("qrCodePay.actionRequired")
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontSmall
                     color: Theme.textSelection
                 }
             }
@@ -144,7 +144,7 @@ Rectangle {
         visible: qr.helpOpen
         anchors.fill: parent
         z: 20
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.dialogBarrier
         MouseArea {
             anchors.fill: parent
             onClicked: qr.closeHelp()
@@ -170,7 +170,7 @@ Rectangle {
         visible: qr.dialogOpen
         anchors.fill: parent
         z: 20
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.dialogBarrier
         MouseArea {
             anchors.fill: parent
         }
@@ -195,7 +195,7 @@ Rectangle {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 45
+                    font.pixelSize: Theme.fontTitle
                     font.weight: Font.Bold
                     color: Theme.textSelection
                     text: {
@@ -233,7 +233,7 @@ Rectangle {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontBadge
                     color: Theme.textSelection
                     text: parent.status === QrcodePayState.InvalidBarcode ? qsTr("qrCodePay.barcodeDesc")
                                                                           : qsTr("qrCodePay.declinedDesc")
@@ -248,7 +248,7 @@ Rectangle {
                     radius: Theme.radiusButton
                     color: Theme.grey
                     text: qsTr("cancel")
-                    fontSize: 30
+                    fontSize: Theme.fontButton
                     onTap: qr.cancelClick()
                 }
                 Button {
@@ -260,7 +260,7 @@ Rectangle {
                     radius: Theme.radiusButton
                     color: Theme.secondary
                     text: qsTr("tryAgain")
-                    fontSize: 30
+                    fontSize: Theme.fontButton
                     onTap: qr.tryAgain()
                 }
             }

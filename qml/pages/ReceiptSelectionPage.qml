@@ -36,7 +36,7 @@ Rectangle {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("thankYou")
-                font.pixelSize: 80
+                font.pixelSize: Theme.fontDisplay
                 font.weight: Font.Bold
                 color: Theme.primary
             }
@@ -49,14 +49,14 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: qsTr("receiptMethod.pointsMessage")
-                font.pixelSize: 42
+                font.pixelSize: Theme.fontDialog
                 color: Theme.textSelection
             }
             Item { visible: receipt.showPointsMessage; width: 1; height: 90 }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("receiptMethod.receiptGreeting")
-                font.pixelSize: 42
+                font.pixelSize: Theme.fontDialog
                 font.weight: Font.DemiBold
                 color: Theme.textSelection
             }
@@ -123,7 +123,7 @@ Rectangle {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: option.label
-                font.pixelSize: 40
+                font.pixelSize: Theme.fontIcon
                 font.weight: Font.Bold
                 color: Theme.primary
             }

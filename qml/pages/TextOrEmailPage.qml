@@ -28,7 +28,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("thankYou")
-            font.pixelSize: 80
+            font.pixelSize: Theme.fontDisplay
             font.weight: Font.Bold
             color: Theme.primary
         }
@@ -36,7 +36,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: entry.isText ? qsTr("textEmail.textTitle") : qsTr("textEmail.emailtitle")
-            font.pixelSize: 42
+            font.pixelSize: Theme.fontDialog
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
@@ -59,7 +59,7 @@ Rectangle {
                 width: box.width
                 height: box.height
                 radius: Theme.radiusButton
-                color: Qt.rgba(0, 0, 0, 0.08)
+                color: Theme.tileShadow
             }
             Rectangle {
                 id: box
@@ -67,7 +67,7 @@ Rectangle {
                 height: 100
                 radius: Theme.radiusButton
                 color: Theme.white
-                border.width: 1
+                border.width: Theme.borderThin
                 border.color: Theme.lightGrey
                 Text {
                     objectName: "entryField"
@@ -90,7 +90,7 @@ Rectangle {
                 x: 15
                 visible: entry.errorKey !== ""
                 text: entry.errorKey === "" ? "" : qsTr(entry.errorKey)
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontLabel
                 color: Theme.error
             }
         }
@@ -117,7 +117,7 @@ Rectangle {
                 radius: Theme.radiusButton
                 color: Theme.secondary
                 text: qsTr("confirm")
-                fontSize: 30
+                fontSize: Theme.fontButton
                 onTap: entry.confirmClick()
             }
         }
@@ -143,7 +143,7 @@ Rectangle {
             height: 330
             type: VirtualKeyboardState.Alphanumeric
             alwaysCaps: false
-            fontSize: 30
+            fontSize: Theme.fontButton
             onKeyPress: (key) => entry.keyPress(key.text, key.capsText, key.isAction, key.action)
         }
     }
