@@ -1,27 +1,53 @@
-// Reading the POS server's replies into the kiosk's records, against parsing the same text into a
-// bare JSON tree.
+// Reading the POS server's replies into the kiosk's records, beside bare parses of the same bytes.
 //
-// Two replies: the store's data (the large generated store, several megabytes, read into
-// localApi.InitData as the data load does) and a live order of 50 lines (read into
-// orderApiV2.Order as every order call's reply is). For each reply three benchmarks run on the same
-// text: the bare parse (nlohmann::ordered_json), the kiosk's read (rec::parse and the record's
-// reader) and the record reader alone on a parsed tree. After the run, the ratio of the kiosk's
-// read to the bare parse is printed for each reply.
+// For each reply, every contender reads the same bytes:
+//   kiosk          the exact function the kiosk runs on the reply's bytes (readReply, on its
+//                  worker thread), and for an order of the first-version service the order record
+//                  read from the result as the current order does: bytes in, records out
+//   rec::parse     the kiosk's own parse into rec::Json (its tree builder), without the records
+//   json           a bare parse into rec::Json, the JSON type the kiosk uses (nlohmann's parse)
+//   ordered_json   a bare parse into nlohmann::ordered_json (the kiosk's former JSON type)
+//   QJsonDocument  Qt's own parse
+//   simdjson       simdjson's DOM parse (its padded copy of the bytes made once, outside the timing)
+//
+// The contenders are paired: each round times every contender once, in an order rotated by one
+// place from the round before, so that a slow stretch of a shared machine falls on all of them
+// alike. Each contender's time is the median of the rounds, with the fastest and slowest round
+// beside it; each ratio is the median of the rounds' own ratios.
+//
+//   bench_records [--rounds N] [--only NAME]
+//   bench_records --memory      what the normal and the large store hold on the heap: the parsed
+//                               tree, and the records read from it
+//
+// The replies: the normal and the large generated store (read into localApi.InitData, as the
+// data load does), one object of 5,000 and one of 100,000 keys (read the same way: the
+// linear-time check, whose ratio is printed at the end), and a live order of 50 lines (read into
+// orderApiV2.Order).
 
 #include "records/engine/json.h"
 #include "records/localApi.h"
 #include "records/orderApiV2.h"
+#include "services/rest/replyreader.h"
 
-#include <benchmark/benchmark.h>
+#include <QByteArray>
+#include <QJsonDocument>
 
+#include <simdjson.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,138 +61,240 @@ std::string readFile(const std::string &path)
     return text.str();
 }
 
-const std::string &storeDataText()
-{
-    static const std::string text = readFile(KIOSK_GENERATED_FIXTURES_DIR "/store-data-large.json");
-    return text;
-}
-
 // A 50-line order built from the order fixture: its lines, repeated in turn into the first seat,
 // each with an id of its own.
-const std::string &orderText()
+std::string orderText()
 {
-    static const std::string text = [] {
-        rec::Json order = rec::parse(readFile(KIOSK_FIXTURES_DIR "/records/order-v2.json"));
-        std::vector<rec::Json> lines;
-        for (const rec::Json &seat : order["seatList"]) {
-            for (const rec::Json &line : seat["detailsList"])
-                lines.push_back(line);
-        }
-        rec::Json seat = order["seatList"][0];
-        rec::Json details = rec::Json::array();
-        for (int i = 0; i < 50; ++i) {
-            rec::Json line = lines[i % lines.size()];
-            line["id"] = "L-" + std::to_string(i + 1);
-            details.push_back(std::move(line));
-        }
-        seat["detailsList"] = std::move(details);
-        order["seatList"] = rec::Json::array({std::move(seat)});
-        return rec::dump(order);
-    }();
-    return text;
+    rec::Json order = rec::parse(readFile(KIOSK_FIXTURES_DIR "/records/order-v2.json"));
+    std::vector<rec::Json> lines;
+    for (const rec::Json &seat : order["seatList"]) {
+        for (const rec::Json &line : seat["detailsList"])
+            lines.push_back(line);
+    }
+    rec::Json seat = order["seatList"][0];
+    rec::Json details = rec::Json::array();
+    for (int i = 0; i < 50; ++i) {
+        rec::Json line = lines[i % lines.size()];
+        line["id"] = "L-" + std::to_string(i + 1);
+        details.push_back(std::move(line));
+    }
+    seat["detailsList"] = std::move(details);
+    order["seatList"] = rec::Json::array({std::move(seat)});
+    return rec::dump(order);
 }
 
-template<const std::string &(*Text)()>
-void bareParse(benchmark::State &state)
+// One object of `count` keys that no record field has, read as the store's data record as
+// kiosk-record does: the parse and the reader's walk over the keys.
+std::string objectOfKeys(int count)
 {
-    const std::string &text = Text();
-    for (auto _ : state) {
-        nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
-        benchmark::DoNotOptimize(json);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    std::string text = "{";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ",\"key" : "\"key") + std::to_string(i) + "\":" + std::to_string(i);
+    return text + "}";
 }
 
-template<class Record, const std::string &(*Text)()>
-void recordRead(benchmark::State &state)
+rec::AnyRecord readInitData(const rec::Json &json)
 {
-    const std::string &text = Text();
-    for (auto _ : state) {
-        Record record = Record::fromJson(rec::parse(text));
-        benchmark::DoNotOptimize(record);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    return rec::AnyRecord::of(localApi::InitData::fromJson(json));
 }
 
-template<class Record, const std::string &(*Text)()>
-void readerAlone(benchmark::State &state)
+const ReplyFormat kJsonReply{QByteArray(), true};
+
+struct Contender
 {
-    const std::string &text = Text();
-    const rec::Json json = rec::parse(text);
-    for (auto _ : state) {
-        Record record = Record::fromJson(json);
-        benchmark::DoNotOptimize(record);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
-
-BENCHMARK(bareParse<storeDataText>)->Name("StoreData/BareJson")->Unit(benchmark::kMillisecond);
-BENCHMARK(recordRead<localApi::InitData, storeDataText>)->Name("StoreData/Record")->Unit(benchmark::kMillisecond);
-BENCHMARK(readerAlone<localApi::InitData, storeDataText>)
-    ->Name("StoreData/ReaderAlone")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(bareParse<orderText>)->Name("Order50/BareJson")->Unit(benchmark::kMicrosecond);
-BENCHMARK(recordRead<orderApiV2::Order, orderText>)->Name("Order50/Record")->Unit(benchmark::kMicrosecond);
-BENCHMARK(readerAlone<orderApiV2::Order, orderText>)->Name("Order50/ReaderAlone")->Unit(benchmark::kMicrosecond);
-
-// The console output, plus the time per iteration of each benchmark for the ratios: the median
-// when the run was repeated, else the one run.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) { }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.str()] = seconds;
-            else if (run.run_type == Run::RT_Iteration)
-                singles[run.run_name.str()] = seconds;
-        }
-    }
-
-    std::optional<double> secondsOf(const std::string &name) const
-    {
-        if (const auto median = medians.find(name); median != medians.end())
-            return median->second;
-        if (const auto single = singles.find(name); single != singles.end())
-            return single->second;
-        return std::nullopt;
-    }
-
-private:
-    std::map<std::string, double> medians;
-    std::map<std::string, double> singles;
+    std::string name;
+    std::function<void()> run;
 };
+
+struct Reply
+{
+    std::string name;
+    std::string text;
+    int iterations; // per timing, so that a small reply is timed over a measurable stretch
+    std::vector<Contender> contenders;
+};
+
+template<class T>
+void keep(const T &value)
+{
+    asm volatile("" : : "g"(&value) : "memory");
+}
+
+void addContenders(Reply &reply, bool isOrder, bool withOrderedJson)
+{
+    const std::string &text = reply.text;
+    const QByteArray raw(text.data(), static_cast<qsizetype>(text.size()));
+    if (isOrder) {
+        // An order call of the first-version service: parsed on the worker, the order read from
+        // the result on the screens' thread.
+        reply.contenders.push_back({"kiosk", [raw] {
+                                        ReplyRead read = readReply(raw, kJsonReply, nullptr, nullptr);
+                                        orderApiV2::Order order = orderApiV2::Order::fromJson(read.body->json());
+                                        keep(order);
+                                    }});
+    } else {
+        reply.contenders.push_back({"kiosk", [raw] {
+                                        ReplyRead read = readReply(raw, kJsonReply, nullptr, nullptr, &readInitData);
+                                        if (!read.body)
+                                            throw std::runtime_error("the store did not read");
+                                        keep(read);
+                                    }});
+    }
+    reply.contenders.push_back({"rec::parse", [&text] {
+                                    rec::Json json = rec::parse(text);
+                                    keep(json);
+                                }});
+    reply.contenders.push_back({"json", [&text] {
+                                    rec::Json json = rec::Json::parse(text);
+                                    keep(json);
+                                }});
+    if (withOrderedJson) {
+        reply.contenders.push_back({"ordered_json", [&text] {
+                                        nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
+                                        keep(json);
+                                    }});
+    }
+    reply.contenders.push_back({"QJsonDocument", [raw] {
+                                    QJsonDocument document = QJsonDocument::fromJson(raw);
+                                    keep(document);
+                                }});
+    auto padded = std::make_shared<simdjson::padded_string>(text);
+    auto parser = std::make_shared<simdjson::dom::parser>();
+    reply.contenders.push_back({"simdjson", [padded, parser] {
+                                    simdjson::dom::element root;
+                                    if (parser->parse(*padded).get(root) != simdjson::SUCCESS)
+                                        throw std::runtime_error("simdjson refused the text");
+                                    keep(root);
+                                }});
+}
+
+double millisecondsOf(const Contender &c, int iterations)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < iterations; ++i)
+        c.run();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count() / iterations;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The kiosk's median time of the reply.
+double runReply(const Reply &reply, int rounds)
+{
+    const std::size_t n = reply.contenders.size();
+    std::vector<std::vector<double>> times(n);
+    // Warm-up: one untimed run of each.
+    for (const Contender &c : reply.contenders)
+        c.run();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (k + static_cast<std::size_t>(round)) % n;
+            times[i].push_back(millisecondsOf(reply.contenders[i], reply.iterations));
+        }
+    }
+
+    const double mb = static_cast<double>(reply.text.size()) / 1e6;
+    std::printf("\n%s: %.2f MB, %d rounds\n", reply.name.c_str(), mb, rounds);
+    std::printf("  %-14s %12s %12s %12s %10s %18s\n", "contender", "median ms", "fastest", "slowest", "MB/s",
+                "kiosk / this");
+    for (std::size_t i = 0; i < n; ++i) {
+        const double m = median(times[i]);
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round)
+            ratios.push_back(times[0][static_cast<std::size_t>(round)] / times[i][static_cast<std::size_t>(round)]);
+        std::printf("  %-14s %12.3f %12.3f %12.3f %10.1f %18.2f\n", reply.contenders[i].name.c_str(), m,
+                    *std::min_element(times[i].begin(), times[i].end()),
+                    *std::max_element(times[i].begin(), times[i].end()), mb / (m / 1000.0), median(ratios));
+    }
+    std::fflush(stdout);
+    return median(times[0]);
+}
+
+// Bytes in use on the heap (glibc's count).
+double heapMb()
+{
+    return static_cast<double>(mallinfo2().uordblks) / 1e6;
+}
+
+// What a store's data holds on the heap: the parsed tree alone (rec::parse), and the records read
+// from it.
+void reportMemory(const std::string &name, const std::string &text)
+{
+    const double before = heapMb();
+    double tree = 0;
+    double records = 0;
+    {
+        rec::Json json = rec::parse(text);
+        tree = heapMb() - before;
+        const localApi::InitData data = localApi::InitData::fromJson(json);
+        records = heapMb() - before - tree;
+    }
+    std::printf("%s: text %.1f MB, tree %.1f MB, records %.1f MB\n", name.c_str(), static_cast<double>(text.size()) / 1e6,
+                tree, records);
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    int rounds = 7;
+    std::string only;
+    bool memoryOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--memory") {
+            memoryOnly = true;
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else {
+            std::cerr << "usage: bench_records [--rounds N] [--only NAME] [--memory]\n";
+            return 2;
+        }
+    }
+
+    std::vector<Reply> replies;
     try {
-        std::cout << "store data: " << storeDataText().size() << " bytes; 50-line order: " << orderText().size()
-                  << " bytes\n";
+        const std::string normal = readFile(KIOSK_GENERATED_FIXTURES_DIR "/store-data.json");
+        const std::string large = readFile(KIOSK_GENERATED_FIXTURES_DIR "/store-data-large.json");
+        replies.push_back({"store data, normal", normal, 1, {}});
+        replies.push_back({"store data, large", large, 1, {}});
+        replies.push_back({"object of 5,000 keys", objectOfKeys(5000), 10, {}});
+        replies.push_back({"object of 100,000 keys", objectOfKeys(100000), 1, {}});
+        replies.push_back({"order of 50 lines", orderText(), 50, {}});
     } catch (const std::exception &e) {
         std::cerr << e.what() << '\n';
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (memoryOnly) {
+        reportMemory(replies[0].name, replies[0].text);
+        reportMemory(replies[1].name, replies[1].text);
+        return 0;
+    }
+    for (Reply &reply : replies)
+        // ordered_json finds each key by a linear search: 100,000 keys take minutes, so it sits out.
+        addContenders(reply, reply.name.rfind("order of", 0) == 0, reply.name != "object of 100,000 keys");
 
-    for (const std::string reply : {"StoreData", "Order50"}) {
-        const std::optional<double> bare = reporter.secondsOf(reply + "/BareJson");
-        const std::optional<double> record = reporter.secondsOf(reply + "/Record");
-        if (bare && record)
-            std::printf("%s: record read / bare parse = %.2f\n", reply.c_str(), *record / *bare);
+    try {
+        std::map<std::string, double> kiosk;
+        for (const Reply &reply : replies) {
+            if (only.empty() || reply.name.find(only) != std::string::npos)
+                kiosk[reply.name] = runReply(reply, rounds);
+        }
+        const auto small = kiosk.find("object of 5,000 keys");
+        const auto big = kiosk.find("object of 100,000 keys");
+        if (small != kiosk.end() && big != kiosk.end())
+            std::printf("\nkiosk, 100,000 keys / 5,000 keys: %.1f (20 keys for one: linear)\n", big->second / small->second);
+    } catch (const std::exception &e) {
+        std::cerr << e.what() << '\n';
+        return 1;
     }
     return 0;
 }

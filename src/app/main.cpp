@@ -3,7 +3,9 @@
 // KIOSK_WINDOW_SIZE=540x960 gives a window of that size instead of full screen, for development.
 // KIOSK_LAN_PROBE_ADDRESS=127.0.0.1 makes the setup tabs probe around that address instead of the
 // machine's network (see LanProbe); the demo sets it.
+// KIOSK_LOAD_PROBE=1 logs the start-up's and the data loads' moments (see LoadProbe).
 
+#include "core/loadprobe.h"
 #include "pages/settingprinterpagestate.h"
 #include "services/order/orderidleactions.h"
 #include "services/settings/globalhelper.h"
@@ -19,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    LoadProbe::markStart();
     // The touch keyboard of the text fields is Qt Virtual Keyboard.
     if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
@@ -29,6 +32,7 @@ int main(int argc, char *argv[])
 
     // Translations at the device's locale.
     KioskUi::prepareApplication();
+    LoadProbe::mark("fonts-ready");
 
     // The settings store opens before anything reads it.
     if (!SpUtil::openNow())
@@ -47,16 +51,20 @@ int main(int argc, char *argv[])
     view.setColor(Qt::black);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     KioskUi::prepareEngine(*view.engine());
+    LoadProbe::watch(view);
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QGuiApplication::quit);
 
     // Every touch restarts the idle timer and goes on to the screens.
     TouchWatcher watcher(&view);
     QObject::connect(&watcher, &TouchWatcher::touched, &shell, &AppShell::initializeTimer);
 
+    // The login check's data call waits for the first frame, so the loading screen shows first.
+    shell.holdFirstReloadFor(view);
     shell.start();
     view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
     if (view.status() == QQuickView::Error)
         return 1;
+    LoadProbe::mark("root-loaded");
 
     if (const auto size = KioskUi::windowSizeFromEnvironment()) {
         view.resize(*size);

@@ -154,8 +154,8 @@ QCoro::Task<> SettingPrinterPageState::loadPrinter()
 {
     QPointer<SettingPrinterPageState> self(this);
     const QString storedId = SpUtil::getString(SettingsKeys::printerId);
-    const ApiResponse reply =
-        co_await OrderApi::create().apiDataGet(GlobalHelper::branchId(), GlobalHelper::companyId(), GlobalHelper::posId());
+    ApiResponse reply = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(), GlobalHelper::companyId(),
+                                                                       GlobalHelper::posId());
 
     std::optional<localApi::InitData> data;
     if (reply.failed()) {
@@ -163,11 +163,10 @@ QCoro::Task<> SettingPrinterPageState::loadPrinter()
     } else if (reply.status != 200) {
         toast(reply.bodyText);
     } else {
-        try {
-            data = localApi::InitData::fromJson(reply.json());
-        } catch (const rec::ReadError &e) {
+        data = reply.takeRecord<localApi::InitData>();
+        if (!data) {
             // Nothing to show the staff that they could act on; the server's log gets the reason.
-            LogService::error(QStringLiteral("printer setup: store data -- ") + QString::fromStdString(e.what()));
+            LogService::error(QStringLiteral("printer setup: store data -- ") + reply.readError.value_or(QString()));
             if (self)
                 emit self->loaded();
             co_return;

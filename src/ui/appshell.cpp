@@ -8,7 +8,10 @@
 #include "services/store/settingsprovider.h"
 #include "translator.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
+#include <QPointer>
+#include <QQuickWindow>
 
 namespace {
 
@@ -64,10 +67,34 @@ bool AppShell::routerPop(const QVariant &result)
     return m_appRouter->pop(m_navigator, result);
 }
 
+void AppShell::holdFirstReloadFor(QQuickWindow &window)
+{
+    m_waitingForFirstFrame = true;
+    const auto shown = [this] {
+        if (!m_waitingForFirstFrame)
+            return;
+        m_waitingForFirstFrame = false;
+        m_firstFrameLimit.reset();
+        emit firstFrameShown();
+    };
+    // frameSwapped comes from the render thread; the connection queues it to this thread.
+    connect(&window, &QQuickWindow::frameSwapped, this, shown, Qt::SingleShotConnection);
+    m_firstFrameLimit = std::make_unique<KioskTimer>();
+    m_firstFrameLimit->setSingleShot(true);
+    connect(m_firstFrameLimit.get(), &KioskTimer::timeout, this, shown);
+    m_firstFrameLimit->start(std::chrono::seconds(1));
+}
+
 QCoro::Task<> AppShell::reloadStoreSettings()
 {
     if (!m_settingsLoader)
         co_return;
+    if (m_waitingForFirstFrame) {
+        QPointer<AppShell> self(this);
+        co_await qCoro(this, &AppShell::firstFrameShown);
+        if (!self)
+            co_return;
+    }
     const SettingsLoader loader = m_settingsLoader;
     co_await loader();
 }

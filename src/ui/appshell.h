@@ -29,6 +29,8 @@
 
 class KioskTimer;
 
+class QQuickWindow;
+
 class AppShell : public QObject
 {
     Q_OBJECT
@@ -89,6 +91,10 @@ public:
     using SettingsLoader = std::function<QCoro::Task<>()>;
     void setStoreSettingsLoader(SettingsLoader loader) { m_settingsLoader = std::move(loader); }
     QCoro::Task<> reloadStoreSettings();
+    // Start-up: the first reload waits until the window has drawn its first frame (the login
+    // check's loading screen) or a second has passed, so that the screen shows before the call is
+    // made. Without a window (tests) nothing waits.
+    void holdFirstReloadFor(QQuickWindow &window);
 
     // Idle handling.
     Q_INVOKABLE void initializeTimer();
@@ -109,6 +115,8 @@ signals:
     void presentationChanged();
     // The time-out action has run and the kiosk is back at "/".
     void inactivityHandled();
+    // The window given to holdFirstReloadFor() has drawn its first frame (or a second has passed).
+    void firstFrameShown();
 
 private:
     void onIdleTimeout();
@@ -126,4 +134,6 @@ private:
     int m_rootBuilds = 0;
     bool m_animations = true;
     bool m_virtualKeyboard = false;
+    bool m_waitingForFirstFrame = false;
+    std::unique_ptr<KioskTimer> m_firstFrameLimit;
 };

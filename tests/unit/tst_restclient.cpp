@@ -163,6 +163,13 @@ private slots:
                                                        << QByteArray("\"總店\"") << true << "\"總店\"" << "-";
         QTest::newRow("text without charset is Latin-1") << 200 << QByteArray("text/plain")
                                                          << QByteArray("caf\xe9") << true << "\"café\"" << "-";
+        QTest::newRow("JSON with malformed UTF-8 has it replaced")
+            << 200 << QByteArray("application/json") << QByteArray("[\"caf\xe9\"]") << true
+            << QStringLiteral("[\"caf\uFFFD\"]") << "-";
+        QTest::newRow("JSON as text with a UTF-8 charset") << 200 << QByteArray("text/plain; charset=UTF-8")
+                                                           << QByteArray("[\"總店\"]") << true << "[\"總店\"]" << "-";
+        QTest::newRow("JSON as text without charset is Latin-1")
+            << 200 << QByteArray("text/plain") << QByteArray("[\"caf\xe9\"]") << true << "[\"café\"]" << "-";
         QTest::newRow("JSON body of another type") << 200 << QByteArray("text/plain") << QByteArray("[1,2]") << true
                                                    << "[1,2]" << "-";
         QTest::newRow("array drops nulls") << 200 << QByteArray("application/json") << QByteArray("[1,null,2]")

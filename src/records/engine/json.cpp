@@ -9,67 +9,155 @@ namespace rec {
 
 namespace {
 
-// Finds the deepest nesting of the text before the parser sees it; strings are skipped so that
-// brackets inside them do not count. Malformed text is left for the parser to reject.
-int nestingDepth(std::string_view text)
+// Builds the tree from the parser's events. Each object's and array's members wait on a stack until
+// the container ends, and then go into it at their final size at once: no container grows by
+// reallocation, and none keeps spare capacity. Nesting deeper than kMaxJsonDepth stops the parse
+// there, so no deep tree is ever built.
+class TreeBuilder
 {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            deepest = std::max(deepest, ++depth);
-            if (deepest > kMaxJsonDepth)
-                return deepest;
-            break;
-        case ']':
-        case '}':
-            --depth;
-            break;
-        default:
-            break;
-        }
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return add(Json()); }
+    bool boolean(bool value) { return add(Json(value)); }
+    bool number_integer(number_integer_t value) { return add(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) { return add(Json(value)); }
+    bool number_float(number_float_t value, const string_t &) { return add(Json(value)); }
+    bool string(string_t &value) { return add(Json(std::move(value))); }
+    bool binary(binary_t &value) { return add(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return open(); }
+    bool key(string_t &key)
+    {
+        m_keys.push_back(std::move(key));
+        return true;
     }
-    return deepest;
+    bool end_object()
+    {
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        Json object = Json::object();
+        auto &entries = object.get_ref<Json::object_t &>();
+        const std::size_t count = m_values.size() - frame.values;
+        entries.reserve(count);
+        // Through the map's own insertion: a repeated key keeps its first place and its last value.
+        for (std::size_t i = 0; i < count; ++i)
+            entries[std::move(m_keys[frame.keys + i])] = std::move(m_values[frame.values + i]);
+        m_values.resize(frame.values);
+        m_keys.resize(frame.keys);
+        return add(std::move(object));
+    }
+
+    bool start_array(std::size_t) { return open(); }
+    bool end_array()
+    {
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        Json array = Json::array();
+        auto &elements = array.get_ref<Json::array_t &>();
+        elements.reserve(m_values.size() - frame.values);
+        for (std::size_t i = frame.values; i < m_values.size(); ++i)
+            elements.push_back(std::move(m_values[i]));
+        m_values.resize(frame.values);
+        return add(std::move(array));
+    }
+
+    template<class Exception>
+    bool parse_error(std::size_t, const std::string &, const Exception &e)
+    {
+        m_error = e.what();
+        return false;
+    }
+
+    bool tooDeep() const { return m_tooDeep; }
+    const std::string &error() const { return m_error; }
+    Json takeResult() { return m_values.empty() ? Json() : std::move(m_values.front()); }
+
+private:
+    struct Frame
+    {
+        std::size_t values; // where the container's members start on the stacks
+        std::size_t keys;
+    };
+
+    bool open()
+    {
+        if (m_frames.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            m_tooDeep = true;
+            return false;
+        }
+        m_frames.push_back({m_values.size(), m_keys.size()});
+        return true;
+    }
+
+    bool add(Json value)
+    {
+        m_values.push_back(std::move(value));
+        return true;
+    }
+
+    std::vector<Frame> m_frames;
+    std::vector<Json> m_values;
+    std::vector<std::string> m_keys;
+    std::string m_error;
+    bool m_tooDeep = false;
+};
+
+ParseResult build(std::string_view text, Json &out, std::string *error)
+{
+    TreeBuilder builder;
+    const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
+    if (builder.tooDeep())
+        return ParseResult::TooDeep;
+    if (!parsed) {
+        if (error)
+            *error = builder.error();
+        return ParseResult::NotJson;
+    }
+    out = builder.takeResult();
+    return ParseResult::Parsed;
 }
 
 } // namespace
 
-bool nestsTooDeeply(std::string_view text)
-{
-    return nestingDepth(text) > kMaxJsonDepth;
-}
-
 Json parse(std::string_view text)
 {
-    if (nestingDepth(text) > kMaxJsonDepth)
+    Json out;
+    std::string error;
+    switch (build(text, out, &error)) {
+    case ParseResult::Parsed:
+        return out;
+    case ParseResult::TooDeep:
         throw JsonParseError("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception &e) {
-        throw JsonParseError(e.what());
+    case ParseResult::NotJson:
+        break;
     }
+    throw JsonParseError(error);
 }
 
 bool tryParse(std::string_view text, Json &out)
 {
-    if (nestingDepth(text) > kMaxJsonDepth)
+    Json parsed;
+    switch (build(text, parsed, nullptr)) {
+    case ParseResult::Parsed:
+        out = std::move(parsed);
+        return true;
+    case ParseResult::NotJson:
+        out = Json(Json::value_t::discarded); // as nlohmann's parse leaves it
         return false;
-    out = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    return !out.is_discarded();
+    case ParseResult::TooDeep:
+        break;
+    }
+    return false;
+}
+
+ParseResult parseChecked(std::string_view text, Json &out)
+{
+    return build(text, out, nullptr);
 }
 
 std::string dump(const Json &value)

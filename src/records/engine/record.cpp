@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -189,8 +190,8 @@ const KeyIndex &keyIndex(const RecordType &type)
 {
     static std::mutex mutex;
     static std::unordered_map<const RecordType *, std::unique_ptr<KeyIndex>> indexes;
-    // Readers run on the user-interface thread; the lock only guards the rare tool or test that
-    // reads on another thread, and costs nothing measurable beside the parse.
+    // Replies are read on worker threads as well as the screens' thread; the lock costs nothing
+    // measurable beside the parse.
     std::lock_guard lock(mutex);
     auto &slot = indexes[&type];
     if (!slot) {
@@ -223,8 +224,18 @@ void readRecord(const RecordType &type, const Json &object, void *record, ReadCo
 
     const KeyIndex &index = keyIndex(type);
     const std::size_t count = type.fields.size();
-    // Which fields were given a value; a record has at most a few hundred fields.
-    std::vector<char> seen(count, 0);
+    // Which fields were given a value; a record has at most a few hundred fields, so the marks
+    // live on the stack unless a record has more (no allocation for each record read).
+    constexpr std::size_t kOnStack = 256;
+    char marks[kOnStack];
+    std::vector<char> moreMarks;
+    char *seen = marks;
+    if (count > kOnStack) {
+        moreMarks.assign(count, 0);
+        seen = moreMarks.data();
+    } else {
+        std::fill_n(marks, count, 0);
+    }
 
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto found = index.fieldsByKey.find(it.key());
@@ -279,8 +290,7 @@ Json writeRecord(const RecordType &type, const void *record)
         if ((f.flags & OmitWhenAbsent) && f.ops->isAbsent(field))
             return;
         // Keys of one record are distinct (the generator checks), so no look-up is needed.
-        entries.std::vector<std::pair<const std::string, Json>>::emplace_back(f.writeKey,
-                                                                               f.ops->write(field));
+        entries.append(f.writeKey, f.ops->write(field));
     };
 
     if (type.writeOrder.empty()) {

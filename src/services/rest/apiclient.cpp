@@ -1,13 +1,17 @@
 #include "apiclient.h"
 
 #include "core/clock.h"
+#include "core/loadprobe.h"
 #include "networkaccess.h"
+#include "replyreader.h"
 #include "services/util/numbertext.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 #include <cstring>
@@ -48,40 +52,10 @@ QString textOf(const QueryValue &value)
     return QString();
 }
 
-// The media type and the character set of a Content-Type header.
-struct ContentType
-{
-    QByteArray whole;
-    QByteArray charset;
-};
-
-ContentType parseContentType(const QByteArray &header)
-{
-    ContentType ct;
-    ct.whole = header.trimmed();
-    const QList<QByteArray> parts = header.split(';');
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray p = parts[i].trimmed();
-        if (p.toLower().startsWith("charset="))
-            ct.charset = p.mid(8).trimmed().replace('"', "");
-    }
-    return ct;
-}
-
-QString decodeText(const QByteArray &raw, const QByteArray &charset)
-{
-    if (charset.isEmpty())
-        return QString::fromLatin1(raw);
-    QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid())
-        return QString::fromLatin1(raw);
-    return decoder.decode(raw);
-}
-
 } // namespace
 
 ApiClient::ApiClient(QString baseUrl, const CustomJsonDecoder *decoder)
-    : m_baseUrl(std::move(baseUrl)), m_decoder(decoder)
+    : m_baseUrl(std::move(baseUrl)), m_decoder(decoder), m_maxReplyBytes(kMaxReplyBytes)
 {
 }
 
@@ -157,12 +131,14 @@ QString ApiClient::buildAddress(const QString &baseUrl, const ApiRequest &reques
     return address;
 }
 
-QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordType *declaredType) const
+QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordType *declaredType,
+                                         RecordReader recordReader) const
 {
     // Nothing of the client is touched after the first suspension: callers may await a call on a
     // client that is a temporary.
-    const CustomJsonDecoder *const decoder = m_decoder;
+    const RecordReader registryReader = recordReader ? nullptr : m_decoder->readerFor(declaredType);
     const std::chrono::milliseconds transferTimeout = m_transferTimeout;
+    const qint64 maxReplyBytes = m_maxReplyBytes;
 
     ApiResponse response;
     const QString address = buildAddress(m_baseUrl, request);
@@ -186,9 +162,12 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
 
     QNetworkReply *reply = networkAccess().sendCustomRequest(netRequest, request.method, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    LoadProbe::callSent(request.method, request.path);
+    const auto probeEnd = qScopeGuard([&request] { LoadProbe::callEnded(request.path); });
 
     // The limit runs on the kiosk's clock, so that tests can move past it.
     bool timedOut = false;
+    bool tooLarge = false;
     KioskTimer timer;
     if (transferTimeout.count() > 0) {
         timer.setSingleShot(true);
@@ -198,14 +177,28 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         });
         timer.start(transferTimeout);
     }
+    // A body beyond the limit is refused as soon as it is announced or has arrived that far.
+    const auto refuseIfTooLarge = [reply, &tooLarge, maxReplyBytes](qint64 received, qint64 total) {
+        if (!tooLarge && (received > maxReplyBytes || total > maxReplyBytes)) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, refuseIfTooLarge);
 
     co_await qCoro(reply).waitForFinished();
     timer.stop();
+    QObject::disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), reply->bytesAvailable());
     if (timedOut) {
         response.timedOut = true;
         response.failure = QStringLiteral("no reply within %1 seconds").arg(transferTimeout.count() / 1000.0);
+        co_return response;
+    }
+    if (tooLarge) {
+        response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
         co_return response;
     }
     if (!statusAttribute.isValid()) {
@@ -216,44 +209,49 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     response.status = statusAttribute.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append(pair);
-    response.rawBody = reply->readAll();
-    const ContentType contentType = parseContentType(reply->rawHeader("Content-Type"));
-    response.bodyText = decodeText(response.rawBody, contentType.charset);
+    QByteArray raw = reply->readAll();
+    const ReplyFormat format = replyFormatOf(reply->rawHeader("Content-Type"));
+    owner.reset();
+    if (raw.size() > maxReplyBytes) {
+        response = ApiResponse();
+        response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
+        co_return response;
+    }
 
-    if (response.status < 200 || response.status >= 300) {
+    const bool successful = response.status >= 200 && response.status < 300;
+    // A call that reads its reply into a record keeps no text of a 200 reply: the record is what
+    // it wants, and the text would double what the load holds. Any other reply keeps its text.
+    if (!recordReader || response.status != 200) {
+        response.rawBody = raw;
+        response.bodyText = replyText(raw, format);
+    }
+    if (!successful) {
         response.error = response.bodyText;
         co_return response;
     }
-    if (response.bodyText.isEmpty())
-        co_return response;
-
-    QString text = response.bodyText;
-    if (contentType.whole == "application/json" || contentType.whole == "application/vnd.api+json")
-        text = QString::fromUtf8(response.rawBody);
-
-    const std::string utf8 = text.toStdString();
-    if (rec::nestsTooDeeply(utf8)) {
-        response.failure = QStringLiteral("reply nested deeper than %1 levels").arg(rec::kMaxJsonDepth);
+    if (raw.isEmpty()) {
+        // Nothing to parse; a record reader still judges the missing body.
+        if (recordReader)
+            response.readError = readReply(QByteArray("null"), format, nullptr, nullptr, recordReader).readError;
         co_return response;
     }
-    rec::Json parsed;
-    if (!rec::tryParse(utf8, parsed)) {
+
+    // The parse and the read run on a worker thread, so that the screen keeps drawing while a
+    // large reply is read; this coroutine continues on its own thread once they are done.
+    auto read = std::make_shared<ReplyRead>();
+    co_await QtConcurrent::run([read, raw = std::move(raw), format, declaredType, registryReader,
+                                recordReader]() mutable {
+        *read = readReply(std::move(raw), format, declaredType, registryReader, recordReader);
+    });
+
+    LoadProbe::recordsReady(request.path);
+    if (read->keptAsText)
         qWarning() << "reply of" << request.path << "is not JSON; kept as text";
-        parsed = rec::Json(utf8);
-    }
-
-    CustomJsonDecoder::Result decoded = decoder->decode(parsed, declaredType);
-    if (decoded.failure) {
-        response.failure = decoded.failure;
+    if (read->failure) {
+        response.failure = std::move(read->failure);
         co_return response;
     }
-    if (declaredType
-        && !(decoded.value.kind() == DecodedValue::Kind::Record && decoded.value.record().type() == declaredType)) {
-        const char *got = decoded.value.kind() == DecodedValue::Kind::List ? "list" : rec::kindName(decoded.value.json());
-        response.failure = QStringLiteral("type error: expected %1, got %2").arg(QString::fromLatin1(declaredType->name),
-                                                                                  QString::fromLatin1(got));
-        co_return response;
-    }
-    response.body = std::move(decoded.value);
+    response.readError = std::move(read->readError);
+    response.body = std::move(read->body);
     co_return response;
 }

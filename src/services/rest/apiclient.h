@@ -5,6 +5,7 @@
 
 #include "apirequest.h"
 #include "jsondecoder.h"
+#include "replyreader.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -23,9 +24,17 @@ public:
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
 
+    // A reply body larger than this fails the call before it is read (kMaxReplyBytes unless set).
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
+
     // Sends the request and judges the reply. declaredType is the operation's reply type
-    // (nullptr: any value).
-    QCoro::Task<ApiResponse> send(ApiRequest request, const rec::RecordType *declaredType = nullptr) const;
+    // (nullptr: any value). With recordReader, a 2xx body is instead read by it into the reply's
+    // record (ApiResponse::takeRecord; a body that does not read gives readError), and a 200
+    // reply keeps no text. A body larger than kMaxReplyBytes fails the call before it is read.
+    // The body is parsed and read on a worker thread; the coroutine continues on the calling one.
+    QCoro::Task<ApiResponse> send(ApiRequest request, const rec::RecordType *declaredType = nullptr,
+                                  RecordReader recordReader = nullptr) const;
 
     // The address of a request: the path alone when it is a whole address, else the base and the
     // path joined by exactly one "/", then the query.
@@ -46,4 +55,5 @@ private:
     QString m_baseUrl;
     const CustomJsonDecoder *m_decoder;
     std::chrono::milliseconds m_transferTimeout{0};
+    qint64 m_maxReplyBytes;
 };

@@ -47,6 +47,7 @@ public:
 
     Kind kind() const { return m_kind; }
     const rec::Json &json() const { return m_json; }
+    rec::Json takeJson() { return std::move(m_json); }
     const rec::AnyRecord &record() const { return m_record; }
     const std::vector<DecodedValue> &list() const { return m_list; }
 
@@ -54,6 +55,15 @@ public:
     const T *as() const
     {
         return m_kind == Kind::Record ? m_record.as<T>() : nullptr;
+    }
+
+    // Moves the record out when it is a T (the value then holds an emptied record).
+    template<class T>
+    std::optional<T> take()
+    {
+        if (m_kind != Kind::Record || !m_record.as<T>())
+            return std::nullopt;
+        return std::optional<T>(std::move(*const_cast<T *>(m_record.as<T>())));
     }
 
     // Back to JSON: records through their writers, lists as arrays.
@@ -98,15 +108,43 @@ struct ApiResponse
     std::optional<DecodedValue> body;
     // The raw body text of a failed status.
     std::optional<QString> error;
+    // For a call that reads its body into a record (ApiClient::send with a reader): why the 2xx
+    // body could not be read as that record. The call itself did not fail; body is then unset.
+    std::optional<QString> readError;
 
     bool failed() const { return failure.has_value(); }
     bool isSuccessful() const { return !failed() && status >= 200 && status < 300; }
     // The decoded body as JSON (null when absent). For an untyped call this is the parsed reply,
     // except that the decoder drops null elements of a JSON array.
-    rec::Json json() const { return body ? body->toJson() : rec::Json(); }
+    // An untyped reply's tree is answered as it is, not copied; a record or list is written to JSON.
+    const rec::Json &json() const
+    {
+        if (body && body->kind() == DecodedValue::Kind::Json)
+            return body->json();
+        m_written = body ? body->toJson() : rec::Json();
+        return m_written;
+    }
+    // The same, but an untyped reply's tree is moved out instead of copied (the body is then gone).
+    rec::Json takeJson()
+    {
+        if (!body)
+            return rec::Json();
+        rec::Json json = body->kind() == DecodedValue::Kind::Json ? body->takeJson() : body->toJson();
+        body.reset();
+        return json;
+    }
+    // The record of a call with a reader, moved out (absent after a read error or a failed call).
+    template<class T>
+    std::optional<T> takeRecord()
+    {
+        return body ? body->take<T>() : std::nullopt;
+    }
     template<class T>
     const T *record() const
     {
         return body ? body->as<T>() : nullptr;
     }
+
+private:
+    mutable rec::Json m_written; // json() of a record or list reply
 };

@@ -119,12 +119,20 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
         result.headers.append(pair);
     result.rawBody = reply->readAll();
     if (!result.rawBody.isEmpty()) {
-        const std::string text = QString::fromUtf8(result.rawBody).toStdString();
+        // Parsed from the bytes as they came; only a body that is not JSON that way is turned into
+        // text, which replaces malformed UTF-8, and parsed again or kept as a string.
+        const std::string_view bytes(result.rawBody.constData(), static_cast<std::size_t>(result.rawBody.size()));
+        const bool jsonType = isJsonType(reply->rawHeader("Content-Type"));
         rec::Json parsed;
-        if (isJsonType(reply->rawHeader("Content-Type")) && rec::tryParse(text, parsed))
+        if (jsonType && rec::tryParse(bytes, parsed)) {
             result.data = std::move(parsed);
-        else
-            result.data = rec::Json(text);
+        } else {
+            const std::string text = QString::fromUtf8(result.rawBody).toStdString();
+            if (jsonType && rec::tryParse(text, parsed))
+                result.data = std::move(parsed);
+            else
+                result.data = rec::Json(text);
+        }
     }
     if (result.status < 200 || result.status >= 300)
         result.failure = QStringLiteral("status %1: %2").arg(result.status).arg(result.text());

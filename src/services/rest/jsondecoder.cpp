@@ -56,27 +56,38 @@ QString CustomJsonDecoder::missingFactoryMessage(const rec::RecordType &type)
 
 CustomJsonDecoder::Result CustomJsonDecoder::decode(const rec::Json &value, const rec::RecordType *type) const
 {
+    return decodeWith(rec::Json(value), type, readerFor(type));
+}
+
+CustomJsonDecoder::Result CustomJsonDecoder::decode(rec::Json &&value, const rec::RecordType *type) const
+{
+    return decodeWith(std::move(value), type, readerFor(type));
+}
+
+CustomJsonDecoder::Result CustomJsonDecoder::decodeWith(rec::Json &&value, const rec::RecordType *type,
+                                                        RecordReader reader)
+{
     if (value.is_array()) {
         std::vector<DecodedValue> list;
         list.reserve(value.size());
-        for (const rec::Json &element : value) {
+        for (rec::Json &element : value) {
             if (element.is_null())
                 continue;
-            Result r = decode(element, type);
+            const char *kind = rec::kindName(element);
+            Result r = decodeWith(std::move(element), type, reader);
             if (r.failure)
                 return r;
             if (type && !(r.value.kind() == DecodedValue::Kind::Record && r.value.record().type() == type)) {
                 return {{}, QStringLiteral("type error: expected %1, got %2")
-                                .arg(QString::fromLatin1(type->name), QString::fromLatin1(rec::kindName(element)))};
+                                .arg(QString::fromLatin1(type->name), QString::fromLatin1(kind))};
             }
             list.push_back(std::move(r.value));
         }
         return {DecodedValue(std::move(list)), std::nullopt};
     }
     if (!type)
-        return {DecodedValue(value), std::nullopt};
+        return {DecodedValue(std::move(value)), std::nullopt};
     if (value.is_object()) {
-        const RecordReader reader = m_mappings->find(type);
         if (!reader)
             return {{}, missingFactoryMessage(*type)};
         try {
@@ -90,5 +101,5 @@ CustomJsonDecoder::Result CustomJsonDecoder::decode(const rec::Json &value, cons
             return {{}, QString::fromStdString(e.what())};
         }
     }
-    return {DecodedValue(value), std::nullopt};
+    return {DecodedValue(std::move(value)), std::nullopt};
 }

@@ -62,6 +62,14 @@ public:
         std::optional<QString> failure;
     };
     Result decode(const rec::Json &value, const rec::RecordType *type) const;
+    // The same, taking the value's tree apart instead of copying it.
+    Result decode(rec::Json &&value, const rec::RecordType *type) const;
+
+    // The registry's reader of the type (nullptr: none, or no type). Looked up on the thread that
+    // owns the registry, so that decodeWith() can run on another.
+    RecordReader readerFor(const rec::RecordType *type) const { return type ? m_mappings->find(type) : nullptr; }
+    // decode() with the reader already looked up: touches no registry, safe on any thread.
+    static Result decodeWith(rec::Json &&value, const rec::RecordType *type, RecordReader reader);
 
     static QString missingFactoryMessage(const rec::RecordType &type);
 

@@ -1,5 +1,6 @@
 #include "orderapi.h"
 
+#include "records/localApi.h"
 #include "services/settings/baseurl.h"
 
 OrderApi::OrderApi(QString baseUrl) : ApiClient(std::move(baseUrl), &orderApiJsonDecoder())
@@ -12,11 +13,23 @@ OrderApi OrderApi::create()
     return OrderApi(BaseUrl::localServer());
 }
 
+ApiRequest OrderApi::dataRequest(const QString &branchId, const QString &companyId, const QString &posId)
+{
+    return posRequest("GET", QStringLiteral("/api/Data"), posId,
+                      {{QStringLiteral("company_id"), companyId}, {QStringLiteral("branch_id"), branchId}});
+}
+
 QCoro::Task<ApiResponse> OrderApi::apiDataGet(const QString &branchId, const QString &companyId,
                                               const QString &posId) const
 {
-    return send(posRequest("GET", QStringLiteral("/api/Data"), posId,
-                           {{QStringLiteral("company_id"), companyId}, {QStringLiteral("branch_id"), branchId}}));
+    return send(dataRequest(branchId, companyId, posId));
+}
+
+QCoro::Task<ApiResponse> OrderApi::apiDataGetInitData(const QString &branchId, const QString &companyId,
+                                                      const QString &posId) const
+{
+    return send(dataRequest(branchId, companyId, posId), nullptr,
+                [](const rec::Json &json) { return rec::AnyRecord::of(localApi::InitData::fromJson(json)); });
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDataTerminalGet(const QString &computerName) const

@@ -19,6 +19,10 @@ public:
 
     // GET "/api/Data": the store's whole data record.
     QCoro::Task<ApiResponse> apiDataGet(const QString &branchId, const QString &companyId, const QString &posId) const;
+    // The same call, its body read as localApi.InitData on the worker thread: the reply's
+    // takeRecord<localApi::InitData>(), or readError when the body is not such a record.
+    QCoro::Task<ApiResponse> apiDataGetInitData(const QString &branchId, const QString &companyId,
+                                                const QString &posId) const;
     // GET "/api/Data/terminal": registers this kiosk as a terminal.
     QCoro::Task<ApiResponse> apiDataTerminalGet(const QString &computerName) const;
     // POST "/api/Log/info" and "/api/Log/error": one line of the POS server's log.
@@ -62,4 +66,5 @@ public:
 
 private:
     explicit OrderApi(QString baseUrl);
+    static ApiRequest dataRequest(const QString &branchId, const QString &companyId, const QString &posId);
 };

@@ -24,8 +24,9 @@ void SettingsProvider::reset()
 
 QCoro::Task<> SettingsProvider::setSetting()
 {
-    const ApiResponse r = co_await OrderApi::create().apiDataGet(GlobalHelper::branchId(), GlobalHelper::companyId(),
-                                                                 GlobalHelper::posId());
+    // The reply is parsed and read on a worker thread; what follows runs here, on the screens'.
+    ApiResponse r = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(), GlobalHelper::companyId(),
+                                                                   GlobalHelper::posId());
     if (r.failed()) {
         Messages::showMessage(*r.failure, MessageSink::Position::Center);
         co_return;
@@ -36,14 +37,13 @@ QCoro::Task<> SettingsProvider::setSetting()
     }
 
     // A reply that is not a data record leaves the last loaded settings in place.
-    localApi::InitData data;
-    try {
-        data = localApi::InitData::fromJson(r.json());
-    } catch (const rec::ReadError &e) {
-        LogService::error(QStringLiteral("load store data -- ") + QString::fromStdString(e.what()));
+    std::optional<localApi::InitData> read = r.takeRecord<localApi::InitData>();
+    if (!read) {
+        LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
         Messages::showMessage(QStringLiteral("The store's data could not be read."), MessageSink::Position::Center);
         co_return;
     }
+    localApi::InitData data = std::move(*read);
 
     takeCompanyLogo(data);
     selfOrderSetting = data.selfOrderSetting ? std::optional(*data.selfOrderSetting) : std::nullopt;

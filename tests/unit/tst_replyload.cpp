@@ -1,0 +1,169 @@
+// Replies read off the screens' thread: the screens' event loop keeps running while a large reply
+// is read, a read failure still reaches the screens' toast and the server's log from the screens'
+// thread, and a reply beyond the size limit fails the call before it is read.
+
+#include "records/localApi.h"
+#include "services/rest/orderapi.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "support/fakehttpserver.h"
+#include "support/testsettings.h"
+#include "ui/loadingview.h"
+
+#include <QCoroTask>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+using Reply = FakeHttpServer::Reply;
+
+namespace {
+
+// A store's data with many staff records: several megabytes.
+QByteArray largeStoreData()
+{
+    QByteArray text = R"({"branches":[{"id":"b1","name":"Main St"}],"staffs":[)";
+    for (int i = 0; i < 40000; ++i) {
+        text += (i ? "," : "") + QByteArrayLiteral(R"({"id":)") + QByteArray::number(i)
+                + R"(,"nickName":"Staff member number )" + QByteArray::number(i) + R"(","shiftTypeID":"day"})";
+    }
+    return text + "]}";
+}
+
+// The reader of the responsiveness test: it notes its thread and, before reading, waits until the
+// screens' thread has ticked, which it can only do if the read is not running on it.
+QSemaphore s_ticked;
+std::atomic<QThread *> s_readerThread{nullptr};
+std::atomic<bool> s_sawTick{false};
+
+rec::AnyRecord readAfterATick(const rec::Json &json)
+{
+    s_readerThread = QThread::currentThread();
+    s_sawTick = s_ticked.tryAcquire(1, 10'000); // only reached if the screens' thread is stuck
+    return rec::AnyRecord::of(localApi::InitData::fromJson(json));
+}
+
+} // namespace
+
+class TestReplyLoad : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    FakeHttpServer *m_server = nullptr;
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        m_server = new FakeHttpServer(this);
+        const QHostAddress address = listenOnLoopback({{m_server, 5000}}, 95);
+        QVERIFY(!address.isNull());
+        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+        GlobalHelper::setBranchId(QStringLiteral("b1"));
+        GlobalHelper::setCompanyId(QStringLiteral("c1"));
+        m_server->on("POST", "/api/Log/error", Reply::empty(200));
+        SettingsProvider::instance().reset();
+        currentInitData().reset();
+        LoadingView::instance().reset();
+    }
+
+    void cleanup()
+    {
+        delete m_server;
+        m_settings.reset();
+    }
+
+    void largeReplyIsReadWhileTheScreensThreadRuns()
+    {
+        m_server->on("GET", "/api/x", Reply::json(largeStoreData()));
+        s_ticked.acquire(s_ticked.available());
+        s_readerThread = nullptr;
+        s_sawTick = false;
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&ticks] {
+            ++ticks;
+            s_ticked.release();
+        });
+        tick.start();
+
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x");
+        ApiResponse r = QCoro::waitFor(OrderApi::create().send(request, nullptr, &readAfterATick));
+        tick.stop();
+
+        QVERIFY(!r.failed());
+        QVERIFY(s_readerThread.load() != nullptr);
+        QVERIFY(s_readerThread.load() != QThread::currentThread());
+        QVERIFY2(s_sawTick, "the screens' thread did not run while the reply was read");
+        QVERIFY(ticks > 0);
+        const std::optional<localApi::InitData> data = r.takeRecord<localApi::InitData>();
+        QVERIFY(data);
+        QCOMPARE(data->staffs.size(), 40000u);
+        QCOMPARE(*data->staffs.back().nickName, QStringLiteral("Staff member number 39999"));
+        // The record is what the call keeps of a 200 reply.
+        QVERIFY(r.rawBody.isEmpty() && r.bodyText.isEmpty());
+    }
+
+    void readFailureReachesTheToastAndTheLogFromTheScreensThread()
+    {
+        m_server->on("GET", "/api/Data", Reply::json(R"({"staffs":[{"id":"nine"}]})"));
+        QList<QThread *> toastThreads;
+        connect(&LoadingView::instance(), &LoadingView::changed, this,
+                [&toastThreads] { toastThreads << QThread::currentThread(); }, Qt::DirectConnection);
+        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        disconnect(&LoadingView::instance(), &LoadingView::changed, this, nullptr);
+
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("The store's data could not be read."));
+        QVERIFY(!toastThreads.isEmpty());
+        for (QThread *thread : toastThreads)
+            QCOMPARE(thread, QThread::currentThread());
+        QVERIFY(m_server->waitForRequests(2));
+        QCOMPARE(m_server->requests().last().path(), QByteArray("/api/Log/error"));
+        QVERIFY(m_server->requests().last().bodyText().contains(
+            QStringLiteral("load store data -- staffs[0].id: expected integer, got text")));
+        QVERIFY(!currentInitData());
+    }
+
+    void replyBeyondTheLimitFailsTheCall_data()
+    {
+        QTest::addColumn<int>("bodySize");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("at the limit") << 1000 << false;
+        QTest::newRow("one byte over") << 1001 << true;
+        QTest::newRow("far over") << 200000 << true;
+    }
+
+    void replyBeyondTheLimitFailsTheCall()
+    {
+        QFETCH(int, bodySize);
+        QFETCH(bool, fails);
+        // A JSON string of the given size in all.
+        m_server->on("GET", "/api/x", Reply::json('"' + QByteArray(bodySize - 2, 'x') + '"'));
+        OrderApi api = OrderApi::create();
+        QCOMPARE(api.maxReplyBytes(), kMaxReplyBytes);
+        api.setMaxReplyBytes(1000);
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x");
+        const ApiResponse r = QCoro::waitFor(api.send(request));
+        QCOMPARE(r.failed(), fails);
+        if (fails) {
+            QCOMPARE(*r.failure, QStringLiteral("reply larger than 1000 bytes"));
+            QVERIFY(!r.body && r.rawBody.isEmpty() && r.status == 0);
+        } else {
+            QCOMPARE(r.json().get<std::string>().size(), std::size_t(998));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReplyLoad)
+#include "tst_replyload.moc"
