@@ -117,14 +117,14 @@ Rectangle {
         }
     }
 
-    // Every press anywhere sets the countdown back; the press goes on to the control beneath.
-    MouseArea {
+    // Every press and every move of a drag anywhere sets the countdown back; the handler only
+    // watches, so the touch goes on to the control beneath.
+    Item {
         anchors.fill: parent
         z: 10
-        propagateComposedEvents: true
-        onPressed: (mouse) => {
-            qr.touch()
-            mouse.accepted = false
+        PointHandler {
+            onPointChanged: if (active) qr.touch()
+            onActiveChanged: if (active) qr.touch()
         }
     }
 

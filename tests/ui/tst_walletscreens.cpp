@@ -143,6 +143,15 @@ private slots:
         QCOMPARE(textOf(m_ui->find(QStringLiteral("secondsLeft"))), QStringLiteral("55"));
         QVERIFY(m_ui->tap(QStringLiteral("totalBanner")));
         QCOMPARE(textOf(m_ui->find(QStringLiteral("secondsLeft"))), QStringLiteral("60"));
+        // A drag: every move sets it back too.
+        QTest::mousePress(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(540, 1000));
+        m_clock->advance(5s);
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("secondsLeft"))), QStringLiteral("55"));
+        QTest::mouseMove(&m_ui->view(), QPoint(560, 1100));
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("secondsLeft"))), QStringLiteral("60"));
+        QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(560, 1100));
     }
 
     void receiptButtonsStandAtTheirPlaces_data()
