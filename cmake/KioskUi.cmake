@@ -10,18 +10,34 @@
 #   :/qml/...            every file of qml/ but Theme.qml (pages, widgets, components, dialogs)
 #   :/assets/i18n/...    the translation tables
 #   :/assets/images/...  the pictures of the screens
-#   :/fonts/...          Roboto, the CJK font and the icon font, taken from their Debian packages
+#   :/fonts/...          Roboto and the icon font, taken from their Debian packages
 #
-# The fonts are compiled in rather than looked up at run time, so the kiosk draws the same on a
-# machine whose font configuration differs from the build machine's.
+# These fonts are compiled in rather than looked up at run time, so the kiosk draws the same on a
+# machine whose font configuration differs from the build machine's. The CJK font (Noto Sans CJK,
+# four collections of about 20 MB each) is not: the kiosk adds the installed Debian files by their
+# paths at start-up (src/ui/cjkfont.h), which keeps them out of the binary and out of memory.
 
 set(KIOSK_FONT_FILES
     "fonts/Roboto-Regular.ttf|fonts-roboto-unhinted|/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"
     "fonts/Roboto-Medium.ttf|fonts-roboto-unhinted|/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf"
     "fonts/Roboto-Bold.ttf|fonts-roboto-unhinted|/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"
     "fonts/Roboto-Black.ttf|fonts-roboto-unhinted|/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf"
-    "fonts/wqy-microhei.ttc|fonts-wqy-microhei|/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
     "fonts/fontawesome-webfont.ttf|fonts-font-awesome|/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")
+
+# The CJK font's faces, which the kiosk loads from these files when it starts.
+set(KIOSK_CJK_FONT_FILES
+    "fonts-noto-cjk|/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+    "fonts-noto-cjk-extra|/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc"
+    "fonts-noto-cjk|/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+    "fonts-noto-cjk-extra|/usr/share/fonts/opentype/noto/NotoSansCJK-Black.ttc")
+foreach(entry ${KIOSK_CJK_FONT_FILES})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 package)
+    list(GET parts 1 path)
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "${path} is missing: install the Debian package ${package} (scripts/setup-debian)")
+    endif()
+endforeach()
 
 # The module's own QML files (relative to qml/): the singletons every page reads.
 set(KIOSK_MODULE_QML_FILES Theme.qml)

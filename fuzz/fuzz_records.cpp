@@ -1,12 +1,18 @@
 // Arbitrary bytes through the JSON parser and the record readers.
 //
-// The first byte picks a record type (every record the kiosk knows); the rest is parsed as JSON
-// and read as that type, and also as the three records the kiosk reads from the POS server on
-// its main road (the store's data, the live order and the locked order). The second byte picks an
-// entry of the REST clients' decoder registry, through which the same JSON is decoded. A record
-// that reads must write, compare equal to itself and hash consistently.
+// The input starts with a four-byte header; the rest is parsed as JSON.
+//   bytes 0-1  a record type (little-endian, over every record the kiosk knows): the JSON is read
+//              as that type, and also as the three records the kiosk reads from the POS server on
+//              its main road (the store's data, the live order and the locked order);
+//   byte 2     an entry of the REST clients' decoder registry, through which the same JSON is
+//              decoded;
+//   byte 3     a type name of the by-name conversion of the account service's and the card
+//              terminal's replies (a record, or with the high bit set a "List<...>" of them).
+// A record that reads must write, compare equal to itself and hash consistently; a copy of it
+// writes the same JSON and hashes alike, and equals it unless the type compares by identity.
 
 #include "records/allrecords.h"
+#include "services/rest/jsonconvert.h"
 #include "services/rest/jsondecoder.h"
 
 #include <cstddef>
@@ -25,19 +31,66 @@ const rec::RecordType *typeNamed(const char *name)
     return nullptr;
 }
 
+// A copy made by the type's clone must be the same record.
+void checkCopy(const rec::RecordType *type, const rec::AnyRecord &record, const rec::Json &written)
+{
+    const rec::AnyRecord copy(type, std::shared_ptr<void>(type->clone(record.data()), type->destroy));
+    if (copy.toJson() != written || copy.hashCode() != record.hashCode())
+        __builtin_trap();
+    const bool equal = copy == record;
+    if (equal != (record == copy))
+        __builtin_trap();
+    if (type->identity) {
+        // Equal only to itself.
+        if (equal)
+            __builtin_trap();
+        return;
+    }
+    if (equal)
+        return;
+    // A record compared by value differs from its copy only in a field that holds records
+    // compared by identity: every field that compares unequal writes the same JSON.
+    for (const rec::Field &f : type->fields) {
+        if (f.flags & rec::NoEquality)
+            continue;
+        void *a = f.access(const_cast<void *>(record.data()));
+        void *b = f.access(const_cast<void *>(copy.data()));
+        if (!f.ops->equal(a, b) && f.ops->write(a) != f.ops->write(b))
+            __builtin_trap();
+    }
+}
+
+void check(const rec::AnyRecord &record)
+{
+    const rec::Json written = record.toJson();
+    (void)rec::dump(written);
+    checkCopy(record.type(), record, written);
+}
+
 void readAs(const rec::RecordType *type, const rec::Json &json)
 {
     if (!type || !type->readable)
         return;
     try {
-        const rec::AnyRecord record = rec::readAny(*type, json);
-        const rec::Json written = record.toJson();
-        (void)rec::dump(written);
-        if (!(record == record))
-            __builtin_trap();
-        const rec::AnyRecord copy(type, std::shared_ptr<void>(type->clone(record.data()), type->destroy));
-        if (!(copy == record) || copy.hashCode() != record.hashCode())
-            __builtin_trap();
+        check(rec::readAny(*type, json));
+    } catch (const rec::ReadError &) {
+    }
+}
+
+void convertAs(std::uint8_t pick, const rec::Json &json)
+{
+    const QStringList &names = JsonConvert::typeNames();
+    QString name = names[(pick & 0x7f) % names.size()];
+    if (pick & 0x80)
+        name = QStringLiteral("List<%1>").arg(name);
+    try {
+        const JsonConvert::Converted converted = JsonConvert::fromJsonAsT(name, json);
+        if (converted.single)
+            check(*converted.single);
+        if (converted.list) {
+            for (const rec::AnyRecord &one : *converted.list)
+                check(one);
+        }
     } catch (const rec::ReadError &) {
     }
 }
@@ -46,7 +99,8 @@ void readAs(const rec::RecordType *type, const rec::Json &json)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 2)
+    constexpr std::size_t header = 4;
+    if (size < header)
         return 0;
     static const rec::RecordType *const mainRoad[] = {
         typeNamed("localApi.InitData"),
@@ -54,18 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         typeNamed("localApi.Order"),
     };
     const auto types = rec::allRecordTypes();
-    const rec::RecordType *chosen = types[data[0] % types.size()];
+    const unsigned typeIndex = data[0] | (unsigned(data[1]) << 8);
+    const rec::RecordType *chosen = types[typeIndex % types.size()];
 
     const auto &registry = generatedMapping().entries();
-    const rec::RecordType *registered = registry[data[1] % registry.size()].type;
+    const rec::RecordType *registered = registry[data[2] % registry.size()].type;
 
     rec::Json json;
-    const std::string_view text(reinterpret_cast<const char *>(data + 2), size - 2);
+    const std::string_view text(reinterpret_cast<const char *>(data + header), size - header);
     if (!rec::tryParse(text, json))
         return 0;
     readAs(chosen, json);
     for (const rec::RecordType *type : mainRoad)
         readAs(type, json);
+    convertAs(data[3], json);
 
     const CustomJsonDecoder::Result decoded = generatedJsonDecoder().decode(json, registered);
     if (!decoded.failure)

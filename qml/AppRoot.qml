@@ -3,7 +3,9 @@ import Kiosk
 import "components"
 
 // The root of the screens: a 1080 x 1920 design canvas, scaled to fit its window and centred. Every
-// size of the screens is in these design points.
+// size of the screens is in these design points. The scale is never 0, not even before the window
+// has its size: items that measure themselves through the scene once (the touch keyboard's keys)
+// would keep the sizes of a canvas shrunk to a point.
 Rectangle {
     id: window
     color: Theme.black
@@ -14,7 +16,7 @@ Rectangle {
         width: 1080
         height: 1920
         anchors.centerIn: parent
-        scale: Math.min(window.width / width, window.height / height)
+        scale: window.width > 0 && window.height > 0 ? Math.min(window.width / width, window.height / height) : 1
         clip: true
 
         Rectangle {

@@ -3,7 +3,8 @@ import Kiosk
 import "../components"
 
 // The staff passcode dialog of the attract screen: 1024 x 768, a title band, the code as dots and
-// a keypad. It takes no typing from a keyboard.
+// a keypad. It takes no typing from a keyboard. After too many wrong codes a line under the band
+// counts the lockout down and the keypad is dimmed.
 Item {
     id: dialog
     property int routeId
@@ -51,7 +52,19 @@ Item {
             }
         }
 
+        Text {
+            objectName: "passcodeLockout"
+            anchors.top: band.bottom
+            anchors.topMargin: 14
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: passcode.lockoutSeconds > 0
+            text: "Too many wrong codes. Try again in " + passcode.lockoutSeconds + " s."
+            font.pixelSize: Theme.fontBody
+            color: Theme.error
+        }
+
         Column {
+            opacity: passcode.lockoutSeconds > 0 ? 0.4 : 1
             anchors.top: band.bottom
             anchors.topMargin: 68
             anchors.horizontalCenter: parent.horizontalCenter

@@ -67,6 +67,8 @@ Item {
                     width: parent.width
                     icon: Icons.named("email")
                     placeholderText: "Username / Email"
+                    // Typed as it stands: no capital first letter, no word suggestions.
+                    inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhPreferLowercase | Qt.ImhNoPredictiveText
                     error: login.userNameError
                     errorName: "userNameError"
                     onTextEdited: login.userNameText = text
@@ -134,6 +136,7 @@ Item {
         property alias text: input.text
         property alias placeholderText: input.placeholderText
         property alias echoMode: input.echoMode
+        property alias inputMethodHints: input.inputMethodHints
         property string icon
         property string error
         property string errorName

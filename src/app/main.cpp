@@ -6,16 +6,15 @@
 // KIOSK_LOAD_PROBE=1 logs the start-up's and the data loads' moments (see LoadProbe).
 
 #include "core/loadprobe.h"
-#include "pages/settingprinterpagestate.h"
 #include "services/order/orderidleactions.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
 #include "ui/appshell.h"
+#include "ui/fullscreen.h"
 #include "ui/kioskui.h"
 #include "ui/touchwatcher.h"
 
 #include <QGuiApplication>
-#include <QPrinterInfo>
 #include <QQmlEngine>
 #include <QQuickView>
 
@@ -38,9 +37,6 @@ int main(int argc, char *argv[])
     if (!SpUtil::openNow())
         qWarning("The settings store could not be opened; the kiosk runs with empty settings.");
     GlobalHelper::setVersionNumber(QGuiApplication::applicationVersion());
-
-    // The printer tab offers the system's printers (CUPS here).
-    SettingPrinterPageState::setSystemPrinterSource([] { return QPrinterInfo::availablePrinterNames(); });
 
     AppShell shell;
     shell.setVirtualKeyboard(true);
@@ -70,7 +66,7 @@ int main(int argc, char *argv[])
         view.resize(*size);
         view.show();
     } else {
-        view.showFullScreen();
+        FullScreen::show(view);
     }
     return QGuiApplication::exec();
 }

@@ -18,8 +18,6 @@ SettingPrinterPageState::Platform buildPlatform()
 {
 #if defined(Q_OS_ANDROID)
     return SettingPrinterPageState::Platform::UsbPrinters;
-#elif defined(Q_OS_LINUX)
-    return SettingPrinterPageState::Platform::SystemPrinters;
 #else
     return SettingPrinterPageState::Platform::StorePrinters;
 #endif
@@ -29,12 +27,6 @@ std::optional<SettingPrinterPageState::Platform> &platformOverride()
 {
     static std::optional<SettingPrinterPageState::Platform> platform;
     return platform;
-}
-
-SettingPrinterPageState::SystemPrinterSource &systemPrinters()
-{
-    static SettingPrinterPageState::SystemPrinterSource source;
-    return source;
 }
 
 SettingPrinterPageState::UsbDeviceSource &usbDevices()
@@ -63,11 +55,6 @@ void SettingPrinterPageState::setPlatform(Platform platform)
 void SettingPrinterPageState::resetPlatform()
 {
     platformOverride().reset();
-}
-
-void SettingPrinterPageState::setSystemPrinterSource(SystemPrinterSource source)
-{
-    systemPrinters() = std::move(source);
 }
 
 void SettingPrinterPageState::setUsbDeviceSource(UsbDeviceSource source)
@@ -101,36 +88,19 @@ void SettingPrinterPageState::start()
 {
     if (!BaseUrl::checkLocalServer())
         return;
-    switch (platform()) {
-    case Platform::UsbPrinters:
+    if (platform() == Platform::UsbPrinters)
         loadUsbPrinters();
-        break;
-    case Platform::SystemPrinters:
-        loadSystemPrinters();
-        break;
-    case Platform::StorePrinters:
-        break;
-    }
     loadPrinter();
 }
 
-void SettingPrinterPageState::offer(const QList<Choice> &choices, const QString &storedKey)
+void SettingPrinterPageState::offerUsbPrinters(const QList<Choice> &choices)
 {
     if (!choices.isEmpty())
         items() = choices;
-    const QString stored = SpUtil::getString(storedKey);
+    const QString stored = SpUtil::getString(SettingsKeys::androidPrinter);
     if (!stored.isEmpty())
         chosen() = stored;
     emit changed();
-}
-
-void SettingPrinterPageState::loadSystemPrinters()
-{
-    const QStringList names = systemPrinters() ? systemPrinters()() : QStringList();
-    QList<Choice> choices;
-    for (const QString &name : names)
-        choices.append({name, name});
-    offer(choices, SettingsKeys::printerName);
 }
 
 QCoro::Task<> SettingPrinterPageState::loadUsbPrinters()
@@ -147,7 +117,7 @@ QCoro::Task<> SettingPrinterPageState::loadUsbPrinters()
             QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(device)).toJson(QJsonDocument::Compact));
         choices.append({device.value(QStringLiteral("productName")).toString(), properties});
     }
-    offer(choices, SettingsKeys::androidPrinter);
+    offerUsbPrinters(choices);
 }
 
 QCoro::Task<> SettingPrinterPageState::loadPrinter()
@@ -204,9 +174,7 @@ QCoro::Task<> SettingPrinterPageState::loadPrinter()
         items() = offered;
     if (storedId.isEmpty()) {
         SpUtil::putString(SettingsKeys::printerId, offered.first().value);
-        // On Linux "printerName" is the system printer that staff choose here, not the store's.
-        if (current != Platform::SystemPrinters)
-            SpUtil::putString(SettingsKeys::printerName, offered.first().label);
+        SpUtil::putString(SettingsKeys::printerName, offered.first().label);
         if (current == Platform::StorePrinters)
             chosen() = offered.first().value;
     } else if (current == Platform::StorePrinters) {
@@ -223,9 +191,6 @@ void SettingPrinterPageState::choose(const QString &value)
     switch (platform()) {
     case Platform::UsbPrinters:
         SpUtil::putString(SettingsKeys::androidPrinter, value);
-        break;
-    case Platform::SystemPrinters:
-        SpUtil::putString(SettingsKeys::printerName, value);
         break;
     case Platform::StorePrinters: {
         // The name as the choice shows it: the list of the last load may be gone by now.

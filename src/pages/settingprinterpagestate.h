@@ -5,12 +5,10 @@
 // Every start loads the store's data from the local POS server (only while a server address is
 // stored) and takes the printers marked for self order. What the drop-down offers depends on the
 // platform:
-// - on Windows (and other desktops without a printer list of their own): the store's self-order
-//   printers; a choice stores the printer's id as "printerId" and, as "printerName", the name
-//   the choice shows (a printer without an id is not offered, one without a name shows its id);
-// - on Linux: the operating system's printers (Qt Print Support's list); a choice stores the
-//   printer's name as "printerName", the queue the receipt goes to. The store's printers still
-//   give "printerId" (the receipt's layout): the first one is stored while none is;
+// - on the desktops (Linux, Windows): the store's self-order printers; a choice stores the
+//   printer's id as "printerId" and, as "printerName", the name the choice shows (a printer without
+//   an id is not offered, one without a name shows its id). "printerName" is the operating
+//   system's printer that receipts go to (on Linux the CUPS queue of that name);
 // - on Android: the USB printers that the USB printer bridge lists; a choice stores the device's
 //   properties, as JSON text, as "androidPrinter". The store's printers give "printerId" and
 //   "printerName" as on Windows while none is stored.
@@ -42,16 +40,12 @@ class SettingPrinterPageState : public QObject
 public:
     static constexpr auto kNotFound = "Self order printer not found";
 
-    enum class Platform { StorePrinters, SystemPrinters, UsbPrinters };
+    enum class Platform { StorePrinters, UsbPrinters };
     // This build's platform; tests choose another (resetPlatform() goes back).
     static Platform platform();
     static void setPlatform(Platform platform);
     static void resetPlatform();
 
-    // The operating system's printer names (Linux). The application installs Qt Print Support's
-    // list; without one the list is empty.
-    using SystemPrinterSource = std::function<QStringList()>;
-    static void setSystemPrinterSource(SystemPrinterSource source);
     // The USB printer bridge's device list (Android): property maps with at least "productName".
     using UsbDeviceSource = std::function<QCoro::Task<QList<QVariantMap>>()>;
     static void setUsbDeviceSource(UsbDeviceSource source);
@@ -74,7 +68,6 @@ public:
     Q_INVOKABLE void start();
     QCoro::Task<> loadPrinter();
     QCoro::Task<> loadUsbPrinters();
-    void loadSystemPrinters();
 
     // The choice of a value.
     Q_INVOKABLE void choose(const QString &value);
@@ -85,9 +78,9 @@ signals:
     void loaded();
 
 private:
-    // Offers the platform's printers (an empty list keeps the choices there are) and shows the
-    // value stored under the key, when one is.
-    void offer(const QList<Choice> &choices, const QString &storedKey);
+    // Offers the USB printers (an empty list keeps the choices there are) and shows the stored
+    // one, when one is.
+    void offerUsbPrinters(const QList<Choice> &choices);
 
     std::optional<std::vector<localApi::Printer>> m_printers;
 };

@@ -1,11 +1,16 @@
 #include "staffpasscode.h"
 
+#include "core/clock.h"
+#include "services/logging/logservice.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 
+#include <QDateTime>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,7 +34,57 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return difference == 0;
 }
 
+struct Failures
+{
+    int inARow = 0;
+    QDateTime lockedUntil; // invalid while not locked
+};
+
+Failures &failures()
+{
+    static Failures f;
+    return f;
+}
+
 } // namespace
+
+StaffPasscode::Check StaffPasscode::check(const QString &code)
+{
+    Failures &f = failures();
+    if (lockoutLeft() > std::chrono::milliseconds::zero())
+        return Check::LockedOut;
+    f.lockedUntil = QDateTime();
+    if (matches(code)) {
+        f.inARow = 0;
+        return Check::Accepted;
+    }
+    ++f.inARow;
+    if (f.inARow < kMaxFailures) {
+        LogService::error(QStringLiteral("staff passcode: wrong code (%1 in a row)").arg(f.inARow));
+        return Check::Refused;
+    }
+    LogService::error(QStringLiteral("staff passcode: wrong code (%1 in a row), locked for %2 s")
+                          .arg(f.inARow)
+                          .arg(kLockout.count()));
+    f.inARow = 0;
+    f.lockedUntil = Clock::now().addSecs(kLockout.count());
+    return Check::Refused;
+}
+
+std::chrono::milliseconds StaffPasscode::lockoutLeft()
+{
+    const QDateTime &until = failures().lockedUntil;
+    if (!until.isValid())
+        return std::chrono::milliseconds::zero();
+    // Never longer than the lockout itself, should the clock be set back.
+    return std::clamp(std::chrono::milliseconds(Clock::now().msecsTo(until)), std::chrono::milliseconds::zero(),
+                      std::chrono::milliseconds(kLockout));
+}
+
+void StaffPasscode::resetFailures()
+{
+    failures() = {};
+}
 
 QString StaffPasscode::hash(const QString &code, const QByteArray &salt, int iterations)
 {

@@ -7,9 +7,15 @@
 // kiosk can be set up; staff change it on the about tab of the settings dialog.
 //
 // Stored form: "pbkdf2-sha256$<iterations>$<salt, Base64>$<key, Base64>".
+//
+// The code has four digits only, so tries are limited: after kMaxFailures wrong codes in a row the
+// passcode is refused for kLockout, whatever is typed, on the kiosk's clock. The count is kept for
+// the whole process (closing the dialog does not reset it) and goes back to 0 on a right code.
 
 #include <QByteArray>
 #include <QString>
+
+#include <chrono>
 
 class StaffPasscode
 {
@@ -19,6 +25,18 @@ public:
     static constexpr auto kStandardCode = "4726";
     static constexpr int kLength = 4;
     static constexpr int kIterations = 100'000;
+    static constexpr int kMaxFailures = 5;
+    static constexpr std::chrono::seconds kLockout{60};
+
+    enum class Check { Accepted, Refused, LockedOut };
+    // A code typed at the passcode dialog: matches() within the limit on tries. Each wrong code is
+    // logged (never the code); the kMaxFailures-th in a row starts the lockout. While it runs no
+    // code is checked at all.
+    static Check check(const QString &code);
+    // What is left of the lockout (zero when the passcode is not locked).
+    static std::chrono::milliseconds lockoutLeft();
+    // Forgets the wrong codes and any lockout (tests).
+    static void resetFailures();
 
     // Whether the typed code is the staff passcode. An empty code never is. A stored value that
     // cannot be read matches no code (the setting has to be removed to get the standard code back).

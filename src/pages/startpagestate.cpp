@@ -1,5 +1,6 @@
 #include "startpagestate.h"
 
+#include "core/clock.h"
 #include "orderstart.h"
 #include "route/routenames.h"
 #include "services/store/settingsprovider.h"
@@ -83,8 +84,27 @@ QCoro::Task<> StartPageState::openPasscodeDialog()
 
 // ---- passcode dialog ----------------------------------------------------------------------------
 
-PasscodeDialogState::PasscodeDialogState(QObject *parent) : QObject(parent)
+PasscodeDialogState::PasscodeDialogState(QObject *parent) : QObject(parent), m_countdown(new KioskTimer(this))
 {
+    m_countdown->setInterval(std::chrono::seconds(1));
+    connect(m_countdown, &KioskTimer::timeout, this, &PasscodeDialogState::followLockout);
+    followLockout();
+}
+
+int PasscodeDialogState::lockoutSeconds() const
+{
+    return int((StaffPasscode::lockoutLeft().count() + 999) / 1000);
+}
+
+void PasscodeDialogState::followLockout()
+{
+    if (lockoutSeconds() > 0) {
+        if (!m_countdown->isActive())
+            m_countdown->start();
+    } else {
+        m_countdown->stop();
+    }
+    emit lockoutChanged();
 }
 
 void PasscodeDialogState::setRouteId(int id)
@@ -97,7 +117,7 @@ void PasscodeDialogState::setRouteId(int id)
 
 void PasscodeDialogState::digit(const QString &digit)
 {
-    if (m_code.size() >= kMaxLength || digit.size() != 1 || !digit.at(0).isDigit())
+    if (lockoutSeconds() > 0 || m_code.size() >= kMaxLength || digit.size() != 1 || !digit.at(0).isDigit())
         return;
     m_code += digit;
     emit codeChanged();
@@ -120,9 +140,26 @@ void PasscodeDialogState::close()
 
 void PasscodeDialogState::enter()
 {
-    if (!StaffPasscode::matches(m_code)) {
+    // No code typed tries nothing.
+    const StaffPasscode::Check check =
+        m_code.isEmpty() && lockoutSeconds() == 0 ? StaffPasscode::Check::Refused : StaffPasscode::check(m_code);
+    switch (check) {
+    case StaffPasscode::Check::LockedOut:
+        m_code.clear();
+        emit codeChanged();
+        followLockout();
+        return;
+    case StaffPasscode::Check::Refused:
+        followLockout();
+        if (lockoutSeconds() > 0) {
+            // The lockout starts here: the dialog says so, the code goes.
+            m_code.clear();
+            emit codeChanged();
+        }
         SettingsState::openPermission();
         return;
+    case StaffPasscode::Check::Accepted:
+        break;
     }
     close();
     SettingsState::open([]() -> QCoro::Task<> {

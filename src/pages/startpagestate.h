@@ -15,6 +15,8 @@
 #include <QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
+class KioskTimer;
+
 class StartPageState : public QObject
 {
     Q_OBJECT
@@ -61,12 +63,15 @@ private:
 // The staff passcode dialog: a four-digit code typed on its own keypad. Enter with the staff
 // passcode closes it and opens the "System Settings" dialog, whose close reloads the store's
 // settings; any other code (or none) opens the `Permission` dialog over it and keeps the code.
+// While too many wrong codes lock the passcode (StaffPasscode::check), the keypad takes nothing
+// and the dialog counts the seconds down.
 class PasscodeDialogState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
     Q_PROPERTY(int length READ length NOTIFY codeChanged)
+    Q_PROPERTY(int lockoutSeconds READ lockoutSeconds NOTIFY lockoutChanged)
 public:
     static constexpr int kMaxLength = 4;
 
@@ -76,6 +81,8 @@ public:
     void setRouteId(int id);
     // How many characters are typed (the field shows dots, never the code).
     int length() const { return int(m_code.size()); }
+    // The whole seconds left of a lockout, rounded up; 0 while codes are taken.
+    int lockoutSeconds() const;
 
     Q_INVOKABLE void digit(const QString &digit);
     Q_INVOKABLE void backspace();
@@ -85,8 +92,13 @@ public:
 signals:
     void routeIdChanged();
     void codeChanged();
+    void lockoutChanged();
 
 private:
+    // Counts a running lockout down, once a second.
+    void followLockout();
+
     int m_routeId = 0;
     QString m_code;
+    KioskTimer *m_countdown = nullptr;
 };

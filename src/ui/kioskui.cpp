@@ -2,6 +2,7 @@
 
 #include "kit/networkpictures.h"
 
+#include "cjkfont.h"
 #include "iconfont.h"
 #include "translator.h"
 
@@ -41,7 +42,7 @@ void prepareApplication()
 
     for (const char *face : {"Roboto-Regular", "Roboto-Medium", "Roboto-Bold", "Roboto-Black"})
         addFont(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(face)));
-    const QString cjk = addFont(QStringLiteral(":/fonts/wqy-microhei.ttc"));
+    const QString cjk = CjkFont::load();
     const QString icons = addFont(QStringLiteral(":/fonts/fontawesome-webfont.ttf"));
     if (!icons.isEmpty())
         IconFont::setFamily(icons);

@@ -1,7 +1,10 @@
 #include "touchkeyboard.h"
 
+#include "route/navigator.h"
+
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QInputMethodQueryEvent>
 
 namespace {
 TouchKeyboard *s_installed = nullptr;
@@ -20,10 +23,59 @@ void TouchKeyboard::setInstance(TouchKeyboard *keyboard)
     s_installed = keyboard;
 }
 
+void TouchKeyboard::follow(QObject *navigator)
+{
+    if (m_navigator)
+        disconnect(m_navigator, nullptr, this, nullptr);
+    m_navigator = qobject_cast<Navigator *>(navigator);
+    m_topRoute = 0;
+    if (!m_navigator)
+        return;
+    const auto top = m_navigator->top();
+    m_topRoute = top ? top->id : 0;
+    connect(m_navigator, &QAbstractItemModel::rowsInserted, this, &TouchKeyboard::topMayHaveChanged);
+    connect(m_navigator, &QAbstractItemModel::rowsRemoved, this, &TouchKeyboard::topMayHaveChanged);
+    connect(m_navigator, &QAbstractItemModel::rowsMoved, this, &TouchKeyboard::topMayHaveChanged);
+    connect(m_navigator, &QAbstractItemModel::modelReset, this, &TouchKeyboard::topMayHaveChanged);
+}
+
+void TouchKeyboard::topMayHaveChanged()
+{
+    if (!m_navigator)
+        return;
+    const auto top = m_navigator->top();
+    const int id = top ? top->id : 0;
+    if (id == m_topRoute)
+        return;
+    m_topRoute = id;
+    if (isVisible())
+        hide();
+}
+
+namespace {
+
+// Whether the object is a text field (it takes input from the input method).
+bool takesText(QObject *object)
+{
+    if (!object)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(object, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+} // namespace
+
 VirtualTouchKeyboard::VirtualTouchKeyboard(QObject *parent) : TouchKeyboard(parent)
 {
     if (auto *input = QGuiApplication::inputMethod())
         connect(input, &QInputMethod::visibleChanged, this, &TouchKeyboard::visibleChanged);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::focusObjectChanged, this, [this](QObject *focus) {
+            if (!takesText(focus) && isVisible())
+                hide();
+        });
+    }
 }
 
 void VirtualTouchKeyboard::show()

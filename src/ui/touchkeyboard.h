@@ -3,8 +3,16 @@
 // The operating system's touch keyboard, where a screen shows or hides it (the login fields, the
 // note, promotion-code and customer-name fields). The kiosk's own is Qt Virtual Keyboard, drawn by
 // qml/components/KeyboardPanel.qml; tests install a recording fake.
+//
+// A keyboard belongs to the field that asked for it: it hides when the screens' top route changes
+// (its page is covered by a dialog or another page, or left), and Qt Virtual Keyboard also when the
+// focus leaves the text fields. So a keyboard opened on a staff screen never stays over a guest
+// screen; a tap on a field opens it again.
 
 #include <QObject>
+#include <QPointer>
+
+class Navigator;
 
 class TouchKeyboard : public QObject
 {
@@ -22,8 +30,18 @@ public:
     Q_INVOKABLE virtual void hide() = 0;
     virtual bool isVisible() const = 0;
 
+    // Hides the keyboard whenever the navigator's top route changes (a navigator, as QML passes
+    // it; anything else follows nothing). One navigator at a time.
+    Q_INVOKABLE void follow(QObject *navigator);
+
 signals:
     void visibleChanged();
+
+private:
+    void topMayHaveChanged();
+
+    QPointer<Navigator> m_navigator;
+    int m_topRoute = 0;
 };
 
 // Qt Virtual Keyboard, through the application's input method (QT_IM_MODULE=qtvirtualkeyboard).
@@ -32,6 +50,8 @@ class VirtualTouchKeyboard : public TouchKeyboard
     Q_OBJECT
 public:
     explicit VirtualTouchKeyboard(QObject *parent = nullptr);
+    // The input method's own keyboard; it also hides when the focus moves to something that takes
+    // no text (or to nothing).
     void show() override;
     void hide() override;
     bool isVisible() const override;

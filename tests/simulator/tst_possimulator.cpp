@@ -21,6 +21,9 @@
 
 #include <QCoroTask>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -509,6 +512,47 @@ private slots:
         QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QList<QVariant> &args) {
             return args.first().toString() == QStringLiteral("kiosk error: T(K1), V(1.0): card \"declined\"\n");
         }));
+    }
+
+    // Staff passwords never reach the request log or its printed lines, wherever they are sent.
+    void requestLogMasksPasswords_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("logged"); // the body as the log keeps it
+        QTest::newRow("the staff login") << "/api/v1/login/self-order/pre"
+                                         << QByteArray(R"({"UserName":"demo","Passcode":"Zq7-secret"})")
+                                         << R"({"UserName":"demo","Passcode":"********"})";
+        QTest::newRow("nested, any case") << "/api/v1/login/self-order/pre"
+                                          << QByteArray(R"({"user":{"name":"demo","PASSWORD":"Zq7-secret"},"list":[{"pwd":"Zq7-secret"}]})")
+                                          << R"({"user":{"name":"demo","PASSWORD":"********"},"list":[{"pwd":"********"}]})";
+        QTest::newRow("a form body") << "/api/v1/login/self-order/pre" << QByteArray("user=demo&password=Zq7-secret")
+                                     << "user=demo&password=********";
+        QTest::newRow("in the query") << "/api/v1/login/self-order/pre?user=demo&passcode=Zq7-secret" << QByteArray("{}")
+                                      << "{}";
+    }
+    void requestLogMasksPasswords()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, logged);
+        QSignalSpy lines(m_sim.get(), &possim::PosSimulator::logLine);
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        QNetworkRequest request(QUrl(m_sim->vendorUrl() + target));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, body.startsWith('{') ? "application/json"
+                                                                                   : "application/x-www-form-urlencoded");
+        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+
+        QCOMPARE(m_sim->requests().size(), 1);
+        const possim::LoggedRequest &entry = m_sim->requests().first();
+        QCOMPARE(entry.body, logged);
+        QVERIFY2(!entry.target->contains("Zq7-secret"), qPrintable(*entry.target));
+        QVERIFY(!lines.isEmpty());
+        for (const QList<QVariant> &line : lines)
+            QVERIFY2(!line.first().toString().contains("Zq7-secret"), qPrintable(line.first().toString()));
     }
 
     void requestLog()

@@ -184,6 +184,37 @@ private slots:
         QCOMPARE(keyboard.calls, (QStringList{"show", "hide"}));
     }
 
+    // A keyboard belongs to its page: a change of the top route (a dialog over the page, another
+    // page, the page left) hides it; a route change beneath the top one does not.
+    void theKeyboardHidesWhenTheTopRouteChanges()
+    {
+        RecordingTouchKeyboard keyboard;
+        Navigator &navigator = m_shell->navigator();
+        navigator.pushNamed(QStringLiteral("/login"));
+        keyboard.follow(&navigator);
+        const auto shownThen = [&](const std::function<void()> &change) {
+            keyboard.show();
+            keyboard.calls.clear();
+            change();
+            return keyboard.calls;
+        };
+        const QUrl dialog(QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml"));
+        int dialogId = 0;
+        QCOMPARE(shownThen([&] { dialogId = DialogHelper::showOn(navigator, dialog); }), QStringList{"hide"});
+        QCOMPARE(shownThen([&] { navigator.remove(dialogId); }), QStringList{"hide"});
+        QCOMPARE(shownThen([&] { navigator.pushNamed(QStringLiteral("/home")); }), QStringList{"hide"});
+        QCOMPARE(shownThen([&] { navigator.pushNamedAndRemoveAll(QStringLiteral("/")); }), QStringList{"hide"});
+        // Beneath the top route nothing changes for the field on it.
+        navigator.pushNamed(QStringLiteral("/home"));
+        const int beneath = navigator.routes().first().id;
+        QCOMPARE(shownThen([&] { navigator.remove(beneath); }), QStringList{});
+        // A keyboard already hidden is left alone.
+        keyboard.hide();
+        keyboard.calls.clear();
+        navigator.pushNamed(QStringLiteral("/menu"));
+        QCOMPARE(keyboard.calls, QStringList{});
+    }
+
 private:
     std::unique_ptr<ShellFixture> m_frame;
     ManualClock *m_clock = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "pages/orderstart.h"
+#include "pages/staffpasscode.h"
 #include "route/navigator.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
@@ -83,6 +84,7 @@ private slots:
         m_frame = std::make_unique<ShellFixture>();
         m_clock = &m_frame->clock;
         m_shell = &m_frame->shell;
+        StaffPasscode::resetFailures();
         for (const auto key : {SettingsKeys::staffPasscode, SettingsKeys::localServerIP, SettingsKeys::branchId})
             SpUtil::remove(key);
         m_reloads = 0;
@@ -207,6 +209,36 @@ private slots:
         QCOMPARE(m_reloads, 1);
         QVERIFY(m_ui->isShown(QStringLiteral("tapToOrder")));
         QCOMPARE(m_shell->navigator().depth(), 1);
+    }
+
+    // Five wrong codes: the pad says how long it refuses codes, counts down, and takes codes again.
+    void thePadCountsALockoutDown()
+    {
+        showAttractScreen();
+        QVERIFY(m_ui->tap(QStringLiteral("settingsGear")));
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("passcodeBox")); }));
+        QVERIFY(!m_ui->isShown(QStringLiteral("passcodeLockout")));
+        for (int i = 0; i < StaffPasscode::kMaxFailures; ++i) {
+            tapKeys(QStringLiteral("1111"));
+            QVERIFY(m_ui->tap(QStringLiteral("passcodeEnter")));
+            QVERIFY(m_ui->tap(QStringLiteral("permissionOk")));
+            while (!textOf(m_ui->find(QStringLiteral("passcodeDots"))).isEmpty())
+                QVERIFY(m_ui->tap(QStringLiteral("passcodeBackspace")));
+        }
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("passcodeLockout"))),
+                 QStringLiteral("Too many wrong codes. Try again in 60 s."));
+        tapKeys(QStringLiteral("4726"));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("passcodeDots"))), QString());
+        m_clock->advance(45s);
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("passcodeLockout"))),
+                 QStringLiteral("Too many wrong codes. Try again in 15 s."));
+        m_clock->advance(15s);
+        m_ui->settle();
+        QVERIFY(!m_ui->isShown(QStringLiteral("passcodeLockout")));
+        tapKeys(QStringLiteral("4726"));
+        QVERIFY(m_ui->tap(QStringLiteral("passcodeEnter")));
+        QVERIFY(m_ui->isShown(QStringLiteral("settingsPanel")));
     }
 
     void thePadsCloseButton()

@@ -274,6 +274,41 @@ private slots:
         QCOMPARE(m_ui->find(QStringLiteral("terminalModelChoice"))->property("displayText").toString(), QStringLiteral("S300"));
     }
 
+    // Every row label of every tab ("Credit Card Terminal IP Address" the longest) is drawn whole
+    // inside its row, in the screens' fonts.
+    void everySetupLabelFitsItsRow()
+    {
+        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        QVERIFY(m_ui->loadRoot());
+        int closes = 0;
+        SettingsState *dialog = openSettings(&closes);
+        QVERIFY(dialog);
+        QStringList checked;
+        for (int tab = 0; tab < 4; ++tab) {
+            dialog->select(tab);
+            m_ui->settle();
+            QList<QQuickItem *> pending{m_ui->view().rootObject()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeLast();
+                pending << item->childItems();
+                QQuickItem *row = item->parentItem();
+                if (!row || !item->isVisible() || row->metaObject()->indexOfProperty("label") < 0
+                    || item->property("text") != row->property("label"))
+                    continue;
+                const QString label = item->property("text").toString();
+                const QRectF drawn(item->x(), item->y(), item->property("contentWidth").toReal(),
+                                   item->property("contentHeight").toReal());
+                QVERIFY2(drawn.width() <= item->width() + 0.5 && drawn.top() >= 0 && drawn.bottom() <= row->height(),
+                         qPrintable(QStringLiteral("%1: %2x%3 at %4,%5 in a row of %6x%7")
+                                        .arg(label).arg(drawn.width()).arg(drawn.height()).arg(drawn.x())
+                                        .arg(drawn.y()).arg(row->width()).arg(row->height())));
+                checked << label;
+            }
+        }
+        QVERIFY2(checked.contains(QStringLiteral("Credit Card Terminal IP Address")), qPrintable(checked.join(", ")));
+    }
+
     void aStoredTypeOutsideTheChoicesShowsNone()
     {
         SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);

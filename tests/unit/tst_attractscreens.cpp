@@ -14,6 +14,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
+#include "support/fakehttpserver.h"
 #include "support/shellfixture.h"
 #include "support/testwait.h"
 #include "ui/appshell.h"
@@ -111,6 +112,7 @@ private slots:
         m_shell = &m_frame->shell;
         for (const auto key : {SettingsKeys::staffPasscode, SettingsKeys::versionNumber})
             SpUtil::remove(key);
+        StaffPasscode::resetFailures();
         m_reloads = 0;
         m_shell->setStoreSettingsLoader([this]() -> QCoro::Task<> {
             ++m_reloads;
@@ -382,6 +384,101 @@ private slots:
         SpUtil::putString(SettingsKeys::staffPasscode, stored);
         QVERIFY(!StaffPasscode::matches(QStringLiteral("4726")));
         QVERIFY(!StaffPasscode::matches(stored));
+    }
+
+    // Enter with a code at the open passcode dialog; a Permission dialog it opens is closed again.
+    // Answers whether the settings dialog opened.
+    bool tryCode(PasscodeDialogState &passcode, const QString &code)
+    {
+        while (passcode.length() > 0)
+            passcode.backspace();
+        type(passcode, code);
+        passcode.enter();
+        if (const int permission = routeOf(kPermission))
+            nav().remove(permission);
+        return settingsDialog() != nullptr;
+    }
+
+    void fiveWrongCodesLockThePasscodeForAMinute()
+    {
+        FakeHttpServer pos;
+        const QHostAddress address = listenOnLoopback({{&pos, 5000}}, 150);
+        QVERIFY(!address.isNull());
+        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+        pos.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply::empty(200); });
+        QVERIFY(StaffPasscode::change(QStringLiteral("0815")));
+
+        m_shell->navigateTo(QStringLiteral("/"), true);
+        auto passcode = openPasscode();
+        for (const QString code : {"1111", "2222", "3333", "4444"}) {
+            QVERIFY(!tryCode(*passcode, code));
+            QCOMPARE(passcode->lockoutSeconds(), 0);
+        }
+        // Closing and opening the dialog again does not start the count afresh.
+        passcode->close();
+        passcode = openPasscode();
+        QVERIFY(!tryCode(*passcode, QStringLiteral("5555")));
+        QCOMPARE(passcode->lockoutSeconds(), 60);
+        QCOMPARE(passcode->length(), 0);
+
+        // Each wrong code is logged, never the code itself. (Awaited before the clock moves on:
+        // the log calls time out on the kiosk's clock.)
+        QVERIFY(pos.waitForRequests(5));
+        QStringList lines;
+        for (const FakeHttpServer::Request &r : pos.requests()) {
+            QCOMPARE(r.path(), QByteArray("/api/Log/error"));
+            lines << r.bodyText();
+            for (const char *code : {"1111", "2222", "3333", "4444", "5555"})
+                QVERIFY2(!r.bodyText().contains(QLatin1String(code)), qPrintable(r.bodyText()));
+        }
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines.filter(QStringLiteral("locked for 60 s")).size() == 1, qPrintable(lines.join('\n')));
+
+        // While it runs even the right code is refused, without the Permission dialog, and the
+        // keypad takes nothing.
+        passcode->enter();
+        type(*passcode, QStringLiteral("0815"));
+        QCOMPARE(passcode->length(), 0);
+        QVERIFY(!tryCode(*passcode, QStringLiteral("0815")));
+        QCOMPARE(routeOf(kPermission), 0);
+        QSignalSpy ticks(passcode.get(), &PasscodeDialogState::lockoutChanged);
+        m_clock->advance(std::chrono::seconds(1));
+        QCOMPARE(passcode->lockoutSeconds(), 59);
+        QCOMPARE(ticks.count(), 1);
+        m_clock->advance(std::chrono::seconds(58));
+        QCOMPARE(passcode->lockoutSeconds(), 1);
+        // A dialog opened during the lockout shows it too.
+        {
+            PasscodeDialogState another;
+            QCOMPARE(another.lockoutSeconds(), 1);
+        }
+        QVERIFY(!tryCode(*passcode, QStringLiteral("0815")));
+        m_clock->advance(std::chrono::seconds(1));
+        QCOMPARE(passcode->lockoutSeconds(), 0);
+        QVERIFY(tryCode(*passcode, QStringLiteral("0815")));
+
+        // The tries refused during the lockout were not logged as wrong codes.
+        QCOMPARE(pos.requests().size(), 5);
+    }
+
+    void aRightCodeStartsTheCountAfresh()
+    {
+        m_shell->navigateTo(QStringLiteral("/"), true);
+        auto passcode = openPasscode();
+        for (int i = 0; i < StaffPasscode::kMaxFailures - 1; ++i)
+            QVERIFY(!tryCode(*passcode, QStringLiteral("1234")));
+        QVERIFY(tryCode(*passcode, QStringLiteral("4726")));
+        settingsDialog()->close();
+        passcode = openPasscode();
+        for (int i = 0; i < StaffPasscode::kMaxFailures - 1; ++i)
+            QVERIFY(!tryCode(*passcode, QStringLiteral("1234")));
+        QCOMPARE(passcode->lockoutSeconds(), 0);
+        // An Enter without a code tries nothing.
+        while (passcode->length() > 0)
+            passcode->backspace();
+        passcode->enter();
+        QCOMPARE(passcode->lockoutSeconds(), 0);
+        QVERIFY(tryCode(*passcode, QStringLiteral("4726")));
     }
 
     // ---- about tab -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "support/fakehttpserver.h"
 #include "support/testsettings.h"
 #include "tst_printpdf.h"
+#include "ui/loadingview.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -120,9 +121,12 @@ private slots:
     {
         QFETCH(QString, name);
         SpUtil::putString(SettingsKeys::printerName, name);
-        const QString warning = QStringLiteral(R"(PrintService: no installed printer is named "%1"; nothing printed)");
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning.arg(name)));
+        LoadingView::instance().reset();
         QCoro::waitFor(PrintService::_printToWindowPrinter(pngBase64(10, 10)));
+        // Not printed, and not in silence: the print service's failure message.
+        QVERIFY(LoadingView::instance().toastVisible());
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral(R"(no printer named "%1")").arg(name));
+        QVERIFY(!QFileInfo::exists(m_output));
     }
 };
 

@@ -329,11 +329,6 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("warning");
         const QByteArray image = pngBase64(10, 10).toLatin1();
-        QTest::newRow("no installed printer of that name")
-            << "Back Office" << image << R"(PrintService: no installed printer is named "Back Office"; nothing printed)";
-        QTest::newRow("names match exactly") << "front receipt" << image
-                                             << R"(PrintService: no installed printer is named "front receipt"; nothing printed)";
-        QTest::newRow("no printer stored") << "" << image << R"(PrintService: no installed printer is named ""; nothing printed)";
         QTest::newRow("not Base64") << "Front Receipt" << QByteArray("not an image!")
                                     << "PrintService: the receipt image is not Base64 text; nothing printed";
         QTest::newRow("Base64 of something else") << "Front Receipt" << QByteArray("aGVsbG8=")
@@ -353,11 +348,32 @@ private slots:
         QVERIFY(!LoadingView::instance().toastVisible());
     }
 
-    void refusedJobIsNotHidden()
+    // A receipt that cannot reach the printer is not dropped in silence: the print service's
+    // failure log line and message.
+    void printerFailureIsReported_data()
     {
-        PrintService::setSystemPrinters(std::make_shared<RecordingSystemPrinters>(QStringList{"Front Receipt"}, false));
-        QTest::ignoreMessage(QtWarningMsg, R"(PrintService: the printer "Front Receipt" refused the receipt)");
+        QTest::addColumn<QString>("printerName");
+        QTest::addColumn<bool>("accepts");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no queue of that name") << "Back Office" << true << R"(no printer named "Back Office")";
+        QTest::newRow("names match exactly") << "front receipt" << true << R"(no printer named "front receipt")";
+        QTest::newRow("no printer stored") << "" << true << R"(no printer named "")";
+        QTest::newRow("the queue refuses the job") << "Front Receipt" << false
+                                                   << R"(the printer "Front Receipt" refused the receipt)";
+    }
+
+    void printerFailureIsReported()
+    {
+        QFETCH(QString, printerName);
+        QFETCH(bool, accepts);
+        QFETCH(QString, message);
+        auto printers = std::make_shared<RecordingSystemPrinters>(QStringList{"Kitchen", "Front Receipt"}, accepts);
+        PrintService::setSystemPrinters(printers);
+        SpUtil::putString(SettingsKeys::printerName, printerName);
         QCoro::waitFor(PrintService::printReceipt(orderCreatedAt("2024-03-01T10:15:00Z")));
+        QCOMPARE(printers->jobs().size(), accepts ? 0 : 1);
+        expectToast(message, LoadingView::Top, false);
+        QCOMPARE(logLines(1), QStringList{"error: print order receipt API -- " + message});
     }
 
     void storedUsbPrinter_data()

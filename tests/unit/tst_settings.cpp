@@ -9,8 +9,12 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestSettingsStore : public QObject
 {
@@ -61,6 +65,53 @@ private slots:
         SpUtil::openNow();
         QCOMPARE(SpUtil::getString(QStringLiteral("localServerIP")), QStringLiteral("127.0.0.9"));
         QVERIFY(SpUtil::getBool(QStringLiteral("CreditCardTestingMode")));
+    }
+
+    // The store holds the staff passcode's hash: nobody but its owner reads it, under the usual
+    // umask, after every kind of write, and also when an older version left it readable.
+    void onlyTheOwnerReadsTheStore_data()
+    {
+        QTest::addColumn<bool>("olderFile"); // a file of mode 0644 in a folder of mode 0755 first
+        QTest::newRow("a new store") << false;
+        QTest::newRow("a store left readable") << true;
+    }
+    void onlyTheOwnerReadsTheStore()
+    {
+        QFETCH(bool, olderFile);
+        const mode_t previousMask = ::umask(022);
+        const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+        TestSettings settings;
+        const QString file = SpUtil::fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        constexpr QFile::Permissions folderOwnerOnly = ownerOnly | QFile::ExeOwner;
+        if (olderFile) {
+            SpUtil::close();
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("[General]\nstaffPasscode=pbkdf2-sha256$100000$c2FsdA==$a2V5\n");
+            old.close();
+            const QFile::Permissions everybodyReads =
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+            QVERIFY(QFile::setPermissions(file, everybodyReads));
+            QVERIFY(QFile::setPermissions(folder, folderOwnerOnly | QFile::ReadGroup | QFile::ExeGroup
+                                                      | QFile::ReadOther | QFile::ExeOther));
+            SpUtil::openNow();
+        }
+        QCOMPARE(QFile::permissions(file) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        QCOMPARE(QFile::permissions(folder) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 folderOwnerOnly);
+        QVERIFY(SpUtil::putString(QStringLiteral("localServerIP"), QStringLiteral("127.0.0.9")));
+        QCOMPARE(QFile::permissions(file) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        QVERIFY(SpUtil::remove(QStringLiteral("localServerIP")));
+        QCOMPARE(QFile::permissions(file) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        SpUtil::close();
+        QCOMPARE(QFile::permissions(file) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        if (olderFile) {
+            QSettings disk(file, QSettings::IniFormat);
+            QVERIFY(disk.value(QStringLiteral("staffPasscode")).toString().startsWith("pbkdf2-sha256$"));
+        }
+        SpUtil::openNow();
     }
 
     void textsKeepWhatTheyHold_data()

@@ -115,7 +115,6 @@ private slots:
         SettingTerminalPageState::testingValue() = false;
         SettingPrinterPageState::resetProcessState();
         SettingPrinterPageState::resetPlatform();
-        SettingPrinterPageState::setSystemPrinterSource({});
         SettingPrinterPageState::setUsbDeviceSource({});
         LanProbe::setInterfaceAddressSource([] { return std::optional(kTerminalSubnet + QStringLiteral(".1")); });
     }
@@ -459,43 +458,39 @@ private slots:
     void noServerNoLoad()
     {
         SettingPrinterPageState::setPlatform(SettingPrinterPageState::Platform::StorePrinters);
-        int listed = 0;
-        SettingPrinterPageState::setSystemPrinterSource([&listed] {
-            ++listed;
-            return QStringList{QStringLiteral("Receipt")};
-        });
         SettingPrinterPageState tab;
         QSignalSpy loaded(&tab, &SettingPrinterPageState::loaded);
         tab.start();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
         QCOMPARE(loaded.count(), 0);
-        QCOMPARE(listed, 0);
         QVERIFY(SettingPrinterPageState::items().isEmpty());
     }
 
-    void systemPrintersOnLinux()
+    void storePrintersOnTheDesktop()
     {
-        QCOMPARE(SettingPrinterPageState::platform(), SettingPrinterPageState::Platform::SystemPrinters);
-        SettingPrinterPageState::setSystemPrinterSource(
-            [] { return QStringList{QStringLiteral("Receipt_Printer"), QStringLiteral("Office Laser")}; });
+        // This build's own platform: the store's self-order printers, as on Windows, never the
+        // machine's print queues; "printerName" names the queue that receipts go to.
+#if !defined(Q_OS_ANDROID)
+        QCOMPARE(SettingPrinterPageState::platform(), SettingPrinterPageState::Platform::StorePrinters);
+#endif
         usePos();
         m_pos->on("GET", "/api/Data", Reply::json(kPrinters));
-        SpUtil::putString(SettingsKeys::printerName, QStringLiteral("Office Laser"));
         SettingPrinterPageState tab;
         loadPrinters(tab);
-        QCOMPARE(values(SettingPrinterPageState::items()), (QStringList{"Receipt_Printer", "Office Laser"}));
-        QCOMPARE(labels(SettingPrinterPageState::items()), (QStringList{"Receipt_Printer", "Office Laser"}));
-        QCOMPARE(tab.chosenValue(), QStringLiteral("Office Laser"));
-        // The store's first self-order printer gives the receipt's printer id; the queue stays
-        // the system printer chosen here.
+        QCOMPARE(values(SettingPrinterPageState::items()), (QStringList{"pB", "pC", "pE"}));
         QCOMPARE(SpUtil::getString(SettingsKeys::printerId), QStringLiteral("pB"));
-        QCOMPARE(SpUtil::getString(SettingsKeys::printerName), QStringLiteral("Office Laser"));
-
-        tab.choose(QStringLiteral("Receipt_Printer"));
-        QCOMPARE(SpUtil::getString(SettingsKeys::printerName), QStringLiteral("Receipt_Printer"));
-        QCOMPARE(SpUtil::getString(SettingsKeys::printerId), QStringLiteral("pB"));
-        QCOMPARE(tab.chosenValue(), QStringLiteral("Receipt_Printer"));
+        QCOMPARE(SpUtil::getString(SettingsKeys::printerName), QStringLiteral("Counter"));
+        // The second self-order printer can be chosen, and its name goes with its id.
+        tab.choose(QStringLiteral("pC"));
+        QCOMPARE(SpUtil::getString(SettingsKeys::printerId), QStringLiteral("pC"));
+        QCOMPARE(SpUtil::getString(SettingsKeys::printerName), QStringLiteral("Kitchen"));
+        QCOMPARE(tab.chosenValue(), QStringLiteral("pC"));
+        // A later load keeps that choice.
+        SettingPrinterPageState again;
+        loadPrinters(again);
+        QCOMPARE(again.chosenValue(), QStringLiteral("pC"));
+        QCOMPARE(SpUtil::getString(SettingsKeys::printerName), QStringLiteral("Kitchen"));
     }
 
     void usbPrintersOnAndroid()

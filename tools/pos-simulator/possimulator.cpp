@@ -57,9 +57,77 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
-// The body as it goes to standard output: long bodies (a signature, a whole order) cut short.
-QString bodyForLog(const QByteArray &body)
+// Staff passwords never reach the request log or its lines: the value of every key named like a
+// password, in a JSON body at any depth, in a form body or in the query, is replaced by a fixed
+// mask (which does not tell the length either).
+const QString kMasked = QStringLiteral("********");
+
+bool isSecretName(QStringView name)
 {
+    for (const auto secret : {u"passcode", u"password", u"passwd", u"pwd"}) {
+        if (name.compare(secret, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether anything was masked.
+bool maskJson(rec::Json &value)
+{
+    bool masked = false;
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (isSecretName(QString::fromStdString(it.key())) && !it.value().is_null()) {
+                it.value() = kMasked.toStdString();
+                masked = true;
+            } else {
+                masked = maskJson(it.value()) || masked;
+            }
+        }
+    } else if (value.is_array()) {
+        for (rec::Json &element : value)
+            masked = maskJson(element) || masked;
+    }
+    return masked;
+}
+
+// "a=1&password=x" with the secrets masked; other text unchanged.
+QString maskPairs(const QString &text)
+{
+    QStringList pairs = text.split(QLatin1Char('&'));
+    bool masked = false;
+    for (QString &pair : pairs) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals > 0 && isSecretName(QStringView(pair).left(equals))) {
+            pair = pair.left(equals + 1) + kMasked;
+            masked = true;
+        }
+    }
+    return masked ? pairs.join(QLatin1Char('&')) : text;
+}
+
+QString maskedBody(const QByteArray &body)
+{
+    // A body without secrets stays exactly as sent.
+    rec::Json json;
+    if (rec::tryParse(body.toStdString(), json))
+        return maskJson(json) ? QString::fromStdString(rec::dump(json)) : QString::fromUtf8(body);
+    return maskPairs(QString::fromUtf8(body));
+}
+
+QString maskedTarget(const QByteArray &target)
+{
+    const QString text = QString::fromUtf8(target);
+    const qsizetype question = text.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return text;
+    return text.left(question + 1) + maskPairs(text.mid(question + 1));
+}
+
+// The body as it goes to standard output: long bodies (a signature, a whole order) cut short.
+QString bodyForLog(const QString &logged)
+{
+    const QByteArray body = logged.toUtf8();
     constexpr qsizetype kLimit = 400;
     const QString text = QString::fromUtf8(body.left(kLimit));
     return body.size() > kLimit ? text + QStringLiteral("… (%1 bytes)").arg(body.size()) : text;
@@ -231,7 +299,7 @@ void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHt
     entry.service = serviceName(service);
     entry.port = r.port;
     entry.method = QString::fromLatin1(r.method);
-    entry.target = QString::fromUtf8(r.target);
+    entry.target = maskedTarget(r.target);
     entry.headers.items();
     for (const auto &[name, value] : r.headers) {
         Header h;
@@ -239,7 +307,7 @@ void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHt
         h.value = QString::fromUtf8(value);
         entry.headers.push_back(h);
     }
-    entry.body = QString::fromUtf8(r.body);
+    entry.body = maskedBody(r.body);
     entry.received = Clock::nowLocal();
     // A demo left running for days keeps the latest requests only.
     constexpr qsizetype kLogLimit = 20000;
@@ -252,7 +320,7 @@ void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHt
     if (const auto pos = r.header("pos_id"))
         line += QStringLiteral(" pos_id=") + QString::fromUtf8(*pos);
     if (!r.body.isEmpty())
-        line += QLatin1Char(' ') + bodyForLog(r.body);
+        line += QLatin1Char(' ') + bodyForLog(*entry.body);
     emit logLine(line);
 
     const std::optional<Fault> fault = m_faults.take(r.method, r.path);

@@ -3,6 +3,11 @@
 //
 //   screenshot-tour [output folder]     (default: ./screenshots)
 //
+// It runs offscreen unless QT_QPA_PLATFORM says otherwise. On a real X display (scripts/run-tour-x
+// runs it on Xvfb without a window manager) it shows its window as the application does, full
+// screen and with the touch keyboard, and each picture is of the whole screen, so what the X
+// server makes of the window shows too.
+//
 // It runs on a settings folder of its own and the controllable clock, and talks to nothing but a
 // POS server of its own on a loopback address (tourserver.h). The setup tabs' LAN probe is pointed
 // at that loopback subnet.
@@ -31,8 +36,10 @@
 #include "tourserver.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
+#include "ui/fullscreen.h"
 #include "ui/kioskui.h"
 #include "ui/loadingview.h"
+#include "ui/touchkeyboard.h"
 #include "ui/translator.h"
 
 #include <QCoroTask>
@@ -44,9 +51,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -138,11 +147,24 @@ T *findIn(QQuickItem *item)
     return nullptr;
 }
 
+QQuickItem *findNamed(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName && item->isVisible())
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findNamed(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 class Tour
 {
 public:
-    Tour(QString out, QQuickView &view, const Navigator &navigator)
-        : m_out(std::move(out)), m_view(view), m_navigator(navigator)
+    Tour(QString out, QQuickView &view, const Navigator &navigator, bool wholeScreen)
+        : m_out(std::move(out)), m_view(view), m_navigator(navigator), m_wholeScreen(wholeScreen)
     {
     }
 
@@ -153,7 +175,18 @@ public:
             if (route.kind == Navigator::Page)
                 m_pictured.insert(route.source);
         }
-        const QImage image = m_view.grabWindow();
+        if (m_wholeScreen) {
+            // The screen shows what the window has drawn and handed to the X server: a frame
+            // drawn after the last change.
+            QEventLoop frame;
+            QObject::connect(&m_view, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit);
+            QTimer::singleShot(2000, &frame, &QEventLoop::quit);
+            m_view.update();
+            frame.exec();
+            settle();
+        }
+        const QImage image = m_wholeScreen && m_view.screen() ? m_view.screen()->grabWindow(0).toImage()
+                                                              : m_view.grabWindow();
         const QString path = QDir(m_out).filePath(name + QStringLiteral(".png"));
         if (image.isNull() || !image.save(path)) {
             std::fprintf(stderr, "screenshot-tour: cannot write %s\n", qPrintable(path));
@@ -197,6 +230,7 @@ private:
     QString m_out;
     QQuickView &m_view;
     const Navigator &m_navigator;
+    bool m_wholeScreen = false;
     QSet<QUrl> m_pictured;
     int m_count = 0;
     int m_failures = 0;
@@ -217,6 +251,10 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool realDisplay = qgetenv("QT_QPA_PLATFORM") != "offscreen";
+    // The application's touch keyboard, on a real display.
+    if (realDisplay && qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
+        qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
     // Never the user's own settings.
     QTemporaryDir settingsDir;
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
@@ -236,8 +274,6 @@ int main(int argc, char *argv[])
     SpUtil::openNow();
     GlobalHelper::setVersionNumber(QStringLiteral("1.0.0"));
     LanProbe::setInterfaceAddressSource([] { return std::optional(kSubnetProbeAddress); });
-    SettingPrinterPageState::setSystemPrinterSource(
-        [] { return QStringList{QStringLiteral("Receipt-Printer"), QStringLiteral("Office-Laser")}; });
 
     // The store's pictures and its POS server; a card terminal answering on the "pax" port.
     QTemporaryDir pictures;
@@ -260,23 +296,49 @@ int main(int argc, char *argv[])
 
     AppShell shell;
     shell.setAnimations(false);
+    shell.setVirtualKeyboard(realDisplay);
     Navigator &nav = shell.navigator();
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(KioskUi::kDesignWidth, KioskUi::kDesignHeight);
     KioskUi::prepareEngine(*view.engine());
-    Tour tour(out, view, nav);
+    Tour tour(out, view, nav, realDisplay);
     const auto topName = [&nav] { return nav.top() ? nav.top()->name : QString(); };
 
     // A new kiosk: the login check sends it to the staff login.
     shell.start();
     view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
-    view.show();
+    if (realDisplay)
+        FullScreen::show(view);
+    else
+        view.show();
     if (view.status() != QQuickView::Ready)
         return 1;
     if (!waitUntil([&] { return tour.find<LoginPageState>() != nullptr; }))
         tour.fail("the staff login did not show");
     tour.shoot(QStringLiteral("01-login"));
+
+    // On a real display: the user name field with the touch keyboard it opens.
+    if (realDisplay) {
+        QQuickItem *field = findNamed(view.rootObject(), QStringLiteral("userNameFieldInput"));
+        view.requestActivate();
+        if (field && waitUntil([&] { return view.isExposed() && view.isActive(); })) {
+            field->forceActiveFocus();
+            if (LoginPageState *login = tour.find<LoginPageState>())
+                login->fieldTapped();
+            // Shown, and slid in to the bottom of the canvas.
+            if (!waitUntil([&] {
+                    QQuickItem *panel = findNamed(view.rootObject(), QStringLiteral("keyboardPanel"));
+                    return TouchKeyboard::instance().isVisible() && panel && panel->property("active").toBool()
+                           && qAbs(panel->mapToScene({0, panel->height()}).y() - view.height()) < 1;
+                }))
+                tour.fail("the touch keyboard did not show");
+            tour.shoot(QStringLiteral("01-login-keyboard"));
+            TouchKeyboard::instance().hide();
+        } else {
+            tour.fail("the user name field did not show");
+        }
+    }
 
     if (LoginPageState *login = tour.find<LoginPageState>())
         login->logIn();
@@ -538,5 +600,5 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == shot - 1 ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 22 + (realDisplay ? 1 : 0) + (shot - 23) ? 0 : 1;
 }

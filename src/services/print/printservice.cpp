@@ -167,28 +167,33 @@ QCoro::Task<> PrintService::_printToWindowPrinter(QString imageText)
     // The printer service can take its time (a remote queue, a busy spooler); the screens go on.
     // The work is a named local: GCC 12 destroys a lambda that is a temporary of a co_await
     // expression twice.
-    const auto print = [printers, printerName, imageText] {
+    // A receipt that cannot reach the printer named in the settings (no such queue, or the queue
+    // refused it) is reported as the print service's failures are: a log line and a message.
+    const auto print = [printers, printerName, imageText]() -> std::optional<QString> {
         const QStringList installed = printers->printerNames();
         const std::optional<QByteArray> bytes = decodeBase64(imageText);
         if (!bytes) {
             qWarning("PrintService: the receipt image is not Base64 text; nothing printed");
-            return;
+            return std::nullopt;
         }
         const QImage image = decodeImage(*bytes);
         if (image.isNull()) {
             qWarning("PrintService: the receipt image cannot be decoded; nothing printed");
-            return;
+            return std::nullopt;
         }
         const ReceiptPage page(image);
-        if (!installed.contains(printerName)) {
-            qWarning("PrintService: no installed printer is named \"%s\"; nothing printed", qPrintable(printerName));
-            return;
-        }
+        if (!installed.contains(printerName))
+            return QStringLiteral("no printer named \"%1\"").arg(printerName);
         if (!printers->print(printerName, page))
-            qWarning("PrintService: the printer \"%s\" refused the receipt", qPrintable(printerName));
+            return QStringLiteral("the printer \"%1\" refused the receipt").arg(printerName);
+        return std::nullopt;
     };
-    const QFuture<void> printed = QtConcurrent::run(print);
-    co_await printed;
+    const QFuture<std::optional<QString>> printed = QtConcurrent::run(print);
+    const std::optional<QString> failure = co_await printed;
+    if (failure) {
+        LogService::error(QStringLiteral("print order receipt API -- ") + *failure);
+        Messages::showMessage(*failure);
+    }
 }
 
 QCoro::Task<> PrintService::_printToAndroidPrinter(QString imageText)

@@ -1,6 +1,9 @@
 #include "sputil.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -29,15 +32,51 @@ std::unique_ptr<QSettings> openSettings()
 #endif
 }
 
+// The store holds the staff passcode's hash and the store's addresses: only the kiosk's own user
+// may read it. Its folder is closed to everybody else, and the file itself is made readable and
+// writable by the owner alone, whatever the umask gave it (a file from an older version
+// included). QSettings writes the file anew at each sync and keeps the mode of the file it
+// replaces, so the mode is checked again after every write.
+void keepPrivate(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).isAbsolute())
+        return;
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (QFile::exists(fileName)) {
+        if (QFile::permissions(fileName) != ownerOnly)
+            QFile::setPermissions(fileName, ownerOnly);
+        return;
+    }
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.close();
+    QFile::setPermissions(fileName, ownerOnly);
+}
+
+// Writes the store to disk, readable by its owner only.
+void syncPrivately(QSettings &settings)
+{
+    settings.sync();
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    keepPrivate(settings.fileName());
+#endif
+}
+
 } // namespace
 
 SpUtil::SpUtil() : m_settings(openSettings())
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    const QString folder = QFileInfo(m_settings->fileName()).absolutePath();
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    keepPrivate(m_settings->fileName());
+#endif
 }
 
 SpUtil::~SpUtil()
 {
-    m_settings->sync();
+    syncPrivately(*m_settings);
 }
 
 QCoro::Task<SpUtil *> SpUtil::getInstance()
@@ -83,7 +122,7 @@ bool SpUtil::put(const QString &key, const QVariant &value)
     if (!s_instance)
         return false;
     s_instance->m_settings->setValue(key, value);
-    s_instance->m_settings->sync();
+    syncPrivately(*s_instance->m_settings);
     return s_instance->m_settings->status() == QSettings::NoError;
 }
 
@@ -118,7 +157,7 @@ bool SpUtil::remove(const QString &key)
     if (!s_instance)
         return false;
     s_instance->m_settings->remove(key);
-    s_instance->m_settings->sync();
+    syncPrivately(*s_instance->m_settings);
     return true;
 }
 

@@ -1,0 +1,284 @@
+// The touch keyboard on a real X display, in the kiosk's own root (the scaled design canvas), full
+// screen and in a window: every key of the letter and symbol layouts is drawn whole inside the
+// window and, tapped at its drawn position with a real pointer event, types its character (or does
+// its function) in the staff login's user name field. And the keyboard leaves with its page.
+
+#include "xdisplay.h"
+
+#include "pages/startpagestate.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "support/testsettings.h"
+#include "ui/appshell.h"
+#include "ui/dialoghelper.h"
+#include "ui/fullscreen.h"
+#include "ui/kioskui.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+// The type of a key of Qt Virtual Keyboard: "Key", "ShiftKey", "BackspaceKey" ...
+QString keyType(const QQuickItem *key)
+{
+    return QString::fromLatin1(key->metaObject()->className()).section(QStringLiteral("_QML"), 0, 0);
+}
+
+// The keys of the shown layout, row by row, left to right.
+void collectKeys(QQuickItem *item, QList<QQuickItem *> &keys)
+{
+    if (!item->isVisible())
+        return;
+    const QMetaObject *meta = item->metaObject();
+    if (meta->indexOfProperty("displayText") >= 0 && meta->indexOfProperty("functionKey") >= 0
+        && keyType(item) != QLatin1String("FillerKey")) {
+        keys << item;
+        return;
+    }
+    for (QQuickItem *child : item->childItems())
+        collectKeys(child, keys);
+}
+
+} // namespace
+
+class TestTouchKeyboardX : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Before the application exists: the application's input method.
+    static void initMain() { qputenv("QT_IM_MODULE", "qtvirtualkeyboard"); }
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<QQuickView> m_view;
+
+    QQuickItem *find(const QString &objectName) const { return xdisplay::findItem(m_view->rootObject(), objectName); }
+    QQuickItem *panel() const { return find(QStringLiteral("keyboardPanel")); }
+    QQuickItem *field() const { return find(QStringLiteral("userNameFieldInput")); }
+    QString typed() const { return field() ? field()->property("text").toString() : QString(); }
+    bool keyboardShown() const
+    {
+        QQuickItem *p = panel();
+        return p && p->isVisible() && p->property("active").toBool();
+    }
+
+    QList<QQuickItem *> keys() const
+    {
+        QList<QQuickItem *> found;
+        if (QQuickItem *p = panel())
+            collectKeys(p->property("keyboard").value<QQuickItem *>(), found);
+        std::stable_sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+            const QPointF pa = a->mapToScene({0, 0});
+            const QPointF pb = b->mapToScene({0, 0});
+            return qRound(pa.y()) != qRound(pb.y()) ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        return found;
+    }
+
+    QQuickItem *keyOf(const QString &type, const QString &text = QString()) const
+    {
+        for (QQuickItem *key : keys()) {
+            if (keyType(key) == type && (text.isEmpty() || key->property("text").toString() == text
+                                         || key->property("displayText").toString() == text))
+                return key;
+        }
+        return nullptr;
+    }
+
+    // The key's drawn rectangle on the screen.
+    static QRectF onScreen(QQuickItem *key)
+    {
+        return QRectF(key->mapToGlobal(QPointF(0, 0)), key->mapToGlobal(QPointF(key->width(), key->height())));
+    }
+
+    // Taps the key where it is drawn, after checking that it is drawn whole inside the window and
+    // big enough to be hit.
+    void tapKey(QQuickItem *key)
+    {
+        QVERIFY(key);
+        // A layout just switched to is laid out in the next frames.
+        QTRY_VERIFY(onScreen(key).width() >= 20 && onScreen(key).height() >= 20);
+        const QRectF drawn = onScreen(key);
+        const QRectF window(m_view->position(), m_view->size());
+        const QString where = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 in a window at %7,%8 %9x%10")
+                                  .arg(keyType(key), key->property("displayText").toString())
+                                  .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
+                                  .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height());
+        QVERIFY2(drawn.width() >= 20 && drawn.height() >= 20, qPrintable(QStringLiteral("too small: ") + where));
+        QVERIFY2(window.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn), qPrintable(QStringLiteral("cut: ") + where));
+        QVERIFY(xdisplay::tap(drawn.center().toPoint()));
+    }
+
+    // Taps every character key of the shown layout, checking the text after each. (Space and enter
+    // are tapped on their own.)
+    void typeEveryCharacter(QString &expected, int &tapped)
+    {
+        for (QQuickItem *key : keys()) {
+            if (key->property("functionKey").toBool() || key->property("text").toString().isEmpty()
+                || keyType(key) == QLatin1String("SpaceKey") || keyType(key) == QLatin1String("EnterKey"))
+                continue;
+            QString character = key->property("text").toString();
+            if (key->property("uppercased").toBool())
+                character = character.toUpper();
+            tapKey(key);
+            if (QTest::currentTestFailed())
+                return;
+            expected += character;
+            ++tapped;
+            QTRY_COMPARE(typed(), expected);
+        }
+    }
+
+    void openLogin(QSize windowSize)
+    {
+        m_settings = std::make_unique<TestSettings>();
+        // The peers on loopback, where nothing answers.
+        SpUtil::putString(SettingsKeys::localServerIP, QStringLiteral("127.0.0.1"));
+        SpUtil::putString(SettingsKeys::cloudApiServer, QStringLiteral("http://127.0.0.1:9/"));
+        m_shell = std::make_unique<AppShell>();
+        m_shell->setVirtualKeyboard(true);
+        m_view = std::make_unique<QQuickView>();
+        m_view->setColor(Qt::black);
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        KioskUi::prepareEngine(*m_view->engine());
+        m_shell->start();
+        m_view->setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+        QCOMPARE(m_view->status(), QQuickView::Ready);
+        if (windowSize.isEmpty()) {
+            FullScreen::show(*m_view);
+        } else {
+            m_view->resize(windowSize);
+            m_view->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        QTRY_VERIFY(field());
+        QTRY_VERIFY(field()->isVisible());
+        // The field, tapped where it is drawn, opens the keyboard.
+        const QPointF centre = field()->mapToGlobal(QPointF(field()->width() / 2, field()->height() / 2));
+        QVERIFY(xdisplay::tap(centre.toPoint()));
+        QTRY_VERIFY(field()->hasActiveFocus());
+        QTRY_VERIFY(keyboardShown());
+        QTRY_VERIFY(keyOf(QStringLiteral("ShiftKey")));
+    }
+
+    void save(const QString &name)
+    {
+        m_view->grabWindow().save(xdisplay::screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (const QString tool = xdisplay::missingTool(); !tool.isEmpty())
+            QFAIL(qPrintable(tool + QStringLiteral(" is not installed (scripts/setup-debian installs it)")));
+        KioskUi::prepareApplication();
+        SpUtil::openNow();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_shell.reset();
+        m_settings.reset();
+    }
+
+    void everyKeyTypesWhereItIsDrawn_data()
+    {
+        QTest::addColumn<QSize>("window"); // empty: full screen
+        QTest::newRow("full screen 1080x1920") << QSize();
+        QTest::newRow("a 540x960 window") << QSize(540, 960);
+    }
+    void everyKeyTypesWhereItIsDrawn()
+    {
+        QFETCH(QSize, window);
+        openLogin(window);
+        if (QTest::currentTestFailed())
+            return;
+        const QString size = window.isEmpty() ? QStringLiteral("fullscreen") : QStringLiteral("window");
+        QString expected;
+        int tapped = 0;
+
+        // The letters, as they are drawn (lower case: a user name is not capitalised).
+        save(QStringLiteral("keyboard-letters-") + size);
+        typeEveryCharacter(expected, tapped);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(expected, QStringLiteral("qwertyuiopasdfghjklzxcvbnm,."));
+
+        // Shift: one capital letter; space; backspace; enter leaves the text as it is.
+        tapKey(keyOf(QStringLiteral("ShiftKey")));
+        QTRY_VERIFY(keyOf(QStringLiteral("Key"), QStringLiteral("q"))->property("uppercased").toBool());
+        tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
+        expected += QLatin1Char('Q');
+        QTRY_COMPARE(typed(), expected);
+        tapKey(keyOf(QStringLiteral("SpaceKey")));
+        expected += QLatin1Char(' ');
+        QTRY_COMPARE(typed(), expected);
+        tapKey(keyOf(QStringLiteral("BackspaceKey")));
+        expected.chop(1);
+        QTRY_COMPARE(typed(), expected);
+        tapKey(keyOf(QStringLiteral("EnterKey")));
+        tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
+        expected += QLatin1Char('q');
+        QTRY_COMPARE(typed(), expected);
+
+        // The symbols, both pages, and back to the letters.
+        tapKey(keyOf(QStringLiteral("SymbolModeKey")));
+        QTRY_VERIFY(keyOf(QStringLiteral("Key"), QStringLiteral("1")));
+        save(QStringLiteral("keyboard-symbols-") + size);
+        typeEveryCharacter(expected, tapped);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(expected.endsWith(QStringLiteral("1234567890@#%&*_-+()\"<>':/!?,.")));
+        tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("1/2")));
+        QTRY_VERIFY(!keyOf(QStringLiteral("Key"), QStringLiteral("1")));
+        save(QStringLiteral("keyboard-symbols2-") + size);
+        const qsizetype before = expected.size();
+        typeEveryCharacter(expected, tapped);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(expected.size() - before >= 20, qPrintable(expected.mid(before)));
+        tapKey(keyOf(QStringLiteral("SymbolModeKey")));
+        QTRY_VERIFY(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
+        save(QStringLiteral("keyboard-letters-again-") + size);
+        tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("a")));
+        expected += QLatin1Char('a');
+        QTRY_COMPARE(typed(), expected);
+        qInfo("%d character keys tapped; typed: %s", tapped, qPrintable(expected));
+    }
+
+    void theKeyboardLeavesWithItsPage()
+    {
+        openLogin({});
+        if (QTest::currentTestFailed())
+            return;
+        // A dialog over the login page: the keyboard goes.
+        const int dialog = DialogHelper::showOn(m_shell->navigator(), StartPageState::kPasscodeDialog);
+        QTRY_VERIFY(!keyboardShown());
+        QVERIFY(!QGuiApplication::inputMethod()->isVisible());
+        QTRY_VERIFY(find(QStringLiteral("passcodeBox")));
+        m_shell->navigator().remove(dialog);
+        QTRY_VERIFY(!find(QStringLiteral("passcodeBox")));
+        // Back on the page, a tap on the field brings it back.
+        const QPointF centre = field()->mapToGlobal(QPointF(field()->width() / 2, field()->height() / 2));
+        QVERIFY2(xdisplay::tap(centre.toPoint()), qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        QTRY_VERIFY(keyboardShown());
+        // The page left for the attract screen's route: no keyboard over what comes next.
+        m_shell->navigateTo(QStringLiteral("/"), true);
+        QTRY_VERIFY(!keyboardShown());
+        QVERIFY(!QGuiApplication::inputMethod()->isVisible());
+        save(QStringLiteral("keyboard-after-login"));
+    }
+};
+
+QTEST_MAIN(TestTouchKeyboardX)
+#include "tst_touchkeyboard_x.moc"
