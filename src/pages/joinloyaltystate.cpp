@@ -125,9 +125,8 @@ void JoinLoyaltyState::numberClick(const QString &digit, bool isBackspace)
 
 void JoinLoyaltyState::alreadyMemberClick()
 {
+    // The keyboard and the texts stay as they are, also a message under a field still on show.
     m_mode = m_mode == CreateAccount ? SignIn : CreateAccount;
-    for (QString &error : m_errors)
-        error.clear();
     emit changed();
 }
 
