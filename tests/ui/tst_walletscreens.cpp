@@ -154,6 +154,26 @@ private slots:
         QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(560, 1100));
     }
 
+    void inactivityLeavesTheDrawnScreen()
+    {
+        m_shell->navigateTo(QStringLiteral("/"), true);
+        m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
+        QVERIFY(m_ui->loadRoot());
+        QVERIFY(m_ui->isShown(QStringLiteral("scanningView")));
+        scan(QStringLiteral("FAIL"));
+        m_clock->advance(20s);
+        m_ui->settle();
+        QVERIFY(m_ui->isShown(QStringLiteral("tryAgain")));
+        // Nobody answers the result: the screen's own countdown runs out.
+        m_clock->advance(91s);
+        m_ui->settle();
+        // Back at "/": the login check, which sends this kiosk without a store on to the staff login.
+        QVERIFY2((QStringList{"/", "/login"}).contains(m_shell->currentRoute()), qPrintable(m_shell->currentRoute()));
+        QCOMPARE(m_shell->navigator().depth(), 1);
+        QVERIFY(!m_ui->isShown(QStringLiteral("scanningView")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("processingDialog")));
+    }
+
     void receiptButtonsStandAtTheirPlaces_data()
     {
         QTest::addColumn<QByteArray>("entries");
