@@ -515,7 +515,7 @@ int main(int argc, char *argv[])
         tour.shoot(QStringLiteral("%1-%2-%3").arg(shot++).arg(what, locale == QLatin1String("en_US") ? QStringLiteral("en")
                                                                                                       : QStringLiteral("zh")));
     };
-    for (const QString locale : {QStringLiteral("en_US"), QStringLiteral("zh_CH")}) {
+    for (const QString &locale : {QStringLiteral("en_US"), QStringLiteral("zh_CH")}) {
         Translator::instance().setLocale(locale);
         nav.pushNamedAndRemoveAll(QStringLiteral("/qrcodePay"));
         settle();
