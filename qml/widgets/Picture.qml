@@ -7,6 +7,10 @@ Item {
     property url source
     property url placeholder
     property int fillMode: Image.PreserveAspectCrop
+    // The size the picture is decoded at (a tile's size rather than the picture's own); 0 for the
+    // picture's own.
+    property int sourceWidth: 0
+    property int sourceHeight: 0
     readonly property bool loaded: image.status === Image.Ready
     readonly property bool failed: image.status === Image.Error || String(picture.source) === ""
 
@@ -18,6 +22,8 @@ Item {
         anchors.fill: parent
         source: picture.source
         fillMode: picture.fillMode
+        sourceSize.width: picture.sourceWidth
+        sourceSize.height: picture.sourceHeight
         asynchronous: true
         visible: picture.loaded
     }

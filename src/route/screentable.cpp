@@ -30,7 +30,7 @@ const QList<Row> &rows()
         // the order type
         {home, "HomePage.qml"_L1, "HomePageState"_L1, Page, Listed, Ask},
         // the menu
-        {menu, {}, {}, Page, Listed, VoidOrder},
+        {menu, "MenuPage.qml"_L1, "MenuPageState"_L1, Page, Listed, VoidOrder},
         // an item's options
         {option, {}, {}, Page, Listed, VoidOrder},
         // the order review

@@ -55,11 +55,12 @@ private slots:
         QTest::newRow("root") << "/" << kLoginCheck;
         QTest::newRow("unknown name") << "/nowhere" << kLoginCheck;
         QTest::newRow("empty name") << "" << kLoginCheck;
-        QTest::newRow("screen of a later issue") << "/menu" << kLoginCheck;
+        QTest::newRow("screen of a later issue") << "/viewOrder" << kLoginCheck;
         QTest::newRow("argument route without its screen") << "/option" << kLoginCheck;
         QTest::newRow("loyalty without its argument") << "/joinLoyalty" << kLoginCheck;
         QTest::newRow("staff login") << "/login" << kLoginPage;
         QTest::newRow("order type") << "/home" << kHomePage;
+        QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qml/pages/MenuPage.qml"));
         QTest::newRow("different case") << "/Home" << kLoginCheck;
     }
     void namedPushRecordsTheName()
@@ -186,6 +187,7 @@ private slots:
         QTest::newRow("root is the attract screen") << "/" << kStartPage;
         QTest::newRow("staff login") << "/login" << kLoginPage;
         QTest::newRow("order type") << "/home" << kHomePage;
+        QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qml/pages/MenuPage.qml"));
     }
     void routerBuildsTheScreensThatExist()
     {
@@ -207,7 +209,7 @@ private slots:
         QTest::newRow("QR-code payment") << "/qrcodePay";
         QTest::newRow("trailing slash") << "/home/";
         QTest::newRow("different case") << "/Login";
-        QTest::newRow("menu, not built yet") << "/menu";
+        QTest::newRow("order review, not built yet") << "/viewOrder";
     }
     void notFound()
     {

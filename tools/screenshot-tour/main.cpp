@@ -17,6 +17,9 @@
 #include "pages/joinloyaltystate.h"
 #include "pages/lanprobe.h"
 #include "pages/loginpagestate.h"
+#include "pages/menufooterstate.h"
+#include "pages/menupagestate.h"
+#include "pages/neworderbuttonstate.h"
 #include "pages/orderstart.h"
 #include "pages/qrcodepaystate.h"
 #include "pages/receiptstate.h"
@@ -33,6 +36,8 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
+#include "possimulator.h"
+#include "storecatalogue.h"
 #include "tourserver.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
@@ -67,6 +72,8 @@ namespace {
 // The tour's own loopback subnet: the POS server and the card terminal live on .2.
 const QString kSubnetProbeAddress = QStringLiteral("127.0.83.1");
 const QHostAddress kPosAddress(QStringLiteral("127.0.83.2"));
+// The POS simulator of the menu's pictures.
+const QHostAddress kSimulatorAddress(QStringLiteral("127.0.83.4"));
 
 void settle()
 {
@@ -142,6 +149,20 @@ T *findIn(QQuickItem *item)
     const QList<QQuickItem *> children = item->childItems();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (T *found = findIn<T>(*it))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (QQuickItem *found = itemNamed(*it, name))
             return found;
     }
     return nullptr;
@@ -459,6 +480,101 @@ int main(int argc, char *argv[])
     tour.shoot(QStringLiteral("18-toast"));
     LoadingView::instance().reset();
 
+    // The menu, against the POS simulator with the project's store: both languages, with the store's
+    // top advertisement band and without it, a long category scrolled, an order with badges, and
+    // the cancel and new-order dialogs.
+    possim::SimulatorConfig simulatorConfig;
+    simulatorConfig.posAddress = kSimulatorAddress;
+    simulatorConfig.vendorAddress = kSimulatorAddress;
+    simulatorConfig.storeDataPath = QStringLiteral(KIOSK_STORE_DATA);
+    possim::PosSimulator simulator(simulatorConfig);
+    if (const auto failure = simulator.start()) {
+        std::fprintf(stderr, "screenshot-tour: the simulator did not start: %s\n", qPrintable(*failure));
+        return 1;
+    }
+    for (const auto &[key, value] : simulator.kioskSettings())
+        SpUtil::putString(key, value);
+    GlobalHelper::setCompanyId(simulator.store().companyId());
+    GlobalHelper::setBranchId(*simulator.store().branches().front()->id);
+    const auto showMenu = [&](const char *locale, bool withBand) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        showAttract();
+        if (!withBand)
+            SettingsProvider::instance().reset();
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        nav.pushNamed(QStringLiteral("/menu"));
+        const bool shown = waitUntil([&] {
+            MenuPageState *menu = tour.find<MenuPageState>();
+            return menu && !menu->loading() && !menu->categories().isEmpty();
+        });
+        // The pictures come from the simulator.
+        waitUntil([] { return false; }, 700);
+        return shown;
+    };
+    for (const auto &[locale, withBand, name] :
+         {std::tuple{"en_US", true, "23-menu-en"}, std::tuple{"zh_CH", true, "24-menu-zh"},
+          std::tuple{"en_US", false, "25-menu-no-band-en"}, std::tuple{"zh_CH", false, "26-menu-no-band-zh"}}) {
+        if (!showMenu(locale, withBand))
+            tour.fail("the menu did not show");
+        tour.shoot(QString::fromLatin1(name));
+    }
+
+    // The category with the most items, scrolled to its end.
+    showMenu("en_US", true);
+    if (MenuPageState *menu = tour.find<MenuPageState>()) {
+        int longest = 0;
+        for (int i = 0; i < int(menu->categories().size()); ++i) {
+            if (menu->catalogue().itemsOfCategory(i).size() > menu->catalogue().itemsOfCategory(longest).size())
+                longest = i;
+        }
+        menu->categoryOnChanged(longest);
+        settle();
+        if (QQuickItem *grid = itemNamed(view.contentItem(), QStringLiteral("itemGrid")))
+            QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+        waitUntil([] { return false; }, 700);
+    }
+    tour.shoot(QStringLiteral("27-menu-scrolled"));
+
+    // An order of a few items: the badges and the footer follow it. Items that open the option
+    // screen are left out.
+    if (MenuPageState *menu = tour.find<MenuPageState>()) {
+        for (int category = 0; category < int(menu->categories().size()); ++category) {
+            menu->categoryOnChanged(category);
+            int added = 0;
+            for (int row = 0; row < menu->items()->rowCount() && row < 6; ++row) {
+                if (MenuPageState::opensOptions(*menu->tiles()[std::size_t(row)].link))
+                    continue;
+                for (int times = 0; times <= added; ++times)
+                    QCoro::waitFor(menu->addToOrder(row));
+                ++added;
+            }
+            if (added > 0) {
+                if (QQuickItem *list = itemNamed(view.contentItem(), QStringLiteral("categoryList")))
+                    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, category), Q_ARG(int, 3));
+                break;
+            }
+        }
+        waitUntil([] { return false; }, 300);
+    }
+    tour.shoot(QStringLiteral("28-menu-order"));
+
+    if (FooterViewState *footer = tour.find<FooterViewState>())
+        footer->cancelClick();
+    tour.shoot(QStringLiteral("29-menu-cancel-dialog"));
+    nav.pop(false);
+
+    NewOrderButtonState newOrder;
+    newOrder.newOrderClick();
+    tour.shoot(QStringLiteral("30-new-order-dialog"));
+    nav.pop(false);
+    TakingOrderProvider::instance().reset();
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+    SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
+    GlobalHelper::setCompanyId(QStringLiteral("c1"));
+    GlobalHelper::setBranchId(QStringLiteral("b1"));
+    nav.pushNamedAndRemoveAll(QStringLiteral("/"));
+    settle();
+
     // The shared controls, with the store's advertisement bands.
     server.setWithAdvertisements(true);
     QCoro::waitFor(SettingsProvider::instance().setSetting());
@@ -510,7 +626,7 @@ int main(int argc, char *argv[])
         for (const int kind : kinds)
             options.push_back(rec::Json{{"receiptOption", kind}});
     };
-    int shot = 23;
+    int shot = 31;
     const auto shootNext = [&](const QString &what, const QString &locale) {
         tour.shoot(QStringLiteral("%1-%2-%3").arg(shot++).arg(what, locale == QLatin1String("en_US") ? QStringLiteral("en")
                                                                                                       : QStringLiteral("zh")));
@@ -600,5 +716,5 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 22 + (realDisplay ? 1 : 0) + (shot - 23) ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 30 + (realDisplay ? 1 : 0) + (shot - 31) ? 0 : 1;
 }

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import Kiosk
+import "../widgets"
+
+// The menu ("/menu"): the top advertisement band (when the store has top pictures), the category
+// list beside the item grid, and the footer. Only a spinner shows while the catalogue loads.
+Rectangle {
+    id: page
+    property int routeId
+
+    objectName: "menuPage"
+    color: Theme.background
+
+    MenuPageState {
+        id: menu
+        routeId: page.routeId
+    }
+    Component.onCompleted: menu.load()
+
+    // Another category starts at its top.
+    Connections {
+        target: menu
+        function onSelectedIndexChanged() {
+            grid.view.positionViewAtBeginning()
+        }
+    }
+
+    BusyIndicator {
+        objectName: "menuLoading"
+        anchors.centerIn: parent
+        width: 20
+        height: 20
+        visible: menu.loading
+        running: menu.loading
+    }
+
+    Column {
+        objectName: "menuContent"
+        anchors.fill: parent
+        visible: !menu.loading
+
+        Loader {
+            width: parent.width
+            active: menu.showTopAd
+            visible: active
+            sourceComponent: TopAd {}
+        }
+
+        Item {
+            width: parent.width
+            height: page.height - (menu.showTopAd ? 300 : 0) - 10 - footer.height
+
+            Rectangle {
+                id: categoryColumn
+                width: 192
+                height: parent.height
+                color: Theme.white
+                CategoryListView {
+                    anchors.fill: parent
+                    model: menu.categories
+                    selectedIndex: menu.selectedIndex
+                    onChanged: index => menu.categoryOnChanged(index)
+                }
+            }
+            ItemGridView {
+                id: grid
+                x: categoryColumn.width + 10
+                y: 16
+                width: parent.width - x - 10
+                height: parent.height - y
+                items: menu.items
+                logoUrl: menu.logoUrl
+                categoryName: menu.categoryName
+                onTileTapped: row => menu.addToOrderClick(row)
+            }
+        }
+        Item {
+            width: 1
+            height: 10
+        }
+        FooterView {
+            id: footer
+            width: parent.width
+        }
+    }
+}

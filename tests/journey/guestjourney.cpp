@@ -1,0 +1,285 @@
+#include "guestjourney.h"
+
+#include "tst_possimulator_support.h"
+
+#include "orderservice.h"
+#include "pages/menupagestate.h"
+#include "route/navigator.h"
+#include "route/routefactory.h"
+#include "services/cart/cartprovider.h"
+#include "services/order/takingorderprovider.h"
+#include "services/settings/globalhelper.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/store/myorderprovider.h"
+#include "services/store/settingsprovider.h"
+#include "ui/appshell.h"
+#include "ui/loadingview.h"
+#include "ui/translator.h"
+
+#include <QQuickItem>
+
+namespace {
+
+const QString kPosId = QStringLiteral("KIOSK-JOURNEY");
+const QString kLogPrefix = QStringLiteral("T(Kiosk 1), V(1.0.0): ");
+
+QString textOf(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+} // namespace
+
+GuestJourney::GuestJourney() = default;
+
+GuestJourney::~GuestJourney()
+{
+    m_ui.reset();
+    m_shell.reset();
+    m_pos.reset();
+    TakingOrderProvider::instance().reset();
+    m_clock.reset();
+    m_settings.reset();
+}
+
+bool GuestJourney::fail(const QString &why)
+{
+    m_failureText = why.toUtf8();
+    return false;
+}
+
+Navigator &GuestJourney::nav()
+{
+    return m_shell->navigator();
+}
+
+QString GuestJourney::route() const
+{
+    return m_shell->currentRoute();
+}
+
+bool GuestJourney::waitForRoute(const QString &name)
+{
+    if (!m_ui->waitFor([&] { return route() == name; }))
+        return fail(QStringLiteral("the kiosk is on \"%1\", not on \"%2\"").arg(route(), name));
+    return true;
+}
+
+bool GuestJourney::hasScreen(const QString &name) const
+{
+    return m_shell->routeFactory().screen(name).has_value();
+}
+
+bool GuestJourney::start(int firstAddress)
+{
+    m_settings = std::make_unique<TestSettings>();
+    m_clock = std::make_unique<ManualClock>();
+    QString error;
+    m_pos = simtest::startSimulator(firstAddress, &error);
+    if (!m_pos)
+        return fail(QStringLiteral("the simulator did not start: ") + error);
+
+    // The kiosk as after its first start: logged in, branch chosen, the server found.
+    simtest::pointKioskAt(*m_pos, kPosId);
+    const auto &store = m_pos->store();
+    GlobalHelper::setCompanyId(store.companyId());
+    GlobalHelper::setBranchId(*store.branches().front()->id);
+    GlobalHelper::setTerminalName(QStringLiteral("Kiosk 1"));
+    GlobalHelper::setVersionNumber(QStringLiteral("1.0.0"));
+    TakingOrderProvider::instance().reset();
+    SettingsProvider::instance().reset();
+    MyOrderProvider::instance().reset();
+    CartProvider::instance().reset();
+    LoadingView::instance().reset();
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+
+    m_shell = std::make_unique<AppShell>();
+    m_ui = std::make_unique<QmlHarness>();
+    m_shell->start();
+    if (!m_ui->loadRoot())
+        return fail(QStringLiteral("the application's root did not load: ") + m_ui->warnings().join(u'\n'));
+    if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("tapToOrder")); }))
+        return fail(QStringLiteral("the attract screen did not show"));
+    return true;
+}
+
+// ---- the POS server's log -----------------------------------------------------------------------
+
+qsizetype GuestJourney::mark() const
+{
+    return m_pos->requests().size();
+}
+
+QStringList GuestJourney::callsSince(qsizetype from) const
+{
+    QStringList list;
+    const auto &log = m_pos->requests();
+    for (qsizetype i = from; i < log.size(); ++i) {
+        const auto &entry = log[i];
+        if (entry.port != possim::PosSimulator::kOrderPort || entry.target->startsWith(QLatin1String("/api/Log/")))
+            continue;
+        list.append(*entry.method + QLatin1Char(' ') + entry.target->section(QLatin1Char('?'), 0, 0));
+    }
+    return list;
+}
+
+QStringList GuestJourney::logsSince(qsizetype from) const
+{
+    QStringList lines;
+    const auto &log = m_pos->requests();
+    for (qsizetype i = from; i < log.size(); ++i) {
+        const auto &entry = log[i];
+        if (!entry.target->startsWith(QLatin1String("/api/Log/")))
+            continue;
+        QString line = QString::fromStdString(rec::parse(entry.body->toStdString()).get<std::string>());
+        if (line.startsWith(kLogPrefix))
+            line = line.mid(kLogPrefix.size());
+        lines << (entry.target->startsWith(QLatin1String("/api/Log/info")) ? QStringLiteral("info: ")
+                                                                            : QStringLiteral("error: "))
+                     + line;
+    }
+    lines.sort();
+    return lines;
+}
+
+bool GuestJourney::waitForCalls(qsizetype from, int n)
+{
+    if (!m_ui->waitFor([&] { return callsSince(from).size() >= n; }))
+        return fail(QStringLiteral("the POS server received %1, not %2 calls").arg(callsSince(from).join(", ")).arg(n));
+    return true;
+}
+
+const orderApiV2::Order *GuestJourney::serverOrder() const
+{
+    return m_pos->orders().order(m_pos->orders().currentOrderOf(kPosId));
+}
+
+// ---- the attract and order-type screens ---------------------------------------------------------
+
+bool GuestJourney::startOrder(const QString &orderType, Language language)
+{
+    if (!m_ui->tap(language == Language::English ? QStringLiteral("languageEnglish") : QStringLiteral("languageChinese")))
+        return fail(QStringLiteral("no language strip"));
+    if (!m_ui->tap(QStringLiteral("tapToOrder")))
+        return fail(QStringLiteral("no start tap"));
+    if (!waitForRoute(QStringLiteral("/home")))
+        return false;
+    const QString tile = orderType == QLatin1String("stay") ? QStringLiteral("stayTile") : QStringLiteral("toGoTile");
+    if (!m_ui->waitFor([&] { return m_ui->isShown(tile); }) || !m_ui->tap(tile))
+        return fail(QStringLiteral("no order-type tile ") + tile);
+    return waitForRoute(QStringLiteral("/menu")) && waitForMenu();
+}
+
+// ---- the menu -----------------------------------------------------------------------------------
+
+MenuPageState *GuestJourney::menu() const
+{
+    QQuickItem *page = m_ui->find(QStringLiteral("menuPage"));
+    return page ? page->findChild<MenuPageState *>() : nullptr;
+}
+
+bool GuestJourney::waitForMenu()
+{
+    if (!m_ui->waitFor([&] { return menu() && !menu()->loading(); }))
+        return fail(QStringLiteral("the menu did not load"));
+    return true;
+}
+
+int GuestJourney::categoryCount() const
+{
+    return menu() ? int(menu()->categories().size()) : 0;
+}
+
+bool GuestJourney::chooseCategory(int index)
+{
+    QQuickItem *list = m_ui->find(QStringLiteral("categoryList"));
+    if (!list)
+        return fail(QStringLiteral("no category list"));
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 3 /* ListView.Contain */));
+    if (!m_ui->tap(QStringLiteral("categoryCell_%1").arg(index)))
+        return fail(QStringLiteral("no category cell %1").arg(index));
+    if (menu()->selectedIndex() != index)
+        return fail(QStringLiteral("the tap on category %1 chose %2").arg(index).arg(menu()->selectedIndex()));
+    return true;
+}
+
+std::optional<GuestJourney::Tile>
+GuestJourney::findTile(const std::function<bool(const localApi::MapperMenuMenuItem &)> &match)
+{
+    MenuPageState *state = menu();
+    if (!state)
+        return std::nullopt;
+    for (int category = 0; category < categoryCount(); ++category) {
+        const auto links = state->catalogue().itemsOfCategory(category);
+        for (int row = 0; row < int(links.size()); ++row) {
+            if (match(*links[std::size_t(row)])) {
+                if (!chooseCategory(category))
+                    return std::nullopt;
+                return Tile{category, row, links[std::size_t(row)]->menuItemID.value_or(0)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QQuickItem *GuestJourney::tileItem(int row)
+{
+    QQuickItem *grid = m_ui->find(QStringLiteral("itemGrid"));
+    if (!grid)
+        return nullptr;
+    QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 3 /* GridView.Contain */));
+    m_ui->settle();
+    return m_ui->find(QStringLiteral("itemCell_%1").arg(row));
+}
+
+bool GuestJourney::tapTile(const Tile &tile)
+{
+    if (menu()->selectedIndex() != tile.category && !chooseCategory(tile.category))
+        return false;
+    if (!tileItem(tile.row))
+        return fail(QStringLiteral("no tile %1").arg(tile.row));
+    const qsizetype before = mark();
+    // The add is over when the kiosk has taken the server's reply as its order.
+    int replaced = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, [&] { ++replaced; });
+    const bool tapped = m_ui->tap(QStringLiteral("itemCell_%1").arg(tile.row));
+    const bool answered = tapped && waitForCalls(before, 1) && m_ui->waitFor([&] { return replaced > 0; });
+    QObject::disconnect(watch);
+    if (!tapped)
+        return fail(QStringLiteral("the tile %1 cannot be tapped").arg(tile.row));
+    return answered || fail(QStringLiteral("the add was not answered"));
+}
+
+QString GuestJourney::badgeOf(const Tile &tile)
+{
+    QQuickItem *cell = tileItem(tile.row);
+    if (!cell)
+        return QStringLiteral("(no tile)");
+    const auto badges = cell->findChildren<QQuickItem *>(QStringLiteral("itemBadge"));
+    if (badges.isEmpty() || !badges.first()->isVisible())
+        return QString();
+    return textOf(badges.first()->findChild<QQuickItem *>(QStringLiteral("itemBadgeText")));
+}
+
+QStringList GuestJourney::footerTexts()
+{
+    m_ui->settle();
+    return {textOf(m_ui->find(QStringLiteral("orderTypeText"))), textOf(m_ui->find(QStringLiteral("itemCountText"))),
+            textOf(m_ui->find(QStringLiteral("subtotalText")))};
+}
+
+bool GuestJourney::cancelOrder()
+{
+    if (!m_ui->tap(QStringLiteral("cancelButton")))
+        return fail(QStringLiteral("no cancel button"));
+    if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("confirmYes")); }) ||
+        !m_ui->tap(QStringLiteral("confirmYes")))
+        return fail(QStringLiteral("no cancel dialog"));
+    if (!waitForRoute(QStringLiteral("/")))
+        return false;
+    if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("tapToOrder")); }))
+        return fail(QStringLiteral("the attract screen did not show after the cancel"));
+    return true;
+}

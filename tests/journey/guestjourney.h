@@ -1,0 +1,118 @@
+#pragma once
+
+// The guest journey harness: the real application (its root QML, its shell, its holders) drawn
+// offscreen and driven by taps, against the POS simulator started in-process on a loopback address
+// of its own, with the kiosk set up as after the first start (branch chosen, server found).
+//
+// A journey is a test that calls the steps below in the order a guest takes them and checks, after
+// each, where the kiosk is and what the POS server received (callsSince a mark). Steps answer false
+// and leave the reason in failure() when the screen they need does not show; a test writes
+//
+//     QVERIFY2(journey.startOrder("to go", Language::English), journey.failure());
+//
+// Later screens add their steps here (one method per thing a guest does on that screen) and their
+// checks to the journey tests; see docs/architecture.md, "Tests".
+
+#include "possimulator.h"
+#include "support/qmlharness.h"
+#include "support/testsettings.h"
+
+#include "core/clock.h"
+#include "records/localApi.h"
+#include "records/orderApiV2.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppShell;
+class MenuPageState;
+class Navigator;
+
+class GuestJourney
+{
+public:
+    enum class Language { English, Chinese };
+
+    GuestJourney();
+    ~GuestJourney();
+    GuestJourney(const GuestJourney &) = delete;
+    GuestJourney &operator=(const GuestJourney &) = delete;
+
+    // Starts the simulator (loopback 127.0.0.N, N from `firstAddress` up), sets the kiosk up for its
+    // store's first branch, loads the application's root and goes through the login check to the
+    // attract screen.
+    bool start(int firstAddress = 150);
+
+    const char *failure() const { return m_failureText.constData(); }
+
+    possim::PosSimulator &pos() { return *m_pos; }
+    QmlHarness &ui() { return *m_ui; }
+    Navigator &nav();
+    AppShell &shell() { return *m_shell; }
+    // The last named push.
+    QString route() const;
+    bool waitForRoute(const QString &name);
+    // Whether the route table has a screen of that name (a screen not built yet shows the login
+    // check).
+    bool hasScreen(const QString &name) const;
+
+    // ---- what the POS server received ----------------------------------------------------------
+
+    // A position in the simulator's request log.
+    qsizetype mark() const;
+    // The order service's requests since the mark, "METHOD /path", log lines left out (they are
+    // sent and not awaited, so they arrive in any order).
+    QStringList callsSince(qsizetype mark) const;
+    // The kiosk's log lines since the mark, "info: text" or "error: text", without the terminal
+    // prefix, sorted.
+    QStringList logsSince(qsizetype mark) const;
+    // Waits until the order service has received n requests (log lines left out) since the mark.
+    bool waitForCalls(qsizetype mark, int n);
+    // The order the simulator holds as this kiosk's current one.
+    const orderApiV2::Order *serverOrder() const;
+
+    // ---- the attract and order-type screens ----------------------------------------------------
+
+    // On the attract screen: chooses the language, taps to order, chooses the order type ("to go"
+    // or "stay") and waits for the menu's catalogue.
+    bool startOrder(const QString &orderType, Language language);
+
+    // ---- the menu ------------------------------------------------------------------------------
+
+    MenuPageState *menu() const;
+    bool waitForMenu();
+    int categoryCount() const;
+    bool chooseCategory(int index);
+    // The first tile, category by category, whose link matches; its category is chosen. Nothing
+    // when none does.
+    struct Tile
+    {
+        int category = -1;
+        int row = -1;
+        qint64 menuItemId = 0;
+    };
+    std::optional<Tile> findTile(const std::function<bool(const localApi::MapperMenuMenuItem &)> &match);
+    // Scrolls the tile into view and taps it; waits for the order service's answer.
+    bool tapTile(const Tile &tile);
+    // The text of the tile's badge, "" while it is hidden.
+    QString badgeOf(const Tile &tile);
+    // The footer's texts: type, count and subtotal.
+    QStringList footerTexts();
+    // Cancel, "yes", and back on the attract screen.
+    bool cancelOrder();
+
+private:
+    bool fail(const QString &why);
+    QQuickItem *tileItem(int row);
+
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<possim::PosSimulator> m_pos;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<QmlHarness> m_ui;
+    QByteArray m_failureText;
+};

@@ -1,0 +1,352 @@
+// The menu screen drawn offscreen and tapped by object name: a tile's tap and its badge, a
+// category's tap and the grid, the review button following the order, the cancel dialog, and a
+// category of hundreds of items creating tiles only for what is in view.
+
+#include "core/clock.h"
+#include "pages/menupagestate.h"
+#include "route/navigator.h"
+#include "route/routenames.h"
+#include "services/store/settingsprovider.h"
+#include "support/qmlharness.h"
+#include "ui/appshell.h"
+#include "ui/translator.h"
+#include "unit/tst_takingorder_support.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace orderfixture;
+using namespace std::chrono_literals;
+using J = rec::Json;
+
+namespace {
+
+QString textOf(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+J names(const std::string &english)
+{
+    return J::array({J{{"languageID", 1}, {"localName", english}}, J{{"languageID", 2}, {"localName", english + " zh"}}});
+}
+
+// One menu: category 10 with items 42, 43 and 44, category 20 with item 50.
+J store()
+{
+    const auto link = [](int category, int item) {
+        return J{{"menuId", 1}, {"menuItemId", item}, {"menuCategoryId", category}, {"orderIndex", item},
+                 {"defaultPrice", 4.5}, {"prices", J::array()}};
+    };
+    const auto item = [](int id) {
+        return J{{"id", id}, {"active", true}, {"isForSelfOrder", true}, {"nameList", names("Item " + std::to_string(id))}};
+    };
+    const auto category = [](int id) {
+        return J{{"id", id}, {"active", true}, {"isForSelfOrder", true}, {"unicode", "f0f5"},
+                 {"nameList", names("Category " + std::to_string(id))}};
+    };
+    return J{{"menus", J::array({J{{"id", 1}, {"active", true}, {"isForSelfOrder", true}, {"orderIndex", 1},
+                                   {"menuCategories",
+                                    J::array({J{{"menuID", 1}, {"menuCategoryID", 10}, {"orderIndex", 1},
+                                                {"items", J::array({link(10, 42), link(10, 43), link(10, 44)})}},
+                                              J{{"menuID", 1}, {"menuCategoryID", 20}, {"orderIndex", 2},
+                                                {"items", J::array({link(20, 50)})}}})}}})},
+             {"menuCategories", J::array({category(10), category(20)})},
+             {"menuItems", J::array({item(42), item(43), item(44), item(50)})}};
+}
+
+// The large generated store with every item it sells linked into its first category.
+J storeWithAHugeCategory()
+{
+    QFile file(QStringLiteral(KIOSK_GENERATED_FIXTURES_DIR "/store-data-large.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing the large store fixture");
+    J data = rec::parse(file.readAll().toStdString());
+    J &first = data["menus"][0]["menuCategories"][0];
+    J links = J::array();
+    for (const J &item : data["menuItems"]) {
+        links.push_back(J{{"menuId", first["menuID"]}, {"menuItemId", item["id"]},
+                          {"menuCategoryId", first["menuCategoryID"]}, {"orderIndex", links.size()},
+                          {"defaultPrice", 3.0}, {"prices", J::array()}});
+    }
+    first["items"] = std::move(links);
+    // Its pictures live on a server this test does not run.
+    data["images"] = J::array();
+    return data;
+}
+
+} // namespace
+
+class TestMenuScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    PosServer m_pos;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<QmlHarness> m_ui;
+
+    MenuPageState *menu() const
+    {
+        QQuickItem *page = m_ui->find(QStringLiteral("menuPage"));
+        return page ? page->findChild<MenuPageState *>() : nullptr;
+    }
+
+    void showMenu(const J &data)
+    {
+        m_pos.orders->on("GET", "/api/Data", Reply::json(text(data)));
+        QVERIFY(m_ui->loadRoot());
+        m_shell->navigator().pushNamedAndRemoveAll(RouteNames::menu);
+        QVERIFY(m_ui->waitFor([&] { return menu() && !menu()->loading(); }));
+        QVERIFY(m_ui->isShown(QStringLiteral("itemGrid")));
+    }
+
+    QQuickItem *grid() const { return m_ui->find(QStringLiteral("itemGrid")); }
+
+    // The tiles the grid has made, once it has laid out a frame.
+    int tiles() const
+    {
+        m_ui->grab();
+        int count = 0;
+        QQuickItem *content = grid()->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *child : content->childItems())
+            count += child->objectName().startsWith(QLatin1String("itemCell_")) ? 1 : 0;
+        return count;
+    }
+
+    QString badge(int row) const
+    {
+        QQuickItem *cell = m_ui->find(QStringLiteral("itemCell_%1").arg(row));
+        QQuickItem *badge = cell ? cell->findChild<QQuickItem *>(QStringLiteral("itemBadge")) : nullptr;
+        return badge && badge->isVisible() ? textOf(badge->findChild<QQuickItem *>(QStringLiteral("itemBadgeText")))
+                                            : QString();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_pos.start(60));
+        m_clock = std::make_unique<ManualClock>();
+        m_shell = std::make_unique<AppShell>();
+        m_shell->setStoreSettingsLoader([]() -> QCoro::Task<> { co_return; });
+        GlobalHelper::setCompanyId(QStringLiteral("c1"));
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        m_ui = std::make_unique<QmlHarness>();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(m_ui->warnings().isEmpty(), qPrintable(m_ui->warnings().join(QLatin1Char('\n'))));
+        m_ui.reset();
+        m_shell.reset();
+        m_clock.reset();
+        TakingOrderProvider::instance().reset();
+        m_pos.stop();
+    }
+
+    void theSpinnerWhileLoadingAndTheTopBand_data()
+    {
+        QTest::addColumn<int>("topPictures");
+        QTest::newRow("no top pictures: no band") << 0;
+        QTest::newRow("a top picture: the band") << 1;
+    }
+
+    void theSpinnerWhileLoadingAndTheTopBand()
+    {
+        QFETCH(int, topPictures);
+        // The store's settings as the login check loads them: top pictures are type 2.
+        J settings = store();
+        J pictures = J::array();
+        for (int i = 0; i < topPictures; ++i)
+            pictures.push_back(J{{"type", 2}, {"url", "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ"
+                                                      "AAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="}});
+        settings["selfOrderSetting"] = J{{"kioskADImagesList", pictures}};
+        m_pos.orders->enqueue("GET", "/api/Data", Reply::json(text(settings)));
+        QCoro::waitFor(SettingsProvider::instance().setSetting());
+
+        Reply data = Reply::json(text(store()));
+        data.delay = 500ms;
+        m_pos.orders->on("GET", "/api/Data", data);
+        QVERIFY(m_ui->loadRoot());
+        m_shell->navigator().pushNamedAndRemoveAll(RouteNames::menu);
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Data") == 2; }));
+        m_ui->grab();
+        QVERIFY(m_ui->isShown(QStringLiteral("menuLoading")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("menuContent")));
+
+        m_clock->advance(500ms);
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("menuContent")); }));
+        QVERIFY(!m_ui->isShown(QStringLiteral("menuLoading")));
+        QCOMPARE(m_ui->isShown(QStringLiteral("topAd")), topPictures > 0);
+        // The category list starts under the band, or at the top.
+        QCOMPARE(m_ui->find(QStringLiteral("categoryList"))->mapToScene(QPointF(0, 0)).y(), topPictures > 0 ? 300.0 : 0.0);
+        SettingsProvider::instance().reset();
+    }
+
+    void aTileTapRaisesTheBadgeWhenTheReplyArrives()
+    {
+        showMenu(store());
+        QCOMPARE(badge(0), QString());
+        // The fixture's order holds item 42 twice (one line of 2) and item 43 once.
+        Reply added = orderReply(order("open"));
+        added.delay = 200ms;
+        m_pos.orders->on("POST", "/api/Details", added);
+        QVERIFY(m_ui->tap(QStringLiteral("itemCell_0")));
+        QVERIFY(m_pos.orders->waitForRequests(2));
+        QCOMPARE(m_pos.last("/api/Details")->target, QByteArray("/api/Details?staff=Self%20order&menu_id=1&item_id=42&Seat=0"));
+        QCOMPARE(badge(0), QString());
+        m_clock->advance(200ms);
+        QVERIFY(m_ui->waitFor([&] { return badge(0) == QLatin1String("2"); }));
+        QCOMPARE(badge(1), QStringLiteral("1"));
+        QCOMPARE(badge(2), QString());
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/menu"));
+    }
+
+    void aCategoryTapChangesTheGrid()
+    {
+        showMenu(store());
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("categoryHeading"))), QStringLiteral("Category 10"));
+        QCOMPARE(tiles(), 3);
+        // A tile's picture is decoded at the tile's size.
+        QQuickItem *picture = m_ui->find(QStringLiteral("itemCell_0"))->findChild<QQuickItem *>(QStringLiteral("pictureImage"));
+        QVERIFY(picture);
+        QCOMPARE(picture->property("sourceSize").toSize(), picture->size().toSize());
+        QVERIFY(m_ui->tap(QStringLiteral("categoryCell_1")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("categoryHeading"))), QStringLiteral("Category 20"));
+        QCOMPARE(menu()->selectedIndex(), 1);
+        QCOMPARE(tiles(), 1);
+        QCOMPARE(m_ui->find(QStringLiteral("categoryCell_1"))->property("color").value<QColor>(), QColor(0x056584));
+        QCOMPARE(m_ui->find(QStringLiteral("categoryCell_0"))->property("color").value<QColor>(), QColor(0xD1E7E5));
+        // Browsing asks the server nothing.
+        QCOMPARE(m_pos.count("/api/Data"), 1);
+    }
+
+    void theReviewButtonFollowsTheOrder()
+    {
+        showMenu(store());
+        const auto reviewEnabled = [&] {
+            QQuickItem *button = m_ui->find(QStringLiteral("viewOrderButton"));
+            return button && button->isEnabled();
+        };
+        QVERIFY(!reviewEnabled());
+        QVERIFY(m_ui->tap(QStringLiteral("viewOrderButton")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/menu"));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("itemCountText"))), QStringLiteral("Cart is empty"));
+
+        m_pos.orders->on("POST", "/api/Details", orderReply(order("open")));
+        QVERIFY(m_ui->tap(QStringLiteral("itemCell_0")));
+        QVERIFY(m_ui->waitFor(reviewEnabled));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("orderTypeText"))), QStringLiteral("Your Order - To go"));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("itemCountText"))), QStringLiteral("3 item(s) in cart"));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("subtotalText"))), QStringLiteral("Subtotal: $20.00"));
+        QVERIFY(m_ui->tap(QStringLiteral("viewOrderButton")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/viewOrder"));
+    }
+
+    void theCancelDialogAnsweredBesideOrNo_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("no") << "confirmNo";
+        QTest::newRow("a tap beside the dialog") << "outsideDialog";
+    }
+
+    void theCancelDialogAnsweredBesideOrNo()
+    {
+        QFETCH(QString, target);
+        showMenu(store());
+        QVERIFY(m_ui->tap(QStringLiteral("cancelButton")));
+        QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("confirmQuestion"))), QStringLiteral("Cancel the whole order?"));
+        if (target == QLatin1String("outsideDialog")) {
+            m_ui->grab();
+            QTest::mouseClick(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+            m_ui->settle();
+        } else {
+            QVERIFY(m_ui->tap(target));
+        }
+        QVERIFY(!m_ui->isShown(QStringLiteral("confirmPanel")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/menu"));
+        QCOMPARE(m_pos.count("/api/Order/void"), 0);
+    }
+
+    void theCancelDialogWaitsForTheVoidAndTakesOneYes()
+    {
+        m_pos.orders->on("POST", "/api/Order", orderReply(order("open")));
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        showMenu(store());
+        Reply voided = Reply::json("true");
+        voided.delay = 300ms;
+        m_pos.orders->on("POST", "/api/Order/void", voided);
+        m_pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        QVERIFY(m_ui->tap(QStringLiteral("cancelButton")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmNo")));
+        QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
+        // The reply's delay runs from the request's arrival.
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/void") == 1; }));
+        m_clock->advance(300ms);
+        QVERIFY(m_ui->waitFor([&] { return m_shell->currentRoute() == QLatin1String("/"); }));
+        QVERIFY(!m_ui->isShown(QStringLiteral("confirmPanel")));
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }));
+        QCOMPARE(m_pos.count("/api/Order/void"), 1);
+    }
+
+    void theNewOrderButtonGoesHomeFirstAndVoidsAfter()
+    {
+        m_pos.orders->on("POST", "/api/Order", orderReply(order("open")));
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        Reply voided = Reply::json("true");
+        voided.delay = 300ms;
+        m_pos.orders->on("POST", "/api/Order/void", voided);
+        m_pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        Translator::instance().setLocale(QStringLiteral("zh_CH"));
+        QVERIFY(m_ui->loadRoot());
+        // The button as the payment screens carry it, on a screen of its own.
+        m_shell->navigator().pushAndRemoveAll({.source = QUrl(QStringLiteral("qrc:/qml/widgets/NewOrderButton.qml"))});
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("newOrderButton"))), QStringLiteral("重新点餐"));
+
+        QVERIFY(m_ui->tap(QStringLiteral("newOrderButton")));
+        QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/void") == 1; }));
+        QCOMPARE(m_pos.count("/api/Order/unlock"), 0);
+        m_clock->advance(300ms);
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }));
+        QCOMPARE(m_pos.count("/api/Order/void"), 1);
+    }
+
+    void aHugeCategoryMakesTilesOnlyForTheRowsInView()
+    {
+        showMenu(storeWithAHugeCategory());
+        const int items = menu()->items()->rowCount();
+        QVERIFY2(items > 500, qPrintable(QString::number(items)));
+        // Rows in view, the view's cache of one row each way, and the row being entered.
+        QQuickItem *view = grid();
+        const double cell = view->property("cellHeight").toDouble();
+        const int rowsAllowed = int(std::ceil(view->height() / cell)) + 2 * int(std::ceil(
+                                    view->property("cacheBuffer").toDouble() / cell)) + 1;
+        QVERIFY2(tiles() <= 3 * rowsAllowed, qPrintable(QString::number(tiles())));
+
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        m_ui->grab();
+        QVERIFY2(tiles() <= 3 * rowsAllowed, qPrintable(QString::number(tiles())));
+        QVERIFY(m_ui->isShown(QStringLiteral("itemCell_%1").arg(items - 1)));
+        QVERIFY(!m_ui->isShown(QStringLiteral("itemCell_0")));
+
+        // Another category starts at its top.
+        QVERIFY(m_ui->tap(QStringLiteral("categoryCell_1")));
+        m_ui->grab();
+        QVERIFY(m_ui->isShown(QStringLiteral("itemCell_0")));
+        QCOMPARE(view->property("contentY").toDouble(), view->property("originY").toDouble());
+    }
+};
+
+QTEST_MAIN(TestMenuScreen)
+#include "tst_menuscreen.moc"
