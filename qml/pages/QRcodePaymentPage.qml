@@ -29,9 +29,14 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
+    NewOrderButton {
+        id: newOrder
+        anchors.top: topAd.bottom
+    }
+
     Column {
         objectName: "scanningView"
-        anchors.top: topAd.bottom
+        anchors.top: newOrder.bottom
         anchors.bottom: bottomAd.top
         width: parent.width
 
@@ -64,14 +69,15 @@ Rectangle {
             }
         }
         Item { width: 1; height: 15 }
+        // The picture's 400 x 600 box, shortened to what is left under the new-order button.
         Item {
             width: parent.width
-            height: 600
+            height: 520
             AnimatedImage {
                 objectName: "walletPicture"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 400
-                height: 600
+                height: parent.height
                 fillMode: Image.PreserveAspectFit
                 source: "qrc:/assets/images/qrcPayment.gif"
                 playing: Shell.animations
