@@ -32,7 +32,7 @@ const QList<Row> &rows()
         // the menu
         {menu, "MenuPage.qml"_L1, "MenuPageState"_L1, Page, Listed, VoidOrder},
         // an item's options
-        {option, {}, {}, Page, Listed, VoidOrder},
+        {option, "OptionPage.qml"_L1, "OptionPageState"_L1, FromArgument, Listed, VoidOrder},
         // the order review
         {viewOrder, {}, {}, Page, Listed, VoidOrder},
         // the payment method
@@ -52,7 +52,7 @@ const QList<Row> &rows()
         // the card payment's completion
         {ccPaymentComplete, {}, {}, Page, Listed, Ask},
         // a combo's options
-        {comboOption, {}, {}, Page, Unlisted, VoidOrder},
+        {comboOption, "ComboItemOptionPage.qml"_L1, {}, FromArgument, Unlisted, VoidOrder},
         // the QR-code wallet payment
         {qrcodePay, "QRcodePaymentPage.qml"_L1, "QrcodePayState"_L1, Page, Unlisted, Quiet},
         // the loyalty sign-up

@@ -423,11 +423,22 @@ private slots:
 
         // Each wrong code is logged, never the code itself. (Awaited before the clock moves on:
         // the log calls time out on the kiosk's clock.)
-        QVERIFY(pos.waitForRequests(5));
-        QStringList lines;
+        // Only this kiosk's passcode lines count: another test process may still send a late log
+        // line to a loopback address this test has taken over since.
+        const auto passcodeLines = [&pos] {
+            QStringList lines;
+            for (const FakeHttpServer::Request &r : pos.requests()) {
+                if (r.bodyText().contains(QLatin1String("staff passcode")))
+                    lines << r.bodyText();
+            }
+            return lines;
+        };
+        QVERIFY(waitUntil([&] { return passcodeLines().size() >= 5; }));
+        const QStringList lines = passcodeLines();
         for (const FakeHttpServer::Request &r : pos.requests()) {
+            if (!r.bodyText().contains(QLatin1String("staff passcode")))
+                continue;
             QCOMPARE(r.path(), QByteArray("/api/Log/error"));
-            lines << r.bodyText();
             for (const char *code : {"1111", "2222", "3333", "4444", "5555"})
                 QVERIFY2(!r.bodyText().contains(QLatin1String(code)), qPrintable(r.bodyText()));
         }

@@ -14,12 +14,16 @@
 
 #include "core/clock.h"
 #include "kit/kitdialogs.h"
+#include "optiontour.h"
+#include "pages/comboitemoptionpagestate.h"
 #include "pages/joinloyaltystate.h"
 #include "pages/lanprobe.h"
 #include "pages/loginpagestate.h"
 #include "pages/menufooterstate.h"
 #include "pages/menupagestate.h"
 #include "pages/neworderbuttonstate.h"
+#include "pages/optionitemdescstate.h"
+#include "pages/optionpagestate.h"
 #include "pages/orderstart.h"
 #include "pages/qrcodepaystate.h"
 #include "pages/receiptstate.h"
@@ -30,6 +34,7 @@
 #include "pages/startpagestate.h"
 #include "pages/textoremailstate.h"
 #include "route/navigator.h"
+#include "route/routenames.h"
 #include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/globalhelper.h"
@@ -62,6 +67,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -166,6 +172,18 @@ QQuickItem *itemNamed(QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// Whether no picture under the item is still loading (they load on threads of their own).
+bool picturesLoaded(QQuickItem *item)
+{
+    if (!item)
+        return true;
+    // QQuickImageBase::Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+        return false;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::all_of(children.begin(), children.end(), [](QQuickItem *child) { return picturesLoaded(child); });
 }
 
 QQuickItem *findNamed(QQuickItem *item, const QString &objectName)
@@ -575,6 +593,53 @@ int main(int argc, char *argv[])
     nav.pushNamedAndRemoveAll(QStringLiteral("/"));
     settle();
 
+    // The option screens, in both languages: the combo sections, size and modifier pages under the
+    // item panel with a long summary, the minimum check's toast, the remove question and
+    // "/combo-option".
+    const auto optionPicture = [&](const QString &name) {
+        return makePicture(folder, name, {720, 720}, QColor(0x8A4B2A), QColor(0xE0A458));
+    };
+    for (const auto &[locale, suffix] : {std::pair{"en_US", "en"}, std::pair{"zh_CH", "zh"}}) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        OptionTour::prepare(optionPicture);
+        const QString tail = QStringLiteral("-") + QString::fromLatin1(suffix);
+        nav.pushNamedAndRemoveAll(QStringLiteral("/home"));
+        nav.pushNamed(RouteNames::option, OptionPageState::argument(1, true));
+        if (!waitUntil([&] { return tour.find<OptionPageState>() != nullptr; })) {
+            tour.fail("the option screen did not show");
+            continue;
+        }
+        OptionPageState *wizard = tour.find<OptionPageState>();
+        waitUntil([&] { return picturesLoaded(view.rootObject()); });
+        tour.shoot(QStringLiteral("31-option-combo") + tail);
+        wizard->nextClick();
+        tour.shoot(QStringLiteral("32-option-size") + tail);
+        wizard->nextClick();
+        tour.shoot(QStringLiteral("33-option-toppings") + tail);
+        wizard->nextClick();
+        tour.shoot(QStringLiteral("34-option-sauces") + tail);
+        // The toppings page without a topping: next tells the minimum.
+        wizard->backClick();
+        auto line = TakingOrderProvider::instance().selectedOrderDetails();
+        std::erase_if(line->modifierList.items(), [](const orderApiV2::ModifierDetail &m) { return m.modifierGroupID == 10; });
+        TakingOrderProvider::instance().setSelectedOrderDetails(line);
+        emit TakingOrderProvider::instance().changed();
+        wizard->nextClick();
+        tour.shoot(QStringLiteral("35-option-minimum") + tail);
+        LoadingView::instance().reset();
+        OptionTour::prepare(optionPicture);
+        emit TakingOrderProvider::instance().changed();
+        if (ItemDescState *panel = tour.find<ItemDescState>())
+            panel->removeClick();
+        tour.shoot(QStringLiteral("36-option-remove") + tail);
+        DialogNavigatorKey::close(nav, false);
+        OptionTour::selectColaLine();
+        ComboItemOptionPageState::open(nav, OptionTour::colaChoice());
+        tour.shoot(QStringLiteral("37-combo-option") + tail);
+        nav.pop();
+    }
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+
     // The shared controls, with the store's advertisement bands.
     server.setWithAdvertisements(true);
     QCoro::waitFor(SettingsProvider::instance().setSetting());
@@ -626,7 +691,7 @@ int main(int argc, char *argv[])
         for (const int kind : kinds)
             options.push_back(rec::Json{{"receiptOption", kind}});
     };
-    int shot = 31;
+    int shot = 38;
     const auto shootNext = [&](const QString &what, const QString &locale) {
         tour.shoot(QStringLiteral("%1-%2-%3").arg(shot++).arg(what, locale == QLatin1String("en_US") ? QStringLiteral("en")
                                                                                                       : QStringLiteral("zh")));
@@ -716,5 +781,5 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 30 + (realDisplay ? 1 : 0) + (shot - 31) ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 44 + (realDisplay ? 1 : 0) + (shot - 38) ? 0 : 1;
 }

@@ -1,0 +1,123 @@
+import QtQuick
+import Kiosk
+import "../components"
+
+// The combo sections page of the option wizard: one block per section (title with its range,
+// "required" or "optional", a 3-column grid of cards with minus and plus below each). The option
+// screen's state makes every decision; a card tap may open "/combo-option".
+Flickable {
+    id: page
+    required property OptionPageState optionState
+
+    objectName: "comboSections"
+    contentHeight: sections.height
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    flickableDirection: Flickable.VerticalFlick
+
+    Column {
+        id: sections
+        width: page.width
+        spacing: Theme.spaceS
+
+        Repeater {
+            model: page.optionState.comboSections
+            Column {
+                id: section
+                required property var modelData
+                required property int index
+                width: sections.width
+                spacing: Theme.spaceXs
+
+                OptionSectionTitle {
+                    width: parent.width
+                    title: section.modelData.title
+                    label: section.modelData.label
+                    required: section.modelData.required
+                }
+
+                Grid {
+                    columns: 3
+                    columnSpacing: Theme.spaceS
+                    rowSpacing: Theme.spaceS
+                    Repeater {
+                        model: section.modelData.items
+                        Item {
+                            id: cell
+                            required property var modelData
+                            required property int index
+                            readonly property int revision: page.optionState.revision
+                            readonly property int count: revision >= 0 ? page.optionState.comboCount(section.index, index) : 0
+                            width: (sections.width - 2 * Theme.spaceS) / 3
+                            // Cells of (screen width - 10) / (screen height - 600).
+                            height: width * 1320 / 1070
+
+                            // The card (`_displayComboItem`): a white button.
+                            KioskButton {
+                                id: card
+                                objectName: "comboCard_" + section.index + "_" + cell.index
+                                width: parent.width
+                                height: 300
+                                radius: Theme.radiusButton
+                                color: Theme.white
+                                borderWidth: cell.count > 0 ? Theme.borderMark : Theme.borderThin
+                                borderColor: cell.count > 0 ? Theme.secondary : Theme.lightGrey
+                                text: cell.modelData.name
+                                padding: 12
+                                onTap: page.optionState.comboItemClick(section.index, cell.index)
+
+                                contentItem: Column {
+                                    spacing: 6
+                                    Item {
+                                        width: parent.width
+                                        height: 200
+                                        Picture {
+                                            anchors.fill: parent
+                                            visible: cell.modelData.imageUrl !== ""
+                                            source: cell.modelData.imageUrl
+                                            fillMode: Image.PreserveAspectFit
+                                        }
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        text: cell.modelData.name
+                                        horizontalAlignment: Text.AlignHCenter
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        font.pixelSize: Theme.fontBody
+                                        font.weight: Font.Medium
+                                        color: Theme.textSelection
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        text: cell.modelData.price
+                                        horizontalAlignment: Text.AlignHCenter
+                                        font.pixelSize: Theme.fontLabel
+                                        color: Theme.grey
+                                    }
+                                }
+                            }
+                            OptionBadge {
+                                objectName: "comboBadge_" + section.index + "_" + cell.index
+                                count: cell.count
+                                anchors.right: card.right
+                                anchors.top: card.top
+                                anchors.margins: -8
+                            }
+
+                            OptionStepperRow {
+                                namePrefix: "combo_" + section.index + "_" + cell.index
+                                y: 310
+                                width: parent.width
+                                minusEnabled: cell.revision >= 0
+                                              && page.optionState.comboMinusEnabled(section.index, cell.index)
+                                onMinus: page.optionState.removeComboItem(section.index, cell.index)
+                                onPlus: page.optionState.addComboItem(section.index, cell.index)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

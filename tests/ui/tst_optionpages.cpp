@@ -1,0 +1,154 @@
+// The option screen and the combo choice screen drawn offscreen and tapped by object name: pages
+// that move by program only, the badge of a modifier tap, a combo card opening "/combo-option" and
+// its cancel. The order service is played on loopback.
+
+#include "../unit/tst_optionscreens_support.h"
+#include "pages/optionpagestate.h"
+#include "route/routenames.h"
+#include "support/qmlharness.h"
+#include "ui/appshell.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace optionfixture;
+
+class OptionPagesTest : public QObject
+{
+    Q_OBJECT
+
+    orderfixture::PosServer pos;
+    std::unique_ptr<OrderService> service;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<QmlHarness> ui;
+    Catalogue cat;
+    int optionRoute = 0;
+
+    void open(const localApi::MapperMenuMenuItem &mapper, bool isEdit, std::optional<qint64> variantId,
+              bool itemItself = false)
+    {
+        service = std::make_unique<OrderService>(*mapper.menuItemID, variantId);
+        pos.orders->setHandler([this](const FakeHttpServer::Request &r) { return service->handle(r); });
+        TakingOrderProvider::instance().setSelectedMenuItem(mapper);
+        TakingOrderProvider::instance().setSelectedOrderDetails(orderApiV2::OrderDetail::fromJson(service->line()));
+        QVariantMap argument = OptionPageState::argument(*mapper.menuItemID, isEdit);
+        if (itemItself) {
+            // The item handed over whole, as the menu's tiles may do.
+            argument[u"properties"_s] = QVariantMap{{u"menuItem"_s, QVariant::fromValue(*mapper.menuItem)},
+                                                    {u"isEdit"_s, isEdit}};
+        }
+        optionRoute = shell->navigator().pushNamed(RouteNames::option, argument);
+        QVERIFY(ui->loadRoot());
+        QVERIFY(ui->waitFor([&] { return ui->isShown(u"optionNext"_s); }));
+    }
+
+    QString text(const QString &name) { return ui->find(name) ? ui->find(name)->property("text").toString() : QString(); }
+    qreal pagesX() { return ui->find(u"optionPages"_s)->x(); }
+    qreal pageWidth() { return ui->find(u"optionPage_0"_s)->width(); }
+
+private slots:
+    void initTestCase()
+    {
+        if (!Translator::instance().isLoaded())
+            QVERIFY(Translator::instance().load());
+    }
+    void init()
+    {
+        QVERIFY(pos.start(60));
+        shell = std::make_unique<AppShell>();
+        shell->setStoreSettingsLoader([]() -> QCoro::Task<> { co_return; });
+        Translator::instance().setLocale(u"en_US"_s);
+        cat = catalogue();
+        // A picture that exists in every run: a data URL of one pixel.
+        load(cat, u"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="_s);
+        ui = std::make_unique<QmlHarness>();
+    }
+    void cleanup()
+    {
+        QVERIFY2(ui->warnings().isEmpty(), qPrintable(ui->warnings().join(u'\n')));
+        ui.reset();
+        shell.reset();
+        pos.stop();
+        service.reset();
+        CartProvider::instance().reset();
+        MyOrderProvider::instance().reset();
+        TakingOrderProvider::instance().reset();
+        LoadingView::instance().reset();
+    }
+
+    void openedWithTheItemItself()
+    {
+        open(cat.drink, false, 11, true);
+        QCOMPARE(text(u"itemName"_s), u"Cola"_s);
+        QCOMPARE(text(u"optionNext"_s), u"Add to Cart"_s);
+    }
+
+    void pagesMoveByProgramOnly()
+    {
+        open(cat.burger, true, 11);
+        QCOMPARE(text(u"optionNext"_s), u"Next"_s);
+        QCOMPARE(pagesX(), 0.0);
+        // A swipe across the page moves nothing.
+        QQuickItem *page = ui->find(u"optionPage_0"_s);
+        const QPoint from = page->mapToScene(QPointF(page->width() - 50, 300)).toPoint();
+        QTest::mousePress(&ui->view(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int dx = 50; dx <= 800; dx += 50)
+            QTest::mouseMove(&ui->view(), from - QPoint(dx, 0), 5);
+        QTest::mouseRelease(&ui->view(), Qt::LeftButton, Qt::NoModifier, from - QPoint(800, 0));
+        ui->settle();
+        QCOMPARE(pagesX(), 0.0);
+
+        QVERIFY(ui->tap(u"optionNext"_s));
+        QCOMPARE(pagesX(), -pageWidth());
+        QVERIFY(ui->tap(u"optionBack"_s));
+        QCOMPARE(pagesX(), 0.0);
+        // A size tile moves on by itself.
+        QVERIFY(ui->tap(u"sizeTile_12"_s));
+        QCOMPARE(pagesX(), -pageWidth());
+        QVERIFY(ui->waitFor([&] { return ui->find(u"itemVariant"_s) && text(u"itemVariant"_s) == u"Large"_s; }));
+    }
+
+    void modifierTapShowsTheBadge()
+    {
+        open(cat.burger, true, 11);
+        QVERIFY(ui->tap(u"optionNext"_s));
+        QVERIFY(ui->tap(u"modifierTile_101"_s));
+        QVERIFY(ui->waitFor([&] { return ui->find(u"modifierTile_101Badge"_s) != nullptr; }));
+        QVERIFY(ui->tap(u"optionNext"_s));
+        // The sauces page: the same option again goes by the quantity buttons.
+        QVERIFY(ui->waitFor([&] { return pagesX() == -2 * pageWidth(); }));
+        QVERIFY(!ui->find(u"modifierTile_201Badge"_s));
+        QVERIFY(ui->tap(u"modifierTile_201"_s));
+        QVERIFY(ui->waitFor([&] { return ui->find(u"modifierTile_201Badge"_s) != nullptr; }));
+        QVERIFY(ui->tap(u"modifier_201Plus"_s));
+        QVERIFY(ui->waitFor([&] { return service->line()["modifierList"].size() == 2
+                                         && service->line()["modifierList"][1]["quantity"] == 2; }));
+        QVERIFY(ui->waitFor([&] { return ui->find(u"modifierTile_201Badge"_s)->property("count").toInt() == 2; }));
+        // The panel follows the reply.
+        QVERIFY(ui->waitFor([&] { return text(u"itemModifiers"_s) == u"Sauces: Ketchup* 2"_s; }));
+    }
+
+    void comboCardOpensTheChoiceScreenAndCancel()
+    {
+        open(cat.combo, false, std::nullopt);
+        // Water has no choices of its own: it is added, and the item panel lists it.
+        QVERIFY(ui->tap(u"comboCard_1_1"_s));
+        QVERIFY(ui->waitFor([&] { return ui->find(u"itemCombo"_s) != nullptr; }));
+        QVERIFY(ui->isShown(u"optionNext"_s));
+        QVERIFY(ui->tap(u"comboCard_1_0"_s));
+        QVERIFY(ui->waitFor([&] { return ui->isShown(u"comboCancel"_s); }));
+        QVERIFY(ui->isShown(u"comboSizeTile_12"_s));
+        QVERIFY(ui->tap(u"comboSizeTile_12"_s));
+        QVERIFY(ui->waitFor([&] { return pos.count("/api/ComboDetail/variant") == 1; }));
+        QVERIFY(ui->tap(u"comboCancel"_s));
+        QVERIFY(ui->waitFor([&] { return pos.count("/api/ComboDetail") == 3; }));
+        QCOMPARE(pos.last("/api/ComboDetail")->method, QByteArray("DELETE"));
+        QCOMPARE(shell->navigator().top()->id, optionRoute);
+        QVERIFY(ui->waitFor([&] { return !ui->find(u"comboBadge_1_0"_s); }));
+        QCOMPARE(service->line()["comboDetailsList"].size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(OptionPagesTest)
+#include "tst_optionpages.moc"
