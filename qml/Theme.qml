@@ -38,6 +38,8 @@ QtObject {
     readonly property color textShadow: Qt.rgba(0, 0, 0, 0.4) // under white text on a picture
     readonly property color veil: Qt.rgba(1, 1, 1, 0.94) // the login form over its picture
     readonly property color idleDot: Qt.rgba(1, 1, 1, 0.4) // a carousel's other pages
+    readonly property color dialogBarrier: Qt.rgba(0, 0, 0, 0.5) // behind a dialog drawn by its page
+    readonly property color busyVeil: Qt.rgba(0, 0, 0, 0.3) // over a form while its request runs
 
     // ---- type scale (design points) ----
     readonly property int fontBadge: 15

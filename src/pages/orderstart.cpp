@@ -14,7 +14,28 @@ Opener &opener()
     return instance;
 }
 
+CustomerOpener &customerOpener()
+{
+    static CustomerOpener instance;
+    return instance;
+}
+
 } // namespace
+
+void setCustomerOpener(CustomerOpener value)
+{
+    customerOpener() = std::move(value);
+}
+
+void openFor(const QString &orderType, const Customer &customer)
+{
+    if (!customerOpener()) {
+        TakingOrderProvider::instance().initOrder(orderType, customer.id, customer.name, customer.phone);
+        return;
+    }
+    const CustomerOpener current = customerOpener();
+    current(orderType, customer);
+}
 
 void setOpener(Opener value)
 {

@@ -25,6 +25,19 @@ void setOpener(Opener opener);
 // Starts the opening of a new order and returns at once.
 void open(const QString &orderType);
 
+// The loyalty customer a new order is opened for.
+struct Customer
+{
+    QString id;
+    QString name;
+    QString phone;
+};
+using CustomerOpener = std::function<void(const QString &orderType, const Customer &customer)>;
+// Replaces the opener of orders with a customer (an empty one restores TakingOrderProvider).
+void setCustomerOpener(CustomerOpener opener);
+// As open(), with the customer attached to the new order.
+void openFor(const QString &orderType, const Customer &customer);
+
 inline const QUrl kJoinLoyaltyPage{QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml")};
 
 // The route argument of the loyalty screen, which opens the order itself.

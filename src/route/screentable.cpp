@@ -46,17 +46,17 @@ const QList<Row> &rows()
         // the card holder's signature
         {ccSignature, "CreditCardSignaturePage.qml"_L1, "CcSignaturePageState"_L1, Page, Listed, CompleteCardPayment},
         // the receipt choice
-        {receipt, {}, {}, Page, Listed, Ask},
+        {receipt, "ReceiptSelectionPage.qml"_L1, "ReceiptState"_L1, Page, Listed, Ask},
         // the receipt by text or e-mail
-        {textOrEmail, {}, {}, Page, Listed, Ask},
+        {textOrEmail, "TextOrEmailPage.qml"_L1, "TextOrEmailState"_L1, FromArgument, Listed, Ask},
         // the card payment's completion
         {ccPaymentComplete, "CreditCardPaymentCompletePage.qml"_L1, "PaymentCompletePageState"_L1, Page, Listed, Ask},
         // a combo's options
         {comboOption, "ComboItemOptionPage.qml"_L1, {}, FromArgument, Unlisted, VoidOrder},
         // the QR-code wallet payment
-        {qrcodePay, {}, {}, Page, Unlisted, Quiet},
+        {qrcodePay, "QRcodePaymentPage.qml"_L1, "QrcodePayState"_L1, Page, Unlisted, Quiet},
         // the loyalty sign-up
-        {joinLoyalty, {}, {}, Page, Unlisted, Ask},
+        {joinLoyalty, "JoinLoyaltyPage.qml"_L1, "JoinLoyaltyState"_L1, FromArgument, Unlisted, Ask},
     };
     return table;
 }

@@ -177,11 +177,9 @@ private slots:
         QCOMPARE(nav().depth(), 2);
         QCOMPARE(m_shell->currentRoute(), route);
         if (route == QLatin1String("/joinLoyalty")) {
-            // Not built yet: the route shows the login check; the argument is ready for it.
-            QCOMPARE(nav().top()->source, kLoginCheck);
-            const QVariantMap argument = OrderStart::joinLoyaltyPage(QStringLiteral("to go"));
-            QCOMPARE(argument.value(QStringLiteral("properties")).toMap().value(QStringLiteral("orderType")),
-                     QVariant(QStringLiteral("to go")));
+            // The loyalty screen opens the order itself, of the type "to go".
+            QCOMPARE(nav().top()->source, OrderStart::kJoinLoyaltyPage);
+            QCOMPARE(nav().top()->properties.value(QStringLiteral("orderType")), QVariant(QStringLiteral("to go")));
         }
     }
 

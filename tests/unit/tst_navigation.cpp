@@ -55,9 +55,9 @@ private slots:
         QTest::newRow("root") << "/" << kLoginCheck;
         QTest::newRow("unknown name") << "/nowhere" << kLoginCheck;
         QTest::newRow("empty name") << "" << kLoginCheck;
-        QTest::newRow("screen of a later issue") << "/paymentMethod" << kLoginCheck;
+        QTest::newRow("payment method") << "/paymentMethod" << QUrl(QStringLiteral("qrc:/qml/pages/PaymentMethodPage.qml"));
         QTest::newRow("argument route without its screen") << "/option" << kLoginCheck;
-        QTest::newRow("loyalty, not built yet") << "/joinLoyalty" << kLoginCheck;
+        QTest::newRow("loyalty without its argument") << "/joinLoyalty" << kLoginCheck;
         QTest::newRow("staff login") << "/login" << kLoginPage;
         QTest::newRow("order type") << "/home" << kHomePage;
         QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qml/pages/MenuPage.qml"));
@@ -209,7 +209,6 @@ private slots:
         QTest::newRow("QR-code payment") << "/qrcodePay";
         QTest::newRow("trailing slash") << "/home/";
         QTest::newRow("different case") << "/Login";
-        QTest::newRow("payment method, not built yet") << "/paymentMethod";
     }
     void notFound()
     {

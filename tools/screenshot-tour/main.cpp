@@ -19,6 +19,7 @@
 #include "pages/ccsignaturepagestate.h"
 #include "optiontour.h"
 #include "pages/comboitemoptionpagestate.h"
+#include "pages/joinloyaltystate.h"
 #include "pages/lanprobe.h"
 #include "pages/paymentcomplete.h"
 #include "pages/paymentmethodpagestate.h"
@@ -29,11 +30,15 @@
 #include "pages/neworderbuttonstate.h"
 #include "pages/optionitemdescstate.h"
 #include "pages/optionpagestate.h"
+#include "pages/orderstart.h"
+#include "pages/qrcodepaystate.h"
+#include "pages/receiptstate.h"
 #include "pages/settingpaymentpagestate.h"
 #include "pages/settingprinterpagestate.h"
 #include "pages/settingsstate.h"
 #include "pages/settingterminalpagestate.h"
 #include "pages/startpagestate.h"
+#include "pages/textoremailstate.h"
 #include "pages/viewordernotestate.h"
 #include "pages/vieworderpagestate.h"
 #include "route/navigator.h"
@@ -834,7 +839,6 @@ int main(int argc, char *argv[])
     if (!view.rootObject())
         return 1;
     tour.shoot(QStringLiteral("19-shared-controls"));
-    tour.checkEveryScreenPictured();
 
     // The kiosk's own keyboards and number pad; the guest screens' two shared dialogs.
     view.setSource(QUrl(QStringLiteral("qrc:/tour/KeyboardsSheet.qml")));
@@ -850,6 +854,124 @@ int main(int argc, char *argv[])
     tour.shoot(QStringLiteral("22-pay-at-counter"));
     nav.remove(counter);
 
+    // The wallet payment, the receipt choice, the text or e-mail entry and the loyalty screen, in
+    // both languages. The wallet answers on the tour's clock: "NOW" pays, "BAD" is an invalid code,
+    // "STOP" was cancelled, anything else is declined.
+    QrcodePayState::Wallet wallet;
+    wallet.pay = [](QString code, orderApiV2::Order) -> QCoro::Task<PaymentProcessResult> {
+        co_await KioskTimer::sleep(std::chrono::seconds(20));
+        if (code == QLatin1String("NOW"))
+            co_return PaymentProcessResult::ok();
+        co_return PaymentProcessResult::failed(code == QLatin1String("BAD")    ? QStringLiteral("02")
+                                               : code == QLatin1String("STOP") ? QStringLiteral("89")
+                                                                               : QStringLiteral("FAIL"));
+    };
+    wallet.cancel = [] {};
+    wallet.transactionKnown = [] { return true; };
+    wallet.forgetTransaction = [] {};
+    QrcodePayState::setWallet(wallet);
+    ReceiptState::setPrinter([](orderApiV2::Order) {});
+    TextOrEmailState::setSender([](const QString &, const QString &, const QString &) {});
+    OrderStart::setOpener([](const QString &) {});
+    SpUtil::putString(SettingsKeys::cloudApiServer, QStringLiteral("http://%1:8080/").arg(kPosAddress.toString()));
+    QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+    const auto setReceiptOptions = [](std::initializer_list<int> kinds) {
+        if (!SettingsProvider::instance().selfOrderSetting)
+            SettingsProvider::instance().selfOrderSetting = localApi::SelfOrderSetting{};
+        auto &options = SettingsProvider::instance().selfOrderSetting->receiptOptions;
+        options = rec::List<rec::Json>(rec::present);
+        for (const int kind : kinds)
+            options.push_back(rec::Json{{"receiptOption", kind}});
+    };
+    int walletShot = 68;
+    const auto shootNext = [&](const QString &what, const QString &locale) {
+        tour.shoot(QStringLiteral("%1-%2-%3").arg(walletShot++).arg(what, locale == QLatin1String("en_US") ? QStringLiteral("en")
+                                                                                                      : QStringLiteral("zh")));
+    };
+    for (const QString &locale : {QStringLiteral("en_US"), QStringLiteral("zh_CH")}) {
+        Translator::instance().setLocale(locale);
+        nav.pushNamedAndRemoveAll(QStringLiteral("/qrcodePay"));
+        settle();
+        QrcodePayState *qr = tour.find<QrcodePayState>();
+        if (!qr) {
+            tour.fail("the wallet payment screen did not show");
+            break;
+        }
+        clock.advance(std::chrono::seconds(36));
+        shootNext(QStringLiteral("qrcode-waiting"), locale);
+        qr->helpClick();
+        shootNext(QStringLiteral("qrcode-help"), locale);
+        qr->closeHelp();
+        qr->scan(QStringLiteral("SLOW"));
+        shootNext(QStringLiteral("qrcode-processing"), locale);
+        clock.advance(std::chrono::seconds(15));
+        shootNext(QStringLiteral("qrcode-cancel-offered"), locale);
+        clock.advance(std::chrono::seconds(5));
+        shootNext(QStringLiteral("qrcode-declined"), locale);
+        qr->tryAgain();
+        qr->scan(QStringLiteral("BAD"));
+        clock.advance(std::chrono::seconds(20));
+        shootNext(QStringLiteral("qrcode-invalid-code"), locale);
+        qr->tryAgain();
+        qr->scan(QStringLiteral("STOP"));
+        clock.advance(std::chrono::seconds(20));
+        shootNext(QStringLiteral("qrcode-cancelled"), locale);
+        qr->tryAgain();
+        qr->scan(QStringLiteral("NOW"));
+        clock.advance(std::chrono::seconds(20));
+        shootNext(QStringLiteral("qrcode-paid"), locale);
+        clock.advance(QrcodePayState::kSuccessDelay);
+
+        // The receipt choice with one, two and three kinds offered.
+        for (const auto &[kinds, name] : {std::pair{std::initializer_list<int>{0}, "receipt-one"},
+                                          std::pair{std::initializer_list<int>{2, 0}, "receipt-two"},
+                                          std::pair{std::initializer_list<int>{0, 1, 2}, "receipt-three"}}) {
+            setReceiptOptions(kinds);
+            nav.pushNamedAndRemoveAll(QStringLiteral("/receipt"));
+            shootNext(QString::fromLatin1(name), locale);
+        }
+
+        // The entries, each with its message after a confirm of an incomplete entry.
+        nav.pushNamed(QStringLiteral("/textOrEmail"), ReceiptState::textOrEmailPage(QStringLiteral("text")));
+        settle();
+        if (TextOrEmailState *entry = tour.find<TextOrEmailState>()) {
+            for (const QChar c : QStringLiteral("415555"))
+                entry->numberClick(QString(c));
+            entry->confirmClick();
+        }
+        shootNext(QStringLiteral("receipt-phone"), locale);
+        nav.popAndPushNamed(QStringLiteral("/textOrEmail"), ReceiptState::textOrEmailPage(QStringLiteral("email")));
+        settle();
+        if (TextOrEmailState *entry = tour.find<TextOrEmailState>()) {
+            for (const QChar c : QStringLiteral("ann@example"))
+                entry->keyPress(QString(c), QString(c).toUpper(), false, -1);
+            entry->confirmClick();
+        }
+        shootNext(QStringLiteral("receipt-email"), locale);
+
+        // The loyalty screen: joining on the keyboard with the phone missing, then signing in.
+        nav.pushNamedAndRemoveAll(QStringLiteral("/home"));
+        nav.pushNamed(QStringLiteral("/joinLoyalty"), OrderStart::joinLoyaltyPage(QStringLiteral("to go")));
+        settle();
+        if (JoinLoyaltyState *loyalty = tour.find<JoinLoyaltyState>()) {
+            loyalty->inputOnTap(JoinLoyaltyState::FirstName);
+            for (const QChar c : QStringLiteral("Ann"))
+                loyalty->keyClick(QString(c), QString(c).toUpper(), false, -1);
+            loyalty->joinNowClick();
+            loyalty->inputOnTap(JoinLoyaltyState::LastName);
+            shootNext(QStringLiteral("loyalty-join"), locale);
+            loyalty->alreadyMemberClick();
+            loyalty->inputOnTap(JoinLoyaltyState::Phone);
+            for (const QChar c : QStringLiteral("4155550100"))
+                loyalty->numberClick(QString(c), false);
+            shootNext(QStringLiteral("loyalty-sign-in"), locale);
+        } else {
+            tour.fail("the loyalty screen did not show");
+        }
+    }
+    Translator::instance().setLocale(QStringLiteral("en_US"));
+    tour.checkEveryScreenPictured();
+
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 80 + (realDisplay ? 1 : 0) ? 0 : 1;
+    return tour.failures() == 0 && tour.count() == 80 + (realDisplay ? 1 : 0) + (walletShot - 68) ? 0 : 1;
 }

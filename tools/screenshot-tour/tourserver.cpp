@@ -17,11 +17,12 @@ TourServer::TourServer(Pictures pictures) : m_pictures(std::move(pictures))
     m_server.route(QStringLiteral("/api/Data/terminal"), [] {
         return QHttpServerResponse("text/plain", "\"Kiosk 1\"");
     });
-    // The guest's order, as the order service answers its opening (the payment screens' pictures).
+    // The guest's order, as the order service answers its opening (the payment, receipt and wallet
+    // screens' pictures): opened for a loyalty member.
     m_server.route(QStringLiteral("/api/Order"), QHttpServerRequest::Method::Post, [] {
         const QJsonObject line{{"id", "L1"}, {"itemName", "Beef noodle soup"}, {"qty", 2}, {"price", 10.0}};
         const QJsonObject order{{"id", "0123456789ABCDEF-7"}, {"sequenceNumber", 42}, {"orderNumber", "A042"},
-                                {"orderType", "to go"}, {"orderStatus", "open"}, {"totalAmount", 21.5},
+                                {"orderType", "to go"}, {"customerID", "m1"}, {"orderStatus", "open"}, {"totalAmount", 21.5},
                                 {"subtotalAmount", 20.0}, {"totalTaxAmount", 1.5}, {"balance", 21.5},
                                 {"seatList", QJsonArray{QJsonObject{{"detailsList", QJsonArray{line}}}}}};
         return QHttpServerResponse("application/json", QJsonDocument(order).toJson(QJsonDocument::Compact));

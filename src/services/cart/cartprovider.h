@@ -41,6 +41,8 @@ public:
 
     // The last pay reply; inquiry and cancel replies do not replace it.
     const std::optional<CitconResponse> &lastCitconResponse() const { return m_lastCitconResponse; }
+    // The QR-code screen forgets it at each scan, so its cancel can only reach the attempt under way.
+    void forgetLastCitconResponse() { m_lastCitconResponse.reset(); }
 
     // Pays the order with the scanned wallet code: the order's total plus the chosen tip (the amount
     // the guest confirmed). Never fails: every failure is a result with success false and a message.

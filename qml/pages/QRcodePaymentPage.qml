@@ -1,0 +1,275 @@
+import QtQuick
+import Kiosk
+import "../widgets"
+import "../components"
+
+// The QR-code wallet payment ("/qrcodePay"): the total, the animated picture of a wallet held under
+// the scanner, the countdown notice, back; the hidden scanner field takes the scanner's typing.
+// The processing dialog and the help picture are drawn above the page while the state says so.
+Rectangle {
+    id: page
+    color: Theme.white
+
+    QrcodePayState {
+        id: qr
+        onRefocusScanner: {
+            scanner.text = ""
+            scanner.forceActiveFocus()
+        }
+    }
+
+    TopAd {
+        id: topAd
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    BottomAd {
+        id: bottomAd
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    NewOrderButton {
+        id: newOrder
+        anchors.top: topAd.bottom
+    }
+
+    Column {
+        objectName: "scanningView"
+        anchors.top: newOrder.bottom
+        anchors.bottom: bottomAd.top
+        width: parent.width
+
+        Item { width: 1; height: 50 }
+        TopTotalView {
+            objectName: "totalBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            total: qr.totalAmount
+        }
+        Item { width: 1; height: 36 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("qrCodePay.title")
+            font.pixelSize: Theme.fontDialog
+            font.weight: Font.DemiBold
+            color: Theme.textSelection
+        }
+        Item { width: 1; height: 36 }
+        Text {
+            objectName: "helpButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("qrCodePay.help")
+            font.pixelSize: Theme.fontButton
+            font.underline: true
+            color: Theme.secondary
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -15
+                onClicked: qr.helpClick()
+            }
+        }
+        Item { width: 1; height: 15 }
+        // The picture's 400 x 600 box, shortened to what is left under the new-order button.
+        Item {
+            width: parent.width
+            height: 520
+            AnimatedImage {
+                objectName: "walletPicture"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 400
+                height: parent.height
+                fillMode: Image.PreserveAspectFit
+                source: "qrc:/assets/images/qrcPayment.gif"
+                playing: Shell.animations
+            }
+            Column {
+                objectName: "countdown"
+                visible: qr.showCountdown
+                x: parent.width / 2 + 200
+                width: parent.width / 2 - 200
+                Text {
+                    objectName: "secondsLeft"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qr.secondsLeft
+                    font.pixelSize: Theme.fontDisplay
+                    font.weight: Font.Bold
+                    color: Theme.textSelection
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("qrCodePay.actionRequired")
+                    font.pixelSize: Theme.fontSmall
+                    color: Theme.textSelection
+                }
+            }
+        }
+        Item { width: 1; height: 70 }
+        KioskButton {
+            objectName: "backButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 284
+            height: 80
+            color: Theme.white
+            borderWidth: Theme.borderThin
+            borderColor: Theme.darkBorder
+            text: qsTr("back")
+            textColor: Theme.textSelection
+            fontWeight: Font.Bold
+            onTap: qr.backClick()
+        }
+        Item { width: 1; height: 80 }
+        PoweredByZOVTRA {
+            width: page.width
+        }
+    }
+
+    // Every press and every move of a drag anywhere sets the countdown back; the handler only
+    // watches, so the touch goes on to the control beneath.
+    Item {
+        anchors.fill: parent
+        z: 10
+        PointHandler {
+            onPointChanged: if (active) qr.touch()
+            onActiveChanged: if (active) qr.touch()
+        }
+    }
+
+    // Offstage: holds the focus and takes the scanner's typing.
+    NoKeyboardEditableText {
+        id: scanner
+        objectName: "scanner"
+        x: -100
+        y: -100
+        visible: true
+        onSubmitted: (code) => qr.scan(code)
+    }
+
+    // The help picture: a tap anywhere closes it.
+    Rectangle {
+        objectName: "helpDialog"
+        visible: qr.helpOpen
+        anchors.fill: parent
+        z: 20
+        color: Theme.dialogBarrier
+        MouseArea {
+            anchors.fill: parent
+            onClicked: qr.closeHelp()
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 800
+            height: 800
+            radius: Theme.radiusCard
+            color: "transparent"
+            clip: true
+            Image {
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectFit
+                source: "qrc:/assets/images/qrcHelp.png"
+            }
+        }
+    }
+
+    // The processing dialog; taps beside it do nothing.
+    Rectangle {
+        objectName: "processingDialog"
+        visible: qr.dialogOpen
+        anchors.fill: parent
+        z: 20
+        color: Theme.dialogBarrier
+        MouseArea {
+            anchors.fill: parent
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 450
+            height: 450
+            radius: Theme.radiusCard
+            color: Theme.white
+
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 40
+                spacing: 0
+                readonly property int status: qr.paymentStatus
+                readonly property bool failure: status === QrcodePayState.InvalidBarcode
+                                                || status === QrcodePayState.Failed
+                                                || status === QrcodePayState.Cancelled
+
+                Text {
+                    objectName: "dialogTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Theme.fontTitle
+                    font.weight: Font.Bold
+                    color: Theme.textSelection
+                    text: {
+                        switch (parent.status) {
+                        case QrcodePayState.Success: return qsTr("qrCodePay.paymentSuccessful")
+                        case QrcodePayState.InvalidBarcode: return qsTr("qrCodePay.invalidBarcode")
+                        case QrcodePayState.Failed: return qsTr("qrCodePay.paymentDeclined")
+                        case QrcodePayState.Cancelled: return qsTr("qrCodePay.paymentCancelled")
+                        default: return qsTr("qrCodePay.processingPayment")
+                        }
+                    }
+                }
+                Item { width: 1; height: 20 }
+                BusyRing {
+                    objectName: "progress"
+                    visible: parent.status === QrcodePayState.Pending
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    radius: qr.showCancel ? 80 : 100
+                }
+                Image {
+                    objectName: "statusPicture"
+                    visible: parent.status !== QrcodePayState.Pending
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 160
+                    height: 160
+                    fillMode: Image.PreserveAspectFit
+                    source: parent.status === QrcodePayState.Success ? "qrc:/assets/images/tick.png"
+                          : parent.status === QrcodePayState.InvalidBarcode ? "qrc:/assets/images/invalidBarcode.png"
+                          : parent.status === QrcodePayState.Pending ? ""
+                          : "qrc:/assets/images/declined.png"
+                }
+                Item { width: 1; height: 10 }
+                Text {
+                    visible: parent.status === QrcodePayState.InvalidBarcode || parent.status === QrcodePayState.Failed
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Theme.fontBadge
+                    color: Theme.textSelection
+                    text: parent.status === QrcodePayState.InvalidBarcode ? qsTr("qrCodePay.barcodeDesc")
+                                                                          : qsTr("qrCodePay.declinedDesc")
+                }
+                Item { width: 1; height: 10 }
+                Button {
+                    objectName: "cancelPayment"
+                    visible: qr.showCancel && parent.status === QrcodePayState.Pending
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 150
+                    height: 60
+                    radius: Theme.radiusButton
+                    color: Theme.grey
+                    text: qsTr("cancel")
+                    fontSize: Theme.fontButton
+                    onTap: qr.cancelClick()
+                }
+                Button {
+                    objectName: "tryAgain"
+                    visible: parent.failure
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 200
+                    height: 60
+                    radius: Theme.radiusButton
+                    color: Theme.secondary
+                    text: qsTr("tryAgain")
+                    fontSize: Theme.fontButton
+                    onTap: qr.tryAgain()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,239 @@
+// The wallet payment, receipt and loyalty screens' states against the POS simulator and its vendor
+// services, with the kiosk's own clients behind them: a loyalty sign-in and a join before the
+// order, wallet payments that pay, are declined and tried again, or are left to time out, and the
+// printed, text and e-mail receipts, each checked in the simulator's request log and state.
+
+#include "tst_possimulator_support.h"
+
+#include "vendorservice.h"
+
+#include "core/clock.h"
+#include "pages/joinloyaltystate.h"
+#include "pages/orderstart.h"
+#include "pages/qrcodepaystate.h"
+#include "pages/receiptstate.h"
+#include "pages/textoremailstate.h"
+#include "route/navigator.h"
+#include "services/cart/cartprovider.h"
+#include "services/order/takingorderprovider.h"
+#include "services/settings/settingskeys.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "support/testsettings.h"
+#include "ui/appshell.h"
+#include "ui/translator.h"
+
+#include <QCoroTask>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace simtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kPos = QStringLiteral("KIOSK-SIM-9");
+
+} // namespace
+
+class TestPosSimulatorWallet : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<possim::PosSimulator> m_sim;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<AppShell> m_shell;
+    qsizetype m_logStart = 0;
+
+    TakingOrderProvider &provider() { return TakingOrderProvider::instance(); }
+    QString route() const { return m_shell->currentRoute(); }
+
+    // The requests since the mark, log lines left out, as "GET /path".
+    QStringList callsSince() const
+    {
+        QStringList list;
+        const auto &log = m_sim->requests();
+        for (qsizetype i = m_logStart; i < log.size(); ++i) {
+            if (log[i].target->startsWith(QLatin1String("/api/Log/")))
+                continue;
+            list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
+        }
+        return list;
+    }
+    void mark() { m_logStart = m_sim->requests().size(); }
+
+    // An open order with one line of an item that needs no choices; the screen opened on it.
+    bool openOrderWithOneItem()
+    {
+        const auto &store = m_sim->store();
+        const Pick pick = findItem(store, [&](const localApi::MenuItem &item) {
+            if (!item.comboSections.empty() || !store.variantGroupsOf(item).isEmpty())
+                return false;
+            const auto groups = store.modifierGroupsOf(item);
+            return std::none_of(groups.begin(), groups.end(),
+                                [](const auto *g) { return g->minSelections.value_or(0) > 0; });
+        });
+        if (!pick)
+            return false;
+        QCoro::waitFor(provider().initOrder(QStringLiteral("to go")));
+        return QCoro::waitFor(provider().addItem(*pick.link, pick.menuId)).has_value();
+    }
+
+    const orderApiV2::Order *held() const { return m_sim->orders().order(*TakingOrderProvider::instance().order().id); }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        QString error;
+        m_sim = startSimulator(230, &error);
+        QVERIFY2(m_sim, qPrintable(error));
+        pointKioskAt(*m_sim, kPos);
+        const auto &store = m_sim->store();
+        GlobalHelper::setCompanyId(store.companyId());
+        GlobalHelper::setBranchId(*store.branches().front()->id);
+        GlobalHelper::setTerminalName(QStringLiteral("Kiosk 1"));
+        SpUtil::putString(SettingsKeys::companyId, store.companyId());
+        SpUtil::putString(SettingsKeys::branchId, *store.branches().front()->id);
+        TakingOrderProvider::instance().reset();
+        CartProvider::instance().reset();
+        SettingsProvider::instance().reset();
+        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        QVERIFY(currentInitData());
+        m_clock = std::make_unique<ManualClock>();
+        m_shell = std::make_unique<AppShell>();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        mark();
+    }
+
+    void cleanup()
+    {
+        ReceiptState::setPrinter({});
+        m_shell.reset();
+        m_clock.reset();
+        TakingOrderProvider::instance().reset();
+        CartProvider::instance().reset();
+        m_sim.reset();
+        m_settings.reset();
+    }
+
+    // ---- loyalty, before the order ---------------------------------------------------------------
+
+    void signInOpensTheMembersOrder()
+    {
+        m_shell->navigator().pushNamed(QStringLiteral("/joinLoyalty"), OrderStart::joinLoyaltyPage(QStringLiteral("stay")));
+        JoinLoyaltyState loyalty;
+        loyalty.setOrderType(QStringLiteral("stay"));
+        loyalty.alreadyMemberClick();
+        for (const QChar c : possim::VendorService::demoMemberPhone)
+            loyalty.numberClick(QString(c), false);
+        QCoro::waitFor(loyalty.signIn());
+        QCOMPARE(route(), QStringLiteral("/menu"));
+        const QString member = SpUtil::getString(SettingsKeys::customerId);
+        QVERIFY(!member.isEmpty());
+        QTRY_COMPARE(provider().order().customerID, std::optional(member));
+        QCOMPARE(provider().order().orderType, QStringLiteral("stay"));
+        QCOMPARE(callsSince(), (QStringList{"GET /api/v1/customers/self-order", "POST /api/Order"}));
+        QCOMPARE(m_sim->requests()[m_logStart].target->section(QLatin1Char('?'), 1),
+                 QStringLiteral("phoneNumber=") + possim::VendorService::demoMemberPhone);
+    }
+
+    void joinRegistersOnceAndOpensTheOrder()
+    {
+        m_shell->navigator().pushNamed(QStringLiteral("/joinLoyalty"), OrderStart::joinLoyaltyPage(QStringLiteral("to go")));
+        JoinLoyaltyState loyalty;
+        loyalty.inputOnTap(JoinLoyaltyState::FirstName);
+        for (const QChar c : QStringLiteral("Lin"))
+            loyalty.keyClick(QString(c).toLower(), QString(c), false, -1);
+        for (const QChar c : QStringLiteral("4155550188"))
+            loyalty.numberClick(QString(c), false);
+        loyalty.joinNowClick();
+        loyalty.joinNowClick();
+        QTRY_COMPARE(route(), QStringLiteral("/menu"));
+        QTRY_VERIFY(provider().order().customerID.has_value());
+        QCOMPARE(*provider().order().customerID, SpUtil::getString(SettingsKeys::customerId));
+        QCOMPARE(callsSince(), (QStringList{"POST /api/v1/customers/register-self-order", "POST /api/Order"}));
+    }
+
+    // ---- the wallet payment and the receipts -------------------------------------------------------
+
+    void paidThenAnEmailReceipt()
+    {
+        QVERIFY(openOrderWithOneItem());
+        m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
+        QrcodePayState qr;
+        mark();
+        qr.scan(QStringLiteral("NOW-1"));
+        QTRY_COMPARE(qr.paymentStatus(), int(QrcodePayState::Success));
+        m_clock->advance(QrcodePayState::kSuccessDelay);
+        QCOMPARE(route(), QStringLiteral("/receipt"));
+        QTRY_COMPARE(held()->orderStatus, QStringLiteral("paid"));
+        QTRY_VERIFY(!m_sim->orders().lockOf(*provider().order().id));
+
+        ReceiptState receipt;
+        receipt.receiptSelectClick(QStringLiteral("email"));
+        TextOrEmailState entry;
+        entry.setReceiptType(QStringLiteral("email"));
+        for (const QChar c : QStringLiteral("lin@example.com"))
+            entry.keyPress(QString(c), QString(c), false, -1);
+        entry.confirmClick();
+        QCOMPARE(route(), QStringLiteral("/ccPaymentComplete"));
+        QTRY_COMPARE(m_sim->vendor().messages().size(), 1);
+        QCOMPARE(m_sim->vendor().messages().front().to, std::optional(QStringLiteral("lin@example.com")));
+        QCOMPARE(m_sim->vendor().messages().front().type, std::optional(QStringLiteral("email")));
+        // One pay request, no cancel: the payment was answered at once.
+        const QStringList calls = callsSince();
+        QCOMPARE(calls.filter(QRegularExpression(QStringLiteral("/pay$"))).size(), 1);
+        QVERIFY(calls.filter(QRegularExpression(QStringLiteral("/cancel$"))).isEmpty());
+    }
+
+    void declinedThenTriedAgain()
+    {
+        QVERIFY(openOrderWithOneItem());
+        m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
+        QrcodePayState qr;
+        qr.scan(QStringLiteral("BAD-1"));
+        QTRY_COMPARE(qr.paymentStatus(), int(QrcodePayState::InvalidBarcode));
+        QCOMPARE(held()->orderStatus, QStringLiteral("open"));
+        qr.tryAgain();
+        qr.scan(QStringLiteral("NOW-2"));
+        QTRY_COMPARE(qr.paymentStatus(), int(QrcodePayState::Success));
+        QTRY_COMPARE(held()->orderStatus, QStringLiteral("paid"));
+    }
+
+    void leftToTimeOutVoidsAndUnlocks()
+    {
+        QVERIFY(openOrderWithOneItem());
+        m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
+        QrcodePayState qr;
+        m_clock->advance(91s);
+        QCOMPARE(route(), QStringLiteral("/"));
+        QTRY_COMPARE(held()->orderStatus, QStringLiteral("void"));
+        QTRY_VERIFY(!m_sim->orders().lockOf(*provider().order().id));
+    }
+
+    void printedAndTextReceipts()
+    {
+        QVERIFY(openOrderWithOneItem());
+        int printed = 0;
+        ReceiptState::setPrinter([&](orderApiV2::Order) { ++printed; });
+        ReceiptState print;
+        print.receiptSelectClick(QStringLiteral("print"));
+        QCOMPARE(printed, 1);
+        QCOMPARE(route(), QStringLiteral("/ccPaymentComplete"));
+
+        TextOrEmailState entry;
+        entry.setReceiptType(QStringLiteral("text"));
+        for (const QChar c : QStringLiteral("4155550100"))
+            entry.numberClick(QString(c));
+        entry.confirmClick();
+        QTRY_COMPARE(m_sim->vendor().messages().size(), 1);
+        QCOMPARE(m_sim->vendor().messages().front().to, std::optional(QStringLiteral("415-555-0100")));
+        QCOMPARE(m_sim->vendor().messages().front().type, std::optional(QStringLiteral("text")));
+    }
+};
+
+QTEST_MAIN(TestPosSimulatorWallet)
+#include "tst_possimulator_wallet.moc"

@@ -1,0 +1,257 @@
+// The wallet payment, receipt choice, text or e-mail receipt and loyalty screens drawn offscreen:
+// the scanner's typing reaches the hidden field, the dialog's states and buttons, the receipt
+// places, the entry keyboards and messages, and the loyalty keyboards.
+
+#include "core/clock.h"
+#include "pages/joinloyaltystate.h"
+#include "pages/orderstart.h"
+#include "pages/qrcodepaystate.h"
+#include "pages/receiptstate.h"
+#include "pages/textoremailstate.h"
+#include "route/navigator.h"
+#include "services/store/settingsprovider.h"
+#include "support/qmlharness.h"
+#include "support/testsettings.h"
+#include "ui/appshell.h"
+#include "ui/touchkeyboard.h"
+#include "ui/translator.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QUrl kQrPage(QStringLiteral("qrc:/qml/pages/QRcodePaymentPage.qml"));
+const QUrl kReceiptPage(QStringLiteral("qrc:/qml/pages/ReceiptSelectionPage.qml"));
+const QUrl kEntryPage(QStringLiteral("qrc:/qml/pages/TextOrEmailPage.qml"));
+const QUrl kLoyaltyPage(QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml"));
+
+QString textOf(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+} // namespace
+
+class WalletScreensTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<QmlHarness> m_ui;
+    QStringList m_paid;
+    int m_printed = 0;
+
+    // The page as the route stack shows it: the whole design canvas.
+    bool load(const QUrl &page, const QVariantMap &properties = {})
+    {
+        if (!m_ui->loadPage(page, properties))
+            return false;
+        m_ui->item()->setSize(QSizeF(1080, 1920));
+        m_ui->settle();
+        return true;
+    }
+
+    // The scanner: the code typed as keys, then Return, into whatever holds the focus.
+    void scan(const QString &code)
+    {
+        for (const QChar c : code)
+            QTest::keyClick(&m_ui->view(), c.toLatin1());
+        QTest::keyClick(&m_ui->view(), Qt::Key_Return);
+        m_ui->settle();
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        m_clock = std::make_unique<ManualClock>();
+        m_shell = std::make_unique<AppShell>();
+        SettingsProvider::instance().reset();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        m_paid.clear();
+        m_printed = 0;
+        QrcodePayState::Wallet wallet;
+        wallet.pay = [this](QString code, orderApiV2::Order) -> QCoro::Task<PaymentProcessResult> {
+            m_paid << code;
+            co_await KioskTimer::sleep(20s);
+            co_return PaymentProcessResult::failed(code == u"BAD" ? QStringLiteral("02") : QStringLiteral("FAIL"));
+        };
+        wallet.cancel = [] {};
+        wallet.transactionKnown = [] { return true; };
+        wallet.forgetTransaction = [] {};
+        QrcodePayState::setWallet(wallet);
+        QrcodePayState::setOrderVoider([] {});
+        ReceiptState::setPrinter([this](orderApiV2::Order) { ++m_printed; });
+        TextOrEmailState::setSender([](const QString &, const QString &, const QString &) {});
+        OrderStart::setOpener([](const QString &) {});
+        m_ui = std::make_unique<QmlHarness>();
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_ui->warnings().isEmpty(), qPrintable(m_ui->warnings().join(QLatin1Char('\n'))));
+        m_ui.reset();
+        QrcodePayState::setWallet({});
+        QrcodePayState::setOrderVoider({});
+        ReceiptState::setPrinter({});
+        TextOrEmailState::setSender({});
+        OrderStart::setOpener({});
+        SettingsProvider::instance().reset();
+        m_shell.reset();
+        m_clock.reset();
+        m_settings.reset();
+    }
+
+    void theScannerTypesIntoTheHiddenField()
+    {
+        QVERIFY(load(kQrPage));
+        QVERIFY(!m_ui->isShown(QStringLiteral("processingDialog")));
+        scan(QStringLiteral("BAD"));
+        QCOMPARE(m_paid, QStringList{QStringLiteral("BAD")});
+        QVERIFY(m_ui->isShown(QStringLiteral("processingDialog")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("cancelPayment")));
+        QVERIFY(!TouchKeyboard::instance().isVisible());
+        m_clock->advance(15s);
+        m_ui->settle();
+        QVERIFY(m_ui->isShown(QStringLiteral("cancelPayment")));
+        m_clock->advance(5s);
+        m_ui->settle();
+        QVERIFY(!m_ui->isShown(QStringLiteral("cancelPayment")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("dialogTitle"))), QStringLiteral("Invalid code"));
+        QVERIFY(m_ui->tap(QStringLiteral("tryAgain")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("processingDialog")));
+        // The field has the focus again, emptied.
+        scan(QStringLiteral("FAIL"));
+        QCOMPARE(m_paid, (QStringList{QStringLiteral("BAD"), QStringLiteral("FAIL")}));
+        m_clock->advance(20s);
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("dialogTitle"))), QStringLiteral("Payment declined"));
+    }
+
+    void theCountdownNoticeShows()
+    {
+        QVERIFY(load(kQrPage));
+        QVERIFY(!m_ui->isShown(QStringLiteral("countdown")));
+        m_clock->advance(35s);
+        m_ui->settle();
+        QVERIFY(m_ui->isShown(QStringLiteral("countdown")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("secondsLeft"))), QStringLiteral("55"));
+        QVERIFY(m_ui->tap(QStringLiteral("totalBanner")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("secondsLeft"))), QStringLiteral("60"));
+        // A drag: every move sets it back too.
+        QTest::mousePress(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(540, 1000));
+        m_clock->advance(5s);
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("secondsLeft"))), QStringLiteral("55"));
+        QTest::mouseMove(&m_ui->view(), QPoint(560, 1100));
+        m_ui->settle();
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("secondsLeft"))), QStringLiteral("60"));
+        QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(560, 1100));
+    }
+
+    void inactivityLeavesTheDrawnScreen()
+    {
+        m_shell->navigateTo(QStringLiteral("/"), true);
+        m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
+        QVERIFY(m_ui->loadRoot());
+        QVERIFY(m_ui->isShown(QStringLiteral("scanningView")));
+        scan(QStringLiteral("FAIL"));
+        m_clock->advance(20s);
+        m_ui->settle();
+        QVERIFY(m_ui->isShown(QStringLiteral("tryAgain")));
+        // Nobody answers the result: the screen's own countdown runs out.
+        m_clock->advance(91s);
+        m_ui->settle();
+        // Back at "/": the login check, which sends this kiosk without a store on to the staff login.
+        QVERIFY2((QStringList{"/", "/login"}).contains(m_shell->currentRoute()), qPrintable(m_shell->currentRoute()));
+        QCOMPARE(m_shell->navigator().depth(), 1);
+        QVERIFY(!m_ui->isShown(QStringLiteral("scanningView")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("processingDialog")));
+    }
+
+    void receiptButtonsStandAtTheirPlaces_data()
+    {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("print only") << QByteArray(R"([{"receiptOption":0}])") << QStringList{"printOption"}
+                                    << QStringList{"textOption", "emailOption"};
+        QTest::newRow("text and print") << QByteArray(R"([{"receiptOption":0},{"receiptOption":1}])")
+                                        << QStringList{"textOption", "printOption"} << QStringList{"emailOption"};
+        QTest::newRow("all three") << QByteArray(R"([{"receiptOption":2},{"receiptOption":0},{"receiptOption":1}])")
+                                   << QStringList{"textOption", "emailOption", "printOption"} << QStringList{};
+    }
+    void receiptButtonsStandAtTheirPlaces()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        localApi::SelfOrderSetting setting;
+        for (const rec::Json &entry : rec::parse(entries.toStdString()))
+            setting.receiptOptions.push_back(entry);
+        SettingsProvider::instance().selfOrderSetting = setting;
+        QVERIFY(load(kReceiptPage));
+        const QStringList places{"textOption", "emailOption", "printOption"};
+        for (const QString &name : shown) {
+            QQuickItem *button = m_ui->find(name);
+            QVERIFY2(button, qPrintable(name));
+            QCOMPARE(button->x(), places.indexOf(name) * (310.0 + 24.0));
+        }
+        for (const QString &name : hidden)
+            QVERIFY2(!m_ui->isShown(name), qPrintable(name));
+        QVERIFY(m_ui->tap(QStringLiteral("printOption")));
+        QCOMPARE(m_printed, 1);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/ccPaymentComplete"));
+    }
+
+    void thePhoneEntryAndItsMessage()
+    {
+        QVERIFY(load(kEntryPage, {{QStringLiteral("receiptType"), QStringLiteral("text")}}));
+        QVERIFY(m_ui->isShown(QStringLiteral("numberPad")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("keyboard")));
+        for (const QChar c : QStringLiteral("4155"))
+            QVERIFY(m_ui->tap(QStringLiteral("numberKey_") + c));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("entryField"))), QStringLiteral("415-5"));
+        QVERIFY(m_ui->tap(QStringLiteral("numberKeyBackspace")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("entryField"))), QStringLiteral("415-"));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmButton")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("entryError"))), QStringLiteral("Please enter all ten digits of your phone number"));
+        QCOMPARE(m_shell->currentRoute(), QString());
+    }
+
+    void theEmailEntryOnTheKeyboard()
+    {
+        QVERIFY(load(kEntryPage, {{QStringLiteral("receiptType"), QStringLiteral("email")}}));
+        QVERIFY(m_ui->isShown(QStringLiteral("keyboard")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("numberPad")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmButton")));
+        QCOMPARE(textOf(m_ui->find(QStringLiteral("entryError"))), QStringLiteral("Please enter your e-mail address"));
+    }
+
+    void loyaltyKeyboardsSwap()
+    {
+        QVERIFY(load(kLoyaltyPage, {{QStringLiteral("orderType"), QStringLiteral("stay")}}));
+        QVERIFY(m_ui->isShown(QStringLiteral("bottomAd")));
+        QVERIFY(m_ui->tap(QStringLiteral("firstNameField")));
+        QVERIFY(m_ui->isShown(QStringLiteral("keyboard")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("bottomAd")));
+        QVERIFY(m_ui->tap(QStringLiteral("phoneField")));
+        QVERIFY(m_ui->isShown(QStringLiteral("numberPad")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("keyboard")));
+        QVERIFY(m_ui->tap(QStringLiteral("joinOrSignIn")));
+        QVERIFY(m_ui->isShown(QStringLiteral("numberPad")));
+        QVERIFY(m_ui->tap(QStringLiteral("memberSwitch")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("firstNameField")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("emailField")));
+        QVERIFY(m_ui->tap(QStringLiteral("skipButton")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/menu"));
+    }
+};
+
+QTEST_MAIN(WalletScreensTest)
+#include "tst_walletscreens.moc"
