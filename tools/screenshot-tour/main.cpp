@@ -80,6 +80,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -973,5 +974,10 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    return tour.failures() == 0 && tour.count() == 80 + (realDisplay ? 1 : 0) + (walletShot - 68) ? 0 : 1;
+    const int status = tour.failures() == 0 && tour.count() == 80 + (realDisplay ? 1 : 0) + (walletShot - 68) ? 0 : 1;
+    // The touch keyboard's desktop panel (offscreen) is torn down after the application object and
+    // aborts there; every picture is written by now, so the tour leaves without the teardown.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
