@@ -53,6 +53,8 @@ public:
     QmlHarness &ui() { return *m_ui; }
     Navigator &nav();
     AppShell &shell() { return *m_shell; }
+    // The kiosk's clock: a screen that waits (a success notice, a time-out) moves on when advanced.
+    ManualClock &clock() { return *m_clock; }
     // The last named push.
     QString route() const;
     bool waitForRoute(const QString &name);
