@@ -160,7 +160,7 @@ const orderApiV2::Order *GuestJourney::serverOrder() const
 
 // ---- the attract and order-type screens ---------------------------------------------------------
 
-bool GuestJourney::startOrder(const QString &orderType, Language language)
+bool GuestJourney::chooseOrderType(const QString &orderType, Language language)
 {
     if (!m_ui->tap(language == Language::English ? QStringLiteral("languageEnglish") : QStringLiteral("languageChinese")))
         return fail(QStringLiteral("no language strip"));
@@ -171,7 +171,12 @@ bool GuestJourney::startOrder(const QString &orderType, Language language)
     const QString tile = orderType == QLatin1String("stay") ? QStringLiteral("stayTile") : QStringLiteral("toGoTile");
     if (!m_ui->waitFor([&] { return m_ui->isShown(tile); }) || !m_ui->tap(tile))
         return fail(QStringLiteral("no order-type tile ") + tile);
-    return waitForRoute(QStringLiteral("/menu")) && waitForMenu();
+    return true;
+}
+
+bool GuestJourney::startOrder(const QString &orderType, Language language)
+{
+    return chooseOrderType(orderType, language) && waitForRoute(QStringLiteral("/menu")) && waitForMenu();
 }
 
 // ---- the menu -----------------------------------------------------------------------------------
@@ -416,16 +421,7 @@ bool GuestJourney::turnRewardsOn()
 
 bool GuestJourney::startOrderWithLoyalty(const QString &orderType, Language language)
 {
-    if (!m_ui->tap(language == Language::English ? QStringLiteral("languageEnglish") : QStringLiteral("languageChinese")))
-        return fail(QStringLiteral("no language strip"));
-    if (!m_ui->tap(QStringLiteral("tapToOrder")))
-        return fail(QStringLiteral("no start tap"));
-    if (!waitForRoute(QStringLiteral("/home")))
-        return false;
-    const QString tile = orderType == QLatin1String("stay") ? QStringLiteral("stayTile") : QStringLiteral("toGoTile");
-    if (!m_ui->waitFor([&] { return m_ui->isShown(tile); }) || !m_ui->tap(tile))
-        return fail(QStringLiteral("no order-type tile ") + tile);
-    if (!waitForRoute(QStringLiteral("/joinLoyalty")))
+    if (!chooseOrderType(orderType, language) || !waitForRoute(QStringLiteral("/joinLoyalty")))
         return false;
     if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("joinOrSignIn")); }))
         return fail(QStringLiteral("the loyalty screen did not show"));

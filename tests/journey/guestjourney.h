@@ -146,6 +146,8 @@ public:
 
 private:
     bool fail(const QString &why);
+    // On the attract screen: the language, the start tap and the order-type tile.
+    bool chooseOrderType(const QString &orderType, Language language);
     QQuickItem *tileItem(int row);
 
     std::unique_ptr<TestSettings> m_settings;
