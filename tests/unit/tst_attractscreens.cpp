@@ -469,7 +469,7 @@ private slots:
         QVERIFY(tryCode(*passcode, QStringLiteral("0815")));
 
         // The tries refused during the lockout were not logged as wrong codes.
-        QCOMPARE(pos.requests().size(), 5);
+        QCOMPARE(passcodeLines().size(), 5);
     }
 
     void aRightCodeStartsTheCountAfresh()
