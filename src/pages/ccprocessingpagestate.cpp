@@ -94,8 +94,8 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
     }
     const int before = m_failureCount++;
     if (before >= 3) {
-        // The order goes to the counter, printed and later unlocked: an idle time-out must not void
-        // it while the guest reads where to pay, so the screen stays held until "ok".
+        // The order goes to the counter, printed and later unlocked; while the guest reads where to
+        // pay, the hand-over keeps an idle time-out from voiding it.
         m_left = true;
         m_processing = false;
         emit processingChanged();

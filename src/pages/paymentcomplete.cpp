@@ -18,9 +18,24 @@ namespace {
 
 const QColor kBarrier(0, 0, 0, 138);
 
+// While the dialog shows, the order is handed over: an idle time-out unlocks it and returns to the
+// start instead of voiding it.
 QCoro::Task<> afterOk(QPointer<Navigator> navigator, int dialog)
 {
+    QPointer<AppShell> shell(AppShell::current());
+    if (shell) {
+        shell->idleActions().setHandOver([]() -> QCoro::Task<> {
+            TakeOwnService::unlockOrder();
+            co_return;
+        });
+        // A screen that held the timer quiet (the card screen during its sale) may have let it run
+        // out.
+        if (!shell->idleTimerActive())
+            shell->initializeTimer();
+    }
     const QVariant result = co_await navigator->popped(dialog);
+    if (shell)
+        shell->idleActions().clearHandOver();
     if (!navigator || result.toString() != QLatin1String("ok"))
         co_return;
     TakeOwnService::unlockOrder();

@@ -28,8 +28,9 @@ inline const QUrl kCardChargedDialog{QStringLiteral("qrc:/qml/dialogs/CardCharge
 void backToStart(Navigator &navigator);
 
 // The printed order and the pay-at-the-counter dialog with this number; after its "ok" the order is
-// unlocked (started, not awaited) and the kiosk goes back to the start. Any other close of the
-// dialog (the idle handling's) does nothing here.
+// unlocked (started, not awaited) and the kiosk goes back to the start. While the dialog shows, an
+// idle time-out does the same without asking (IdleActions::setHandOver): the order the counter is
+// to take is never voided, and the kiosk does not stay on the dialog.
 QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QString number);
 
 // The same after a card sale that was charged but could not be recorded: the dialog says the card

@@ -1,14 +1,13 @@
 #include "vieworderpagestate.h"
 
+#include "paymentcomplete.h"
 #include "viewordernotestate.h"
 
 #include "core/applocale.h"
-#include "kit/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/logging/logservice.h"
 #include "services/order/takingorderprovider.h"
-#include "services/print/printservice.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -277,10 +276,10 @@ QCoro::Task<> ViewOrderPageState::placeCashOrder(Navigator &nav)
         co_return;
     }
     // The POS server may hold the order all the same: the guest takes the printed order to the
-    // counter rather than stay on a review that looks as if nothing happened.
-    const orderApiV2::Order &order = TakingOrderProvider::instance().order();
-    PrintService::printOrder(order);
-    co_await KitDialogs::payAtCounter(nav, order.sequenceNumber ? QString::number(*order.sequenceNumber) : QString());
+    // counter rather than stay on a review that looks as if nothing happened; the order is
+    // unlocked for the counter and the kiosk starts again in English.
+    const orderApiV2::Order order = TakingOrderProvider::instance().order();
+    co_await PaymentEnd::sendToCounter(nav, order, PaymentEnd::sequenceNumber(order));
 }
 
 // The stepper shows each tap at once and keeps one request per line under way; the line ends at the

@@ -132,6 +132,11 @@ void AppShell::onIdleTimeout()
     emit idleStateChanged();
     if (m_idleActions.isQuiet(currentRoute()))
         return;
+    // An order handed over to the counter leaves the guest nothing to go on with: no question.
+    if (m_idleActions.handingOver()) {
+        handleInactivity();
+        return;
+    }
     showIdle();
 }
 

@@ -2,6 +2,8 @@
 
 #include "route/screentable.h"
 
+#include <utility>
+
 void IdleActions::setAction(const QString &route, Action action)
 {
     m_actions.insert(route, std::move(action));
@@ -23,6 +25,8 @@ void IdleActions::installOrderActions(std::function<void()> startVoid, std::func
 
 bool IdleActions::isQuiet(const QString &route) const
 {
+    if (m_handOver)
+        return false;
     const Screens::Idle idle = Screens::idleOf(route);
     return idle == Screens::Idle::Quiet || (idle == Screens::Idle::QuietWhileHeld && m_held.contains(route));
 }
@@ -36,8 +40,18 @@ void IdleActions::setHeldQuiet(const QString &route, bool held)
         m_held.append(route);
 }
 
-QCoro::Task<> IdleActions::run(const QString &route) const
+void IdleActions::setHandOver(Action action)
 {
+    m_handOver = std::move(action);
+}
+
+QCoro::Task<> IdleActions::run(const QString &route)
+{
+    if (m_handOver) {
+        const Action handOver = std::exchange(m_handOver, nullptr);
+        co_await handOver();
+        co_return;
+    }
     const auto it = m_actions.constFind(route);
     if (it == m_actions.constEnd())
         co_return;

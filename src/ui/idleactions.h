@@ -33,10 +33,18 @@ public:
     bool isQuiet(const QString &route) const;
     void setHeldQuiet(const QString &route, bool held);
 
-    // Runs the route's action, when it has one.
-    QCoro::Task<> run(const QString &route) const;
+    // While an order is handed over to the counter (printed, the guest told where to pay), the
+    // time-out runs this in place of the route's action, so the order is never voided, and no route
+    // is quiet, so the kiosk never stays on the counter's dialog. The run or clearHandOver ends it.
+    void setHandOver(Action action);
+    void clearHandOver() { m_handOver = nullptr; }
+    bool handingOver() const { return bool(m_handOver); }
+
+    // Runs the hand-over when there is one, else the route's action when it has one.
+    QCoro::Task<> run(const QString &route);
 
 private:
     QHash<QString, Action> m_actions;
     QStringList m_held;
+    Action m_handOver;
 };

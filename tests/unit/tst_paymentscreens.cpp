@@ -254,14 +254,17 @@ private slots:
         QTest::addColumn<QByteArray>("status"); // of the order
         QTest::addColumn<int>("holdStatus");
         QTest::addColumn<int>("holds");
-        QTest::newRow("refused hold") << QByteArray("open") << 500 << 1;
-        QTest::newRow("already paid: no request") << QByteArray("paid") << 200 << 0;
+        QTest::addColumn<bool>("guestTapsOk"); // or nobody answers the dialog
+        QTest::newRow("refused hold") << QByteArray("open") << 500 << 1 << true;
+        QTest::newRow("already paid: no request") << QByteArray("paid") << 200 << 0 << true;
+        QTest::newRow("refused hold, nobody answers") << QByteArray("open") << 500 << 1 << false;
     }
     void cashPaymentFallsBackToTheCounter()
     {
         QFETCH(QByteArray, status);
         QFETCH(int, holdStatus);
         QFETCH(int, holds);
+        QFETCH(bool, guestTapsOk);
         rec::Json json = order("open");
         json["orderStatus"] = status.toStdString();
         holdOrder(json);
@@ -278,9 +281,16 @@ private slots:
         QTRY_COMPARE(prints(), 1);
         QCOMPARE(pos.count("/api/Order/unlock"), 0);
 
-        closeKeyed(QStringLiteral("ok"));
+        if (guestTapsOk) {
+            closeKeyed(QStringLiteral("ok"));
+        } else {
+            // The idle time-out hands the printed order over without asking; it never voids it.
+            clock->advance(AppShell::kIdleTimeout);
+            QVERIFY(!shell->askingIfIdle());
+        }
         verifyBackAtStartInEnglish();
         QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QCOMPARE(pos.count("/api/Order/void"), 0);
     }
 
     // ---- tip ---------------------------------------------------------------------------------
@@ -447,8 +457,16 @@ private slots:
         QCOMPARE(nav().depth(), 3);
     }
 
+    void cardThirdFailureSendsTheGuestToTheCounter_data()
+    {
+        QTest::addColumn<bool>("guestTapsOk");
+        QTest::newRow("ok") << true;
+        QTest::newRow("nobody answers") << false;
+    }
+
     void cardThirdFailureSendsTheGuestToTheCounter()
     {
+        QFETCH(bool, guestTapsOk);
         holdOrder(order("open"));
         GlobalHelper::setTip(2.0);
         SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
@@ -476,13 +494,16 @@ private slots:
         QTRY_COMPARE(prints(), 1);
         QCOMPARE(pos.payments->requests().count() - prints(), 3); // three sales
         QVERIFY(pos.waitForLogs(1).contains("info: Credit card payment failed change to cash payment automatically"));
-        // An order sent to the counter is not voided by an idle time-out while the guest reads where to pay.
-        shell->initializeTimer();
-        clock->advance(AppShell::kIdleTimeout + AppShell::kAnswerTimeout);
-        QVERIFY(!shell->askingIfIdle());
-        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
-
-        closeKeyed(QStringLiteral("ok"));
+        if (guestTapsOk) {
+            closeKeyed(QStringLiteral("ok"));
+        } else {
+            // An order sent to the counter is never voided by an idle time-out, and the kiosk does
+            // not stay on the dialog: the time-out hands the order over without asking.
+            clock->advance(AppShell::kIdleTimeout - std::chrono::milliseconds(1));
+            QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
+            clock->advance(std::chrono::milliseconds(1));
+            QVERIFY(!shell->askingIfIdle());
+        }
         verifyBackAtStartInEnglish();
         QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
         QCOMPARE(pos.count("/api/Order/void"), 0);

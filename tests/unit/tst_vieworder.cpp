@@ -14,6 +14,7 @@
 #include "services/store/settingsprovider.h"
 #include "tst_takingorder_support.h"
 #include "ui/appshell.h"
+#include "ui/translator.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -652,6 +653,7 @@ private slots:
     void failedCashOrderSendsTheGuestToTheCounter()
     {
         SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, false);
+        Translator::instance().setLocale(QStringLiteral("zh_CH"));
         auto review = openReview(order("open"));
         pos.orders->on("GET", "/api/Order/hold", Reply::text("order is being paid", 409));
 
@@ -666,10 +668,12 @@ private slots:
         QTRY_COMPARE(pos.payments->requests().size(), 1);
         QCOMPARE(pos.payments->requests().first().target, QByteArray("/api/printv2/order/image?printer=P1"));
 
+        // "ok": the order unlocked for the counter, the kiosk back at the start in English.
         nav().remove(dialog->id, QStringLiteral("ok"));
         QTRY_COMPARE(shell->currentRoute(), QStringLiteral("/"));
         QCOMPARE(nav().depth(), 1);
-        QCOMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/hold"});
+        QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
+        QTRY_COMPARE(pos.flow(), (QList<QByteArray>{"GET /api/Order/hold", "GET /api/Order/unlock"}));
     }
 
     // ---- edit -------------------------------------------------------------------------------------
