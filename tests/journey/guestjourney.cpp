@@ -300,11 +300,16 @@ bool GuestJourney::openReview()
         return fail(QStringLiteral("no review button on the menu"));
     if (!waitForRoute(QStringLiteral("/viewOrder")))
         return false;
+    ViewOrderPageState *review = nullptr;
     if (!m_ui->waitFor([&] {
-            auto *review = stateOf<ViewOrderPageState>(QStringLiteral("reviewTitle"));
+            review = stateOf<ViewOrderPageState>(QStringLiteral("reviewTitle"));
             return review && review->lines()->count() > 0;
         }))
         return fail(QStringLiteral("the review shows no lines"));
+    // The review asks whether the store takes promotion codes (the simulator's does); its answer
+    // is in before the next step, so that step's requests are its own.
+    if (!m_ui->waitFor([&] { return review->promotion()->available(); }))
+        return fail(QStringLiteral("the review's promotion entry did not show"));
     return true;
 }
 

@@ -110,7 +110,7 @@ public:
 
     // ---- the order review and paying -----------------------------------------------------------
 
-    // From the menu's footer to the review, its lines shown.
+    // From the menu's footer to the review, its lines and promotion entry shown.
     bool openReview();
     // The review's check-out button; waits for the screen it leads to.
     bool checkOut(const QString &expectedRoute);
