@@ -2,8 +2,8 @@ import QtQuick
 import Kiosk
 import "../widgets"
 
-// The review's remove question: the shared yes-or-no dialog, which a tap outside its panel closes
-// as "no".
+// The review's remove question: the shared yes-or-no dialog with outlined buttons, which a tap
+// outside its panel closes as "no".
 Item {
     id: dialog
     property int routeId
@@ -24,5 +24,6 @@ Item {
         anchors.fill: parent
         routeId: dialog.routeId
         question: dialog.question
+        outlined: true
     }
 }

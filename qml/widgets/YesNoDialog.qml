@@ -3,10 +3,13 @@ import Kiosk
 
 // The guest screens' yes-or-no question: a 716 x 396 panel with the question centred and the
 // buttons "no" and "yes". Opened keyed (KitDialogs::askYesNo); closes with false or true.
+// `outlined` gives both buttons a white face: "no" with a grey border, "yes" with a primary-colour
+// border and caption.
 Item {
     id: dialog
     property int routeId
     property string question
+    property bool outlined: false
 
     Rectangle {
         objectName: "yesNoPanel"
@@ -44,7 +47,10 @@ Item {
                 width: 284
                 height: 80
                 radius: 8
-                color: Theme.grey
+                color: dialog.outlined ? Theme.white : Theme.grey
+                textColor: dialog.outlined ? Theme.textSelection : Theme.white
+                borderColor: dialog.outlined ? Theme.grey : "transparent"
+                borderWidth: dialog.outlined ? Theme.borderThin : 0
                 text: qsTr("no")
                 onTap: DialogNavigatorKey.close(false)
             }
@@ -53,6 +59,10 @@ Item {
                 width: 284
                 height: 80
                 radius: 8
+                color: dialog.outlined ? Theme.white : Theme.primary
+                textColor: dialog.outlined ? Theme.primary : Theme.white
+                borderColor: dialog.outlined ? Theme.primary : "transparent"
+                borderWidth: dialog.outlined ? Theme.border : 0
                 text: qsTr("yes")
                 onTap: DialogNavigatorKey.close(true)
             }

@@ -4,6 +4,8 @@
 
 #include "orderservice.h"
 #include "pages/menupagestate.h"
+#include "pages/tipinputpagestate.h"
+#include "pages/vieworderpagestate.h"
 #include "route/navigator.h"
 #include "route/routefactory.h"
 #include "services/cart/cartprovider.h"
@@ -18,6 +20,7 @@
 #include "ui/translator.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 namespace {
 
@@ -282,4 +285,109 @@ bool GuestJourney::cancelOrder()
     if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("tapToOrder")); }))
         return fail(QStringLiteral("the attract screen did not show after the cancel"));
     return true;
+}
+
+// ---- the order review and paying ----------------------------------------------------------------
+
+bool GuestJourney::openReview()
+{
+    if (!m_ui->tap(QStringLiteral("viewOrderButton")))
+        return fail(QStringLiteral("no review button on the menu"));
+    if (!waitForRoute(QStringLiteral("/viewOrder")))
+        return false;
+    if (!m_ui->waitFor([&] {
+            auto *review = stateOf<ViewOrderPageState>(QStringLiteral("reviewTitle"));
+            return review && review->lines()->count() > 0;
+        }))
+        return fail(QStringLiteral("the review shows no lines"));
+    return true;
+}
+
+bool GuestJourney::checkOut(const QString &expectedRoute)
+{
+    if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("checkOut")); }) || !m_ui->tap(QStringLiteral("checkOut")))
+        return fail(QStringLiteral("no check-out button"));
+    return waitForRoute(expectedRoute);
+}
+
+bool GuestJourney::choosePayment(const QString &tile, const QString &expectedRoute)
+{
+    if (!m_ui->waitFor([&] { return m_ui->isShown(tile); }) || !m_ui->tap(tile))
+        return fail(QStringLiteral("no payment tile ") + tile);
+    return waitForRoute(expectedRoute);
+}
+
+bool GuestJourney::chooseTip(int preset)
+{
+    const QString button = preset == TipInputPageState::kNoTip ? QStringLiteral("noTipButton")
+                                                               : QStringLiteral("preset_%1").arg(preset);
+    if (!m_ui->waitFor([&] { return m_ui->isShown(button); }) || !m_ui->tap(button))
+        return fail(QStringLiteral("no tip button ") + button);
+    return true;
+}
+
+bool GuestJourney::typeTip(qint64 cents)
+{
+    for (const QChar digit : QString::number(cents)) {
+        if (!m_ui->tap(QStringLiteral("numberKey_") + digit))
+            return fail(QStringLiteral("no key %1 on the tip's key pad").arg(digit));
+    }
+    // The screen reads its field a moment after the last key.
+    m_clock->advance(TipInputPageState::kListenerDelay);
+    m_ui->settle();
+    return true;
+}
+
+bool GuestJourney::confirmTip(const QString &expectedRoute)
+{
+    if (!m_ui->tap(QStringLiteral("confirmButton")))
+        return fail(QStringLiteral("no confirm button on the tip screen"));
+    return waitForRoute(expectedRoute);
+}
+
+bool GuestJourney::signAndPay()
+{
+    QQuickItem *pad = nullptr;
+    if (!m_ui->waitFor([&] { return (pad = m_ui->find(QStringLiteral("signaturePad"))) && pad->isVisible(); }))
+        return fail(QStringLiteral("no signature pad"));
+    QWindow *window = &m_ui->view();
+    QTest::mousePress(window, Qt::LeftButton, {}, pad->mapToScene({100, 100}).toPoint());
+    QTest::mouseMove(window, pad->mapToScene({200, 150}).toPoint());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, pad->mapToScene({300, 120}).toPoint());
+    if (!m_ui->tap(QStringLiteral("confirmPayButton")))
+        return fail(QStringLiteral("no pay button under the signature"));
+    return true;
+}
+
+void GuestJourney::scan(const QString &code)
+{
+    for (const QChar c : code)
+        QTest::keyClick(&m_ui->view(), c.toLatin1());
+    QTest::keyClick(&m_ui->view(), Qt::Key_Return);
+    m_ui->settle();
+}
+
+bool GuestJourney::endOnAttract(const QString &button)
+{
+    if (!m_ui->waitFor([&] { return m_ui->isShown(button); }) || !m_ui->tap(button))
+        return fail(QStringLiteral("no button ") + button);
+    if (!waitForRoute(QStringLiteral("/")))
+        return false;
+    if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("tapToOrder")); }))
+        return fail(QStringLiteral("the attract screen did not show"));
+    if (Translator::instance().localeCode() != QLatin1String("en_US"))
+        return fail(QStringLiteral("the attract screen is in ") + Translator::instance().localeCode());
+    return true;
+}
+
+QStringList GuestJourney::allCallsSince(qsizetype from) const
+{
+    QStringList list;
+    const auto &log = m_pos->requests();
+    for (qsizetype i = from; i < log.size(); ++i) {
+        if (log[i].target->startsWith(QLatin1String("/api/Log/")))
+            continue;
+        list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
+    }
+    return list;
 }

@@ -21,6 +21,7 @@
 #include "records/localApi.h"
 #include "records/orderApiV2.h"
 
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 
@@ -106,6 +107,42 @@ public:
     QStringList footerTexts();
     // Cancel, "yes", and back on the attract screen.
     bool cancelOrder();
+
+    // ---- the order review and paying -----------------------------------------------------------
+
+    // From the menu's footer to the review, its lines shown.
+    bool openReview();
+    // The review's check-out button; waits for the screen it leads to.
+    bool checkOut(const QString &expectedRoute);
+    // On the payment method screen: taps the tile ("cardTile", "cashTile", "walletTile1") and waits
+    // for the screen it leads to.
+    bool choosePayment(const QString &tile, const QString &expectedRoute);
+    // On the tip screen: the preset of that index (TipInputPageState::kNoTip: "no tip").
+    bool chooseTip(int preset);
+    // On the tip screen: an amount of its own, typed in cents on the key pad.
+    bool typeTip(qint64 cents);
+    // On the tip screen: confirm; waits for the screen it leads to.
+    bool confirmTip(const QString &expectedRoute);
+    // On the signature screen: a stroke across the pad, then the pay button.
+    bool signAndPay();
+    // The wallet's barcode scanner: the code typed as keys, then Return, into the field that holds
+    // the focus.
+    void scan(const QString &code);
+    // Taps the named button of the dialog on top and waits for the attract screen, in English.
+    bool endOnAttract(const QString &button);
+
+    // Every request since the mark on any of the simulator's services (order, payment, vendor), log
+    // lines left out, as "METHOD /path".
+    QStringList allCallsSince(qsizetype mark) const;
+    // The state object of the page that shows the named item.
+    template<typename State>
+    State *stateOf(const QString &itemOnPage)
+    {
+        for (QQuickItem *item = m_ui->find(itemOnPage); item; item = item->parentItem())
+            if (auto *state = item->template findChild<State *>(QString(), Qt::FindDirectChildrenOnly))
+                return state;
+        return nullptr;
+    }
 
 private:
     bool fail(const QString &why);

@@ -6,10 +6,6 @@
 
 #include "orderservice.h"
 #include "pages/menupagestate.h"
-#include "pages/tipinputpagestate.h"
-#include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
-#include "services/store/settingsprovider.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "ui/translator.h"
@@ -99,8 +95,8 @@ private slots:
             QVERIFY(withChoices);
             QVERIFY2(journey.tapTile(*withChoices), journey.failure());
             QVERIFY2(journey.waitForRoute(RouteNames::option), journey.failure());
-            // The option screen's steps go here and end back on the menu; until then the journey
-            // takes the screen away.
+            // The option screen has its own journey (tst_optionjourney); this one goes back to the
+            // menu.
             journey.nav().pop();
             QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown("cancelButton"); }));
         }
@@ -119,65 +115,6 @@ private slots:
         QVERIFY(!journey.pos().orders().lockOf(orderId));
         QVERIFY(journey.ui().waitFor([&] { return journey.logsSince(mark).contains("info: delete order"); }));
         QCOMPARE(journey.ui().warnings(), QStringList());
-    }
-
-    // From the order to its end at the kiosk, with the check-out's push (the order review is not
-    // built yet): cash at the counter, or a card with the 15 % preset tip and a drawn signature.
-    void payAndEnd_data()
-    {
-        QTest::addColumn<bool>("card");
-        QTest::newRow("cash") << false;
-        QTest::newRow("card with a tip and a signature") << true;
-    }
-
-    void payAndEnd()
-    {
-        QFETCH(bool, card);
-        GuestJourney journey;
-        QVERIFY2(journey.start(), journey.failure());
-        QVERIFY2(journey.startOrder("to go", Language::Chinese), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return journey.serverOrder() != nullptr; }));
-        const auto plain = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-        QVERIFY(plain);
-        QVERIFY2(journey.tapTile(*plain), journey.failure());
-        const QString orderId = *journey.serverOrder()->id;
-        if (SettingsProvider::instance().selfOrderSetting)
-            SettingsProvider::instance().selfOrderSetting->displayCustomerName = false;
-
-        if (!card) {
-            SettingsProvider::instance().selfOrderSetting->acceptCashPmt = true;
-            journey.nav().pushNamed(RouteNames::paymentMethod);
-            QVERIFY2(journey.waitForRoute(RouteNames::paymentMethod), journey.failure());
-            QVERIFY(journey.ui().tap("cashTile"));
-            QVERIFY2(journey.waitForRoute(RouteNames::cashPaymentComplete), journey.failure());
-            QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, QStringLiteral("hold"));
-        } else {
-            SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
-            SpUtil::putString(SettingsKeys::terminalIp, journey.pos().config().posAddress.toString());
-            journey.nav().pushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
-            QVERIFY2(journey.waitForRoute(RouteNames::tipInput), journey.failure());
-            QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown("confirmButton"); }));
-            journey.ui().tap("preset_1");
-            QVERIFY(journey.ui().tap("confirmButton"));
-            QVERIFY2(journey.waitForRoute(RouteNames::ccSignature), journey.failure());
-            QQuickItem *pad = nullptr;
-            QVERIFY(journey.ui().waitFor([&] { return (pad = journey.ui().find("signaturePad")) != nullptr; }));
-            QWindow *window = &journey.ui().view();
-            QTest::mousePress(window, Qt::LeftButton, {}, pad->mapToScene({100, 100}).toPoint());
-            QTest::mouseMove(window, pad->mapToScene({200, 150}).toPoint());
-            QTest::mouseRelease(window, Qt::LeftButton, {}, pad->mapToScene({300, 120}).toPoint());
-            QVERIFY(journey.ui().tap("confirmPayButton"));
-            QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == QLatin1String("paid"); }));
-            // The receipt choice is not built yet: its route lands on the attract screen.
-            QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
-            QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
-            return;
-        }
-        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
-        QVERIFY(journey.ui().tap("doneButton"));
-        QVERIFY2(journey.waitForRoute(RouteNames::root), journey.failure());
-        QCOMPARE(journey.nav().depth(), 1);
-        QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
     }
 };
 

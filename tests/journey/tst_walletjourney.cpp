@@ -1,7 +1,9 @@
-// The guest's wallet payment through the real application against the POS simulator: an order with
-// one item, the tip screen, the wallet's scanner with a code paid at once (or refused first and
-// tried again), the receipt choice and an e-mail receipt, and "done" back on the attract screen,
-// with what the POS server and its vendor services received and the order paid and unlocked.
+// The guest's wallet payment through the real application against the POS simulator: an order
+// reviewed and checked out to the payment method screen, the wallet's tile, the tip screen, the
+// wallet's scanner with a code paid at once (or refused first and tried again), the receipt choice
+// with an e-mail or a text receipt, and "done" back on the attract screen; or the scanner left alone
+// until the order is given up. What the POS server and its vendor services received and the order's
+// final state (paid, or void, and never left locked) are checked.
 
 #include "guestjourney.h"
 
@@ -11,99 +13,80 @@
 #include "pages/menupagestate.h"
 #include "pages/qrcodepaystate.h"
 #include "pages/textoremailstate.h"
-#include "pages/tipinputpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "ui/translator.h"
 
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// The state object of the page that shows the named item.
-template<typename State>
-State *stateOf(GuestJourney &journey, const QString &itemOnPage)
-{
-    for (QQuickItem *item = journey.ui().find(itemOnPage); item; item = item->parentItem())
-        if (auto *state = item->findChild<State *>(QString(), Qt::FindDirectChildrenOnly))
-            return state;
-    return nullptr;
-}
-
-// Every request since the mark on any of the simulator's services, log lines left out, as
-// "METHOD /path".
-QStringList allCallsSince(GuestJourney &journey, qsizetype from)
-{
-    QStringList list;
-    const auto &log = journey.pos().requests();
-    for (qsizetype i = from; i < log.size(); ++i) {
-        if (log[i].target->startsWith(QLatin1String("/api/Log/")))
-            continue;
-        list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
-    }
-    return list;
-}
-
-// The scanner types the code as keys, then Return, into the field that holds the focus.
-void scan(GuestJourney &journey, const QString &code)
-{
-    for (const QChar c : code)
-        QTest::keyClick(&journey.ui().view(), c.toLatin1());
-    QTest::keyClick(&journey.ui().view(), Qt::Key_Return);
-    journey.ui().settle();
-}
-
-} // namespace
 
 class TestWalletJourney : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void walletPaymentAndEmailReceipt_data()
+    // An order with one item, reviewed and checked out; the wallet's tile, a preset tip, and the
+    // scanner waiting for a code. Every receipt kind offered, no customer name asked.
+    static QrcodePayState *toScanner(GuestJourney &journey)
     {
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("paid at once") << QStringList{u"NOW-1"_s};
-        QTest::newRow("refused, tried again, paid") << QStringList{u"BAD-1"_s, u"NOW-2"_s};
+        if (!journey.start(175))
+            return nullptr;
+        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
+        if (!journey.startOrder(u"to go"_s, GuestJourney::Language::Chinese))
+            return nullptr;
+        auto &setting = SettingsProvider::instance().selfOrderSetting;
+        if (!setting || !journey.ui().waitFor([&] { return journey.serverOrder() != nullptr; }))
+            return nullptr;
+        setting->acceptCashPmt = true;
+        setting->acceptCitconPmt = true;
+        setting->displayCustomerName = false;
+        setting->receiptOptions = {};
+        for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
+            setting->receiptOptions.push_back(entry);
+        const auto plain = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
+        if (!plain || !journey.tapTile(*plain) || !journey.openReview()
+            || !journey.checkOut(RouteNames::paymentMethod)
+            || !journey.choosePayment(u"walletTile1"_s, RouteNames::tipInput) || !journey.chooseTip(1)
+            || !journey.confirmTip(RouteNames::qrcodePay))
+            return nullptr;
+        QrcodePayState *qr = nullptr;
+        if (!journey.ui().waitFor([&] { return (qr = journey.stateOf<QrcodePayState>(u"scanner"_s)) != nullptr; })
+            || !journey.ui().waitFor([&] { return journey.ui().isShown(u"scanningView"_s); }))
+            return nullptr;
+        return qr;
     }
 
-    void walletPaymentAndEmailReceipt()
+private slots:
+    void walletPaymentAndReceipt_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sentTo"); // as shown: the phone number with its dashes
+        QTest::newRow("paid at once, an e-mail receipt")
+            << QStringList{u"NOW-1"_s} << u"email"_s << u"lin@example.com"_s << u"lin@example.com"_s;
+        QTest::newRow("refused, tried again, paid, a text receipt")
+            << QStringList{u"BAD-1"_s, u"NOW-2"_s} << u"text"_s << u"4155550123"_s << u"415-555-0123"_s;
+    }
+
+    void walletPaymentAndReceipt()
     {
         QFETCH(QStringList, codes);
+        QFETCH(QString, receipt);
+        QFETCH(QString, typed);
+        QFETCH(QString, sentTo);
         GuestJourney journey;
-        QVERIFY2(journey.start(175), journey.failure());
-        QVERIFY2(journey.startOrder(u"to go"_s, GuestJourney::Language::Chinese), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return journey.serverOrder() != nullptr; }));
-        const auto plain = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-        QVERIFY(plain);
-        QVERIFY2(journey.tapTile(*plain), journey.failure());
+        QrcodePayState *qr = toScanner(journey);
+        QVERIFY2(qr, journey.failure());
         const QString orderId = *journey.serverOrder()->id;
-        QVERIFY(SettingsProvider::instance().selfOrderSetting);
-        SettingsProvider::instance().selfOrderSetting->displayCustomerName = false;
-        SettingsProvider::instance().selfOrderSetting->receiptOptions = {};
-        for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
-            SettingsProvider::instance().selfOrderSetting->receiptOptions.push_back(entry);
-
-        // The tip screen for the wallet: a preset tip, then the wallet's scanner.
-        journey.nav().pushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kQrcode));
-        QVERIFY2(journey.waitForRoute(RouteNames::tipInput), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"confirmButton"_s); }));
-        QVERIFY(journey.ui().tap(u"preset_1"_s));
-        QVERIFY(journey.ui().tap(u"confirmButton"_s));
-        QVERIFY2(journey.waitForRoute(RouteNames::qrcodePay), journey.failure());
-        QrcodePayState *qr = nullptr;
-        QVERIFY(journey.ui().waitFor([&] { return (qr = stateOf<QrcodePayState>(journey, u"scanner"_s)) != nullptr; }));
-        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"scanningView"_s); }));
 
         // A refused code leaves the order open; "try again" goes back to the scanner.
         qsizetype mark = journey.mark();
         for (const QString &code : codes.mid(0, codes.size() - 1)) {
-            scan(journey, code);
+            journey.scan(code);
             QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::InvalidBarcode); }));
             QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tryAgain"_s); }));
             QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
@@ -115,7 +98,7 @@ private slots:
 
         // The good code pays at once; the success notice stands for its delay on the kiosk's clock,
         // then the receipt choice.
-        scan(journey, codes.last());
+        journey.scan(codes.last());
         QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }));
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"paid"_s; }));
         QCOMPARE(journey.route(), QString(RouteNames::qrcodePay));
@@ -127,33 +110,79 @@ private slots:
         for (qsizetype i = 0; i < codes.size(); ++i)
             expected << u"POST /payment/citcon/pay"_s;
         expected << u"GET /api/Order/lock/"_s + orderId << u"POST /api/Details/send/all"_s << u"GET /api/Order/unlock"_s;
-        QCOMPARE(allCallsSince(journey, mark), expected);
+        QCOMPARE(journey.allCallsSince(mark), expected);
 
-        // The e-mail receipt: the address on the keyboard, then the message call.
+        // The receipt: the phone number on the number pad, or the address on the keyboard; then the
+        // message call.
         mark = journey.mark();
-        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"emailOption"_s); }));
-        QVERIFY(journey.ui().tap(u"emailOption"_s));
+        const QString option = receipt == u"email"_s ? u"emailOption"_s : u"textOption"_s;
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(option); }));
+        QVERIFY(journey.ui().tap(option));
         QVERIFY2(journey.waitForRoute(RouteNames::textOrEmail), journey.failure());
         TextOrEmailState *entry = nullptr;
-        QVERIFY(journey.ui().waitFor([&] { return (entry = stateOf<TextOrEmailState>(journey, u"entryField"_s)) != nullptr; }));
-        QVERIFY(journey.ui().isShown(u"keyboard"_s));
-        for (const QChar c : u"lin@example.com"_s)
-            entry->keyPress(QString(c), QString(c), false, -1);
+        QVERIFY(journey.ui().waitFor([&] { return (entry = journey.stateOf<TextOrEmailState>(u"entryField"_s)) != nullptr; }));
+        if (receipt == u"email"_s) {
+            QVERIFY(journey.ui().isShown(u"keyboard"_s));
+            QVERIFY(!journey.ui().isShown(u"numberPad"_s));
+            for (const QChar c : typed)
+                entry->keyPress(QString(c), QString(c), false, -1);
+        } else {
+            QVERIFY(journey.ui().isShown(u"numberPad"_s));
+            QVERIFY(!journey.ui().isShown(u"keyboard"_s));
+            for (const QChar digit : typed)
+                QVERIFY(journey.ui().tap(u"numberKey_"_s + digit));
+            QCOMPARE(entry->phoneText(), u"415-555-0123"_s);
+        }
         QVERIFY(journey.ui().tap(u"confirmButton"_s));
         QVERIFY2(journey.waitForRoute(RouteNames::ccPaymentComplete), journey.failure());
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().vendor().messages().size() == 1; }));
-        QCOMPARE(journey.pos().vendor().messages().front().to, std::optional(u"lin@example.com"_s));
-        QCOMPARE(journey.pos().vendor().messages().front().type, std::optional(u"email"_s));
-        QCOMPARE(allCallsSince(journey, mark), QStringList{u"POST /messages/"_s});
+        QCOMPARE(journey.pos().vendor().messages().front().to, std::optional(sentTo));
+        QCOMPARE(journey.pos().vendor().messages().front().type, std::optional(receipt));
+        QCOMPARE(journey.allCallsSince(mark), QStringList{u"POST /messages/"_s});
 
         // "done": back on the attract screen in English, the order paid and free.
-        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"doneButton"_s); }));
-        QVERIFY(journey.ui().tap(u"doneButton"_s));
-        QVERIFY2(journey.waitForRoute(RouteNames::root), journey.failure());
+        QVERIFY2(journey.endOnAttract(u"doneButton"_s), journey.failure());
         QCOMPARE(journey.nav().depth(), 1);
-        QCOMPARE(Translator::instance().localeCode(), u"en_US"_s);
         QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
         QVERIFY(!journey.pos().orders().lockOf(orderId));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // A refused code whose dialog nobody answers: the screen's own idle notice after its time, the
+    // countdown, then the order is given up ("Customer left"), unlocked, and the kiosk is back on
+    // the attract screen in English.
+    void walletLeftToTimeOut()
+    {
+        GuestJourney journey;
+        QrcodePayState *qr = toScanner(journey);
+        QVERIFY2(qr, journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        const qsizetype mark = journey.mark();
+        journey.scan(u"BAD-9"_s);
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tryAgain"_s); }));
+
+        journey.clock().advance(QrcodePayState::kIdleTime);
+        QVERIFY(journey.ui().waitFor([&] { return qr->showCountdown() && qr->secondsLeft() == QrcodePayState::kCountdownFrom; }));
+        QVERIFY(journey.ui().isShown(u"countdown"_s));
+        for (int tick = 0; tick <= QrcodePayState::kCountdownFrom; ++tick) {
+            QCOMPARE(journey.route(), QString(RouteNames::qrcodePay));
+            journey.clock().advance(QrcodePayState::kTick);
+            journey.ui().settle();
+        }
+        QVERIFY2(journey.waitForRoute(RouteNames::root), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tapToOrder"_s); }));
+        QCOMPARE(Translator::instance().localeCode(), u"en_US"_s);
+        QCOMPARE(journey.nav().depth(), 1);
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"void"_s; }));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        const QStringList calls = journey.allCallsSince(mark);
+        QCOMPARE(calls.mid(0, 2), QStringList({u"POST /payment/citcon/pay"_s, u"POST /api/Order/void"_s}));
+        QVERIFY2(calls.contains(u"GET /api/Order/unlock"_s), qPrintable(calls.join(u", ")));
+        QVERIFY(journey.ui().waitFor([&] {
+            const QStringList logs = journey.logsSince(mark);
+            return logs.contains(u"info: inactivity at: qrcode payment screen"_s) && logs.contains(u"info: delete inactivity order"_s);
+        }));
+        QCOMPARE(journey.pos().vendor().messages().size(), 0);
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 };

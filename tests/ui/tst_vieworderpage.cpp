@@ -12,6 +12,7 @@
 #include "ui/translator.h"
 #include "unit/tst_takingorder_support.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QQuickItem>
 #include <QTest>
@@ -133,6 +134,12 @@ private slots:
 
         QVERIFY(tapInLine("L1", "lineRemove"));
         QVERIFY(ui->isShown("yesNoPanel"));
+        // The review asks with outlined buttons: white faces, "yes" framed and captioned in the
+        // primary colour.
+        for (const char *button : {"yesNoNo", "yesNoYes"})
+            QCOMPARE(ui->find(button)->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(ui->find("yesNoYes")->property("borderWidth").toInt(), 2);
+        QCOMPARE(ui->find("yesNoYes")->property("textColor").value<QColor>(), QColor("#6CBEBF"));
         if (tap == "outside")
             QTest::mouseClick(&ui->view(), Qt::LeftButton, {}, QPoint(540, 200));
         else if (tap == "yesNoQuestion")

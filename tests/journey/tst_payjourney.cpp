@@ -1,0 +1,279 @@
+// The guest's payment through the real application against the POS simulator: an order reviewed and
+// checked out, then each way an order ends at the kiosk — cash at the counter, a card approved with a
+// 15 % tip and a signature (with a printed receipt), a card declined three times, and a card charged
+// whose payment the POS server did not record — each back on the attract screen in English, with
+// what the POS server received and the order's final state (paid or held, never left locked).
+
+#include "guestjourney.h"
+
+#include "faults.h"
+#include "orderservice.h"
+#include "paymentservice.h"
+
+#include "pages/ccprocessingpagestate.h"
+#include "pages/menupagestate.h"
+#include "pages/tipinputpagestate.h"
+#include "route/navigator.h"
+#include "route/routenames.h"
+#include "services/order/takingorderprovider.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
+#include "services/store/storedata.h"
+#include "ui/translator.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The simulator's card terminal answers by the amount's cents: .51 to .54 are refusals.
+int centsOf(double amount)
+{
+    return int(std::llround(amount * 100) % 100);
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestPayJourney : public QObject
+{
+    Q_OBJECT
+
+    // Cards on (the simulator's terminal), cash as given, no customer name asked; different items
+    // from the menu, then the review.
+    static bool toReview(GuestJourney &journey, bool acceptCash)
+    {
+        if (!journey.start(160))
+            return false;
+        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
+        SpUtil::putString(SettingsKeys::ccTerminalType, u"pax"_s);
+        SpUtil::putString(SettingsKeys::terminalIp, journey.pos().config().posAddress.toString());
+        if (!journey.startOrder(u"to go"_s, GuestJourney::Language::Chinese))
+            return false;
+        auto &setting = SettingsProvider::instance().selfOrderSetting;
+        if (!setting)
+            return false;
+        setting->acceptCashPmt = acceptCash;
+        setting->displayCustomerName = false;
+        // Enough for the tip screen's presets in percent.
+        const double threshold = currentInitData()->tipsSetting->tipsThreshold.value_or(0);
+        QSet<qint64> taken;
+        while (journey.serverOrder()->seatList.empty() || journey.serverOrder()->subtotalAmount.value_or(0) < threshold) {
+            const auto tile = journey.findTile([&](const localApi::MapperMenuMenuItem &link) {
+                return !MenuPageState::opensOptions(link) && !taken.contains(link.menuItemID.value_or(0));
+            });
+            if (!tile || !journey.tapTile(*tile))
+                return false;
+            taken.insert(tile->menuItemId);
+        }
+        return journey.openReview();
+    }
+
+    static TipInputPageState *tipState(GuestJourney &journey)
+    {
+        TipInputPageState *tip = nullptr;
+        journey.ui().waitFor([&] { return (tip = journey.stateOf<TipInputPageState>(u"confirmButton"_s)) != nullptr; });
+        return tip;
+    }
+
+private slots:
+    // Card and cash offered: the payment method screen, cash, the order held for the counter.
+    void cashAtTheCounter()
+    {
+        GuestJourney journey;
+        QVERIFY2(toReview(journey, true), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
+        QVERIFY(journey.ui().isShown(u"cardTile"_s));
+        QVERIFY(journey.ui().isShown(u"walletTile1"_s));
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.choosePayment(u"cashTile"_s, RouteNames::cashPaymentComplete), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"hold"_s);
+        // Held, read back, printed and unlocked; the printing and the unlock run side by side.
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 4; }));
+        QCOMPARE(sorted(journey.allCallsSince(mark)),
+                 sorted({u"GET /api/Order/hold"_s, u"GET /api/Order/"_s + orderId, u"GET /api/Order/unlock"_s,
+                         u"POST /api/printv2/order/image"_s}));
+
+        QVERIFY2(journey.endOnAttract(u"doneButton"_s), journey.failure());
+        QCOMPARE(journey.nav().depth(), 1);
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"hold"_s);
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // Cards only: check-out goes straight to the tip; 15 %, the sale, the signature, a printed
+    // receipt and the completion.
+    void cardWithTipSignatureAndPrintedReceipt()
+    {
+        GuestJourney journey;
+        QVERIFY2(toReview(journey, false), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        QVERIFY2(journey.checkOut(RouteNames::tipInput), journey.failure());
+        TipInputPageState *tip = tipState(journey);
+        QVERIFY(tip);
+        QCOMPARE(tip->presets().value(1).toMap().value(u"percent"_s).toString(), u"15%"_s);
+        QVERIFY2(journey.chooseTip(1), journey.failure());
+        const double subtotal = *journey.serverOrder()->subtotalAmount;
+        const double tipAmount = tip->selectionTip();
+        QVERIFY(std::abs(tipAmount - subtotal * 0.15) < 0.006);
+        const double charged = tip->bannerTotal();
+        QVERIFY2(centsOf(charged) < 51 || centsOf(charged) > 54, "the order's amount is one the terminal refuses");
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
+        QVERIFY2(journey.waitForRoute(RouteNames::ccSignature), journey.failure());
+        QVERIFY2(journey.signAndPay(), journey.failure());
+        QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
+        const orderApiV2::Order *paid = journey.pos().orders().order(orderId);
+        QCOMPARE(paid->orderStatus, u"paid"_s);
+        QCOMPARE(paid->tipsAmount, std::optional(tipAmount));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        // One sale on the terminal for what the guest confirmed, recorded with its signature.
+        const auto &sales = journey.pos().payments().sales();
+        QCOMPARE(sales.size(), 1);
+        QCOMPARE(sales.front().amount + sales.front().tip, charged);
+        // The sale, its record, the kitchen, the unlock.
+        QCOMPARE(journey.allCallsSince(mark),
+                 QStringList({u"POST /api/pax/pay"_s, u"POST /v2/Payment/credit-card"_s, u"GET /api/Order/lock/"_s + orderId,
+                              u"POST /api/Details/send/all"_s, u"GET /api/Order/unlock"_s}));
+        // The record carries the drawn signature as a PNG.
+        const auto record = std::find_if(journey.pos().requests().begin(), journey.pos().requests().end(),
+                                         [&](const possim::LoggedRequest &r) {
+                                             return r.target->startsWith(u"/v2/Payment/credit-card"_s);
+                                         });
+        QVERIFY(record != journey.pos().requests().end());
+        const rec::Json body = rec::parse(record->body->toStdString());
+        const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(body.value("signature", std::string())));
+        QVERIFY(png.startsWith("\x89PNG"));
+        QCOMPARE(journey.pos().orders().order(orderId)->paymentList.size(), 1u);
+
+        // The printed receipt: printing starts, the completion shows at once.
+        const int printed = journey.pos().payments().receiptsRendered();
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"printOption"_s); }));
+        QVERIFY(journey.ui().tap(u"printOption"_s));
+        QVERIFY2(journey.waitForRoute(RouteNames::ccPaymentComplete), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == printed + 1; }));
+
+        QVERIFY2(journey.endOnAttract(u"doneButton"_s), journey.failure());
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
+        QVERIFY(!journey.pos().orders().lockOf(orderId));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The terminal declines: the failure, "try again" twice, and the third refusal prints the order
+    // and sends the guest to the counter with its number.
+    void cardDeclinedThreeTimes()
+    {
+        GuestJourney journey;
+        QVERIFY2(toReview(journey, true), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        // The terminal judges the sale's amount without the tip: the store's fixed card surcharge
+        // makes it end in .51.
+        auto &tips = *currentInitData()->tipsSetting;
+        tips.paymentAdjustmentType = 0;
+        tips.ccSurchargeFlag = 1;
+        tips.ccSurchargeValue = (51 - centsOf(*journey.serverOrder()->totalAmount) + 100) % 100 / 100.0 + 1;
+        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
+        QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
+        TipInputPageState *tip = tipState(journey);
+        QVERIFY(tip);
+        // A tip of the guest's own: $2.50 on the key pad.
+        QVERIFY2(journey.typeTip(250), journey.failure());
+        QCOMPARE(tip->selectionTip(), 2.5);
+        QCOMPARE(centsOf(tip->bannerTotal() - 2.5), 51);
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
+        for (int refusal = 1; refusal <= 2; ++refusal) {
+            QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"cardFailureOk"_s); }));
+            QCOMPARE(journey.ui().find(u"cardFailureMessage"_s)->property("text").toString(),
+                     Translator::instance().text(u"ccProcessing.somthingWrong"_s));
+            QVERIFY(journey.ui().tap(u"cardFailureOk"_s));
+            QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tryAgainButton"_s); }));
+            QCOMPARE(journey.pos().payments().sales().size(), refusal);
+            QVERIFY(journey.ui().tap(u"tryAgainButton"_s));
+        }
+        // The third refusal: printed, and the counter's dialog with the order's number.
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"payAtCounterOk"_s); }));
+        QCOMPARE(journey.pos().payments().sales().size(), 3);
+        QCOMPARE(journey.ui().find(u"payAtCounterNumber"_s)->property("text").toString(),
+                 u"# "_s + *journey.pos().orders().order(orderId)->orderNumber);
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
+        QVERIFY(journey.logsSince(mark).contains(u"info: "_s + QLatin1String(CcProcessingPageState::kSwitchToCashLog)));
+
+        QCOMPARE(journey.allCallsSince(mark), QStringList({u"POST /api/pax/pay"_s, u"POST /api/pax/pay"_s,
+                                                           u"POST /api/pax/pay"_s, u"POST /api/printv2/order/image"_s}));
+
+        // "ok": the order unlocked for the counter, the kiosk back on the attract screen.
+        const qsizetype ok = journey.mark();
+        QVERIFY2(journey.endOnAttract(u"payAtCounterOk"_s), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QCOMPARE(journey.callsSince(ok).value(0), u"GET /api/Order/unlock"_s);
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The terminal approves, the POS server fails to record the payment twice: the guest is told
+    // the card was charged and to show the printed order at the counter.
+    void cardChargedButNotRecorded()
+    {
+        GuestJourney journey;
+        QVERIFY2(toReview(journey, true), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
+        QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
+        TipInputPageState *tip = tipState(journey);
+        QVERIFY(tip);
+        QVERIFY2(journey.chooseTip(TipInputPageState::kNoTip), journey.failure());
+        QVERIFY2(centsOf(tip->bannerTotal()) < 51 || centsOf(tip->bannerTotal()) > 54,
+                 "the order's amount is one the terminal refuses");
+        journey.pos().faults().set(u"POST /v2/Payment/credit-card"_s, possim::Fault{possim::FaultKind::Status500, {}, 2});
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
+        QVERIFY2(journey.waitForRoute(RouteNames::ccSignature), journey.failure());
+        QVERIFY2(journey.signAndPay(), journey.failure());
+        // The kiosk asks once more after its delay, then gives up.
+        QVERIFY(journey.ui().waitFor([&] {
+            return journey.logsSince(mark).contains(u"error: create credit card payment -- simulated server error"_s);
+        }));
+        journey.clock().advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"cardChargedOk"_s); }));
+        QCOMPARE(journey.ui().find(u"cardChargedNumber"_s)->property("text").toString(),
+                 u"# "_s + *journey.pos().orders().order(orderId)->orderNumber);
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+
+        // The sale and its record tried twice; then the order is printed for the counter and
+        // unlocked, side by side.
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 5; }));
+        const QStringList calls = journey.allCallsSince(mark);
+        QCOMPARE(calls.mid(0, 3), QStringList({u"POST /api/pax/pay"_s, u"POST /v2/Payment/credit-card"_s,
+                                               u"POST /v2/Payment/credit-card"_s}));
+        QCOMPARE(sorted(calls.mid(3)), QStringList({u"GET /api/Order/unlock"_s, u"POST /api/printv2/order/image"_s}));
+
+        // "ok": the order unlocked, the kiosk back on the attract screen.
+        QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QVERIFY(journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s));
+        // The order is not paid on the POS server: the counter settles it with the receipt.
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestPayJourney)
+#include "tst_payjourney.moc"
