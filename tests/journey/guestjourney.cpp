@@ -160,7 +160,7 @@ const orderApiV2::Order *GuestJourney::serverOrder() const
 
 // ---- the attract and order-type screens ---------------------------------------------------------
 
-bool GuestJourney::startOrder(const QString &orderType, Language language)
+bool GuestJourney::chooseOrderType(const QString &orderType, Language language)
 {
     if (!m_ui->tap(language == Language::English ? QStringLiteral("languageEnglish") : QStringLiteral("languageChinese")))
         return fail(QStringLiteral("no language strip"));
@@ -171,7 +171,12 @@ bool GuestJourney::startOrder(const QString &orderType, Language language)
     const QString tile = orderType == QLatin1String("stay") ? QStringLiteral("stayTile") : QStringLiteral("toGoTile");
     if (!m_ui->waitFor([&] { return m_ui->isShown(tile); }) || !m_ui->tap(tile))
         return fail(QStringLiteral("no order-type tile ") + tile);
-    return waitForRoute(QStringLiteral("/menu")) && waitForMenu();
+    return true;
+}
+
+bool GuestJourney::startOrder(const QString &orderType, Language language)
+{
+    return chooseOrderType(orderType, language) && waitForRoute(QStringLiteral("/menu")) && waitForMenu();
 }
 
 // ---- the menu -----------------------------------------------------------------------------------
@@ -388,6 +393,135 @@ QStringList GuestJourney::allCallsSince(qsizetype from) const
         if (log[i].target->startsWith(QLatin1String("/api/Log/")))
             continue;
         list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
+    }
+    return list;
+}
+
+// ---- the loyalty screen -------------------------------------------------------------------------
+
+bool GuestJourney::turnRewardsOn()
+{
+    possim::SimulatorConfig config = m_pos->config();
+    config.rewards = true;
+    m_pos.reset();
+    m_pos = std::make_unique<possim::PosSimulator>(config);
+    if (const auto error = m_pos->start())
+        return fail(QStringLiteral("the simulator did not start again: ") + *error);
+    nav().pushNamedAndRemoveAll(QStringLiteral("/"));
+    const auto rewardsOn = [] {
+        const auto &setting = SettingsProvider::instance().selfOrderSetting;
+        return setting && setting->enableRewards.value_or(false);
+    };
+    if (!m_ui->waitFor(rewardsOn))
+        return fail(QStringLiteral("the kiosk did not load the store's rewards programme"));
+    if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("tapToOrder")); }))
+        return fail(QStringLiteral("the attract screen did not show again"));
+    return true;
+}
+
+bool GuestJourney::startOrderWithLoyalty(const QString &orderType, Language language)
+{
+    if (!chooseOrderType(orderType, language) || !waitForRoute(QStringLiteral("/joinLoyalty")))
+        return false;
+    if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("joinOrSignIn")); }))
+        return fail(QStringLiteral("the loyalty screen did not show"));
+    return true;
+}
+
+bool GuestJourney::switchLoyaltyMode()
+{
+    return m_ui->tap(QStringLiteral("memberSwitch")) || fail(QStringLiteral("no switch between joining and signing in"));
+}
+
+bool GuestJourney::typeInLoyaltyField(const QString &field, const QString &text)
+{
+    if (!m_ui->tap(field))
+        return fail(QStringLiteral("no field ") + field);
+    m_ui->settle();
+    if (m_ui->isShown(QStringLiteral("numberPad"))) {
+        for (const QChar c : text) {
+            if (!m_ui->tap(QStringLiteral("numberKey_") + c))
+                return fail(QStringLiteral("no key \"%1\" on the number pad").arg(c));
+        }
+        return true;
+    }
+    if (!m_ui->isShown(QStringLiteral("keyboard")))
+        return fail(QStringLiteral("no keyboard after the tap on ") + field);
+    return typeOnLetterKeys(text);
+}
+
+bool GuestJourney::typeOnLetterKeys(const QString &text)
+{
+    QQuickItem *keyboard = m_ui->find(QStringLiteral("keyboard"));
+    // The keys are the delegates of its rows: items of its item tree, not its QObject children.
+    QList<QQuickItem *> keys;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName().startsWith(QLatin1String("vkey_")))
+            keys.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(keyboard);
+    QString shift;
+    for (QQuickItem *key : keys) {
+        if (key->property("isAction").toBool() && key->property("action").toInt() == 2 /* Shift */) {
+            shift = key->objectName();
+            break;
+        }
+    }
+    // The key whose label the rest of the text begins with, the longest (".com" before ".").
+    const auto keyFor = [&](QStringView rest) {
+        QString name;
+        qsizetype length = 0;
+        for (QQuickItem *key : keys) {
+            const QString label = key->property("label").toString();
+            if (label.size() > length && rest.startsWith(label)) {
+                name = key->objectName();
+                length = label.size();
+            }
+        }
+        return std::pair{name, length};
+    };
+    for (qsizetype at = 0; at < text.size();) {
+        auto [name, length] = keyFor(QStringView(text).mid(at));
+        if (name.isEmpty()) {
+            if (shift.isEmpty() || !m_ui->tap(shift))
+                return fail(QStringLiteral("no Shift key"));
+            std::tie(name, length) = keyFor(QStringView(text).mid(at));
+        }
+        if (name.isEmpty() || !m_ui->tap(name))
+            return fail(QStringLiteral("no key for \"%1\"").arg(text.mid(at)));
+        at += length;
+    }
+    return true;
+}
+
+bool GuestJourney::confirmLoyalty()
+{
+    const qsizetype before = mark();
+    if (!m_ui->tap(QStringLiteral("joinOrSignIn")))
+        return fail(QStringLiteral("no join or sign-in button"));
+    if (!m_ui->waitFor([&] { return !loyaltyRequestsSince(before).isEmpty(); }))
+        return fail(QStringLiteral("the account service was not asked"));
+    if (!m_ui->waitFor([&] { return route() != QLatin1String("/joinLoyalty") || !m_ui->isShown(QStringLiteral("busyOverlay")); }))
+        return fail(QStringLiteral("the account service's answer was not taken"));
+    return true;
+}
+
+bool GuestJourney::skipLoyalty()
+{
+    if (!m_ui->tap(QStringLiteral("skipButton")))
+        return fail(QStringLiteral("no skip button"));
+    return waitForRoute(QStringLiteral("/menu")) && waitForMenu();
+}
+
+QList<possim::LoggedRequest> GuestJourney::loyaltyRequestsSince(qsizetype from) const
+{
+    QList<possim::LoggedRequest> list;
+    const auto &log = m_pos->requests();
+    for (qsizetype i = from; i < log.size(); ++i) {
+        if (log[i].port == m_pos->config().vendorPort && log[i].target->startsWith(QLatin1String("/api/v1/customers/")))
+            list.append(log[i]);
     }
     return list;
 }

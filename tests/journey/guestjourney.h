@@ -146,6 +146,8 @@ public:
 
 private:
     bool fail(const QString &why);
+    // On the attract screen: the language, the start tap and the order-type tile.
+    bool chooseOrderType(const QString &orderType, Language language);
     QQuickItem *tileItem(int row);
 
     std::unique_ptr<TestSettings> m_settings;
@@ -154,4 +156,32 @@ private:
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<QmlHarness> m_ui;
     QByteArray m_failureText;
+
+public:
+    // ---- the loyalty screen --------------------------------------------------------------------
+
+    // The store turns its rewards programme on: the simulator starts again on its addresses with
+    // the store's self-order setting saying "enableRewards": true (SimulatorConfig::rewards), and
+    // the kiosk goes back to the attract screen, whose login check loads the store's settings
+    // afresh. The request log starts empty again.
+    bool turnRewardsOn();
+    // On the attract screen: chooses the language, taps to order and the order type, and waits for
+    // the loyalty screen (which opens the order itself later).
+    bool startOrderWithLoyalty(const QString &orderType, Language language);
+    // Taps the switch between joining and signing in.
+    bool switchLoyaltyMode();
+    // Taps the field ("firstNameField", "lastNameField", "phoneField", "emailField") and types the
+    // text on the keyboard it brings up: the number pad's digits, or the letter keyboard's keys
+    // (Shift where a character is only on the other case, ".com" as its one key).
+    bool typeInLoyaltyField(const QString &field, const QString &text);
+    // Taps join (or sign in) and waits until the account service has answered and the screen has
+    // acted on it: the menu pushed, or the loyalty screen still there.
+    bool confirmLoyalty();
+    // Taps skip and waits for the menu.
+    bool skipLoyalty();
+    // The account service's loyalty requests since the mark (look-ups and sign-ups), as logged.
+    QList<possim::LoggedRequest> loyaltyRequestsSince(qsizetype mark) const;
+
+private:
+    bool typeOnLetterKeys(const QString &text);
 };

@@ -1,13 +1,14 @@
 // pos-simulator: the kiosk's peers on loopback, run alone (see the README's "POS simulator").
 //
 //   pos-simulator [--address 127.0.0.2] [--vendor-address 127.0.0.3] [--vendor-port 8080]
-//                 [--store-data FILE] [--fault ROUTE=KIND ...]
+//                 [--store-data FILE] [--rewards] [--fault ROUTE=KIND ...]
 //
 // Prints the base addresses it serves, then "ready" once every port listens, then one line per
 // request and answer.
 
 #include "faults.h"
 #include "possimulator.h"
+#include "vendorservice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -57,7 +58,10 @@ int main(int argc, char *argv[])
                                    QStringLiteral("A fault on a route, e.g. \"POST /api/Details=status-500\"; KIND is "
                                                   "no-answer, slow, slow:<ms>, status-500 or not-json. Repeatable."),
                                    QStringLiteral("route=kind"));
-    parser.addOptions({address, vendorAddress, vendorPort, storeData, fault});
+    const QCommandLineOption rewards(QStringLiteral("rewards"),
+                                     QStringLiteral("The store runs its rewards programme (\"enableRewards\": true in its "
+                                                    "self-order setting): the kiosk offers the loyalty screen before the menu."));
+    parser.addOptions({address, vendorAddress, vendorPort, storeData, rewards, fault});
     parser.process(app);
 
     possim::SimulatorConfig config;
@@ -69,6 +73,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--vendor-port is a port number: ") + parser.value(vendorPort));
     config.vendorPort = quint16(port);
     config.storeDataPath = parser.value(storeData);
+    config.rewards = parser.isSet(rewards);
     for (const QString &option : parser.values(fault)) {
         QString route;
         possim::Fault parsed;
@@ -92,6 +97,8 @@ int main(int argc, char *argv[])
     print(QStringLiteral("vendor services  %1").arg(simulator.vendorUrl()));
     for (const auto &[key, value] : simulator.kioskSettings())
         print(QStringLiteral("setting %1 = %2").arg(key, value));
+    if (config.rewards)
+        print(QStringLiteral("rewards programme on; member phone %1").arg(possim::VendorService::demoMemberPhone));
     print(QStringLiteral("ready"));
     return app.exec();
 }

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 
+#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -133,6 +134,30 @@ QString bodyForLog(const QString &logged)
     return body.size() > kLimit ? text + QStringLiteral("… (%1 bytes)").arg(body.size()) : text;
 }
 
+// The store's data from its file. With the rewards programme on, its self-order setting says so
+// before the data is read (a store without a self-order setting gets one that says only that).
+std::optional<QString> loadStore(StoreCatalogue &store, const SimulatorConfig &config)
+{
+    if (!config.rewards)
+        return store.loadFile(config.storeDataPath);
+    const QString &path = config.storeDataPath;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read the store data %1: %2").arg(path, file.errorString());
+    rec::Json json;
+    if (!rec::tryParse(file.readAll().toStdString(), json) || !json.is_object())
+        return QStringLiteral("the store data %1 is not a JSON object").arg(path);
+    rec::Json &setting = json["selfOrderSetting"];
+    if (setting.is_null())
+        setting = rec::Json::object();
+    if (!setting.is_object())
+        return QStringLiteral("the store data %1 has a \"selfOrderSetting\" that is not an object").arg(path);
+    setting["enableRewards"] = true;
+    if (auto error = store.loadJson(json))
+        return QStringLiteral("the store data %1 does not read: %2").arg(path, *error);
+    return std::nullopt;
+}
+
 } // namespace
 
 PosSimulator::PosSimulator(SimulatorConfig config, QObject *parent) : QObject(parent)
@@ -208,7 +233,7 @@ std::optional<QString> PosSimulator::start()
 
     if (!m_store) {
         auto store = std::make_unique<StoreCatalogue>();
-        if (auto error = store->loadFile(m_config.storeDataPath))
+        if (auto error = loadStore(*store, m_config))
             return error;
         m_store = std::move(store);
     }

@@ -45,6 +45,10 @@ struct SimulatorConfig
     quint16 vendorPort = 8080;
     QString storeDataPath;
     QList<std::pair<QString, Fault>> faults;
+    // The store runs its rewards programme: the data call's self-order setting says
+    // "enableRewards": true, so the kiosk shows the loyalty screen before the menu. Read when the
+    // store data loads (the first start); the data file itself is left as it is.
+    bool rewards = false;
 };
 
 class PosSimulator : public QObject
