@@ -14,6 +14,8 @@
 #include "records/localApi.h"
 #include "services/rest/replyreader.h"
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -120,38 +122,6 @@ BENCHMARK(menuWork)->Name("Menu/MenuWork")->Unit(benchmark::kMillisecond);
 BENCHMARK(readDataAlone)->Name("Menu/ReadData")->Unit(benchmark::kMillisecond);
 BENCHMARK(menuStepsAlone)->Name("Menu/MenuStepsAlone")->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) { }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.str()] = seconds;
-            else if (run.run_type == Run::RT_Iteration)
-                singles[run.run_name.str()] = seconds;
-        }
-    }
-
-    std::optional<double> secondsOf(const std::string &name) const
-    {
-        if (const auto median = medians.find(name); median != medians.end())
-            return median->second;
-        if (const auto single = singles.find(name); single != singles.end())
-            return single->second;
-        return std::nullopt;
-    }
-
-private:
-    std::map<std::string, double> medians;
-    std::map<std::string, double> singles;
-};
 
 } // namespace
 
@@ -174,16 +144,13 @@ int main(int argc, char **argv)
         std::cerr << e.what() << '\n';
         return 1;
     }
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const std::optional<double> bare = reporter.secondsOf("Menu/BareJson");
-    const std::optional<double> own = reporter.secondsOf("Menu/KioskJson");
-    const std::optional<double> work = reporter.secondsOf("Menu/MenuWork");
-    if (bare && work)
-        std::printf("menu work / bare parse (ordered_json) = %.2f\n", *work / *bare);
-    if (own && work)
-        std::printf("menu work / bare parse (rec::parse) = %.2f\n", *work / *own);
+    if (const auto ratio = reporter.ratio("Menu/MenuWork", "Menu/BareJson"))
+        std::printf("menu work / bare parse (ordered_json) = %.2f\n", *ratio);
+    if (const auto ratio = reporter.ratio("Menu/MenuWork", "Menu/KioskJson"))
+        std::printf("menu work / bare parse (rec::parse) = %.2f\n", *ratio);
     return 0;
 }

@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -135,35 +137,6 @@ BENCHMARK(kioskParse)->Name("Order50Reply/rec::parse")->Unit(benchmark::kMicrose
 BENCHMARK(nlohmannParse)->Name("Order50Reply/nlohmann")->Unit(benchmark::kMicrosecond);
 BENCHMARK(replyToReview)->Name("Order50Reply/UpdatedReview")->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.str()] = seconds;
-            else if (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.str()))
-                singles[run.run_name.str()] = seconds;
-        }
-    }
-    std::optional<double> secondsOf(const std::string &name) const
-    {
-        if (auto m = medians.find(name); m != medians.end())
-            return m->second;
-        if (auto s = singles.find(name); s != singles.end())
-            return s->second;
-        return std::nullopt;
-    }
-
-private:
-    std::map<std::string, double> medians;
-    std::map<std::string, double> singles;
-};
 
 } // namespace
 
@@ -183,11 +156,9 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto review = reporter.secondsOf("Order50Reply/UpdatedReview");
     for (const char *parse : {"rec::parse", "nlohmann"}) {
-        const auto bare = reporter.secondsOf(std::string("Order50Reply/") + parse);
-        if (bare && review)
-            std::printf("reply to updated review / %s = %.2f\n", parse, *review / *bare);
+        if (const auto ratio = reporter.ratio("Order50Reply/UpdatedReview", std::string("Order50Reply/") + parse))
+            std::printf("reply to updated review / %s = %.2f\n", parse, *ratio);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "kit/formats.h"
 #include "kit/kitdialogs.h"
 #include "kit/quantitystepper.h"
+#include "modifiersteps.h"
 #include "optionrules.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
@@ -39,16 +40,12 @@ qint64 comboModifierQuantity(qint64 modifierItemId)
     return OptionRules::modifierQuantity(comboModifiers(), modifierItemId);
 }
 
-// As on the wizard: one step of one per request, each awaited; false when a step changed nothing.
+// As on the wizard, on the selected combo line.
 QCoro::Task<bool> bringModifierTo(qint64 modifierItemId, qint64 target)
 {
-    while (comboModifierQuantity(modifierItemId) != target) {
-        const qint64 before = comboModifierQuantity(modifierItemId);
-        co_await order().setComboItemModifierQty(modifierItemId, target > before ? u"add"_s : u"minus"_s);
-        if (comboModifierQuantity(modifierItemId) == before)
-            co_return false;
-    }
-    co_return true;
+    return stepModifierTo(modifierItemId, target, comboModifierQuantity, [](qint64 modifier, QString op) {
+        return order().setComboItemModifierQty(modifier, std::move(op));
+    });
 }
 
 } // namespace

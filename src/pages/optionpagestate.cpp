@@ -4,6 +4,7 @@
 #include "kit/formats.h"
 #include "kit/kitdialogs.h"
 #include "kit/quantitystepper.h"
+#include "modifiersteps.h"
 #include "optionrules.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
@@ -40,17 +41,12 @@ qint64 lineModifierQuantity(qint64 modifierItemId)
     return line() ? OptionRules::modifierQuantity(line()->modifierList, modifierItemId) : 0;
 }
 
-// The modifier quantity operations move a quantity by one; each step waits for its reply. False when
-// a step changed nothing (refused or failed).
+// On the selected line.
 QCoro::Task<bool> bringModifierTo(qint64 modifierItemId, qint64 target)
 {
-    while (lineModifierQuantity(modifierItemId) != target) {
-        const qint64 before = lineModifierQuantity(modifierItemId);
-        co_await order().setModifierQty(modifierItemId, target > before ? u"add"_s : u"minus"_s);
-        if (lineModifierQuantity(modifierItemId) == before)
-            co_return false;
-    }
-    co_return true;
+    return stepModifierTo(modifierItemId, target, lineModifierQuantity, [](qint64 modifier, QString op) {
+        return order().setModifierQty(modifier, std::move(op));
+    });
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 //
 // FAULTMATRIX_TRACE=1 prints the simulator's request log while the cells run.
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "vendorservice.h"
 
@@ -31,7 +31,6 @@
 #include "services/settings/settingskeys.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "support/testsettings.h"
 #include "ui/loadingview.h"
 
 #include <QCoroTask>
@@ -160,12 +159,12 @@ class TestFaultMatrix : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
     std::unique_ptr<ManualClock> m_clock;
     std::chrono::milliseconds m_elapsed{0};
 
     TakingOrderProvider &provider() { return TakingOrderProvider::instance(); }
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
 
     // Runs the kiosk on its clock until `done`: whenever every request under way is held by a fault
     // (so the kiosk can only be waiting on its clock), one second passes. False when `done` does not
@@ -190,7 +189,7 @@ private:
     // on its clock.
     bool waitingOnTheClock() const
     {
-        return repliesUnderWay() == m_sim->heldRequests() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        return repliesUnderWay() == sim().heldRequests() && QThreadPool::globalInstance()->activeThreadCount() == 0;
     }
 
     // Moves the clock on a long way with nothing under way, for calls that must not come late.
@@ -203,17 +202,7 @@ private:
         }
     }
 
-    QStringList callsSince(qsizetype from) const
-    {
-        QStringList list;
-        const auto &log = m_sim->requests();
-        for (qsizetype i = from; i < log.size(); ++i) {
-            if (log[i].target->startsWith(QLatin1String("/api/Log/")))
-                continue;
-            list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
-        }
-        return list;
-    }
+    QStringList callsSince(qsizetype from) const { return m_pos.callsSince(from); }
 
     int count(const QStringList &calls, const QString &prefix) const
     {
@@ -227,16 +216,11 @@ private:
         QCOMPARE(count(calls, QStringLiteral("GET /api/Order/unlock")), 0);
     }
 
+    // An order with one line of an item that needs no choices, the item selected as a tap on the
+    // menu selects it.
     bool openOrderWithOneItem()
     {
-        const auto &store = m_sim->store();
-        const Pick pick = findItem(store, [&](const localApi::MenuItem &item) {
-            if (!item.comboSections.empty() || !store.variantGroupsOf(item).isEmpty())
-                return false;
-            const auto groups = store.modifierGroupsOf(item);
-            return std::none_of(groups.begin(), groups.end(),
-                                [](const auto *g) { return g->minSelections.value_or(0) > 0; });
-        });
+        const Pick pick = m_pos.itemWithoutChoices();
         if (!pick)
             return false;
         provider().setSelectedMenuItem(*pick.link);
@@ -260,7 +244,7 @@ private:
     QVariantList demoBranches() const
     {
         QVariantList branches;
-        for (const auto *branch : m_sim->store().branches())
+        for (const auto *branch : sim().store().branches())
             branches.append(QVariantMap{{QStringLiteral("id"), *branch->id}, {QStringLiteral("name"), *branch->name}});
         return branches;
     }
@@ -270,12 +254,9 @@ private slots:
     // simulator whose faults were cleared, and reads only the requests it made itself.
     void initTestCase()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(150, &error);
-        QVERIFY2(m_sim, qPrintable(error));
+        QVERIFY2(m_pos.start(150, kPos), qPrintable(m_pos.error()));
         if (qEnvironmentVariableIsSet("FAULTMATRIX_TRACE"))
-            connect(m_sim.get(), &possim::PosSimulator::logLine, this, [](const QString &line) { qInfo("%s", qPrintable(line)); });
+            connect(&sim(), &possim::PosSimulator::logLine, this, [](const QString &line) { qInfo("%s", qPrintable(line)); });
         PrintService::setSystemPrinters(std::make_shared<NoPrinters>());
     }
 
@@ -283,21 +264,16 @@ private slots:
     {
         PrintService::setSystemPrinters(nullptr);
         SettingsProvider::instance().reset();
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void init()
     {
-        m_sim->faults().clear();
-        pointKioskAt(*m_sim, kPos);
+        sim().faults().clear();
+        pointKioskAt(sim(), kPos);
         DeviceIdentity::initPlatformState();
-        const auto &store = m_sim->store();
-        GlobalHelper::setCompanyId(store.companyId());
-        GlobalHelper::setBranchId(*store.branches().front()->id);
-        GlobalHelper::setTerminalName(QStringLiteral("Kiosk 7"));
-        SpUtil::putString(SettingsKeys::terminalIp, m_sim->config().posAddress.toString());
-        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        m_pos.chooseFirstBranch(QStringLiteral("Kiosk 7"));
+        m_pos.useSimulatedCardTerminal();
         SpUtil::putBool(SettingsKeys::creditCardTestingMode, false);
         provider().reset();
         CartProvider::instance().reset();
@@ -312,7 +288,7 @@ private slots:
     void cleanup()
     {
         // Whatever a fault still holds is let go before the next cell.
-        m_sim->faults().clear();
+        sim().faults().clear();
         m_clock.reset();
         provider().reset();
         CartProvider::instance().reset();
@@ -371,11 +347,11 @@ private slots:
             GlobalHelper::setBranchId(QString());
         }
         const orderApiV2::Order before = provider().order();
-        const qsizetype firstCall = m_sim->requests().size();
+        const qsizetype firstCall = sim().requests().size();
 
         possim::Fault simulated{fault};
         simulated.delay = std::chrono::milliseconds(timeoutMs) + 1s;
-        m_sim->faults().set(route, simulated);
+        sim().faults().set(route, simulated);
 
         // The operation, started as the screen starts it, and its outcome.
         bool done = false;
@@ -469,10 +445,10 @@ private slots:
             QVERIFY(!branchChoice.confirmed());
             QVERIFY(GlobalHelper::branchId().isEmpty());
             QVERIFY(!overlay.toastVisible());
-            m_sim->faults().set(route, {FaultKind::None});
+            sim().faults().set(route, {FaultKind::None});
             QCoro::waitFor(branchChoice.confirm(0));
             QVERIFY(branchChoice.confirmed());
-            QCOMPARE(GlobalHelper::branchId(), *m_sim->store().branches().front()->id);
+            QCOMPARE(GlobalHelper::branchId(), *sim().store().branches().front()->id);
             break;
         case Call::TerminalRegistration:
             // The loading indicator gives way to the toast; a 200 registers whatever it says.
@@ -517,7 +493,7 @@ private slots:
             // A hold answered 200 is taken, whatever its body says.
             QCOMPARE(answer, fault == FaultKind::NotJson);
             if (fault != FaultKind::Slow) // a slow hold is carried out after the kiosk gave up
-                QCOMPARE(m_sim->orders().order(*before.id)->orderStatus, QStringLiteral("open"));
+                QCOMPARE(sim().orders().order(*before.id)->orderStatus, QStringLiteral("open"));
             break;
         case Call::CardSale:
             QCOMPARE(payment->success, std::optional(false));
@@ -570,8 +546,8 @@ private slots:
     {
         QVERIFY(openOrderWithOneItem());
         const orderApiV2::Order order = provider().order();
-        const qsizetype firstCall = m_sim->requests().size();
-        m_sim->faults().set(QStringLiteral("POST /payment/citcon/inquiry"), {FaultKind::NoAnswer});
+        const qsizetype firstCall = sim().requests().size();
+        sim().faults().set(QStringLiteral("POST /payment/citcon/inquiry"), {FaultKind::NoAnswer});
         std::optional<PaymentProcessResult> result;
         const auto pay = [&]() -> QCoro::Task<> {
             result = co_await CartProvider::instance().proccessingCitconPayment(QStringLiteral("6250000000001234"), order);
@@ -587,7 +563,7 @@ private slots:
                  QStringList({"POST /payment/citcon/pay", "POST /payment/citcon/inquiry", "POST /payment/citcon/inquiry",
                               "POST /payment/citcon/inquiry", "POST /payment/citcon/inquiry",
                               "POST /payment/citcon/inquiry", "POST /payment/citcon/cancel"}));
-        QCOMPARE(m_sim->vendor().wallets().front().state, QStringLiteral("cancelled"));
+        QCOMPARE(sim().vendor().wallets().front().state, QStringLiteral("cancelled"));
         longAfter();
         expectNoKitchenNorUnlock(callsSince(firstCall));
         QCOMPARE(callsSince(firstCall).size(), calls.size());
@@ -625,12 +601,12 @@ private slots:
         SpUtil::putBool(SettingsKeys::creditCardTestingMode, true);
         QVERIFY(QCoro::waitFor(provider().makeCreditCardPayment()).succeeded());
         const QString orderId = *provider().order().id;
-        const qsizetype firstCall = m_sim->requests().size();
+        const qsizetype firstCall = sim().requests().size();
 
-        m_sim->faults().set(QStringLiteral("POST /v2/Payment/credit-card"),
+        sim().faults().set(QStringLiteral("POST /v2/Payment/credit-card"),
                             possim::Fault{fault, std::chrono::milliseconds(recordDelayMs), 1});
         if (readBackDelayMs > 0)
-            m_sim->faults().set(QStringLiteral("GET /api/Order/") + orderId,
+            sim().faults().set(QStringLiteral("GET /api/Order/") + orderId,
                                 possim::Fault{FaultKind::Slow, std::chrono::milliseconds(readBackDelayMs), 1});
         std::optional<TakingOrderProvider::CardCompletion> completion;
         const auto complete = [&]() -> QCoro::Task<> {

@@ -2,7 +2,7 @@
 // from start to card payment, the cash chain, the card terminal's test amounts, receipt images, the
 // request log and the faults per route.
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "paymentservice.h"
 
@@ -17,7 +17,6 @@
 #include "services/rest/orderapiv2.h"
 #include "services/rest/printerapi.h"
 #include "services/settings/baseurl.h"
-#include "support/testsettings.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -96,8 +95,8 @@ class TestPosSimulator : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
 
     OrderApi api() const { return OrderApi::create(); }
 
@@ -109,22 +108,17 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(60, &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        pointKioskAt(*m_sim, kPos);
+        QVERIFY2(m_pos.start(60, kPos), qPrintable(m_pos.error()));
     }
 
     void cleanup()
     {
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void orderFromStartToPayment()
     {
-        const auto &store = m_sim->store();
+        const auto &store = sim().store();
         // A dish in sizes with a group of options that may be taken more than once, and a combo.
         const Pick dish = findDishInSizes(store);
         const Pick combo = findCombo(store);
@@ -225,7 +219,7 @@ private slots:
         QVERIFY(locked);
         QCOMPARE(locked->id, orderId);
         QCOMPARE(locked->totalAmt, order->totalAmount);
-        QCOMPARE(m_sim->orders().lockOf(orderId), kPos);
+        QCOMPARE(sim().orders().lockOf(orderId), kPos);
         order = orderOf(QCoro::waitFor(api().apiDetailsSendAllPost(kPos, true)));
         QVERIFY(order);
         for (const auto &line : order->seatList.front().detailsList)
@@ -241,7 +235,7 @@ private slots:
         rec::Json sale = rec::Json::object();
         sale["tip"] = tip;
         sale["amount"] = amount;
-        sale["terminalIP"] = m_sim->config().posAddress.toString().toStdString();
+        sale["terminalIP"] = sim().config().posAddress.toString().toStdString();
         sale["terminalPort"] = "10009";
         sale["eCRRefNum"] = orderId.left(16).toStdString();
         const HttpResult paid = QCoro::waitFor(sharedHttpClient().post(BaseUrl::paymentServer() + "api/pax/pay", sale));
@@ -280,9 +274,9 @@ private slots:
         }
 
         QVERIFY(QCoro::waitFor(TakeOwnService::unlockOrder()));
-        QCOMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
+        QCOMPARE(sim().orders().lockOf(orderId), std::nullopt);
 
-        const QStringList all = calls(*m_sim);
+        const QStringList all = calls(sim());
         QCOMPARE(all.mid(0, 3), QStringList({"POST /api/Order", "POST /api/Details", "POST /api/Details/variant"}));
         QCOMPARE(all.mid(all.size() - 6),
                  QStringList({"GET /api/Order/lock/" + orderId, "POST /api/Details/send/all", "POST /api/pax/pay",
@@ -292,7 +286,7 @@ private slots:
     void taxesFollowTheOrderType()
     {
         // The store charges a tax on orders eaten in only; a "to go" order does not pay it.
-        const auto &store = m_sim->store();
+        const auto &store = sim().store();
         const Pick pick = findItem(store, [](const localApi::MenuItem &) { return true; });
         QVERIFY(pick);
         qint64 eatenInOnly = 0;
@@ -318,7 +312,7 @@ private slots:
 
     void cashChain()
     {
-        const Pick pick = findItem(m_sim->store(), [&](const localApi::MenuItem &item) { return item.comboSections.empty(); });
+        const Pick pick = findItem(sim().store(), [&](const localApi::MenuItem &item) { return item.comboSections.empty(); });
         QVERIFY(pick);
         QCOMPARE(QCoro::waitFor(api().apiOrderHoldGet(kPos)).status, 404); // no order yet
         auto order = openOrder();
@@ -348,12 +342,12 @@ private slots:
                                      "PNG"));
         QCOMPARE(receipt.width(), 572);
         QVERIFY(receipt.height() > 300);
-        QCOMPARE(m_sim->payments().receiptsRendered(), 1);
+        QCOMPARE(sim().payments().receiptsRendered(), 1);
 
         QVERIFY(QCoro::waitFor(TakeOwnService::unlockOrder()));
         // Nothing is locked any more: the second unlock answers 204, which counts as unlocked too.
         QCOMPARE(QCoro::waitFor(api().apiOrderUnlockGet(kPos)).status, 204);
-        QCOMPARE(calls(*m_sim).mid(1),
+        QCOMPARE(calls(sim()).mid(1),
                  QStringList({"POST /api/Order", "POST /api/Details", "POST /api/Details/send/all",
                               "GET /api/Order/lock/" + id, "POST /api/Details/send/all", "GET /api/Order/hold",
                               "GET /api/Order/" + id, "POST /api/Details", "POST /api/printv2/order/image",
@@ -389,7 +383,7 @@ private slots:
     void lineOperationsRefuseWhatTheStoreDoesNotOffer()
     {
         QFETCH(QString, what);
-        const auto &store = m_sim->store();
+        const auto &store = sim().store();
         const Pick plain = findItem(store, [&](const localApi::MenuItem &item) {
             return store.variantGroupsOf(item).isEmpty() && store.modifierGroupsOf(item).isEmpty()
                 && item.comboSections.empty();
@@ -416,7 +410,7 @@ private slots:
         else if (what == "quantity")
             r = QCoro::waitFor(api().apiDetailsQuantityPost(kPos, line, 0));
         else if (what.endsWith("without is_combo")) {
-            const QString query = m_sim->orderServiceUrl() + "/api/Modifier%1?pos_id=" + kPos + "&detail_id=" + line
+            const QString query = sim().orderServiceUrl() + "/api/Modifier%1?pos_id=" + kPos + "&detail_id=" + line
                                 + "&modifier_id=1&quantity=2";
             const HttpResult raw = QCoro::waitFor(what.startsWith("quantity")
                                                       ? sharedHttpClient().post(query.arg("/quantity"))
@@ -465,7 +459,7 @@ private slots:
         rec::Json sale = rec::Json::object();
         sale["tip"] = 1.0;
         sale["amount"] = amount;
-        sale["terminalIP"] = m_sim->config().posAddress.toString().toStdString();
+        sale["terminalIP"] = sim().config().posAddress.toString().toStdString();
         sale["terminalPort"] = port.toStdString();
         sale["eCRRefNum"] = "0123456789abcdef";
         HttpOptions options;
@@ -480,8 +474,8 @@ private slots:
         } else {
             QVERIFY(!r.ok());
         }
-        QCOMPARE(m_sim->payments().sales().size(), 1);
-        QCOMPARE(m_sim->payments().sales().front().message, message);
+        QCOMPARE(sim().payments().sales().size(), 1);
+        QCOMPARE(sim().payments().sales().front().message, message);
     }
 
     void dataCallAndTerminalRegistration()
@@ -490,7 +484,7 @@ private slots:
         QCOMPARE(data.status, 200);
         const auto init = localApi::InitData::fromJson(data.json());
         // Every picture of the data is served by this simulator's picture server.
-        const QString pictures = m_sim->vendorUrl() + QStringLiteral("/images");
+        const QString pictures = sim().vendorUrl() + QStringLiteral("/images");
         QVERIFY(!init.images.empty());
         for (const auto &image : init.images)
             QVERIFY2(image.imageUrl->startsWith(pictures), qPrintable(*image.imageUrl));
@@ -507,7 +501,7 @@ private slots:
 
     void kioskLogLines()
     {
-        QSignalSpy lines(m_sim.get(), &possim::PosSimulator::logLine);
+        QSignalSpy lines(&sim(), &possim::PosSimulator::logLine);
         QCOMPARE(QCoro::waitFor(api().apiLogErrorPost("T(K1), V(1.0): card \"declined\"\n", "selforder")).status, 200);
         QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QList<QVariant> &args) {
             return args.first().toString() == QStringLiteral("kiosk error: T(K1), V(1.0): card \"declined\"\n");
@@ -536,18 +530,18 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QByteArray, body);
         QFETCH(QString, logged);
-        QSignalSpy lines(m_sim.get(), &possim::PosSimulator::logLine);
+        QSignalSpy lines(&sim(), &possim::PosSimulator::logLine);
         QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
-        QNetworkRequest request(QUrl(m_sim->vendorUrl() + target));
+        QNetworkRequest request(QUrl(sim().vendorUrl() + target));
         request.setHeader(QNetworkRequest::ContentTypeHeader, body.startsWith('{') ? "application/json"
                                                                                    : "application/x-www-form-urlencoded");
         std::unique_ptr<QNetworkReply> reply(network.post(request, body));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         QVERIFY(finished.wait(5000));
 
-        QCOMPARE(m_sim->requests().size(), 1);
-        const possim::LoggedRequest &entry = m_sim->requests().first();
+        QCOMPARE(sim().requests().size(), 1);
+        const possim::LoggedRequest &entry = sim().requests().first();
         QCOMPARE(entry.body, logged);
         QVERIFY2(!entry.target->contains("Zq7-secret"), qPrintable(*entry.target));
         QVERIFY(!lines.isEmpty());
@@ -559,7 +553,7 @@ private slots:
     {
         QVERIFY(openOrder("stay"));
         QVERIFY(QCoro::waitFor(api().apiDetailsDelete(kPos, {"no-such-line"}, kStaff)).status >= 400);
-        const HttpResult log = QCoro::waitFor(sharedHttpClient().get(m_sim->orderServiceUrl() + "/__sim/requests"));
+        const HttpResult log = QCoro::waitFor(sharedHttpClient().get(sim().orderServiceUrl() + "/__sim/requests"));
         QVERIFY(log.ok());
         QVERIFY(log.data.is_array());
         QCOMPARE(log.data.size(), 2u);
@@ -578,15 +572,15 @@ private slots:
         QCOMPARE(removal.body, QStringLiteral(R"({"detailIDs":["no-such-line"],"deleteBy":"Self order","deleteReason":"Not a right one"})"));
         QCOMPARE(removal.status, 404);
 
-        QVERIFY(QCoro::waitFor(sharedHttpClient().del(m_sim->vendorUrl() + "/__sim/requests")).ok());
-        QVERIFY(m_sim->requests().isEmpty());
+        QVERIFY(QCoro::waitFor(sharedHttpClient().del(sim().vendorUrl() + "/__sim/requests")).ok());
+        QVERIFY(sim().requests().isEmpty());
     }
 
     void cardTerminalAcceptsConnections()
     {
         // What the setup screens' network probe looks for: a host that accepts on the terminal's port.
         QTcpSocket probe;
-        probe.connectToHost(m_sim->config().posAddress, possim::PosSimulator::kTerminalPort);
+        probe.connectToHost(sim().config().posAddress, possim::PosSimulator::kTerminalPort);
         QVERIFY(probe.waitForConnected(5000));
     }
 
@@ -610,8 +604,8 @@ private slots:
         control["route"] = "GET /api/Data";
         control["fault"] = fault.toStdString();
         control["times"] = 1;
-        QVERIFY(QCoro::waitFor(sharedHttpClient().post(m_sim->orderServiceUrl() + "/__sim/fault", control)).ok());
-        const HttpResult listed = QCoro::waitFor(sharedHttpClient().get(m_sim->orderServiceUrl() + "/__sim/fault"));
+        QVERIFY(QCoro::waitFor(sharedHttpClient().post(sim().orderServiceUrl() + "/__sim/fault", control)).ok());
+        const HttpResult listed = QCoro::waitFor(sharedHttpClient().get(sim().orderServiceUrl() + "/__sim/fault"));
         QCOMPARE(listed.data.size(), 1u);
         QCOMPARE(possim::FaultEntry::fromJson(listed.data[0]).fault, fault);
 
@@ -620,13 +614,13 @@ private slots:
         QCOMPARE(faulted.bodyText, body);
         // Once only: the next call is answered as usual.
         QCOMPARE(QCoro::waitFor(api().apiDataGet("b1", "c1", kPos)).status, 200);
-        QVERIFY(m_sim->faults().entries().isEmpty());
+        QVERIFY(sim().faults().entries().isEmpty());
     }
 
     void faultNoAnswer()
     {
         ManualClock clock;
-        m_sim->faults().set(QStringLiteral("GET /api/Order/is-valid"), {possim::FaultKind::NoAnswer});
+        sim().faults().set(QStringLiteral("GET /api/Order/is-valid"), {possim::FaultKind::NoAnswer});
         bool done = false;
         ApiResponse reply;
         // The lambda outlives the call: the coroutine refers to its captures.
@@ -635,20 +629,20 @@ private slots:
             done = true;
         };
         auto task = call();
-        QTRY_COMPARE(m_sim->requests().size(), 1);
+        QTRY_COMPARE(sim().requests().size(), 1);
         clock.advance(OrderApi::kTransferTimeout - std::chrono::milliseconds(1));
         QVERIFY(!done);
         clock.advance(std::chrono::milliseconds(1));
         QTRY_VERIFY(done);
         QVERIFY(reply.failed());
-        QCOMPARE(m_sim->requests().front().status, std::nullopt);
+        QCOMPARE(sim().requests().front().status, std::nullopt);
     }
 
     void faultSlowAnswer()
     {
         ManualClock clock;
         possim::Fault slow{possim::FaultKind::Slow, std::chrono::milliseconds(5000)};
-        m_sim->faults().set(QStringLiteral("POST /api/Order"), slow);
+        sim().faults().set(QStringLiteral("POST /api/Order"), slow);
         bool done = false;
         ApiResponse reply;
         const auto call = [&]() -> QCoro::Task<> {
@@ -656,15 +650,15 @@ private slots:
             done = true;
         };
         auto task = call();
-        QTRY_COMPARE(m_sim->requests().size(), 1);
+        QTRY_COMPARE(sim().requests().size(), 1);
         clock.advance(std::chrono::milliseconds(4999));
         QVERIFY(!done);
         // Handled when answered: the order does not exist before.
-        QVERIFY(m_sim->orders().orderIds().isEmpty());
+        QVERIFY(sim().orders().orderIds().isEmpty());
         clock.advance(std::chrono::milliseconds(1));
         QTRY_VERIFY(done);
         QCOMPARE(reply.status, 200);
-        QCOMPARE(m_sim->orders().orderIds().size(), 1);
+        QCOMPARE(sim().orders().orderIds().size(), 1);
     }
 
     void faultOptions_data()
@@ -718,11 +712,11 @@ private slots:
 
     void faultsFromTheCommandLineApplyFromTheStart()
     {
-        possim::SimulatorConfig config = m_sim->config();
-        m_sim->stop();
+        possim::SimulatorConfig config = sim().config();
+        sim().stop();
         config.faults = {{QStringLiteral("GET /api/Data"), {possim::FaultKind::Status500}}};
-        m_sim->setConfig(config);
-        QCOMPARE(m_sim->start(), std::nullopt);
+        sim().setConfig(config);
+        QCOMPARE(sim().start(), std::nullopt);
         QCOMPARE(QCoro::waitFor(api().apiDataGet("b1", "c1", kPos)).status, 500);
         QCOMPARE(QCoro::waitFor(api().apiDataGet("b1", "c1", kPos)).status, 500);
     }

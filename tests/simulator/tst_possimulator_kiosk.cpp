@@ -2,7 +2,7 @@
 // check does, an order built with sizes, modifiers, a combo and a promotion code, and paid by card
 // or in cash, with what the simulator then holds (paid or held, sent to the kitchen, unlocked).
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "paymentservice.h"
 #include "vendorservice.h"
@@ -10,10 +10,7 @@
 #include "core/clock.h"
 #include "services/cart/cartprovider.h"
 #include "services/order/takingorderprovider.h"
-#include "services/settings/settingskeys.h"
-#include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "support/testsettings.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -40,57 +37,19 @@ class TestPosSimulatorKiosk : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
 
     TakingOrderProvider &provider() { return TakingOrderProvider::instance(); }
-
-    QStringList callsSince(qsizetype from) const
-    {
-        QStringList list;
-        const auto &log = m_sim->requests();
-        for (qsizetype i = from; i < log.size(); ++i) {
-            if (log[i].target->startsWith(QLatin1String("/api/Log/")))
-                continue; // log lines are sent and not awaited: they come in any order
-            list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
-        }
-        return list;
-    }
-
-    // An open order with one line of an item that needs no choices.
-    bool openOrderWithOneItem()
-    {
-        const auto &store = m_sim->store();
-        const Pick pick = findItem(store, [&](const localApi::MenuItem &item) {
-            if (!item.comboSections.empty() || !store.variantGroupsOf(item).isEmpty())
-                return false;
-            const auto groups = store.modifierGroupsOf(item);
-            return std::none_of(groups.begin(), groups.end(),
-                                [](const auto *g) { return g->minSelections.value_or(0) > 0; });
-        });
-        if (!pick)
-            return false;
-        QCoro::waitFor(provider().initOrder(QStringLiteral("stay")));
-        return QCoro::waitFor(provider().addItem(*pick.link, pick.menuId)).has_value();
-    }
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
+    QStringList callsSince(qsizetype from) const { return m_pos.callsSince(from); }
 
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(100, &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        pointKioskAt(*m_sim, kPos);
-        const auto &store = m_sim->store();
-        GlobalHelper::setCompanyId(store.companyId());
-        GlobalHelper::setBranchId(*store.branches().front()->id);
-        GlobalHelper::setTerminalName(QStringLiteral("Kiosk 1"));
-        SpUtil::putString(SettingsKeys::terminalIp, m_sim->config().posAddress.toString());
-        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
-        TakingOrderProvider::instance().reset();
-        SettingsProvider::instance().reset();
-        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        QVERIFY2(m_pos.start(100, kPos), qPrintable(m_pos.error()));
+        m_pos.chooseFirstBranch(QStringLiteral("Kiosk 1"));
+        m_pos.useSimulatedCardTerminal();
+        m_pos.loadStoreSettings();
         QVERIFY(currentInitData());
         QVERIFY(selfOrderStaff());
         QCOMPARE(selfOrderStaff()->nickName, QStringLiteral("Self order"));
@@ -99,13 +58,12 @@ private slots:
     void cleanup()
     {
         TakingOrderProvider::instance().reset();
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void cardOrder()
     {
-        const auto &store = m_sim->store();
+        const auto &store = sim().store();
         const Pick dish = findDishInSizes(store);
         const Pick combo = findCombo(store);
         QVERIFY(dish);
@@ -167,23 +125,23 @@ private slots:
         const double surcharge = provider().ccSurchargeAmount();
         provider().setTip(TipSelection{std::nullopt, 3.0, -2});
 
-        const qsizetype before = m_sim->requests().size();
+        const qsizetype before = sim().requests().size();
         const PaymentProcessResult sale = QCoro::waitFor(provider().makeCreditCardPayment());
         QVERIFY2(sale.succeeded(), qPrintable(sale.message.value_or(QString())));
-        QCOMPARE(m_sim->payments().sales().size(), 1);
-        QCOMPARE(m_sim->payments().sales().front().amount, std::round((total + surcharge) * 100) / 100);
-        QCOMPARE(m_sim->payments().sales().front().tip, 3.0);
+        QCOMPARE(sim().payments().sales().size(), 1);
+        QCOMPARE(sim().payments().sales().front().amount, std::round((total + surcharge) * 100) / 100);
+        QCOMPARE(sim().payments().sales().front().tip, 3.0);
 
         ManualClock clock; // the record's retry, were it needed, runs on the kiosk's clock
         const auto completion = QCoro::waitFor(provider().completeCreditCardPayment(QString()));
         QCOMPARE(completion, TakingOrderProvider::CardCompletion::Complete);
-        const orderApiV2::Order *paid = m_sim->orders().order(orderId);
+        const orderApiV2::Order *paid = sim().orders().order(orderId);
         QCOMPARE(paid->orderStatus, QStringLiteral("paid"));
         QCOMPARE(paid->balanceAmount, 0.0);
         QCOMPARE(paid->tipsAmount, 3.0);
         for (const auto &l : paid->seatList.front().detailsList)
             QCOMPARE(l.sendStatus, QStringLiteral("sent"));
-        QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
+        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
         QTRY_COMPARE(callsSince(before),
                      QStringList({"POST /api/pax/pay", "POST /v2/Payment/credit-card", "GET /api/Order/lock/" + orderId,
                                   "POST /api/Details/send/all", "GET /api/Order/unlock"}));
@@ -191,7 +149,7 @@ private slots:
 
     void cardApprovedButNotRecorded()
     {
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("stay")));
         provider().discountOrCharge();
         for (qint64 n = 2; testAmount(*provider().order().totalAmount + provider().ccSurchargeAmount()) && n < 6; ++n) {
             QCoro::waitFor(provider().setQuantity(n));
@@ -202,7 +160,7 @@ private slots:
 
         // The order service fails the record and its one retry: the card was charged all the same.
         ManualClock clock;
-        m_sim->faults().set(QStringLiteral("POST /v2/Payment/credit-card"),
+        sim().faults().set(QStringLiteral("POST /v2/Payment/credit-card"),
                             possim::Fault{possim::FaultKind::Status500, {}, 2});
         std::optional<TakingOrderProvider::CardCompletion> completion;
         const auto complete = [&]() -> QCoro::Task<> {
@@ -211,7 +169,7 @@ private slots:
         auto task = complete();
         // The refusal is logged before the kiosk waits to retry.
         const auto refusalLogged = [&] {
-            return std::any_of(m_sim->requests().begin(), m_sim->requests().end(), [](const possim::LoggedRequest &r) {
+            return std::any_of(sim().requests().begin(), sim().requests().end(), [](const possim::LoggedRequest &r) {
                 return r.target->startsWith(QLatin1String("/api/Log/error"))
                     && r.body->contains(QLatin1String("create credit card payment -- "));
             });
@@ -221,22 +179,22 @@ private slots:
         clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
         QTRY_VERIFY(completion);
         QCOMPARE(*completion, TakingOrderProvider::CardCompletion::ApprovedNotRecorded);
-        QCOMPARE(m_sim->orders().order(*provider().order().id)->orderStatus, QStringLiteral("open"));
+        QCOMPARE(sim().orders().order(*provider().order().id)->orderStatus, QStringLiteral("open"));
     }
 
     void cashOrder()
     {
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("stay")));
         const QString orderId = *provider().order().id;
-        const qsizetype before = m_sim->requests().size();
+        const qsizetype before = sim().requests().size();
         QVERIFY(QCoro::waitFor(provider().makeCashPayment(true)));
-        const orderApiV2::Order *held = m_sim->orders().order(orderId);
+        const orderApiV2::Order *held = sim().orders().order(orderId);
         QCOMPARE(held->orderStatus, QStringLiteral("hold"));
         QCOMPARE(held->seatList.front().detailsList.front().sendStatus, QStringLiteral("sent"));
         QCOMPARE(provider().order().orderStatus, QStringLiteral("hold"));
         // The receipt is printed and the order unlocked in the background.
-        QTRY_COMPARE(m_sim->payments().receiptsRendered(), 1);
-        QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
+        QTRY_COMPARE(sim().payments().receiptsRendered(), 1);
+        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
         QStringList calls = callsSince(before);
         // The print and the unlock are started together and not awaited: either may come first.
         QCOMPARE(calls.size(), 6);
@@ -250,11 +208,11 @@ private slots:
 
     void emailReceipt()
     {
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("stay")));
         const orderApiV2::Order order = provider().order();
         QCoro::waitFor(CartProvider::instance().sendReceipt(QStringLiteral("guest@example.com"), QStringLiteral("email"),
                                                             QLocale(QLocale::English), order, *order.orderNumber));
-        const auto &messages = m_sim->vendor().messages();
+        const auto &messages = sim().vendor().messages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.front().type, QStringLiteral("email"));
         QCOMPARE(messages.front().to, QStringLiteral("guest@example.com"));
@@ -284,7 +242,7 @@ private slots:
 
         ManualClock clock;
         CartProvider::instance().reset();
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("stay")));
         const orderApiV2::Order order = provider().order();
         const QString orderId = *order.id;
         provider().setTip(TipSelection{std::nullopt, 1.5, -2});
@@ -295,7 +253,7 @@ private slots:
         };
         auto task = pay();
         const auto inquiriesAnswered = [&] {
-            return std::count_if(m_sim->requests().begin(), m_sim->requests().end(), [](const possim::LoggedRequest &r) {
+            return std::count_if(sim().requests().begin(), sim().requests().end(), [](const possim::LoggedRequest &r) {
                 return r.target == QLatin1String("/payment/citcon/inquiry") && r.status;
             });
         };
@@ -315,19 +273,19 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }));
         QCOMPARE(result->succeeded(), paid);
 
-        const auto &wallets = m_sim->vendor().wallets();
+        const auto &wallets = sim().vendor().wallets();
         QCOMPARE(wallets.size(), 1);
         QCOMPARE(wallets.front().state, wallet);
         QCOMPARE(wallets.front().inquiries, inquiries);
         QCOMPARE(wallets.front().orderId, orderId);
         QCOMPARE(wallets.front().total, std::round((*order.totalAmount + 1.5) * 100) / 100);
-        const orderApiV2::Order *after = m_sim->orders().order(orderId);
+        const orderApiV2::Order *after = sim().orders().order(orderId);
         QCOMPARE(after->orderStatus == QLatin1String("paid"), paid);
         if (paid) {
             // A paid order reaches the kitchen and is unlocked.
             QCOMPARE(after->tipsAmount, 1.5);
             QTRY_COMPARE(after->seatList.front().detailsList.front().sendStatus.value_or(QString()), QStringLiteral("sent"));
-            QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
+            QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
         } else {
             QCOMPARE(after->seatList.front().detailsList.front().sendStatus, QStringLiteral("pending"));
             QVERIFY(!result->message.value_or(QString()).isEmpty());

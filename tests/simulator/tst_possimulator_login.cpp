@@ -2,7 +2,7 @@
 // the login screen's state with the demo account, the branch choice it opens, and the login check
 // of the next start, which loads the store's data from the simulated POS server.
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "vendorservice.h"
 
@@ -12,7 +12,6 @@
 #include "pages/loginpagestate.h"
 #include "route/navigator.h"
 #include "services/store/settingsprovider.h"
-#include "support/testsettings.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 
@@ -32,8 +31,8 @@ class TestPosSimulatorLogin : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
     std::unique_ptr<AppShell> m_shell;
 
     std::optional<Navigator::Route> branchDialog() const
@@ -56,11 +55,7 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(200, &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        pointKioskAt(*m_sim, QStringLiteral("KIOSK-SIM-3"));
+        QVERIFY2(m_pos.start(200, QStringLiteral("KIOSK-SIM-3")), qPrintable(m_pos.error()));
         DeviceIdentity::initPlatformState();
         SettingsProvider::instance().reset();
         LoadingView::instance().reset();
@@ -71,8 +66,7 @@ private slots:
     {
         m_shell.reset();
         SettingsProvider::instance().reset();
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void theDemoAccountReachesTheAttractScreenWithTheStoresData()
@@ -84,7 +78,7 @@ private slots:
         const auto dialog = branchDialog();
         QVERIFY2(dialog, qPrintable(LoadingView::instance().toastText()));
         const QVariantList branches = dialog->properties.value(QStringLiteral("branches")).toList();
-        const auto storeBranches = m_sim->store().branches();
+        const auto storeBranches = sim().store().branches();
         QCOMPARE(branches.size(), 2);
         QCOMPARE(BranchState::label(branches[1]), *storeBranches[1]->name);
 
@@ -95,7 +89,7 @@ private slots:
         QCoro::waitFor(choice.confirm(1));
         QVERIFY2(!LoadingView::instance().toastVisible(), qPrintable(LoadingView::instance().toastText()));
         QCOMPARE(GlobalHelper::branchId(), *storeBranches[1]->id);
-        QCOMPARE(GlobalHelper::companyId(), m_sim->store().companyId());
+        QCOMPARE(GlobalHelper::companyId(), sim().store().companyId());
         QCOMPARE(nav.top()->source, kStartPage);
 
         // The next start: the login check loads the store's data, then shows the attract screen alone.
@@ -106,7 +100,7 @@ private slots:
         QVERIFY(!LoadingView::instance().toastVisible());
         QCOMPARE(nav.depth(), 1);
         QCOMPARE(nav.top()->source, kStartPage);
-        QVERIFY(calls(*m_sim).contains(QStringLiteral("GET /api/Data")));
+        QVERIFY(calls(sim()).contains(QStringLiteral("GET /api/Data")));
     }
 
     void aWrongPasscodeShowsTheServicesMessage()

@@ -3,7 +3,7 @@
 // that meet each minimum, a size, a drink of its own size in a combo), until the order service finds
 // the line valid and the screen closes; the line is then opened again for editing and removed.
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "pages/comboitemoptionpagestate.h"
 #include "pages/optionitemdescstate.h"
@@ -15,7 +15,6 @@
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "support/testsettings.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 
@@ -30,8 +29,8 @@ class TestPosSimulatorOptions : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
     std::unique_ptr<AppShell> m_shell;
     int m_comboScreens = 0;
 
@@ -144,14 +143,8 @@ class TestPosSimulatorOptions : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(140, &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        pointKioskAt(*m_sim, u"KIOSK-SIM-OPT"_s);
-        GlobalHelper::setTerminalName(u"Kiosk 1"_s);
-        GlobalHelper::setCompanyId(m_sim->store().companyId());
-        GlobalHelper::setBranchId(*m_sim->store().branches().front()->id);
+        QVERIFY2(m_pos.start(140, u"KIOSK-SIM-OPT"_s), qPrintable(m_pos.error()));
+        m_pos.chooseFirstBranch(u"Kiosk 1"_s);
         SettingsProvider::instance().reset();
         QCoro::waitFor(SettingsProvider::instance().setSetting());
         QVERIFY(selfOrderStaff());
@@ -160,7 +153,7 @@ private slots:
         TakingOrderProvider::instance().reset();
         LoadingView::instance().reset();
         // The catalogue holders, as the menu's load leaves them.
-        const localApi::InitData &data = m_sim->store().data();
+        const localApi::InitData &data = sim().store().data();
         CartProvider::instance().modificationGroups = data.modificationGroups.items();
         CartProvider::instance().variantGroups = data.variantGroups.items();
         MyOrderProvider::instance().menuItems = data.menuItems.items();
@@ -173,14 +166,13 @@ private slots:
         TakingOrderProvider::instance().reset();
         CartProvider::instance().reset();
         MyOrderProvider::instance().reset();
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void everyItemWithChoicesIsBuiltEditedAndRemoved()
     {
         m_comboScreens = 0;
-        const auto &store = m_sim->store();
+        const auto &store = sim().store();
         // One item of every kind the store offers: by combo, pricing by size, sizes, and the kinds
         // of its modifier groups (type, a minimum, the same option again).
         QList<Pick> picks;
@@ -239,7 +231,7 @@ private slots:
             QVERIFY(built);
             provider().setSelectedOrderDetails(built);
             route = openOption(*pick.item->id, true, state);
-            const qsizetype before = m_sim->requests().size();
+            const qsizetype before = sim().requests().size();
             state->start();
             QVERIFY(!state->backEnabled());
             for (int page = 0; page + 1 < state->pageCount(); ++page)
@@ -247,7 +239,7 @@ private slots:
             state->nextClick();
             QTRY_VERIFY(!nav().contains(route));
             QCOMPARE(provider().getOrderDetail()->variantID, built->variantID);
-            QVERIFY(calls(*m_sim).mid(before).contains(u"GET /api/Order/is-valid"_s));
+            QVERIFY(calls(sim()).mid(before).contains(u"GET /api/Order/is-valid"_s));
         }
 
         // Some combo choice came with sizes or modifiers of its own.

@@ -4,7 +4,7 @@
 // skips the terminal, and a cash order; each ends with the kiosk back at "/" in English or on the
 // next screen, and with what the simulator then holds.
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "paymentservice.h"
 
@@ -18,9 +18,7 @@
 #include "services/order/orderidleactions.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
-#include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "support/testsettings.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 #include "ui/translator.h"
@@ -48,28 +46,12 @@ class TestPosSimulatorPayment : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<AppShell> m_shell;
     TakingOrderProvider &provider() { return TakingOrderProvider::instance(); }
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
     Navigator &nav() { return m_shell->navigator(); }
-
-    bool openOrderWithOneItem()
-    {
-        const auto &store = m_sim->store();
-        const Pick pick = findItem(store, [&](const localApi::MenuItem &item) {
-            if (!item.comboSections.empty() || !store.variantGroupsOf(item).isEmpty())
-                return false;
-            const auto groups = store.modifierGroupsOf(item);
-            return std::none_of(groups.begin(), groups.end(),
-                                [](const auto *g) { return g->minSelections.value_or(0) > 0; });
-        });
-        if (!pick)
-            return false;
-        QCoro::waitFor(provider().initOrder(QStringLiteral("to go")));
-        return QCoro::waitFor(provider().addItem(*pick.link, pick.menuId)).has_value();
-    }
 
     // The terminal answers by the cents of the amount it charges (the total and the card surcharge):
     // a fixed surcharge makes that amount end in the cents asked for.
@@ -103,7 +85,7 @@ private:
     QStringList cardRecords() const
     {
         QStringList bodies;
-        for (const auto &entry : m_sim->requests()) {
+        for (const auto &entry : sim().requests()) {
             if (*entry.method == QLatin1String("POST") && entry.target->startsWith(QLatin1String("/v2/Payment/credit-card")))
                 bodies << *entry.body;
         }
@@ -113,7 +95,7 @@ private:
     int sales() const
     {
         int n = 0;
-        for (const auto &entry : m_sim->requests())
+        for (const auto &entry : sim().requests())
             n += entry.target->startsWith(QLatin1String("/api/pax/")) ? 1 : 0;
         return n;
     }
@@ -121,28 +103,18 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(120, &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        pointKioskAt(*m_sim, kPos);
-        const auto &store = m_sim->store();
-        GlobalHelper::setCompanyId(store.companyId());
-        GlobalHelper::setBranchId(*store.branches().front()->id);
-        GlobalHelper::setTerminalName(QStringLiteral("Kiosk 1"));
-        SpUtil::putString(SettingsKeys::terminalIp, m_sim->config().posAddress.toString());
-        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        QVERIFY2(m_pos.start(120, kPos), qPrintable(m_pos.error()));
+        m_pos.chooseFirstBranch(QStringLiteral("Kiosk 1"));
+        m_pos.useSimulatedCardTerminal();
         SpUtil::putBool(SettingsKeys::creditCardTestingMode, false);
-        TakingOrderProvider::instance().reset();
-        SettingsProvider::instance().reset();
-        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        m_pos.loadStoreSettings();
         QVERIFY(currentInitData());
         m_clock = std::make_unique<ManualClock>();
         m_shell = std::make_unique<AppShell>();
         OrderIdleActions::install(m_shell->idleActions());
         m_shell->start();
         Translator::instance().setLocale(QStringLiteral("zh_us"));
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("to go")));
         provider().discountOrCharge();
         nav().pushNamed(RouteNames::viewOrder);
     }
@@ -151,8 +123,7 @@ private slots:
         m_shell.reset();
         m_clock.reset();
         TakingOrderProvider::instance().reset();
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
         Translator::instance().setLocale(QStringLiteral("en_US"));
     }
 
@@ -196,8 +167,8 @@ private slots:
         QImage png;
         QVERIFY(png.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(record["signature"].get<std::string>())), "PNG"));
         QCOMPARE(png.size(), QSize(212, 72));
-        QCOMPARE(m_sim->orders().order(orderId)->orderStatus, QStringLiteral("paid"));
-        QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
+        QCOMPARE(sim().orders().order(orderId)->orderStatus, QStringLiteral("paid"));
+        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
     }
 
     // Declined three times: printed for the counter, unlocked after "ok", nothing charged.
@@ -218,14 +189,14 @@ private slots:
         QCOMPARE(nav().top()->properties.value(QStringLiteral("orderNumber")).toString(),
                  *provider().order().orderNumber);
         QCOMPARE(sales(), 3);
-        QTRY_COMPARE(m_sim->payments().receiptsRendered(), 1);
+        QTRY_COMPARE(sim().payments().receiptsRendered(), 1);
 
         DialogNavigatorKey::close(nav(), QStringLiteral("ok"));
         QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/"));
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
-        QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
-        QCOMPARE(m_sim->orders().order(orderId)->orderStatus, QStringLiteral("open"));
+        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
+        QCOMPARE(sim().orders().order(orderId)->orderStatus, QStringLiteral("open"));
         QVERIFY(cardRecords().isEmpty());
     }
 
@@ -236,9 +207,9 @@ private slots:
         PaymentMethodPageState method;
         method.cashPaymentClick();
         QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/cashPaymentComplete"));
-        QCOMPARE(m_sim->orders().order(orderId)->orderStatus, QStringLiteral("hold"));
-        QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
-        QTRY_COMPARE(m_sim->payments().receiptsRendered(), 1);
+        QCOMPARE(sim().orders().order(orderId)->orderStatus, QStringLiteral("hold"));
+        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
+        QTRY_COMPARE(sim().payments().receiptsRendered(), 1);
     }
 };
 

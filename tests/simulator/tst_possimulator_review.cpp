@@ -3,7 +3,7 @@
 // with card payment off, which places a cash order (to the kitchen first). What the simulator then
 // holds, and the requests it received, are checked.
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "paymentservice.h"
 
@@ -16,7 +16,6 @@
 #include "services/settings/settingskeys.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "support/testsettings.h"
 #include "ui/appshell.h"
 
 #include <QCoroTask>
@@ -29,23 +28,12 @@ class TestPosSimulatorReview : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
     std::unique_ptr<AppShell> m_shell;
 
     TakingOrderProvider &provider() { return TakingOrderProvider::instance(); }
-
-    QStringList callsSince(qsizetype from) const
-    {
-        QStringList list;
-        const auto &log = m_sim->requests();
-        for (qsizetype i = from; i < log.size(); ++i) {
-            if (log[i].target->startsWith(QLatin1String("/api/Log/")))
-                continue; // log lines are sent and not awaited: they come in any order
-            list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
-        }
-        return list;
-    }
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
+    QStringList callsSince(qsizetype from) const { return m_pos.callsSince(from); }
 
     const Navigator::Route *topDialog() const
     {
@@ -60,18 +48,9 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(110, &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        pointKioskAt(*m_sim, QStringLiteral("KIOSK-SIM-REVIEW"));
-        const auto &store = m_sim->store();
-        GlobalHelper::setCompanyId(store.companyId());
-        GlobalHelper::setBranchId(*store.branches().front()->id);
-        GlobalHelper::setTerminalName(QStringLiteral("Kiosk 1"));
-        TakingOrderProvider::instance().reset();
-        SettingsProvider::instance().reset();
-        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        QVERIFY2(m_pos.start(110, QStringLiteral("KIOSK-SIM-REVIEW")), qPrintable(m_pos.error()));
+        m_pos.chooseFirstBranch(QStringLiteral("Kiosk 1"));
+        m_pos.loadStoreSettings();
         QVERIFY(SettingsProvider::instance().selfOrderSetting);
         m_shell = std::make_unique<AppShell>();
     }
@@ -81,23 +60,18 @@ private slots:
         m_shell.reset();
         TakingOrderProvider::instance().reset();
         SettingsProvider::instance().reset();
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void reviewAndCheckOutInCash()
     {
         // Three items that need no choices.
-        const auto &store = m_sim->store();
+        const auto &store = sim().store();
         QList<Pick> picks;
         QSet<qint64> taken;
         for (int i = 0; i < 3; ++i) {
             const Pick pick = findItem(store, [&](const localApi::MenuItem &item) {
-                if (taken.contains(*item.id) || !item.comboSections.empty() || !store.variantGroupsOf(item).isEmpty())
-                    return false;
-                const auto groups = store.modifierGroupsOf(item);
-                return std::none_of(groups.begin(), groups.end(),
-                                    [](const auto *g) { return g->minSelections.value_or(0) > 0; });
+                return !taken.contains(*item.id) && needsNoChoices(store, item);
             });
             QVERIFY(pick);
             taken.insert(*pick.item->id);
@@ -150,12 +124,12 @@ private slots:
         SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, false);
         SettingsProvider::instance().selfOrderSetting->directSendKitchen = true;
         const double total = *provider().order().totalAmount;
-        const qsizetype before = m_sim->requests().size();
+        const qsizetype before = sim().requests().size();
         review.checkOutClick();
         review.checkOutClick();
         QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/cashPaymentComplete"));
 
-        const orderApiV2::Order *held = m_sim->orders().order(orderId);
+        const orderApiV2::Order *held = sim().orders().order(orderId);
         QCOMPARE(held->orderStatus, QStringLiteral("hold"));
         QCOMPARE(held->promotionCode, QStringLiteral("SAVE10"));
         QCOMPARE(held->totalAmount, total);
@@ -165,8 +139,8 @@ private slots:
         QCOMPARE(heldLines[1].note, QStringLiteral("no onions"));
         for (const auto &l : heldLines)
             QCOMPARE(l.sendStatus, QStringLiteral("sent"));
-        QTRY_COMPARE(m_sim->orders().lockOf(orderId), std::nullopt);
-        QTRY_COMPARE(m_sim->payments().receiptsRendered(), 1);
+        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
+        QTRY_COMPARE(sim().payments().receiptsRendered(), 1);
         QStringList calls = callsSince(before);
         QCOMPARE(calls.mid(0, 4), QStringList({"GET /api/Order/lock/" + orderId, "POST /api/Details/send/all",
                                                "GET /api/Order/hold", "GET /api/Order/" + orderId}));

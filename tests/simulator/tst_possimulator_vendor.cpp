@@ -2,7 +2,7 @@
 // with branch confirmation, loyalty members, wallet payments by their test codes, text and e-mail
 // receipts, promotion-code availability and the picture server.
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "vendorservice.h"
 
@@ -12,7 +12,6 @@
 #include "services/rest/jsonconvert.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/baseurl.h"
-#include "support/testsettings.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -63,8 +62,8 @@ class TestPosSimulatorVendor : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
 
     HttpResult loginStep1(const QString &user, const QString &passcode, const QByteArray &deviceType = "quillomat")
     {
@@ -92,22 +91,17 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(150, &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        pointKioskAt(*m_sim, kPos);
+        QVERIFY2(m_pos.start(150, kPos), qPrintable(m_pos.error()));
     }
 
     void cleanup()
     {
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void staffLoginWithBranchChoice()
     {
-        const auto branches = m_sim->store().branches();
+        const auto branches = sim().store().branches();
         QVERIFY(branches.size() >= 3);
 
         const HttpResult step1 = loginStep1(possim::VendorService::demoUser, possim::VendorService::demoPasscode);
@@ -116,7 +110,7 @@ private slots:
         login.fromJson(step1.data);
         QCOMPARE(login.code, 0);
         QVERIFY(login.data);
-        QCOMPARE(login.data->companyID, m_sim->store().companyId());
+        QCOMPARE(login.data->companyID, sim().store().companyId());
         QVERIFY(!login.data->token.value_or(QString()).isEmpty());
         // The demo account offers the store's first two branches, by their ids and names.
         QCOMPARE(login.data->availableBranches.size(), 2u);
@@ -165,7 +159,7 @@ private slots:
 
     void loyaltyMembers()
     {
-        const QString company = m_sim->store().companyId();
+        const QString company = sim().store().companyId();
         const auto lookUp = [&](const QString &phone, const QString &companyId) {
             const HttpResult r = QCoro::waitFor(sharedHttpClient().get(
                 BaseUrl::getCloudUrl() + "api/v1/customers/self-order?phoneNumber=" + phone,
@@ -188,7 +182,7 @@ private slots:
 
         rec::Json signUp = rec::Json::object();
         signUp["companyID"] = company.toStdString();
-        signUp["branchID"] = m_sim->store().branches().front()->id->toStdString();
+        signUp["branchID"] = sim().store().branches().front()->id->toStdString();
         signUp["FName"] = "Lin";
         signUp["LName"] = "Chen";
         signUp["Email"] = "lin@example.com";
@@ -240,7 +234,7 @@ private slots:
         QFETCH(bool, orderPaid);
 
         // An order to pay: one item, the guest's tip on top.
-        const Pick pick = findItem(m_sim->store(), [](const localApi::MenuItem &item) { return item.comboSections.empty(); });
+        const Pick pick = findItem(sim().store(), [](const localApi::MenuItem &item) { return item.comboSections.empty(); });
         QVERIFY(pick);
         QCOMPARE(QCoro::waitFor(OrderApi::create().apiOrderPost(kPos, "Self order", "to go", "K1", "", "", "")).status, 200);
         const auto added = QCoro::waitFor(OrderApi::create().apiDetailsPost(kPos, "Self order", pick.menuId, *pick.item->id));
@@ -255,7 +249,7 @@ private slots:
         pay["note"] = nullptr;
         pay["orderId"] = order.id->toStdString();
         pay["total"] = *order.totalAmount + tip;
-        pay["merchant"] = m_sim->store().branches().front()->id->toStdString();
+        pay["merchant"] = sim().store().branches().front()->id->toStdString();
 
         HttpResult reply = wallet("pay", pay);
         QVERIFY(reply.ok());
@@ -276,7 +270,7 @@ private slots:
         }
         QCOMPARE(text(reply.data, "result"), final);
 
-        const orderApiV2::Order *after = m_sim->orders().order(*order.id);
+        const orderApiV2::Order *after = sim().orders().order(*order.id);
         QCOMPARE(after->orderStatus == QLatin1String("paid"), orderPaid);
         if (orderPaid) {
             QCOMPARE(after->tipsAmount.value_or(0), tip);
@@ -305,7 +299,7 @@ private slots:
         pay["barcode"] = "6250000000001234";
         pay["currency"] = currency.toStdString();
         pay["total"] = total;
-        pay["merchant"] = knownMerchant ? m_sim->store().branches().front()->id->toStdString() : "nobody";
+        pay["merchant"] = knownMerchant ? sim().store().branches().front()->id->toStdString() : "nobody";
         const HttpResult reply = wallet("pay", pay);
         QVERIFY(reply.ok());
         QVERIFY(twelveTexts(reply.data));
@@ -326,12 +320,12 @@ private slots:
         message["subject"] = " Sales receipt";
         const HttpResult sent = QCoro::waitFor(sharedHttpClient().post(BaseUrl::messageServer(), message));
         QVERIFY(sent.ok());
-        QCOMPARE(m_sim->vendor().messages().size(), 1);
-        QCOMPARE(m_sim->vendor().messages().front().subject, QStringLiteral(" Sales receipt"));
+        QCOMPARE(sim().vendor().messages().size(), 1);
+        QCOMPARE(sim().vendor().messages().front().subject, QStringLiteral(" Sales receipt"));
 
         message["type"] = "fax";
         QCOMPARE(QCoro::waitFor(sharedHttpClient().post(BaseUrl::messageServer(), message)).status, 400);
-        QCOMPARE(m_sim->vendor().messages().size(), 1);
+        QCOMPARE(sim().vendor().messages().size(), 1);
     }
 
     void promotionCodeAvailability_data()
@@ -346,10 +340,10 @@ private slots:
     {
         QFETCH(bool, ownBranch);
         QFETCH(bool, available);
-        const QString branch = ownBranch ? *m_sim->store().branches().front()->id : QStringLiteral("elsewhere");
+        const QString branch = ownBranch ? *sim().store().branches().front()->id : QStringLiteral("elsewhere");
         // The base ends with "/" and the path starts with one: both reach the service.
         const HttpResult r = QCoro::waitFor(sharedHttpClient().get(
-            BaseUrl::onlineOrderServer() + "/online-order/promotion/codeAvailable/" + m_sim->store().companyId() + "/" + branch));
+            BaseUrl::onlineOrderServer() + "/online-order/promotion/codeAvailable/" + sim().store().companyId() + "/" + branch));
         QVERIFY(r.ok());
         QVERIFY(r.data.is_boolean());
         QCOMPARE(r.data.get<bool>(), available);
@@ -370,7 +364,7 @@ private slots:
     {
         QFETCH(QString, use);
         QFETCH(QSize, size);
-        const auto &data = m_sim->store().data();
+        const auto &data = sim().store().data();
         QString address;
         if (use == "item") {
             for (const auto &item : data.menuItems) {
@@ -392,12 +386,12 @@ private slots:
         }
         const QString path = possim::picturePath(address);
         QVERIFY2(!path.isEmpty(), qPrintable(address));
-        const HttpResult r = QCoro::waitFor(sharedHttpClient().get(m_sim->vendorUrl() + path));
+        const HttpResult r = QCoro::waitFor(sharedHttpClient().get(sim().vendorUrl() + path));
         QVERIFY(r.ok());
         QImage picture;
         QVERIFY(picture.loadFromData(r.rawBody, "PNG"));
         QCOMPARE(picture.size(), size);
-        QCOMPARE(QCoro::waitFor(sharedHttpClient().get(m_sim->vendorUrl() + "/images/readme.txt")).status, 404);
+        QCOMPARE(QCoro::waitFor(sharedHttpClient().get(sim().vendorUrl() + "/images/readme.txt")).status, 404);
     }
 };
 

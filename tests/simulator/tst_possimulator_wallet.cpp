@@ -3,7 +3,7 @@
 // order, wallet payments that pay, are declined and tried again, or are left to time out, and the
 // printed, text and e-mail receipts, each checked in the simulator's request log and state.
 
-#include "tst_possimulator_support.h"
+#include "simulatorfixture.h"
 
 #include "vendorservice.h"
 
@@ -17,9 +17,7 @@
 #include "services/cart/cartprovider.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
-#include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "support/testsettings.h"
 #include "ui/appshell.h"
 #include "ui/translator.h"
 
@@ -41,66 +39,31 @@ class TestPosSimulatorWallet : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<possim::PosSimulator> m_sim;
+    SimulatorFixture m_pos;
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<AppShell> m_shell;
     qsizetype m_logStart = 0;
 
     TakingOrderProvider &provider() { return TakingOrderProvider::instance(); }
+    possim::PosSimulator &sim() const { return m_pos.sim(); }
     QString route() const { return m_shell->currentRoute(); }
 
     // The requests since the mark, log lines left out, as "GET /path".
-    QStringList callsSince() const
-    {
-        QStringList list;
-        const auto &log = m_sim->requests();
-        for (qsizetype i = m_logStart; i < log.size(); ++i) {
-            if (log[i].target->startsWith(QLatin1String("/api/Log/")))
-                continue;
-            list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
-        }
-        return list;
-    }
-    void mark() { m_logStart = m_sim->requests().size(); }
+    QStringList callsSince() const { return m_pos.callsSince(m_logStart); }
+    void mark() { m_logStart = sim().requests().size(); }
 
-    // An open order with one line of an item that needs no choices; the screen opened on it.
-    bool openOrderWithOneItem()
-    {
-        const auto &store = m_sim->store();
-        const Pick pick = findItem(store, [&](const localApi::MenuItem &item) {
-            if (!item.comboSections.empty() || !store.variantGroupsOf(item).isEmpty())
-                return false;
-            const auto groups = store.modifierGroupsOf(item);
-            return std::none_of(groups.begin(), groups.end(),
-                                [](const auto *g) { return g->minSelections.value_or(0) > 0; });
-        });
-        if (!pick)
-            return false;
-        QCoro::waitFor(provider().initOrder(QStringLiteral("to go")));
-        return QCoro::waitFor(provider().addItem(*pick.link, pick.menuId)).has_value();
-    }
-
-    const orderApiV2::Order *held() const { return m_sim->orders().order(*TakingOrderProvider::instance().order().id); }
+    const orderApiV2::Order *held() const { return sim().orders().order(*TakingOrderProvider::instance().order().id); }
 
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        QString error;
-        m_sim = startSimulator(230, &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        pointKioskAt(*m_sim, kPos);
-        const auto &store = m_sim->store();
-        GlobalHelper::setCompanyId(store.companyId());
-        GlobalHelper::setBranchId(*store.branches().front()->id);
-        GlobalHelper::setTerminalName(QStringLiteral("Kiosk 1"));
+        QVERIFY2(m_pos.start(230, kPos), qPrintable(m_pos.error()));
+        m_pos.chooseFirstBranch(QStringLiteral("Kiosk 1"));
+        const auto &store = sim().store();
         SpUtil::putString(SettingsKeys::companyId, store.companyId());
         SpUtil::putString(SettingsKeys::branchId, *store.branches().front()->id);
-        TakingOrderProvider::instance().reset();
         CartProvider::instance().reset();
-        SettingsProvider::instance().reset();
-        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        m_pos.loadStoreSettings();
         QVERIFY(currentInitData());
         m_clock = std::make_unique<ManualClock>();
         m_shell = std::make_unique<AppShell>();
@@ -115,8 +78,7 @@ private slots:
         m_clock.reset();
         TakingOrderProvider::instance().reset();
         CartProvider::instance().reset();
-        m_sim.reset();
-        m_settings.reset();
+        m_pos.stop();
     }
 
     // ---- loyalty, before the order ---------------------------------------------------------------
@@ -136,7 +98,7 @@ private slots:
         QTRY_COMPARE(provider().order().customerID, std::optional(member));
         QCOMPARE(provider().order().orderType, QStringLiteral("stay"));
         QCOMPARE(callsSince(), (QStringList{"GET /api/v1/customers/self-order", "POST /api/Order"}));
-        QCOMPARE(m_sim->requests()[m_logStart].target->section(QLatin1Char('?'), 1),
+        QCOMPARE(sim().requests()[m_logStart].target->section(QLatin1Char('?'), 1),
                  QStringLiteral("phoneNumber=") + possim::VendorService::demoMemberPhone);
     }
 
@@ -161,7 +123,7 @@ private slots:
 
     void paidThenAnEmailReceipt()
     {
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("to go")));
         m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
         QrcodePayState qr;
         mark();
@@ -170,7 +132,7 @@ private slots:
         m_clock->advance(QrcodePayState::kSuccessDelay);
         QCOMPARE(route(), QStringLiteral("/receipt"));
         QTRY_COMPARE(held()->orderStatus, QStringLiteral("paid"));
-        QTRY_VERIFY(!m_sim->orders().lockOf(*provider().order().id));
+        QTRY_VERIFY(!sim().orders().lockOf(*provider().order().id));
 
         ReceiptState receipt;
         receipt.receiptSelectClick(QStringLiteral("email"));
@@ -180,9 +142,9 @@ private slots:
             entry.keyPress(QString(c), QString(c), false, -1);
         entry.confirmClick();
         QCOMPARE(route(), QStringLiteral("/ccPaymentComplete"));
-        QTRY_COMPARE(m_sim->vendor().messages().size(), 1);
-        QCOMPARE(m_sim->vendor().messages().front().to, std::optional(QStringLiteral("lin@example.com")));
-        QCOMPARE(m_sim->vendor().messages().front().type, std::optional(QStringLiteral("email")));
+        QTRY_COMPARE(sim().vendor().messages().size(), 1);
+        QCOMPARE(sim().vendor().messages().front().to, std::optional(QStringLiteral("lin@example.com")));
+        QCOMPARE(sim().vendor().messages().front().type, std::optional(QStringLiteral("email")));
         // One pay request, no cancel: the payment was answered at once.
         const QStringList calls = callsSince();
         QCOMPARE(calls.filter(QRegularExpression(QStringLiteral("/pay$"))).size(), 1);
@@ -191,7 +153,7 @@ private slots:
 
     void declinedThenTriedAgain()
     {
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("to go")));
         m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
         QrcodePayState qr;
         qr.scan(QStringLiteral("BAD-1"));
@@ -205,18 +167,18 @@ private slots:
 
     void leftToTimeOutVoidsAndUnlocks()
     {
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("to go")));
         m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
         QrcodePayState qr;
         m_clock->advance(91s);
         QCOMPARE(route(), QStringLiteral("/"));
         QTRY_COMPARE(held()->orderStatus, QStringLiteral("void"));
-        QTRY_VERIFY(!m_sim->orders().lockOf(*provider().order().id));
+        QTRY_VERIFY(!sim().orders().lockOf(*provider().order().id));
     }
 
     void printedAndTextReceipts()
     {
-        QVERIFY(openOrderWithOneItem());
+        QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("to go")));
         int printed = 0;
         ReceiptState::setPrinter([&](orderApiV2::Order) { ++printed; });
         ReceiptState print;
@@ -229,9 +191,9 @@ private slots:
         for (const QChar c : QStringLiteral("4155550100"))
             entry.numberClick(QString(c));
         entry.confirmClick();
-        QTRY_COMPARE(m_sim->vendor().messages().size(), 1);
-        QCOMPARE(m_sim->vendor().messages().front().to, std::optional(QStringLiteral("415-555-0100")));
-        QCOMPARE(m_sim->vendor().messages().front().type, std::optional(QStringLiteral("text")));
+        QTRY_COMPARE(sim().vendor().messages().size(), 1);
+        QCOMPARE(sim().vendor().messages().front().to, std::optional(QStringLiteral("415-555-0100")));
+        QCOMPARE(sim().vendor().messages().front().type, std::optional(QStringLiteral("text")));
     }
 };
 

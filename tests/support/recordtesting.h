@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
 
 namespace recordtest {
@@ -27,13 +28,22 @@ inline QString dumped(const Json &value)
     return QString::fromStdString(rec::dump(value));
 }
 
-inline const rec::RecordType &typeNamed(const QString &qualified)
+// The record type of that qualified name, or null when there is none.
+inline const rec::RecordType *findType(const QString &qualified)
 {
     for (const rec::RecordType *type : rec::allRecordTypes()) {
         if (qualified == QLatin1String(type->name))
-            return *type;
+            return type;
     }
-    qFatal("no record type %s", qPrintable(qualified));
+    return nullptr;
+}
+
+inline const rec::RecordType &typeNamed(const QString &qualified)
+{
+    const rec::RecordType *type = findType(qualified);
+    if (!type)
+        qFatal("no record type %s", qPrintable(qualified));
+    return *type;
 }
 
 inline rec::AnyRecord readAs(const QString &type, const Json &json)
@@ -107,6 +117,28 @@ inline Json sample(const char *file, const QString &name)
     if (it == all->end())
         qFatal("no sample %s in %s", qPrintable(name), file);
     return *it;
+}
+
+// `again` is `record` written and read back: it must be the same record, hash alike and write
+// the same text.
+template<class Record>
+void expectSameAfterARoundTrip(const Record &record, const Record &again)
+{
+    QVERIFY(again == record);
+    QCOMPARE(again.hashCode(), record.hashCode());
+    QCOMPARE(dumped(again.toJson()), dumped(record.toJson()));
+}
+
+// A record that survives being written and read again whole.
+template<class T>
+void expectWholeAfterARoundTrip(const T &record)
+{
+    expectSameAfterARoundTrip(record, T::fromJson(record.toJson()));
+}
+
+inline void expectWholeAfterARoundTrip(const rec::AnyRecord &record)
+{
+    expectSameAfterARoundTrip(record, rec::readAny(*record.type(), record.toJson()));
 }
 
 // The message of the read failure of record `T`, or "" when the read succeeds.

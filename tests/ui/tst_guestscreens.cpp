@@ -23,6 +23,8 @@
 
 using namespace std::chrono_literals;
 
+using uitest::textOf;
+
 namespace {
 
 // A picture that exists in every run: a data URL of one pixel.
@@ -45,11 +47,6 @@ localApi::SelfOrderSetting setting(bool showStayToGo, int attractPictures)
     }
     s.kioskADImagesList = images;
     return s;
-}
-
-QString textOf(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QString();
 }
 
 } // namespace

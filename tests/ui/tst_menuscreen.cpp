@@ -21,12 +21,9 @@ using namespace orderfixture;
 using namespace std::chrono_literals;
 using J = rec::Json;
 
-namespace {
+using uitest::textOf;
 
-QString textOf(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QString();
-}
+namespace {
 
 J names(const std::string &english)
 {

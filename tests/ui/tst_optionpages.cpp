@@ -43,7 +43,7 @@ class OptionPagesTest : public QObject
         QVERIFY(ui->waitFor([&] { return ui->isShown(u"optionNext"_s); }));
     }
 
-    QString text(const QString &name) { return ui->find(name) ? ui->find(name)->property("text").toString() : QString(); }
+    QString text(const QString &name) { return uitest::textOf(ui->find(name)); }
     qreal pagesX() { return ui->find(u"optionPages"_s)->x(); }
     qreal pageWidth() { return ui->find(u"optionPage_0"_s)->width(); }
 

@@ -15,7 +15,7 @@
 #include "services/store/storedata.h"
 #include "services/order/takingorderprovider.h"
 #include "support/qmlharness.h"
-#include "support/testsettings.h"
+#include "support/shellfixture.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
@@ -26,12 +26,9 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+using uitest::textOf;
 
-QString textOf(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QString();
-}
+namespace {
 
 // The state object of a page on the route stack (route items are no QObject children of the root).
 template<class T>
@@ -60,9 +57,9 @@ class PaymentPagesTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<ShellFixture> m_frame;
+    ManualClock *m_clock = nullptr;
+    AppShell *m_shell = nullptr;
     std::unique_ptr<QmlHarness> m_ui;
 
     QPoint onWindow(QQuickItem *item, QPointF local) const
@@ -70,20 +67,14 @@ private:
         return item->mapToScene(local).toPoint();
     }
 
-    // A page fills the design canvas, as the route stack makes it.
-    bool load(const char *file, QVariantMap properties = {})
-    {
-        properties.insert(QStringLiteral("width"), 1080);
-        properties.insert(QStringLiteral("height"), 1920);
-        return m_ui->loadPage(page(file), properties);
-    }
+    bool load(const char *file, const QVariantMap &properties = {}) { return m_ui->loadScreen(page(file), properties); }
 
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        m_clock = std::make_unique<ManualClock>();
-        m_shell = std::make_unique<AppShell>();
+        m_frame = std::make_unique<ShellFixture>();
+        m_clock = &m_frame->clock;
+        m_shell = &m_frame->shell;
         SettingsProvider::instance().reset();
         TakingOrderProvider::instance().reset();
         LoadingView::instance().reset();
@@ -94,10 +85,10 @@ private slots:
     {
         QVERIFY2(m_ui->warnings().isEmpty(), qPrintable(m_ui->warnings().join(QLatin1Char('\n'))));
         m_ui.reset();
-        m_shell.reset();
-        m_clock.reset();
+        m_shell = nullptr;
+        m_clock = nullptr;
+        m_frame.reset();
         SettingsProvider::instance().reset();
-        m_settings.reset();
     }
 
     void everyPageAndDialogLoads_data()

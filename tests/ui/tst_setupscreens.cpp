@@ -23,6 +23,8 @@
 
 using Reply = FakeHttpServer::Reply;
 
+using uitest::textOf;
+
 namespace {
 
 QUrl page(const char *path)
@@ -43,11 +45,6 @@ void typeText(QWindow &window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(&window, c.toLatin1());
-}
-
-QString textOf(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QString();
 }
 
 } // namespace

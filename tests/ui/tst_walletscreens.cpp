@@ -11,7 +11,7 @@
 #include "route/navigator.h"
 #include "services/store/settingsprovider.h"
 #include "support/qmlharness.h"
-#include "support/testsettings.h"
+#include "support/shellfixture.h"
 #include "ui/appshell.h"
 #include "ui/touchkeyboard.h"
 #include "ui/translator.h"
@@ -21,17 +21,14 @@
 
 using namespace std::chrono_literals;
 
+using uitest::textOf;
+
 namespace {
 
 const QUrl kQrPage(QStringLiteral("qrc:/qml/pages/QRcodePaymentPage.qml"));
 const QUrl kReceiptPage(QStringLiteral("qrc:/qml/pages/ReceiptSelectionPage.qml"));
 const QUrl kEntryPage(QStringLiteral("qrc:/qml/pages/TextOrEmailPage.qml"));
 const QUrl kLoyaltyPage(QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml"));
-
-QString textOf(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QString();
-}
 
 } // namespace
 
@@ -40,22 +37,14 @@ class WalletScreensTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<ShellFixture> m_frame;
+    ManualClock *m_clock = nullptr;
+    AppShell *m_shell = nullptr;
     std::unique_ptr<QmlHarness> m_ui;
     QStringList m_paid;
     int m_printed = 0;
 
-    // The page as the route stack shows it: the whole design canvas.
-    bool load(const QUrl &page, const QVariantMap &properties = {})
-    {
-        if (!m_ui->loadPage(page, properties))
-            return false;
-        m_ui->item()->setSize(QSizeF(1080, 1920));
-        m_ui->settle();
-        return true;
-    }
+    bool load(const QUrl &page, const QVariantMap &properties = {}) { return m_ui->loadScreen(page, properties); }
 
     // The scanner: the code typed as keys, then Return, into whatever holds the focus.
     void scan(const QString &code)
@@ -69,9 +58,9 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        m_clock = std::make_unique<ManualClock>();
-        m_shell = std::make_unique<AppShell>();
+        m_frame = std::make_unique<ShellFixture>();
+        m_clock = &m_frame->clock;
+        m_shell = &m_frame->shell;
         SettingsProvider::instance().reset();
         Translator::instance().setLocale(QStringLiteral("en_US"));
         m_paid.clear();
@@ -102,9 +91,9 @@ private slots:
         TextOrEmailState::setSender({});
         OrderStart::setOpener({});
         SettingsProvider::instance().reset();
-        m_shell.reset();
-        m_clock.reset();
-        m_settings.reset();
+        m_shell = nullptr;
+        m_clock = nullptr;
+        m_frame.reset();
     }
 
     void theScannerTypesIntoTheHiddenField()

@@ -4,8 +4,7 @@
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
-#include "support/fakehttpserver.h"
-#include "support/testsettings.h"
+#include "support/posserverfixture.h"
 
 #include <QTest>
 
@@ -14,25 +13,20 @@ class TestLogService : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    FakeHttpServer *m_server = nullptr;
+    PosServerFixture m_pos;
+    FakeHttpServer &server() const { return m_pos.server(); }
 
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        m_server = new FakeHttpServer(this);
-        const QHostAddress address = listenOnLoopback({{m_server, 5000}}, 40);
-        QVERIFY(!address.isNull());
-        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
-        m_server->on("POST", "/api/Log/info", FakeHttpServer::Reply::empty(200));
-        m_server->on("POST", "/api/Log/error", FakeHttpServer::Reply::empty(500));
+        QVERIFY(m_pos.start(40));
+        server().on("POST", "/api/Log/info", FakeHttpServer::Reply::empty(200));
+        server().on("POST", "/api/Log/error", FakeHttpServer::Reply::empty(500));
     }
 
     void cleanup()
     {
-        delete m_server;
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void lineCarriesTerminalAndVersion()
@@ -52,8 +46,8 @@ private slots:
     {
         LogService::info(QStringLiteral("said \"hi\"\nbye"));
         LogService::error(QStringLiteral("failed"));
-        QVERIFY(m_server->waitForRequests(2));
-        QList<FakeHttpServer::Request> requests = m_server->requests();
+        QVERIFY(server().waitForRequests(2));
+        QList<FakeHttpServer::Request> requests = server().requests();
         std::sort(requests.begin(), requests.end(), [](const auto &a, const auto &b) { return a.target < b.target; });
         QCOMPARE(requests[0].target, QByteArray("/api/Log/error?logger=selforder"));
         QCOMPARE(requests[0].bodyText(), QStringLiteral("\"T(), V(): failed\""));
@@ -67,7 +61,7 @@ private slots:
 
     void failuresNeverReachTheCaller()
     {
-        m_server->close();
+        server().close();
         LogService::error(QStringLiteral("nobody listens")); // returns at once, nothing thrown
         SpUtil::putString(SettingsKeys::localServerIP, QString());
         LogService::info(QStringLiteral("no server stored"));

@@ -94,11 +94,6 @@ const char *const kOrderAmountKeys =
     "seqNum,tipsAmt,serviceChargeAmt,subtotalAmt,totalAmt,balanceAmt,paidAmt,changeAmt,totalTaxAmt,"
     "totalDiscountAmt,orderDiscountAmt,totalSurchargeAmt,depositAmt";
 
-QString both(const char *first, const char *second)
-{
-    return QStringLiteral("{%1,%2}").arg(QLatin1String(first), QLatin1String(second));
-}
-
 } // namespace
 
 class TestRecordsLocalOrder : public QObject
@@ -202,15 +197,8 @@ private slots:
 
     void comboLinesExistOnlyInTheModelCopy()
     {
-        const auto named = [](const char *name) {
-            for (const rec::RecordType *type : rec::allRecordTypes()) {
-                if (qstrcmp(type->name, name) == 0)
-                    return true;
-            }
-            return false;
-        };
-        QVERIFY(named("localApi.ComboDetails"));
-        QVERIFY(!named("localApiGen.ComboDetails"));
+        QVERIFY(findType(QStringLiteral("localApi.ComboDetails")));
+        QVERIFY(!findType(QStringLiteral("localApiGen.ComboDetails")));
     }
 
     // What the writer writes of the keys named, for values given under the keys of either copy.
@@ -393,6 +381,35 @@ private slots:
             << "localApi.ComboDetails" << R"({"totalAmt":9.5,"subtotalAmt":8,"totalDiscountAmt":1})"
             << "totalDiscountAmt,subtotalAmt,totalAmt"
             << R"({"totalDiscountAmt":null,"subtotalAmt":null,"totalAmt":null})";
+
+        // The model order and invoice hold their own times in local time (the tests run at UTC+9);
+        // the times of lines, combo lines and invoice lines stay as they were sent.
+        QTest::newRow("model order times become local")
+            << "localApi.Order"
+            << R"({"created":"2024-05-01T03:00:00Z","toGoTime":"2024-05-01T03:30:00+02:00",)"
+               R"("lastModified":"2024-05-01T12:00:00","timeDue":"2024-05-01T03:00:00.123456Z",)"
+               R"("addedTime":"2024-04-30T20:00:00z"})"
+            << "created,toGoTime,lastModified,timeDue,addedTime"
+            << R"({"created":"2024-05-01T12:00:00.000","toGoTime":"2024-05-01T10:30:00.000",)"
+               R"("lastModified":"2024-05-01T12:00:00.000","timeDue":"2024-05-01T12:00:00.123456",)"
+               R"("addedTime":"2024-05-01T05:00:00.000"})";
+        QTest::newRow("generated order times are kept as sent")
+            << "localApiGen.Order" << R"({"checkInTime":"2024-05-01T03:00:00Z","lastModified":"2024-05-01T12:00:00"})"
+            << "checkInTime,lastModified"
+            << R"({"checkInTime":"2024-05-01T03:00:00.000Z","lastModified":"2024-05-01T12:00:00.000"})";
+        QTest::newRow("model invoice times become local")
+            << "localApi.Invoice"
+            << R"({"invoiceTime":"2024-05-01T03:00:00Z","created":"2024-05-01T03:00:00-01:00",)"
+               R"("closeTime":"2024-05-01T03:00:00","toGoTime":"2024-05-01T00:00:00Z",)"
+               R"("lastModified":"2024-05-01T00:00:00.5+0000"})"
+            << "invoiceTime,created,closeTime,toGoTime,lastModified"
+            << R"({"invoiceTime":"2024-05-01T12:00:00.000","created":"2024-05-01T13:00:00.000",)"
+               R"("closeTime":"2024-05-01T03:00:00.000","toGoTime":"2024-05-01T09:00:00.000",)"
+               R"("lastModified":"2024-05-01T09:00:00.500"})";
+        QTest::newRow("generated invoice times are kept as sent")
+            << "localApiGen.Invoice" << R"({"invoiceTime":"2024-05-01T03:00:00Z","closeTime":"2024-05-01T03:00:00"})"
+            << "invoiceTime,closeTime"
+            << R"({"invoiceTime":"2024-05-01T03:00:00.000Z","closeTime":"2024-05-01T03:00:00.000"})";
     }
 
     void keys()
@@ -581,57 +598,7 @@ private slots:
             R"("promotionList":[{"promotionID":5,"amt":1}],"specialRequestList":[{"qty":1,"totalAmt":1,"prefixID":2}],)"
             R"("discountList":[{"amt":1,"discountBy":2}],"taxList":[{"amt":0.5}],"variantList":[{"variantID":1}]}],)"
             R"("voidReason":{"id":1},"lastModified":"2024-05-01T03:00:00.000001Z"})";
-        const auto order = localApiGen::Order::fromJson(j(text));
-        const auto again = localApiGen::Order::fromJson(order.toJson());
-        QVERIFY(again == order);
-        QCOMPARE(again.hashCode(), order.hashCode());
-        QCOMPARE(dumped(again.toJson()), dumped(order.toJson()));
-    }
-
-    // The model order and invoice hold their own times in local time (the tests run at UTC+9);
-    // the times of lines, combo lines and invoice lines stay as they were sent.
-    void times_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("json");
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("model order times become local")
-            << "localApi.Order"
-            << R"({"created":"2024-05-01T03:00:00Z","toGoTime":"2024-05-01T03:30:00+02:00",)"
-               R"("lastModified":"2024-05-01T12:00:00","timeDue":"2024-05-01T03:00:00.123456Z",)"
-               R"("addedTime":"2024-04-30T20:00:00z"})"
-            << "created,toGoTime,lastModified,timeDue,addedTime"
-            << R"({"created":"2024-05-01T12:00:00.000","toGoTime":"2024-05-01T10:30:00.000",)"
-               R"("lastModified":"2024-05-01T12:00:00.000","timeDue":"2024-05-01T12:00:00.123456",)"
-               R"("addedTime":"2024-05-01T05:00:00.000"})";
-        QTest::newRow("generated order times are kept as sent")
-            << "localApiGen.Order" << R"({"checkInTime":"2024-05-01T03:00:00Z","lastModified":"2024-05-01T12:00:00"})"
-            << "checkInTime,lastModified"
-            << R"({"checkInTime":"2024-05-01T03:00:00.000Z","lastModified":"2024-05-01T12:00:00.000"})";
-        QTest::newRow("model invoice times become local")
-            << "localApi.Invoice"
-            << R"({"invoiceTime":"2024-05-01T03:00:00Z","created":"2024-05-01T03:00:00-01:00",)"
-               R"("closeTime":"2024-05-01T03:00:00","toGoTime":"2024-05-01T00:00:00Z",)"
-               R"("lastModified":"2024-05-01T00:00:00.5+0000"})"
-            << "invoiceTime,created,closeTime,toGoTime,lastModified"
-            << R"({"invoiceTime":"2024-05-01T12:00:00.000","created":"2024-05-01T13:00:00.000",)"
-               R"("closeTime":"2024-05-01T03:00:00.000","toGoTime":"2024-05-01T09:00:00.000",)"
-               R"("lastModified":"2024-05-01T09:00:00.500"})";
-        QTest::newRow("generated invoice times are kept as sent")
-            << "localApiGen.Invoice" << R"({"invoiceTime":"2024-05-01T03:00:00Z","closeTime":"2024-05-01T03:00:00"})"
-            << "invoiceTime,closeTime"
-            << R"({"invoiceTime":"2024-05-01T03:00:00.000Z","closeTime":"2024-05-01T03:00:00.000"})";
-    }
-
-    void times()
-    {
-        QFETCH(QString, type);
-        QFETCH(QString, json);
-        QFETCH(QString, keys);
-        QFETCH(QString, expected);
-        QCOMPARE(picked(type, json, keys), expected);
+        expectWholeAfterARoundTrip(localApiGen::Order::fromJson(j(text)));
     }
 
     void nestedTimesAreKeptAsSent()
@@ -684,7 +651,7 @@ private slots:
     // The reply of the order-locking call, as a POS server sends it.
     void lockedOrderReply()
     {
-        const auto order = localApi::Order::fromJson(fixture("lockedorder.json"));
+        const auto order = localApi::Order::fromJson(fixture(QStringLiteral("localorder/lockedorder.json")));
         QCOMPARE(*order.orderNumber, QStringLiteral("K-0142"));
         QCOMPARE(*order.seqNum, 142);
         QCOMPARE(*order.totalAmt, 23.68);
@@ -717,7 +684,7 @@ private slots:
         QCOMPARE(payment.creditCardTransactions[0].transactionTime->toIso(), "2024-05-01T03:15:10.000");
 
         // Read twice it is equal to itself; written, it keeps every key of its records once.
-        QVERIFY(order == localApi::Order::fromJson(fixture("lockedorder.json")));
+        QVERIFY(order == localApi::Order::fromJson(fixture(QStringLiteral("localorder/lockedorder.json"))));
         const Json out = order.toJson();
         QCOMPARE(int(out.size()), 69);
         QVERIFY(!out.contains("lockedBy"));

@@ -118,11 +118,6 @@ const char *const kInvoiceKeys =
     "createdByName,tipsAmt,serviceChargeAmt,totalTaxAmt,totalDiscountAmt,orderDiscountAmt,"
     "totalSurchargeAmt,subTotalAmt,totalAmt,paidAmt,changeAmt,depositAmt,balanceAmt,orderSeqNum";
 
-QString both(const char *first, const char *second)
-{
-    return QStringLiteral("{%1,%2}").arg(QLatin1String(first), QLatin1String(second));
-}
-
 QString braced(const char *members)
 {
     return QStringLiteral("{%1}").arg(QLatin1String(members));
@@ -591,11 +586,7 @@ private slots:
             R"("specialRequestList":[{"qty":1,"totalAmt":2}]}],"discountList":[{"amt":1,"discountBy":1}],)"
             R"("taxList":[{"amt":1}],"variantList":[{"variantID":1}],"promotionList":[{"promotionID":1,"amt":1}],)"
             R"("specialRequestList":[{"qty":1,"totalAmt":2,"prefixID":3}]}]})";
-        const auto invoice = localApiGen::Invoice::fromJson(j(text));
-        const auto again = localApiGen::Invoice::fromJson(invoice.toJson());
-        QVERIFY(again == invoice);
-        QCOMPARE(again.hashCode(), invoice.hashCode());
-        QCOMPARE(dumped(again.toJson()), dumped(invoice.toJson()));
+        expectWholeAfterARoundTrip(localApiGen::Invoice::fromJson(j(text)));
     }
 
     void invoiceLineHoldsTheOrderLineOfItsCopy()

@@ -27,14 +27,6 @@ const char *const kWholeOnlineOrder =
     R"("type":"visa"},"orderID":"W-77","type":"card"},"tips":3,"total":26.68,"remark":"ring twice","refId":"R-9",)"
     R"("deliveryFee":4.99,"additionalFees":[{"name":"Bag","amount":0.1},{"name":"Service","amount":1}]})";
 
-bool hasType(const char *name)
-{
-    for (const rec::RecordType *type : rec::allRecordTypes()) {
-        if (qstrcmp(type->name, name) == 0)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -121,7 +113,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, expected);
         QCOMPARE(written(QStringLiteral("localApiGen.") + type, QStringLiteral("{}")), expected);
-        QVERIFY2(!hasType(qPrintable(QStringLiteral("localApi.") + type)), "the model copy has no such record");
+        QVERIFY2(!findType(QStringLiteral("localApi.") + type), "the model copy has no such record");
     }
 
     // What the writer makes of values read: each row the whole written record.
@@ -328,12 +320,7 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, json);
-        const QString name = QStringLiteral("localApiGen.") + type;
-        const rec::AnyRecord first = readAs(name, json);
-        const rec::AnyRecord again = rec::readAny(typeNamed(name), first.toJson());
-        QVERIFY(again == first);
-        QCOMPARE(again.hashCode(), first.hashCode());
-        QCOMPARE(dumped(again.toJson()), dumped(first.toJson()));
+        expectWholeAfterARoundTrip(readAs(QStringLiteral("localApiGen.") + type, json));
     }
 
     void nestedRecordsAreRead()

@@ -8,7 +8,6 @@
 #include "records/localApiGen.h"
 #include "tst_records_store_support.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace storetest;
@@ -22,10 +21,7 @@ Json settingsSample(const QString &name)
 
 Json dataCallBody()
 {
-    QFile file(QStringLiteral(KIOSK_FIXTURES_DIR "/records/settings/initdata.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture initdata.json");
-    return rec::parse(file.readAll().toStdString());
+    return fixture(QStringLiteral("settings/initdata.json"));
 }
 
 // The root record read from {}: 36 lists as empty arrays, 11 records and 2 flags as null.
@@ -499,11 +495,7 @@ private slots:
     {
         QFETCH(QString, record);
         QFETCH(QString, json);
-        const rec::AnyRecord model = readAs("localApi." + record, json);
-        const rec::AnyRecord generated = readAs("localApiGen." + record, json);
-        QCOMPARE(dumped(model.toJson()), dumped(generated.toJson()));
-        QVERIFY(!(model == generated));
-        QVERIFY(model.hashCode() != generated.hashCode());
+        expectCopiesWriteAlikeButDiffer(record, json);
     }
 
     // The model root built in code (the menu screen's placeholder) holds null in all 49 fields,

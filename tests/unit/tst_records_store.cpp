@@ -550,11 +550,7 @@ private slots:
     {
         QFETCH(QString, record);
         QFETCH(QString, json);
-        const rec::AnyRecord model = readAs("localApi." + record, json);
-        const rec::AnyRecord generated = readAs("localApiGen." + record, json);
-        QVERIFY(!(model == generated));
-        QVERIFY(model.hashCode() != generated.hashCode());
-        QCOMPARE(dumped(model.toJson()), dumped(generated.toJson()));
+        expectCopiesWriteAlikeButDiffer(record, json);
     }
 
     // A model staff type built in code: every field null but its payment permissions, which start

@@ -19,4 +19,15 @@ inline void bothCopies(const char *record, const QString &json, const QString &e
         << QStringLiteral("localApiGen.") + QLatin1String(record) << json << expected;
 }
 
+// The model and the generated copy of `record` read from the same JSON write the same text, yet
+// never compare equal nor hash alike.
+inline void expectCopiesWriteAlikeButDiffer(const QString &record, const QString &json)
+{
+    const rec::AnyRecord model = readAs(QStringLiteral("localApi.") + record, json);
+    const rec::AnyRecord generated = readAs(QStringLiteral("localApiGen.") + record, json);
+    QCOMPARE(dumped(model.toJson()), dumped(generated.toJson()));
+    QVERIFY(!(model == generated));
+    QVERIFY(model.hashCode() != generated.hashCode());
+}
+
 } // namespace storetest

@@ -5,12 +5,9 @@
 #include "records/localApi.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
-#include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "support/fakehttpserver.h"
-#include "support/testsettings.h"
+#include "support/posserverfixture.h"
 #include "ui/loadingview.h"
 
 #include <QCoroTask>
@@ -56,20 +53,16 @@ class TestReplyLoad : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    FakeHttpServer *m_server = nullptr;
+    PosServerFixture m_pos;
+    FakeHttpServer &server() const { return m_pos.server(); }
 
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        m_server = new FakeHttpServer(this);
-        const QHostAddress address = listenOnLoopback({{m_server, 5000}}, 95);
-        QVERIFY(!address.isNull());
-        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+        QVERIFY(m_pos.start(95));
         GlobalHelper::setBranchId(QStringLiteral("b1"));
         GlobalHelper::setCompanyId(QStringLiteral("c1"));
-        m_server->on("POST", "/api/Log/error", Reply::empty(200));
+        server().on("POST", "/api/Log/error", Reply::empty(200));
         SettingsProvider::instance().reset();
         currentInitData().reset();
         LoadingView::instance().reset();
@@ -77,13 +70,12 @@ private slots:
 
     void cleanup()
     {
-        delete m_server;
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void largeReplyIsReadWhileTheScreensThreadRuns()
     {
-        m_server->on("GET", "/api/x", Reply::json(largeStoreData()));
+        server().on("GET", "/api/x", Reply::json(largeStoreData()));
         s_ticked.acquire(s_ticked.available());
         s_readerThread = nullptr;
         s_sawTick = false;
@@ -116,7 +108,7 @@ private slots:
 
     void readFailureReachesTheToastAndTheLogFromTheScreensThread()
     {
-        m_server->on("GET", "/api/Data", Reply::json(R"({"staffs":[{"id":"nine"}]})"));
+        server().on("GET", "/api/Data", Reply::json(R"({"staffs":[{"id":"nine"}]})"));
         QList<QThread *> toastThreads;
         connect(&LoadingView::instance(), &LoadingView::changed, this,
                 [&toastThreads] { toastThreads << QThread::currentThread(); }, Qt::DirectConnection);
@@ -127,9 +119,9 @@ private slots:
         QVERIFY(!toastThreads.isEmpty());
         for (QThread *thread : toastThreads)
             QCOMPARE(thread, QThread::currentThread());
-        QVERIFY(m_server->waitForRequests(2));
-        QCOMPARE(m_server->requests().last().path(), QByteArray("/api/Log/error"));
-        QVERIFY(m_server->requests().last().bodyText().contains(
+        QVERIFY(server().waitForRequests(2));
+        QCOMPARE(server().requests().last().path(), QByteArray("/api/Log/error"));
+        QVERIFY(server().requests().last().bodyText().contains(
             QStringLiteral("load store data -- staffs[0].id: expected integer, got text")));
         QVERIFY(!currentInitData());
     }
@@ -148,7 +140,7 @@ private slots:
         QFETCH(int, bodySize);
         QFETCH(bool, fails);
         // A JSON string of the given size in all.
-        m_server->on("GET", "/api/x", Reply::json('"' + QByteArray(bodySize - 2, 'x') + '"'));
+        server().on("GET", "/api/x", Reply::json('"' + QByteArray(bodySize - 2, 'x') + '"'));
         OrderApi api = OrderApi::create();
         QCOMPARE(api.maxReplyBytes(), kMaxReplyBytes);
         api.setMaxReplyBytes(1000);

@@ -8,8 +8,7 @@
 #include "services/rest/orderapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
-#include "support/fakehttpserver.h"
-#include "support/testsettings.h"
+#include "support/posserverfixture.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -31,8 +30,8 @@ class TestRestClient : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    FakeHttpServer *m_server = nullptr;
+    PosServerFixture m_pos;
+    FakeHttpServer &server() const { return m_pos.server(); }
 
     ApiResponse call(const ApiClient &client, ApiRequest request, const rec::RecordType *type = nullptr)
     {
@@ -42,17 +41,12 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        m_server = new FakeHttpServer(this);
-        const QHostAddress address = listenOnLoopback({{m_server, 5000}}, 20);
-        QVERIFY(!address.isNull());
-        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+        QVERIFY(m_pos.start(20));
     }
 
     void cleanup()
     {
-        delete m_server;
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void addressJoinsWithOneSlash_data()
@@ -121,11 +115,11 @@ private slots:
 
     void dataCallSendsQueryInOrderAndTheDeviceHeader()
     {
-        m_server->on("GET", "/api/Data", Reply::json(R"({"menus":[]})"));
+        server().on("GET", "/api/Data", Reply::json(R"({"menus":[]})"));
         const auto r = QCoro::waitFor(OrderApi::create().apiDataGet(QStringLiteral("b 1"), QStringLiteral("c1"), QString()));
         QCOMPARE(r.status, 200);
-        QCOMPARE(m_server->requests().size(), 1);
-        const auto &req = m_server->requests().first();
+        QCOMPARE(server().requests().size(), 1);
+        const auto &req = server().requests().first();
         QCOMPARE(req.method, QByteArray("GET"));
         QCOMPARE(req.target, QByteArray("/api/Data?company_id=c1&branch_id=b%201"));
         QCOMPARE(req.header("pos_id"), std::optional<QByteArray>(""));
@@ -136,10 +130,10 @@ private slots:
 
     void terminalRegistrationSendsNoDeviceHeader()
     {
-        m_server->on("GET", "/api/Data/terminal", Reply::json(R"("K7")"));
+        server().on("GET", "/api/Data/terminal", Reply::json(R"("K7")"));
         const auto r = QCoro::waitFor(OrderApi::create().apiDataTerminalGet(QStringLiteral("KIOSK-PC")));
         QCOMPARE(r.status, 200);
-        const auto &req = m_server->requests().first();
+        const auto &req = server().requests().first();
         QCOMPARE(req.target, QByteArray("/api/Data/terminal?computer_name=KIOSK-PC"));
         QVERIFY(!req.header("pos_id"));
         QVERIFY(r.json() == rec::Json("K7"));
@@ -193,7 +187,7 @@ private slots:
         reply.body = body;
         if (!contentType.isEmpty())
             reply.headers = {{"Content-Type", contentType}};
-        m_server->on("GET", "/api/x", reply);
+        server().on("GET", "/api/x", reply);
 
         ApiRequest request;
         request.path = QStringLiteral("/api/x");
@@ -207,11 +201,11 @@ private slots:
 
     void bodyIsJsonWithUtf8ContentType()
     {
-        m_server->on("POST", "/api/Log/info", Reply::empty(200));
+        server().on("POST", "/api/Log/info", Reply::empty(200));
         const QString line = QStringLiteral("T(K1), V(1.0): say \"hi\"\nnext 總");
         const auto r = QCoro::waitFor(OrderApi::create().apiLogInfoPost(line, QStringLiteral("selforder")));
         QCOMPARE(r.status, 200);
-        const auto &req = m_server->requests().first();
+        const auto &req = server().requests().first();
         QCOMPARE(req.target, QByteArray("/api/Log/info?logger=selforder"));
         QCOMPARE(req.header("Content-Type"), std::optional<QByteArray>("application/json; charset=utf-8"));
         QCOMPARE(req.bodyText(), QStringLiteral("\"T(K1), V(1.0): say \\\"hi\\\"\\nnext 總\""));
@@ -220,7 +214,7 @@ private slots:
 
     void unreachableServerFailsTheCall()
     {
-        m_server->close();
+        server().close();
         ApiRequest request;
         request.path = QStringLiteral("/api/x");
         const auto r = call(OrderApi::create(), request);
@@ -243,7 +237,7 @@ private slots:
         ManualClock clock;
         Reply silent;
         silent.noAnswer = true;
-        m_server->on("GET", "/api/x", silent);
+        server().on("GET", "/api/x", silent);
         ApiRequest request;
         request.path = QStringLiteral("/api/x");
         bool done = false;
@@ -255,7 +249,7 @@ private slots:
             done = true;
         };
         auto task = call();
-        QVERIFY(m_server->waitForRequests(1));
+        QVERIFY(server().waitForRequests(1));
         clock.advance(std::chrono::milliseconds(29'999));
         QVERIFY(!done);
         clock.advance(std::chrono::milliseconds(1));
@@ -268,12 +262,12 @@ private slots:
     {
         JsonDecoderMappings mappings;
         const CustomJsonDecoder decoder(&mappings);
-        const ApiClient client(m_server->baseUrl(), &decoder);
+        const ApiClient client(server().baseUrl(), &decoder);
         ApiRequest request;
         request.path = QStringLiteral("/api/child");
         const rec::RecordType *type = &enginetest::Child::recordType();
 
-        m_server->on("GET", "/api/child", Reply::json(R"({"name":"a","quantity":2})"));
+        server().on("GET", "/api/child", Reply::json(R"({"name":"a","quantity":2})"));
         auto r = call(client, request, type);
         QVERIFY(r.failed()); // no reader registered yet
         QCOMPARE(*r.failure, CustomJsonDecoder::missingFactoryMessage(*type));
@@ -285,20 +279,20 @@ private slots:
         QVERIFY(!r.failed());
         QCOMPARE(*r.record<enginetest::Child>()->qty, 2);
 
-        m_server->on("GET", "/api/child", Reply::json(R"({"name":5})"));
+        server().on("GET", "/api/child", Reply::json(R"({"name":5})"));
         r = call(client, request, type);
         QCOMPARE(*r.failure, QStringLiteral("name: expected text, got number"));
 
-        m_server->on("GET", "/api/child", Reply::text("plain"));
+        server().on("GET", "/api/child", Reply::text("plain"));
         r = call(client, request, type);
         QCOMPARE(*r.failure, QStringLiteral("type error: expected enginetest.Child, got text"));
 
-        m_server->on("GET", "/api/child", Reply::json(R"([{"name":"a"}])"));
+        server().on("GET", "/api/child", Reply::json(R"([{"name":"a"}])"));
         r = call(client, request, type);
         QCOMPARE(*r.failure, QStringLiteral("type error: expected enginetest.Child, got list"));
 
         // A failed status is never decoded.
-        m_server->on("GET", "/api/child", Reply::json(R"({"name":5})", 400));
+        server().on("GET", "/api/child", Reply::json(R"({"name":5})", 400));
         r = call(client, request, type);
         QVERIFY(!r.failed());
         QCOMPARE(r.status, 400);
@@ -306,7 +300,7 @@ private slots:
 
     void deeplyNestedReplyFailsClearly()
     {
-        m_server->on("GET", "/api/x", Reply::json(QByteArray(1000, '[') + QByteArray(1000, ']')));
+        server().on("GET", "/api/x", Reply::json(QByteArray(1000, '[') + QByteArray(1000, ']')));
         ApiRequest request;
         request.path = QStringLiteral("/api/x");
         const auto r = call(OrderApi::create(), request);

@@ -7,8 +7,7 @@
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
 #include "pages/homepagestate.h"
-#include "support/fakehttpserver.h"
-#include "support/testsettings.h"
+#include "support/posserverfixture.h"
 #include "ui/loadingview.h"
 
 #include <QCoroTask>
@@ -48,8 +47,8 @@ class TestSettingsProvider : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSettings> m_settings;
-    FakeHttpServer *m_server = nullptr;
+    PosServerFixture m_pos;
+    FakeHttpServer &server() const { return m_pos.server(); }
     SettingsProvider &provider = SettingsProvider::instance();
 
     void load() { QCoro::waitFor(provider.setSetting()); }
@@ -58,7 +57,7 @@ private:
     QStringList logLines() const
     {
         QStringList lines;
-        for (const auto &r : m_server->requests()) {
+        for (const auto &r : server().requests()) {
             if (r.path().startsWith("/api/Log/"))
                 lines << QString::fromStdString(rec::parse(r.body.toStdString()).get<std::string>());
         }
@@ -68,15 +67,11 @@ private:
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettings>();
-        m_server = new FakeHttpServer(this);
-        const QHostAddress address = listenOnLoopback({{m_server, 5000}}, 90);
-        QVERIFY(!address.isNull());
-        SpUtil::putString(SettingsKeys::localServerIP, address.toString());
+        QVERIFY(m_pos.start(90));
         GlobalHelper::setBranchId(QStringLiteral("b1"));
         GlobalHelper::setCompanyId(QStringLiteral("c1"));
         GlobalHelper::setPosId(QStringLiteral("KIOSK-1"));
-        m_server->on("POST", "/api/Log/error", Reply::empty(200));
+        server().on("POST", "/api/Log/error", Reply::empty(200));
         provider.reset();
         currentInitData().reset();
         selfOrderStaff().reset();
@@ -85,15 +80,14 @@ private slots:
 
     void cleanup()
     {
-        delete m_server;
-        m_settings.reset();
+        m_pos.stop();
     }
 
     void loadTakesWhatTheKioskReads()
     {
-        m_server->on("GET", "/api/Data", Reply::json(storeData()));
+        server().on("GET", "/api/Data", Reply::json(storeData()));
         load();
-        const auto &request = m_server->requests().first();
+        const auto &request = server().requests().first();
         QCOMPARE(request.target, QByteArray("/api/Data?company_id=c1&branch_id=b1"));
         QCOMPARE(*request.header("pos_id"), QByteArray("KIOSK-1"));
 
@@ -111,7 +105,7 @@ private slots:
 
     void missingPiecesAreLoggedAndTheRestIsTaken()
     {
-        m_server->on("GET", "/api/Data", Reply::json(R"({"company":{"imageID":7},"images":[],)"
+        server().on("GET", "/api/Data", Reply::json(R"({"company":{"imageID":7},"images":[],)"
                                                      R"("staffs":[{"nickName":"Manager"}],"branches":[{"id":"b0"}]})"));
         GlobalHelper::setBranch(nullptr);
         SpUtil::putString(SettingsKeys::branch, QStringLiteral(R"({"id":"b1"})"));
@@ -123,7 +117,7 @@ private slots:
         QCOMPARE(SpUtil::getString(SettingsKeys::branch, QStringLiteral("absent")), QString(""));
         QVERIFY(!GlobalHelper::branch().id);
         QVERIFY(currentInitData());
-        QVERIFY(m_server->waitForRequests(4));
+        QVERIFY(server().waitForRequests(4));
         const QStringList lines = logLines();
         QVERIFY(lines.contains(QStringLiteral("T(), V(): load store data -- the company logo 7 matches no image")));
         QVERIFY(lines.contains(QStringLiteral("T(), V(): load store data -- no self-order setting")));
@@ -150,9 +144,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, toast);
         QFETCH(QString, logLine);
-        m_server->on("GET", "/api/Data", Reply::json(storeData()));
+        server().on("GET", "/api/Data", Reply::json(storeData()));
         load();
-        m_server->on("GET", "/api/Data", Reply::json(body, status));
+        server().on("GET", "/api/Data", Reply::json(body, status));
         load();
         QCOMPARE(LoadingView::instance().toastText(), toast);
         QCOMPARE(LoadingView::instance().toastPosition(), LoadingView::Center);
@@ -161,7 +155,7 @@ private slots:
         QCOMPARE(*selfOrderStaff()->id, 9);
         QCOMPARE(currentInitData()->branches.size(), 2u);
         if (!logLine.isEmpty()) {
-            QVERIFY(m_server->waitForRequests(3));
+            QVERIFY(server().waitForRequests(3));
             QCOMPARE(logLines(), QStringList{logLine});
         }
     }
@@ -190,7 +184,7 @@ private slots:
         QVERIFY(!home.enableRewards());
         QSignalSpy changed(&provider, &SettingsProvider::changed);
         QSignalSpy screen(&home, &HomePageState::settingChanged);
-        m_server->on("GET", "/api/Data", Reply::json(body, status));
+        server().on("GET", "/api/Data", Reply::json(body, status));
         load();
         QCOMPARE(changed.count(), emitted);
         QCOMPARE(screen.count(), emitted);
@@ -199,7 +193,7 @@ private slots:
 
     void unreachableServerShowsTheError()
     {
-        m_server->close();
+        server().close();
         load();
         QVERIFY(LoadingView::instance().toastVisible());
         QVERIFY(!LoadingView::instance().toastText().isEmpty());

@@ -106,7 +106,7 @@ SimReply OrderService::handle(const SimRequest &r)
     if (is("GET", "/api/Order/is-valid"))
         return validity(r);
     if (is("GET", "/api/Order/hold"))
-        return hold(r);
+        return onCurrentOrder(r, &OrderService::hold);
     if (is("GET", "/api/Order/unlock"))
         return unlock(r);
     if (is("POST", "/api/Order/void"))
@@ -116,15 +116,15 @@ SimReply OrderService::handle(const SimRequest &r)
     if (m == "GET" && p.startsWith(QLatin1String("/api/Order/")) && p.count(QLatin1Char('/')) == 3)
         return getOrder(p.mid(11));
     if (is("POST", "/api/Details"))
-        return addItem(r);
+        return onCurrentOrder(r, &OrderService::addItem);
     if (is("DELETE", "/api/Details"))
         return deleteLines(r);
     if (is("POST", "/api/Details/note"))
-        return setNote(r);
+        return onLine(r, &OrderService::setNote);
     if (is("POST", "/api/Details/quantity"))
-        return setQuantity(r);
+        return onLine(r, &OrderService::setQuantity);
     if (is("POST", "/api/Details/variant"))
-        return setVariant(r);
+        return onLine(r, &OrderService::setVariant);
     if (is("POST", "/api/Details/send/all"))
         return sendToKitchen(r);
     if (is("POST", "/api/Modifier/toggle"))
@@ -134,17 +134,17 @@ SimReply OrderService::handle(const SimRequest &r)
     if (is("DELETE", "/api/Modifier"))
         return deleteModifier(r);
     if (is("POST", "/api/ComboDetail"))
-        return addComboLine(r);
+        return onLine(r, &OrderService::addComboLine);
     if (is("DELETE", "/api/ComboDetail"))
-        return deleteComboLine(r);
+        return onLine(r, &OrderService::deleteComboLine);
     if (is("POST", "/api/ComboDetail/variant"))
         return setComboVariant(r);
     if (is("POST", "/api/ComboDetail/modifier"))
         return addComboModifier(r);
     if (is("POST", "/v2/Promotion"))
-        return applyPromotion(r);
+        return onCurrentOrder(r, &OrderService::applyPromotion);
     if (is("DELETE", "/v2/Promotion"))
-        return removePromotion(r);
+        return onCurrentOrder(r, &OrderService::removePromotion);
     if (is("DELETE", "/v2/Order/delete/items"))
         return deleteItems(r);
     if (is("POST", "/v2/Payment/credit-card"))
@@ -272,6 +272,23 @@ OrderService::openComboLine(const QString &comboId)
         }
     }
     return Failure{404, QStringLiteral("no combo line %1").arg(comboId)};
+}
+
+SimReply OrderService::onCurrentOrder(const SimRequest &r, OrderCall call)
+{
+    auto current = currentOpenOrder(r);
+    if (auto *failure = std::get_if<Failure>(&current))
+        return fail(*failure);
+    return (this->*call)(r, *std::get<Entry *>(current));
+}
+
+SimReply OrderService::onLine(const SimRequest &r, LineCall call)
+{
+    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
+    if (auto *failure = std::get_if<Failure>(&found))
+        return fail(*failure);
+    auto [entry, line] = std::get<0>(found);
+    return (this->*call)(r, *entry, *line);
 }
 
 rec::DateTime OrderService::nextAddedTime()
@@ -420,12 +437,8 @@ SimReply OrderService::validity(const SimRequest &r)
     return SimReply::empty(204);
 }
 
-SimReply OrderService::hold(const SimRequest &r)
+SimReply OrderService::hold(const SimRequest &, Entry &entry)
 {
-    auto current = currentOpenOrder(r);
-    if (auto *failure = std::get_if<Failure>(&current))
-        return fail(*failure);
-    Entry &entry = *std::get<Entry *>(current);
     const orderApiV2::OrderSeat *seat = firstSeat(entry.order);
     if (!seat || seat->detailsList.empty())
         return SimReply::text(QStringLiteral("order %1 has no items to hold").arg(*entry.order.orderNumber), 400);
@@ -518,12 +531,8 @@ SimReply OrderService::voidOrder(const SimRequest &r)
 
 // ---- lines -----------------------------------------------------------------------------------
 
-SimReply OrderService::addItem(const SimRequest &r)
+SimReply OrderService::addItem(const SimRequest &r, Entry &entry)
 {
-    auto current = currentOpenOrder(r);
-    if (auto *failure = std::get_if<Failure>(&current))
-        return fail(*failure);
-    Entry &entry = *std::get<Entry *>(current);
     const QString staff = r.queryText(QStringLiteral("staff"));
     if (!m_store.staffByNickName(staff))
         return SimReply::text(QStringLiteral("no active staff member \"%1\"").arg(staff), 400);
@@ -598,51 +607,32 @@ SimReply OrderService::deleteLines(const SimRequest &r)
     return reply(*owner);
 }
 
-SimReply OrderService::setNote(const SimRequest &r)
+SimReply OrderService::setNote(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line)
 {
-    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
-    if (auto *failure = std::get_if<Failure>(&found))
-        return fail(*failure);
-    auto [entry, line] = std::get<0>(found);
     const QString note = r.queryText(QStringLiteral("note"));
-    line->note = note.isEmpty() ? std::nullopt : std::optional(note);
-    line->updateTime = Clock::nowLocal();
-    return reply(*entry);
+    line.note = note.isEmpty() ? std::nullopt : std::optional(note);
+    line.updateTime = Clock::nowLocal();
+    return reply(entry);
 }
 
-SimReply OrderService::setQuantity(const SimRequest &r)
+SimReply OrderService::setQuantity(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line)
 {
-    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
-    if (auto *failure = std::get_if<Failure>(&found))
-        return fail(*failure);
-    auto [entry, line] = std::get<0>(found);
     const auto quantity = intValue(r.queryValue(QStringLiteral("quantity")));
     if (!quantity || *quantity < 1 || *quantity > 999)
         return SimReply::text(QStringLiteral("quantity is a whole number from 1 to 999"), 400);
-    line->quantity = *quantity;
-    line->updateTime = Clock::nowLocal();
-    return reply(*entry);
+    line.quantity = *quantity;
+    line.updateTime = Clock::nowLocal();
+    return reply(entry);
 }
 
-SimReply OrderService::setVariant(const SimRequest &r)
+SimReply OrderService::setVariant(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line)
 {
-    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
-    if (auto *failure = std::get_if<Failure>(&found))
+    if (auto failure = takeSize(r, line))
         return fail(*failure);
-    auto [entry, line] = std::get<0>(found);
-    const auto variantId = intValue(r.queryValue(QStringLiteral("variant_id")));
-    const localApi::MenuItem *item = m_store.item(line->menuItemID.value_or(0));
-    const localApi::Variant *variant = m_store.sizeOf(item, variantId);
-    if (!variant)
-        return SimReply::text(QStringLiteral("variant %1 is not a size of %2")
-                                  .arg(r.queryText(QStringLiteral("variant_id")),
-                                       line->menuItemName.value_or(QString())),
-                              400);
-    line->variantID = *variantId;
-    line->variantName = StoreCatalogue::nameOf(*variant);
-    line->price = m_store.priceOf(*item, m_store.menuLink(line->menuID.value_or(0), *item->id), variantId);
-    line->updateTime = Clock::nowLocal();
-    return reply(*entry);
+    const localApi::MenuItem *item = m_store.item(line.menuItemID.value_or(0));
+    line.price = m_store.priceOf(*item, m_store.menuLink(line.menuID.value_or(0), *item->id), line.variantID);
+    line.updateTime = Clock::nowLocal();
+    return reply(entry);
 }
 
 SimReply OrderService::sendToKitchen(const SimRequest &r)
@@ -731,6 +721,28 @@ std::optional<OrderService::Failure> OrderService::addModifier(ModifierOwner &ow
     return std::nullopt;
 }
 
+std::optional<OrderService::Failure> OrderService::removeComboLine(orderApiV2::OrderDetail &line, const QString &comboId)
+{
+    const auto removed = std::erase_if(line.comboDetailsList.items(),
+                                       [&](const orderApiV2::ComboOrderDetail &c) { return c.id == comboId; });
+    if (removed == 0)
+        return Failure{404, QStringLiteral("line %1 has no combo line %2").arg(*line.id, comboId)};
+    return std::nullopt;
+}
+
+template<class Line>
+std::optional<OrderService::Failure> OrderService::takeSize(const SimRequest &r, Line &line) const
+{
+    const auto variantId = intValue(r.queryValue(QStringLiteral("variant_id")));
+    const localApi::Variant *variant = m_store.sizeOf(m_store.item(line.menuItemID.value_or(0)), variantId);
+    if (!variant)
+        return Failure{400, QStringLiteral("variant %1 is not a size of %2")
+                                .arg(r.queryText(QStringLiteral("variant_id")), line.menuItemName.value_or(QString()))};
+    line.variantID = *variantId;
+    line.variantName = StoreCatalogue::nameOf(*variant);
+    return std::nullopt;
+}
+
 OrderService::Result<OrderService::ModifierOwner> OrderService::modifierOwner(const SimRequest &r)
 {
     const auto isCombo = boolValue(r.queryValue(QStringLiteral("is_combo")));
@@ -799,18 +811,14 @@ SimReply OrderService::deleteModifier(const SimRequest &r)
 
 // ---- combo lines -----------------------------------------------------------------------------
 
-SimReply OrderService::addComboLine(const SimRequest &r)
+SimReply OrderService::addComboLine(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line)
 {
-    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
-    if (auto *failure = std::get_if<Failure>(&found))
-        return fail(*failure);
-    auto [entry, line] = std::get<0>(found);
-    const localApi::MenuItem *combo = m_store.item(line->menuItemID.value_or(0));
+    const localApi::MenuItem *combo = m_store.item(line.menuItemID.value_or(0));
     const QString sectionId = r.queryText(QStringLiteral("combo_section_id"));
     const localApi::ComboSection *section = combo ? m_store.comboSection(*combo, sectionId) : nullptr;
     if (!section)
         return SimReply::text(QStringLiteral("%1 has no combo section %2")
-                                  .arg(line->menuItemName.value_or(QString()), sectionId),
+                                  .arg(line.menuItemName.value_or(QString()), sectionId),
                               400);
     const auto itemId = intValue(r.queryValue(QStringLiteral("item_id")));
     const localApi::ComboItem *offer = nullptr;
@@ -824,7 +832,7 @@ SimReply OrderService::addComboLine(const SimRequest &r)
                                   .arg(r.queryText(QStringLiteral("item_id")),
                                        section->sectionName.value_or(sectionId)),
                               400);
-    auto &lines = line->comboDetailsList.items();
+    auto &lines = line.comboDetailsList.items();
     const QString sectionKey = section->id.value_or(sectionId);
     qint64 inSection = 0;
     for (const auto &c : lines)
@@ -835,7 +843,7 @@ SimReply OrderService::addComboLine(const SimRequest &r)
         if (c.comboSectionID == sectionKey && c.menuItemID == itemId && section->allowSameOption.value_or(false)
             && (most == 0 || inSection < most)) {
             c.quantity = c.quantity.value_or(1) + 1;
-            return reply(*entry);
+            return reply(entry);
         }
     }
     if (most == 1 && inSection >= 1) {
@@ -847,7 +855,7 @@ SimReply OrderService::addComboLine(const SimRequest &r)
     orderApiV2::ComboOrderDetail c;
     c.id = newId();
     c.menuItemID = *itemId;
-    c.orderDetailsID = line->id;
+    c.orderDetailsID = line.id;
     c.comboSectionID = sectionKey;
     c.weight = 0.0;
     c.taxList = rec::List<orderApiV2::Tax>(rec::present);
@@ -858,21 +866,14 @@ SimReply OrderService::addComboLine(const SimRequest &r)
     c.orderIndex = qint64(lines.size());
     c.menuItemName = StoreCatalogue::nameOf(*item);
     lines.push_back(std::move(c));
-    return reply(*entry);
+    return reply(entry);
 }
 
-SimReply OrderService::deleteComboLine(const SimRequest &r)
+SimReply OrderService::deleteComboLine(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line)
 {
-    auto found = openLine(r.queryText(QStringLiteral("detail_id")));
-    if (auto *failure = std::get_if<Failure>(&found))
+    if (auto failure = removeComboLine(line, r.queryText(QStringLiteral("combo_detail_id"))))
         return fail(*failure);
-    auto [entry, line] = std::get<0>(found);
-    const QString comboId = r.queryText(QStringLiteral("combo_detail_id"));
-    const auto removed = std::erase_if(line->comboDetailsList.items(),
-                                       [&](const orderApiV2::ComboOrderDetail &c) { return c.id == comboId; });
-    if (removed == 0)
-        return SimReply::text(QStringLiteral("line %1 has no combo line %2").arg(*line->id, comboId), 404);
-    return reply(*entry);
+    return reply(entry);
 }
 
 SimReply OrderService::setComboVariant(const SimRequest &r)
@@ -885,16 +886,8 @@ SimReply OrderService::setComboVariant(const SimRequest &r)
         return SimReply::text(QStringLiteral("combo line %1 is not in line %2")
                                   .arg(*combo->id, r.queryText(QStringLiteral("detail_id"))),
                               400);
-    const auto variantId = intValue(r.queryValue(QStringLiteral("variant_id")));
-    const localApi::MenuItem *item = m_store.item(combo->menuItemID.value_or(0));
-    const localApi::Variant *variant = m_store.sizeOf(item, variantId);
-    if (!variant)
-        return SimReply::text(QStringLiteral("variant %1 is not a size of %2")
-                                  .arg(r.queryText(QStringLiteral("variant_id")),
-                                       combo->menuItemName.value_or(QString())),
-                              400);
-    combo->variantID = *variantId;
-    combo->variantName = StoreCatalogue::nameOf(*variant);
+    if (auto failure = takeSize(r, *combo))
+        return fail(*failure);
     // The combo's own price of that size, when the section prices sizes.
     const orderApiV2::OrderDetail *line = nullptr;
     for (const auto &l : firstSeat(entry->order)->detailsList) {
@@ -908,7 +901,7 @@ SimReply OrderService::setComboVariant(const SimRequest &r)
             if (offer.menuItemId != combo->menuItemID)
                 continue;
             for (const auto &price : offer.prices) {
-                if (price.variantId == variantId && price.price)
+                if (price.variantId == combo->variantID && price.price)
                     combo->price = *price.price;
             }
         }
@@ -967,10 +960,8 @@ SimReply OrderService::deleteItems(const SimRequest &r)
             if (auto *failure = std::get_if<Failure>(&found))
                 return fail(*failure);
             auto [entry, line] = std::get<0>(found);
-            if (std::erase_if(line->comboDetailsList.items(),
-                              [&](const orderApiV2::ComboOrderDetail &c) { return c.id == target; })
-                == 0)
-                return SimReply::text(QStringLiteral("line %1 has no combo line %2").arg(parent, target), 404);
+            if (auto failure = removeComboLine(*line, target))
+                return fail(*failure);
             changed = entry;
         } else if (type == QLatin1String("item")) {
             auto found = openLine(target);
@@ -992,12 +983,8 @@ SimReply OrderService::deleteItems(const SimRequest &r)
 
 // ---- promotion codes -------------------------------------------------------------------------
 
-SimReply OrderService::applyPromotion(const SimRequest &r)
+SimReply OrderService::applyPromotion(const SimRequest &r, Entry &entry)
 {
-    auto current = currentOpenOrder(r);
-    if (auto *failure = std::get_if<Failure>(&current))
-        return fail(*failure);
-    Entry &entry = *std::get<Entry *>(current);
     const QString code = r.queryText(QStringLiteral("code"));
     // Codes are printed in capitals and taken exactly so.
     const auto known = std::find_if(promotionCodes().begin(), promotionCodes().end(),
@@ -1011,12 +998,8 @@ SimReply OrderService::applyPromotion(const SimRequest &r)
     return reply(entry);
 }
 
-SimReply OrderService::removePromotion(const SimRequest &r)
+SimReply OrderService::removePromotion(const SimRequest &, Entry &entry)
 {
-    auto current = currentOpenOrder(r);
-    if (auto *failure = std::get_if<Failure>(&current))
-        return fail(*failure);
-    Entry &entry = *std::get<Entry *>(current);
     if (entry.promotion.isEmpty())
         return SimReply::text(QStringLiteral("order %1 has no promotion code").arg(*entry.order.orderNumber), 400);
     entry.promotion.clear();

@@ -77,25 +77,25 @@ private:
     SimReply openOrder(const SimRequest &r);
     SimReply getOrder(const QString &id);
     SimReply validity(const SimRequest &r);
-    SimReply hold(const SimRequest &r);
+    SimReply hold(const SimRequest &r, Entry &entry);
     SimReply lock(const SimRequest &r, const QString &id);
     SimReply unlock(const SimRequest &r);
     SimReply voidOrder(const SimRequest &r);
-    SimReply addItem(const SimRequest &r);
+    SimReply addItem(const SimRequest &r, Entry &entry);
     SimReply deleteLines(const SimRequest &r);
-    SimReply setNote(const SimRequest &r);
-    SimReply setQuantity(const SimRequest &r);
-    SimReply setVariant(const SimRequest &r);
+    SimReply setNote(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line);
+    SimReply setQuantity(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line);
+    SimReply setVariant(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line);
     SimReply sendToKitchen(const SimRequest &r);
     SimReply toggleModifier(const SimRequest &r);
     SimReply setModifierQuantity(const SimRequest &r);
     SimReply deleteModifier(const SimRequest &r);
-    SimReply addComboLine(const SimRequest &r);
-    SimReply deleteComboLine(const SimRequest &r);
+    SimReply addComboLine(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line);
+    SimReply deleteComboLine(const SimRequest &r, Entry &entry, orderApiV2::OrderDetail &line);
     SimReply setComboVariant(const SimRequest &r);
     SimReply addComboModifier(const SimRequest &r);
-    SimReply applyPromotion(const SimRequest &r);
-    SimReply removePromotion(const SimRequest &r);
+    SimReply applyPromotion(const SimRequest &r, Entry &entry);
+    SimReply removePromotion(const SimRequest &r, Entry &entry);
     SimReply deleteItems(const SimRequest &r);
     SimReply recordCardPayment(const SimRequest &r);
 
@@ -103,6 +103,12 @@ private:
     Result<Entry *> currentOpenOrder(const SimRequest &r);
     // The order line with that id, in an order open for changes.
     Result<std::pair<Entry *, orderApiV2::OrderDetail *>> openLine(const QString &detailId);
+    // A call on the terminal's current order, and one on the line of the request's "detail_id":
+    // each runs on what it changes, or the request is answered with why there is none.
+    using OrderCall = SimReply (OrderService::*)(const SimRequest &, Entry &);
+    using LineCall = SimReply (OrderService::*)(const SimRequest &, Entry &, orderApiV2::OrderDetail &);
+    SimReply onCurrentOrder(const SimRequest &r, OrderCall call);
+    SimReply onLine(const SimRequest &r, LineCall call);
     // The combo line with that id, in an order open for changes.
     Result<std::pair<Entry *, orderApiV2::ComboOrderDetail *>> openComboLine(const QString &comboId);
     // The line or combo line (isCombo) that owns modifiers, its item, and its modifier list.
@@ -117,6 +123,12 @@ private:
     // The owner named by a request's "detail_id" and "is_combo" (which must be given).
     Result<ModifierOwner> modifierOwner(const SimRequest &r);
     std::optional<Failure> addModifier(ModifierOwner &owner, qint64 modifierId, qint64 quantity);
+    // Takes the combo line `comboId` out of the order line.
+    static std::optional<Failure> removeComboLine(orderApiV2::OrderDetail &line, const QString &comboId);
+    // Gives an order line or a combo line the size the request's "variant_id" names, when its item
+    // comes in that size.
+    template<class Line>
+    std::optional<Failure> takeSize(const SimRequest &r, Line &line) const;
 
     // Every amount of the order again, from its lines, promotion, surcharges, tips and payments.
     void recompute(Entry &entry);

@@ -95,6 +95,13 @@ bool QmlHarness::loadPage(const QUrl &source, const QVariantMap &properties)
     return true;
 }
 
+bool QmlHarness::loadScreen(const QUrl &source, QVariantMap properties)
+{
+    properties.insert(QStringLiteral("width"), 1080);
+    properties.insert(QStringLiteral("height"), 1920);
+    return loadPage(source, properties);
+}
+
 QQuickItem *QmlHarness::find(const QString &objectName) const
 {
     return findVisible(m_view->contentItem(), objectName);
@@ -132,4 +139,9 @@ QImage QmlHarness::grab()
 {
     settle();
     return m_view->grabWindow();
+}
+
+QString uitest::textOf(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
 }

@@ -18,6 +18,11 @@
 
 class QQuickItem;
 
+namespace uitest {
+// The "text" property of an item; "" when there is no item.
+QString textOf(QQuickItem *item);
+} // namespace uitest
+
 class QmlHarness
 {
 public:
@@ -30,6 +35,8 @@ public:
     bool loadRoot();
     // A single page or control, placed in a 1080 x 1920 canvas, with its initial properties.
     bool loadPage(const QUrl &source, const QVariantMap &properties = {});
+    // A page as the route stack shows it: filling the whole design canvas.
+    bool loadScreen(const QUrl &source, QVariantMap properties = {});
 
     QQuickView &view() { return *m_view; }
     // The loaded page or control (loadPage), or the root.
