@@ -395,7 +395,9 @@ QStringList GuestJourney::allCallsSince(qsizetype from) const
     QStringList list;
     const auto &log = m_pos->requests();
     for (qsizetype i = from; i < log.size(); ++i) {
-        if (log[i].target->startsWith(QLatin1String("/api/Log/")))
+        // Log lines and the screens' pictures (loaded when a page shows, or not at all once in the
+        // disk cache) are no calls of a step.
+        if (log[i].target->startsWith(QLatin1String("/api/Log/")) || log[i].target->startsWith(QLatin1String("/images/")))
             continue;
         list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
     }

@@ -132,7 +132,7 @@ public:
     bool endOnAttract(const QString &button);
 
     // Every request since the mark on any of the simulator's services (order, payment, vendor), log
-    // lines left out, as "METHOD /path".
+    // lines and pictures left out, as "METHOD /path".
     QStringList allCallsSince(qsizetype mark) const;
     // The state object of the page that shows the named item.
     template<typename State>

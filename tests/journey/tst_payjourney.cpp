@@ -104,9 +104,10 @@ private slots:
         QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"hold"_s);
         // Held, read back, printed and unlocked; the printing and the unlock run side by side.
         QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 4; }));
-        QCOMPARE(sorted(journey.allCallsSince(mark)),
-                 sorted({u"GET /api/Order/hold"_s, u"GET /api/Order/"_s + orderId, u"GET /api/Order/unlock"_s,
-                         u"POST /api/printv2/order/image"_s}));
+        const QStringList calls = sorted(journey.allCallsSince(mark));
+        QVERIFY2(calls == sorted({u"GET /api/Order/hold"_s, u"GET /api/Order/"_s + orderId, u"GET /api/Order/unlock"_s,
+                                  u"POST /api/printv2/order/image"_s}),
+                 qPrintable(calls.join(u", ")));
 
         QVERIFY2(journey.endOnAttract(u"doneButton"_s), journey.failure());
         QCOMPARE(journey.nav().depth(), 1);
@@ -133,8 +134,8 @@ private slots:
         QVERIFY2(centsOf(charged) < 51 || centsOf(charged) > 54, "the order's amount is one the terminal refuses");
 
         const qsizetype mark = journey.mark();
-        QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
-        QVERIFY2(journey.waitForRoute(RouteNames::ccSignature), journey.failure());
+        // The card screen runs the sale at once and, approved, goes on to the signature.
+        QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
         QVERIFY2(journey.signAndPay(), journey.failure());
         QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
         const orderApiV2::Order *paid = journey.pos().orders().order(orderId);
@@ -243,8 +244,8 @@ private slots:
         journey.pos().faults().set(u"POST /v2/Payment/credit-card"_s, possim::Fault{possim::FaultKind::Status500, {}, 2});
 
         const qsizetype mark = journey.mark();
-        QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
-        QVERIFY2(journey.waitForRoute(RouteNames::ccSignature), journey.failure());
+        // The card screen runs the sale at once and, approved, goes on to the signature.
+        QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
         QVERIFY2(journey.signAndPay(), journey.failure());
         // The kiosk asks once more after its delay, then gives up.
         QVERIFY(journey.ui().waitFor([&] {
