@@ -38,6 +38,12 @@ int centsOf(double amount)
     return int(std::llround(amount * 100) % 100);
 }
 
+QString textOf(GuestJourney &journey, const QString &item)
+{
+    QQuickItem *found = journey.ui().find(item);
+    return found ? found->property("text").toString() : u"(no %1)"_s.arg(item);
+}
+
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -52,14 +58,15 @@ class TestPayJourney : public QObject
 
     // Cards on (the simulator's terminal), cash as given, no customer name asked; different items
     // from the menu, then the review.
-    static bool toReview(GuestJourney &journey, bool acceptCash)
+    static bool toReview(GuestJourney &journey, bool acceptCash,
+                         GuestJourney::Language language = GuestJourney::Language::Chinese)
     {
         if (!journey.start(160))
             return false;
         SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
         SpUtil::putString(SettingsKeys::ccTerminalType, u"pax"_s);
         SpUtil::putString(SettingsKeys::terminalIp, journey.pos().config().posAddress.toString());
-        if (!journey.startOrder(u"to go"_s, GuestJourney::Language::Chinese))
+        if (!journey.startOrder(u"to go"_s, language))
             return false;
         auto &setting = SettingsProvider::instance().selfOrderSetting;
         if (!setting)
@@ -92,7 +99,7 @@ private slots:
     void cashAtTheCounter()
     {
         GuestJourney journey;
-        QVERIFY2(toReview(journey, true), journey.failure());
+        QVERIFY2(toReview(journey, true, GuestJourney::Language::English), journey.failure());
         const QString orderId = *journey.serverOrder()->id;
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
         QVERIFY(journey.ui().isShown(u"cardTile"_s));
@@ -210,6 +217,8 @@ private slots:
         // The third refusal: printed, and the counter's dialog with the order's number.
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"payAtCounterOk"_s); }));
         QCOMPARE(journey.pos().payments().sales().size(), 3);
+        QCOMPARE(textOf(journey, u"payAtCounterTitle"_s), Translator::instance().text(u"ccProcessing.paymentFailed"_s));
+        QCOMPARE(textOf(journey, u"payAtCounterHint"_s), Translator::instance().text(u"ccProcessing.proceedToCashier"_s));
         QCOMPARE(journey.ui().find(u"payAtCounterNumber"_s)->property("text").toString(),
                  u"# "_s + *journey.pos().orders().order(orderId)->orderNumber);
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
@@ -253,6 +262,8 @@ private slots:
         }));
         journey.clock().advance(TakingOrderProvider::kCardRecordRetryDelay);
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"cardChargedOk"_s); }));
+        QCOMPARE(textOf(journey, u"cardChargedTitle"_s), Translator::instance().text(u"signature.cardCharged"_s));
+        QCOMPARE(textOf(journey, u"cardChargedHint"_s), Translator::instance().text(u"signature.showReceipt"_s));
         QCOMPARE(journey.ui().find(u"cardChargedNumber"_s)->property("text").toString(),
                  u"# "_s + *journey.pos().orders().order(orderId)->orderNumber);
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
