@@ -2,8 +2,10 @@
 // with the store's rewards programme on: from the attract screen and the order type to the loyalty
 // screen, a member signing in by phone number on the number pad (or a number no member has, then
 // skip), a new member joining on the kiosk's keyboards and signing in again, each to the menu with
-// the member on the order the POS server holds; every case cancels back to the attract screen. The
-// simulator's request log shows what the account service and the order service received.
+// the member on the order the POS server holds and cancelled back to the attract screen; and the
+// member's whole order, in Chinese: signed in, paid with a wallet, and a text receipt to the
+// member's own phone. The simulator's request log shows what the account service and the order
+// service received.
 
 #include "guestjourney.h"
 
@@ -12,10 +14,13 @@
 
 #include "pages/joinloyaltystate.h"
 #include "pages/menupagestate.h"
+#include "pages/qrcodepaystate.h"
+#include "pages/textoremailstate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
 
@@ -162,6 +167,71 @@ private slots:
         QCOMPARE(sorted(journey.callsSince(mark)), QStringList({"GET /api/Data", "POST /api/Order"}));
         QCOMPARE(journey.serverOrder()->orderType, orderType);
         addAnItemAndCancel(journey, customer);
+    }
+
+    // The demo member, in Chinese, through the whole order: signed in, one item, the review, the
+    // wallet, and a text receipt whose number the screen already holds from the order.
+    void memberPaysWithAWalletAndGetsATextReceipt()
+    {
+        const QString phone = possim::VendorService::demoMemberPhone;
+        GuestJourney journey;
+        QVERIFY2(journey.start(190), journey.failure());
+        QVERIFY2(journey.turnRewardsOn(), journey.failure());
+        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
+        QVERIFY2(journey.startOrderWithLoyalty(u"to go"_s, Language::Chinese), journey.failure());
+        QVERIFY2(journey.switchLoyaltyMode(), journey.failure());
+        QVERIFY2(journey.typeInLoyaltyField(u"phoneField"_s, phone), journey.failure());
+        qsizetype mark = journey.mark();
+        QVERIFY2(journey.confirmLoyalty(), journey.failure());
+        QVERIFY2(reachedTheMenu(journey, mark), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        const std::optional<QString> customer = journey.serverOrder()->customerID;
+        QVERIFY(customer);
+        auto &setting = SettingsProvider::instance().selfOrderSetting;
+        QVERIFY(setting);
+        setting->displayCustomerName = false;
+        setting->receiptOptions = {};
+        for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
+            setting->receiptOptions.push_back(entry);
+
+        const auto plain = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
+        QVERIFY(plain);
+        QVERIFY2(journey.tapTile(*plain), journey.failure());
+        QVERIFY2(journey.openReview(), journey.failure());
+        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
+        QVERIFY2(journey.choosePayment(u"walletTile1"_s, RouteNames::tipInput), journey.failure());
+        QVERIFY2(journey.chooseTip(0), journey.failure());
+        QVERIFY2(journey.confirmTip(RouteNames::qrcodePay), journey.failure());
+        QrcodePayState *qr = nullptr;
+        QVERIFY(journey.ui().waitFor([&] { return (qr = journey.stateOf<QrcodePayState>(u"scanner"_s)) != nullptr; }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"scanningView"_s); }));
+        journey.scan(u"NOW-7"_s);
+        QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"paid"_s; }));
+        journey.clock().advance(QrcodePayState::kSuccessDelay);
+        QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
+
+        // The text receipt: the member's number is in the field already; confirm sends it.
+        mark = journey.mark();
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"textOption"_s); }));
+        QVERIFY(journey.ui().tap(u"textOption"_s));
+        QVERIFY2(journey.waitForRoute(RouteNames::textOrEmail), journey.failure());
+        TextOrEmailState *entry = nullptr;
+        QVERIFY(journey.ui().waitFor([&] { return (entry = journey.stateOf<TextOrEmailState>(u"entryField"_s)) != nullptr; }));
+        QCOMPARE(entry->phoneText(), masked(phone));
+        QVERIFY(journey.ui().tap(u"confirmButton"_s));
+        QVERIFY2(journey.waitForRoute(RouteNames::ccPaymentComplete), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().vendor().messages().size() == 1; }));
+        QCOMPARE(journey.pos().vendor().messages().front().to, std::optional(masked(phone)));
+        QCOMPARE(journey.pos().vendor().messages().front().type, std::optional(u"text"_s));
+        QCOMPARE(journey.allCallsSince(mark), QStringList{u"POST /messages/"_s});
+
+        QVERIFY2(journey.endOnAttract(u"doneButton"_s), journey.failure());
+        const orderApiV2::Order *paid = journey.pos().orders().order(orderId);
+        QCOMPARE(paid->orderStatus, u"paid"_s);
+        QCOMPARE(paid->customerID, customer);
+        QVERIFY(!journey.pos().orders().lockOf(orderId));
+        QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
     // A new member joins on the kiosk's keyboards and goes on to the menu as the order's customer;
