@@ -64,6 +64,37 @@ class TestOptionJourney : public QObject
         return answered;
     }
 
+    // Taps the first `count` tiles of a modifier page, each a toggle the screen sends (a request
+    // group's tiles through requestClick); false when one is not answered.
+    static bool toggleFirst(GuestJourney &journey, QStringList &expected, OptionPageState &state, int page,
+                            const QVariantList &tiles, bool requests, int count)
+    {
+        for (int i = 0; i < count && i < tiles.size(); ++i) {
+            const qint64 id = tiles[i].toMap().value(u"itemId"_s).toLongLong();
+            const bool answered = sends(journey, expected, u"POST /api/Modifier/toggle"_s, [&] {
+                if (requests)
+                    state.requestClick(page, id);
+                else
+                    state.optionClick(page, id);
+            });
+            if (!answered)
+                return false;
+        }
+        journey.ui().settle();
+        return true;
+    }
+
+    // "next" on the page; on the last page it asks whether the order is valid and the screen
+    // closes. Answers whether that was the last page.
+    static bool next(OptionPageState &state, int page, QStringList &expected)
+    {
+        const bool last = page == state.pageCount() - 1;
+        if (last)
+            expected << u"GET /api/Order/is-valid"_s;
+        state.nextClick();
+        return last;
+    }
+
     // The option screen has closed itself and the menu is shown again.
     static bool backOnTheMenu(GuestJourney &journey, int optionRoute)
     {
@@ -130,28 +161,14 @@ private slots:
                 QVERIFY(group);
                 const bool requests = group->type == u"0"_s;
                 const int wanted = std::max<int>(int(group->minSelections.value_or(0)), requests ? 0 : 2 - modifiersTaken);
-                for (int i = 0; i < wanted && i < tiles.size(); ++i) {
-                    const qint64 id = tiles[i].toMap().value(u"itemId"_s).toLongLong();
-                    QVERIFY(sends(journey, expected, u"POST /api/Modifier/toggle"_s, [&] {
-                        if (requests)
-                            state->requestClick(page, id);
-                        else
-                            state->optionClick(page, id);
-                    }));
-                    if (!requests)
-                        ++modifiersTaken;
-                }
-                journey.ui().settle();
+                QVERIFY(toggleFirst(journey, expected, *state, page, tiles, requests, wanted));
+                if (!requests)
+                    modifiersTaken += std::min<int>(wanted, int(tiles.size()));
                 if (state->currentPage() != page)
                     continue;
             }
-            if (page == state->pageCount() - 1) {
-                // The last page's next asks whether the order is valid, and the screen closes.
-                expected << u"GET /api/Order/is-valid"_s;
-                state->nextClick();
+            if (next(*state, page, expected))
                 break;
-            }
-            state->nextClick();
             QCOMPARE(state->currentPage(), page + 1);
         }
         QVERIFY(backOnTheMenu(journey, optionRoute));
@@ -236,27 +253,13 @@ private slots:
                     QVERIFY(!QTest::currentTestFailed());
                 }
             } else if (const localApi::ModifierGroup *group = state->currentModifierGroup()) {
-                const bool requests = group->type == u"0"_s;
-                for (int i = 0; i < group->minSelections.value_or(0) && i < tiles.size(); ++i) {
-                    const qint64 id = tiles[i].toMap().value(u"itemId"_s).toLongLong();
-                    QVERIFY(sends(journey, expected, u"POST /api/Modifier/toggle"_s, [&] {
-                        if (requests)
-                            state->requestClick(page, id);
-                        else
-                            state->optionClick(page, id);
-                    }));
-                }
-                journey.ui().settle();
+                QVERIFY(toggleFirst(journey, expected, *state, page, tiles, group->type == u"0"_s,
+                                    int(group->minSelections.value_or(0))));
                 if (state->currentPage() != page)
                     continue;
             }
-            if (page == state->pageCount() - 1) {
-                // The last page's next asks whether the order is valid, and the screen closes.
-                expected << u"GET /api/Order/is-valid"_s;
-                state->nextClick();
+            if (next(*state, page, expected))
                 break;
-            }
-            state->nextClick();
             QCOMPARE(state->currentPage(), page + 1);
         }
         QVERIFY(backOnTheMenu(journey, optionRoute));
@@ -308,13 +311,8 @@ private slots:
                 if (state->currentPage() != page)
                     continue;
             }
-            if (page == state->pageCount() - 1) {
-                // The last page's next asks whether the order is valid, and the screen closes.
-                expected << u"GET /api/Order/is-valid"_s;
-                state->nextClick();
+            if (next(*state, page, expected))
                 break;
-            }
-            state->nextClick();
             QCOMPARE(state->currentPage(), page + 1);
         }
         QVERIFY(backOnTheMenu(journey, optionRoute));
