@@ -369,14 +369,6 @@ bool GuestJourney::signAndPay()
     return true;
 }
 
-void GuestJourney::scan(const QString &code)
-{
-    for (const QChar c : code)
-        QTest::keyClick(&m_ui->view(), c.toLatin1());
-    QTest::keyClick(&m_ui->view(), Qt::Key_Return);
-    m_ui->settle();
-}
-
 bool GuestJourney::endOnAttract(const QString &button)
 {
     if (!m_ui->waitFor([&] { return m_ui->isShown(button); }) || !m_ui->tap(button))

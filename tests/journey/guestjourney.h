@@ -127,7 +127,7 @@ public:
     bool signAndPay();
     // The wallet's barcode scanner: the code typed as keys, then Return, into the field that holds
     // the focus.
-    void scan(const QString &code);
+    void scan(const QString &code) { m_ui->scan(code); }
     // Taps the named button of the dialog on top and waits for the attract screen, in English.
     bool endOnAttract(const QString &button);
 

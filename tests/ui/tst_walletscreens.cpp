@@ -46,14 +46,7 @@ private:
 
     bool load(const QUrl &page, const QVariantMap &properties = {}) { return m_ui->loadScreen(page, properties); }
 
-    // The scanner: the code typed as keys, then Return, into whatever holds the focus.
-    void scan(const QString &code)
-    {
-        for (const QChar c : code)
-            QTest::keyClick(&m_ui->view(), c.toLatin1());
-        QTest::keyClick(&m_ui->view(), Qt::Key_Return);
-        m_ui->settle();
-    }
+    void scan(const QString &code) { m_ui->scan(code); }
 
 private slots:
     void init()

@@ -127,6 +127,14 @@ void QmlHarness::settle()
     ::settle();
 }
 
+void QmlHarness::scan(const QString &code)
+{
+    for (const QChar c : code)
+        QTest::keyClick(m_view.get(), c.toLatin1());
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    settle();
+}
+
 bool QmlHarness::waitFor(const std::function<bool()> &condition, int limitMs)
 {
     if (!waitUntil(condition, limitMs))

@@ -49,6 +49,9 @@ public:
     bool tap(const QString &objectName);
     // Lets bindings, loaders and posted events settle.
     void settle();
+    // A barcode scanner (a keyboard wedge): the code typed as keys, then Return, into whatever holds
+    // the focus.
+    void scan(const QString &code);
     // Runs the event loop until the condition holds (a reply over loopback, a probe); false when it
     // still does not after the limit.
     bool waitFor(const std::function<bool()> &condition, int limitMs = 5000);
