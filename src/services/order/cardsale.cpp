@@ -4,6 +4,7 @@
 #include "services/messages/messagesink.h"
 #include "services/rest/cardterminalapi.h"
 #include "services/rest/jsonconvert.h"
+#include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/util/amounts.h"
@@ -95,15 +96,14 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
         reply = testingSale(order, surcharge, terminalType);
     } else {
         // The tip screen stores the tip before the sale; a tip that does not read is no sale.
-        bool tipOk = false;
-        const double tip = SpUtil::getString(SettingsKeys::tip).toDouble(&tipOk);
-        if (!tipOk || !order.totalAmount) {
+        const std::optional<double> tip = GlobalHelper::storedTip();
+        if (!tip || !order.totalAmount) {
             CardholderData::logError(u"payment API exception "_s + ref
-                                     + (tipOk ? u" : the order has no total"_s : u" : no tip stored"_s));
+                                     + (tip ? u" : the order has no total"_s : u" : no tip stored"_s));
             co_return failed("ccProcessing.somthingWrong");
         }
         rec::Json body = rec::Json::object();
-        body["tip"] = tip;
+        body["tip"] = *tip;
         body["amount"] = MathHelper::roundDouble(*order.totalAmount + surcharge);
         body["terminalIP"] = terminalIp.toStdString();
         body["terminalPort"] = terminalPortFor(terminalType).toStdString();

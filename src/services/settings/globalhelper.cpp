@@ -62,9 +62,14 @@ void GlobalHelper::setBranchId(const QString &value)
 
 double GlobalHelper::tip()
 {
+    return storedTip().value_or(0.0);
+}
+
+std::optional<double> GlobalHelper::storedTip()
+{
     bool ok = false;
     const double value = SpUtil::getString(SettingsKeys::tip).toDouble(&ok);
-    return ok ? value : 0.0;
+    return ok ? std::optional(value) : std::nullopt;
 }
 
 void GlobalHelper::setTip(double value)

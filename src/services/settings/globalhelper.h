@@ -31,8 +31,9 @@ public:
 
     // "tip": the chosen tip, stored as the shortest decimal text that reads back to the same
     // value, always with a digit after the point ("2.5", "0.0"). 0.0 when nothing readable is
-    // stored.
+    // stored; storedTip() tells that case apart.
     static double tip();
+    static std::optional<double> storedTip();
     static void setTip(double value);
 
     // "branch": the chosen branch, kept as its writer's JSON text. Never absent: nothing stored,
