@@ -171,7 +171,9 @@ private slots:
         };
         showReview(fifty(1), false);
         QQuickItem *list = ui->find("orderLines");
-        list->setProperty("contentY", 20 * 210.0);
+        // Twenty lines down: each tile is 190 high with 20 above the next.
+        const double twentyLinesDown = 20 * (190 + 20.0);
+        list->setProperty("contentY", twentyLinesDown);
         ui->settle();
         QVERIFY(ui->isShown("orderLine_N25"));
         const QList<QQuickItem *> before = list->findChildren<QQuickItem *>(QRegularExpression("^orderLine_"));
@@ -182,7 +184,7 @@ private slots:
         QTRY_COMPARE(pos.flow().size(), 1);
         QTRY_COMPARE(OrderLines::find(TakingOrderProvider::instance().order(), "N25")->quantity, std::optional<qint64>(2));
         ui->settle();
-        QCOMPARE(list->property("contentY").toDouble(), 20 * 210.0);
+        QCOMPARE(list->property("contentY").toDouble(), twentyLinesDown);
         QCOMPARE(list->findChildren<QQuickItem *>(QRegularExpression("^orderLine_")), before);
         QCOMPARE(ui->find("orderLine_N25"), changed);
         QCOMPARE(ui->find("orderLine_N25")->property("quantity").toInt(), 2);
