@@ -41,7 +41,7 @@ void CcProcessingPageState::setProcessing(bool processing)
 void CcProcessingPageState::holdIdle(bool held)
 {
     if (AppShell *shell = AppShell::current()) {
-        shell->idleActions().setHeldQuiet(RouteNames::ccProcessing, held);
+        shell->idleActions().setHeldQuiet(RouteNames::ccProcessing, this, held);
         // The timer may have run out during the sale, when it did nothing; a guest who walks away
         // from the failure is asked after a full minute.
         if (!held && !m_left && !shell->idleTimerActive() && !shell->askingIfIdle())

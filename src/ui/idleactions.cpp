@@ -2,6 +2,7 @@
 
 #include "route/screentable.h"
 
+#include <algorithm>
 #include <utility>
 
 void IdleActions::setAction(const QString &route, Action action)
@@ -28,16 +29,20 @@ bool IdleActions::isQuiet(const QString &route) const
     if (m_handOver)
         return false;
     const Screens::Idle idle = Screens::idleOf(route);
-    return idle == Screens::Idle::Quiet || (idle == Screens::Idle::QuietWhileHeld && m_held.contains(route));
+    if (idle == Screens::Idle::Quiet)
+        return true;
+    return idle == Screens::Idle::QuietWhileHeld
+           && std::any_of(m_held.begin(), m_held.end(), [&](const auto &hold) { return hold.first == route; });
 }
 
-void IdleActions::setHeldQuiet(const QString &route, bool held)
+void IdleActions::setHeldQuiet(const QString &route, const void *holder, bool held)
 {
     if (Screens::idleOf(route) != Screens::Idle::QuietWhileHeld)
         return;
-    m_held.removeAll(route);
+    const std::pair<QString, const void *> hold{route, holder};
+    m_held.removeAll(hold);
     if (held)
-        m_held.append(route);
+        m_held.append(hold);
 }
 
 void IdleActions::setHandOver(Action action)

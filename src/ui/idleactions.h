@@ -29,9 +29,11 @@ public:
     void installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment);
 
     // Whether the idle timer does nothing on the route now: an Idle::Quiet route always, an
-    // Idle::QuietWhileHeld route while its screen holds it (the card screen while a sale runs).
+    // Idle::QuietWhileHeld route while a screen holds it (the card screen while a sale runs).
+    // Each screen holds and releases its own hold: a closing screen never releases the hold of a
+    // newer screen on the same route.
     bool isQuiet(const QString &route) const;
-    void setHeldQuiet(const QString &route, bool held);
+    void setHeldQuiet(const QString &route, const void *holder, bool held);
 
     // While an order is handed over to the counter (printed, the guest told where to pay), the
     // time-out runs this in place of the route's action, so the order is never voided, and no route
@@ -45,6 +47,6 @@ public:
 
 private:
     QHash<QString, Action> m_actions;
-    QStringList m_held;
+    QList<std::pair<QString, const void *>> m_held;
     Action m_handOver;
 };

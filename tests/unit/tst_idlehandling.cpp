@@ -76,18 +76,23 @@ private slots:
     // The card screen holds the timer off only while its sale is in flight.
     void cardScreenQuietWhileHeld()
     {
+        const int screen = 0, earlierScreen = 0;
+        IdleActions &actions = m_shell->idleActions();
         m_shell->navigator().pushNamed(QStringLiteral("/ccProcessing"));
-        m_shell->idleActions().setHeldQuiet(QStringLiteral("/ccProcessing"), true);
+        actions.setHeldQuiet(QStringLiteral("/ccProcessing"), &screen, true);
         m_shell->initializeTimer();
         m_clock->advance(60s);
         QVERIFY(!m_shell->askingIfIdle());
-        m_shell->idleActions().setHeldQuiet(QStringLiteral("/ccProcessing"), false);
+        // An earlier card screen that closes only now releases its own hold, not this one's.
+        actions.setHeldQuiet(QStringLiteral("/ccProcessing"), &earlierScreen, false);
+        QVERIFY(actions.isQuiet(QStringLiteral("/ccProcessing")));
+        actions.setHeldQuiet(QStringLiteral("/ccProcessing"), &screen, false);
         m_shell->initializeTimer();
         m_clock->advance(60s);
         QVERIFY(m_shell->askingIfIdle());
         // Only the card screen can be held.
-        m_shell->idleActions().setHeldQuiet(QStringLiteral("/menu"), true);
-        QVERIFY(!m_shell->idleActions().isQuiet(QStringLiteral("/menu")));
+        actions.setHeldQuiet(QStringLiteral("/menu"), &screen, true);
+        QVERIFY(!actions.isQuiet(QStringLiteral("/menu")));
     }
 
     void timeOutByRoute_data()
