@@ -19,7 +19,7 @@ Item {
         anchors.centerIn: parent
         width: 1024
         height: 768
-        color: "white"
+        color: Theme.white
 
         Rectangle {
             id: band
@@ -30,8 +30,8 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: "Enter Employee Passcode"
-                font.pixelSize: 28
-                color: "white"
+                font.pixelSize: Theme.fontBody
+                color: Theme.white
             }
 
             KioskButton {
@@ -79,7 +79,7 @@ Item {
                     objectName: "passcodeDots"
                     anchors.centerIn: parent
                     text: "\u25CF".repeat(passcode.length)
-                    font.pixelSize: 48
+                    font.pixelSize: Theme.fontKey
                     color: Theme.textSelection
                 }
             }

@@ -30,7 +30,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("menu.yourOrder") + " - " + state.orderType
                 elide: Text.ElideRight
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }
@@ -42,7 +42,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 text: state.hasLines ? state.itemCount + qsTr("menu.itemInCart") : qsTr("menu.emptyCart")
                 elide: Text.ElideRight
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }
@@ -54,7 +54,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("menu.subTotal") + state.subtotal
                 elide: Text.ElideLeft
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }

@@ -70,7 +70,7 @@ Rectangle {
                         width: parent.width
                         text: desc.name
                         elide: Text.ElideRight
-                        font.pixelSize: 40
+                        font.pixelSize: Theme.fontIcon
                         font.weight: Font.Bold
                         color: Theme.textSelection
                     }
