@@ -1,6 +1,7 @@
 #include "loadprobe.h"
 
 #include <QQuickWindow>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +97,19 @@ void watch(QQuickWindow &window)
         return;
     // Emitted on the render thread where there is one; the state is locked.
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, &frameDrawn, Qt::DirectConnection);
+}
+
+double now()
+{
+    return monotonicMs();
+}
+
+void routeBuilt(const QUrl &source, double startedAt)
+{
+    if (!enabled())
+        return;
+    const double at = monotonicMs();
+    line(at, QStringLiteral("route-built %1 %2 ms").arg(source.fileName()).arg(at - startedAt, 0, 'f', 1));
 }
 
 void callSent(const QByteArray &method, const QString &path)
