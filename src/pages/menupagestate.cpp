@@ -2,6 +2,7 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
+#include "core/loadprobe.h"
 #include "kit/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
@@ -53,6 +54,7 @@ MenuPageState::MenuPageState(QObject *parent)
     // step to end, by which time a screen that is leaving is off the stack.
     connect(&Translator::instance(), &Translator::localeChanged, this, &MenuPageState::reloadForLanguage,
             Qt::QueuedConnection);
+    LoadProbe::mark("menu-shown", true);
 }
 
 MenuPageState::~MenuPageState() = default;
@@ -163,6 +165,7 @@ void MenuPageState::takeData(localApi::InitData data)
     }
     emit categoriesChanged();
     categoryOnChanged(0);
+    LoadProbe::mark("menu-tiles", true);
 }
 
 void MenuPageState::categoryOnChanged(int index)
