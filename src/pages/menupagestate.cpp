@@ -3,7 +3,7 @@
 #include "core/applocale.h"
 #include "core/clock.h"
 #include "core/loadprobe.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
