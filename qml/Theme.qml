@@ -146,6 +146,7 @@ QtObject {
     readonly property int adBandHeight: 300 // the advertisement bands
     readonly property int keyPanelHeight: 400 // the keypad's and the keyboard's band
     readonly property int keyboardHeight: 330
+    readonly property int busyRingOverlay: 50 // the loading overlay's
     readonly property int busyRingSmall: 80
     readonly property int busyRingLarge: 100
 

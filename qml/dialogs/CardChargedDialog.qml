@@ -35,6 +35,7 @@ Item {
             objectName: "cardChargedNumber"
             width: parent.width
             text: "# " + dialog.orderNumber
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Theme.fontOrderNumber
             font.weight: Font.Bold

@@ -18,6 +18,7 @@ Item {
             width: parent.width
             height: parent.height
             text: dialog.message
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap

@@ -50,6 +50,7 @@ Item {
                     objectName: "noteField"
                     width: lines.width
                     text: dialog.dialogState ? dialog.dialogState.text : ""
+                    textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: Theme.fontButton
                     color: Theme.textSelection

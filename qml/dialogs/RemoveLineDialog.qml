@@ -2,8 +2,8 @@ import QtQuick
 import Kiosk
 import "../widgets"
 
-// The review's remove question: the shared yes-or-no dialog with outlined buttons, which a tap
-// outside its card closes as "no".
+// The remove question of a line (the review's, outlined, and the option panel's): the shared
+// yes-or-no dialog, which a tap outside its card closes as "no".
 YesNoDialog {
     outlined: true
     closesOutside: true

@@ -231,6 +231,7 @@ Rectangle {
                 elide: Text.ElideLeft
                 font.pixelSize: Theme.fontLead
                 text: fieldItem.value !== "" ? fieldItem.value : fieldItem.hint
+                textFormat: Text.PlainText
                 color: fieldItem.value !== "" ? Theme.textSelection : Theme.grey
             }
         }

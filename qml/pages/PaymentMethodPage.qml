@@ -7,10 +7,12 @@ import "../widgets"
 // tiles, back to the order review, and the new-order button under the top band.
 Rectangle {
     id: page
+    property int routeId
     color: Theme.white
 
     PaymentMethodPageState {
         id: pageState
+        routeId: page.routeId
     }
 
     TopAd {
@@ -55,6 +57,7 @@ Rectangle {
                 objectName: "adjustmentLine"
                 anchors.centerIn: parent
                 text: pageState.adjustmentText
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.fontButton
                 font.weight: Font.Bold
                 color: Theme.primary

@@ -36,6 +36,7 @@ Item {
             objectName: "payAtCounterNumber"
             width: parent.width
             text: "# " + dialog.orderNumber
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Theme.fontOrderNumber
             font.weight: Font.Bold
