@@ -17,6 +17,12 @@ T.AbstractButton {
     property real radius: Theme.radiusTile
     signal tap()
 
+    // The templates compute no size of their own: without a size given, the tile is as large as
+    // its content and padding, or its face.
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     focusPolicy: Qt.NoFocus
     opacity: enabled ? 1 : Theme.disabledOpacity
     Accessible.role: Accessible.Button

@@ -226,6 +226,13 @@ private slots:
         QVERIFY(load(kQrPage));
         QCOMPARE(m_ui->find(QStringLiteral("walletPicture"))->size(), QSizeF(400, 600));
         const QRectF picture = sceneRect(m_ui->find(QStringLiteral("walletPicture")));
+        // The help link: its words inside it, between the title and the picture, 15 above the picture.
+        QQuickItem *help = m_ui->find(QStringLiteral("helpButton"));
+        const QRectF helpRect = sceneRect(help);
+        QVERIFY(helpRect.height() > 0 && helpRect.width() > 0);
+        QVERIFY(helpRect.contains(sceneRect(help->property("contentItem").value<QQuickItem *>())));
+        QCOMPARE(helpRect.bottom() + 15, picture.top());
+        QVERIFY(sceneRect(m_ui->find(QStringLiteral("totalBanner"))).bottom() < helpRect.top());
         QVERIFY(sceneRect(m_ui->find(QStringLiteral("newOrderButton"))).bottom() < picture.top());
         const QRectF back = sceneRect(m_ui->find(QStringLiteral("backButton")));
         QCOMPARE(back.top(), picture.bottom() + 70);
