@@ -7,6 +7,7 @@
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
@@ -20,6 +21,7 @@
 #include "ui/translator.h"
 
 #include <QPointer>
+#include <QtDebug>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -110,7 +112,8 @@ QCoro::Task<> MenuPageState::loadMenu()
     ApiResponse reply = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(),
                                                                         GlobalHelper::companyId(), GlobalHelper::posId());
     if (reply.failed()) {
-        KitDialogs::toastMiddle(*reply.failure);
+        qWarning().noquote() << "load menu --" << *reply.failure;
+        KitDialogs::toastMiddle(Messages::failureText(reply.failureKind));
     } else if (reply.status != 200) {
         KitDialogs::toastMiddle(reply.bodyText);
     } else if (std::optional<localApi::InitData> data = reply.takeRecord<localApi::InitData>()) {
@@ -123,7 +126,7 @@ QCoro::Task<> MenuPageState::loadMenu()
         }
     } else {
         LogService::error(u"load menu -- "_s + reply.readError.value_or(QString()));
-        KitDialogs::toastMiddle(u"The store's data could not be read."_s);
+        KitDialogs::toastMiddle(Messages::failureText(CallFailure::Unreadable));
     }
     if (guard && load == m_loadsStarted) {
         m_loading = false;

@@ -501,7 +501,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast"); // "*" for any text
         QTest::newRow("status 500 shows its body") << 500 << QByteArray("database offline") << "database offline";
-        QTest::newRow("no data record") << 200 << QByteArray(R"({"menus": 5})") << "The store's data could not be read.";
+        QTest::newRow("no data record") << 200 << QByteArray(R"({"menus": 5})") << "Something went wrong. Please ask our staff for help.";
         QTest::newRow("no answer") << 0 << QByteArray() << "*";
     }
 

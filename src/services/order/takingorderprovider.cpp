@@ -117,7 +117,7 @@ bool TakingOrderProvider::replaceOrder(const rec::Json &body, QString *error)
 TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const ApiResponse &reply, const QString &errorPrefix)
 {
     if (reply.failed()) {
-        Messages::showMessage(*reply.failure);
+        Messages::showFailure(reply.failureKind, *reply.failure);
         return Outcome::Failed;
     }
     if (reply.status != 200) {
@@ -131,7 +131,7 @@ TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const ApiResponse &r
     }
     QString error;
     if (!replaceOrder(reply.json(), &error)) {
-        Messages::showMessage(error);
+        Messages::showFailure(CallFailure::Unreadable, error);
         return Outcome::Failed;
     }
     return Outcome::Replaced;
@@ -356,14 +356,14 @@ QCoro::Task<> TakingOrderProvider::deleteComboItem(localApi::ComboItem comboItem
     const ApiResponse r = co_await OrderApi::create().apiComboDetailDelete(
         GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboLine->id));
     if (r.failed()) {
-        Messages::showMessage(*r.failure);
+        Messages::showFailure(r.failureKind, *r.failure);
         co_return;
     }
     if (r.status != 200)
         co_return;
     QString error;
     if (!replaceOrder(r.json(), &error)) {
-        Messages::showMessage(error);
+        Messages::showFailure(CallFailure::Unreadable, error);
         co_return;
     }
     afterLineReply();

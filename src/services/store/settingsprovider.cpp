@@ -28,7 +28,7 @@ QCoro::Task<> SettingsProvider::setSetting()
     ApiResponse r = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(), GlobalHelper::companyId(),
                                                                    GlobalHelper::posId());
     if (r.failed()) {
-        Messages::showMessage(*r.failure, MessageSink::Position::Center);
+        Messages::showFailure(r.failureKind, *r.failure, MessageSink::Position::Center);
         co_return;
     }
     if (r.status != 200) {
@@ -40,7 +40,7 @@ QCoro::Task<> SettingsProvider::setSetting()
     std::optional<localApi::InitData> read = r.takeRecord<localApi::InitData>();
     if (!read) {
         LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
-        Messages::showMessage(QStringLiteral("The store's data could not be read."), MessageSink::Position::Center);
+        Messages::showMessage(Messages::failureText(CallFailure::Unreadable), MessageSink::Position::Center);
         co_return;
     }
     localApi::InitData data = std::move(*read);
