@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The review's remove question: the shared yes-or-no dialog with outlined buttons, which a tap
 // outside its panel closes as "no".

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The "System Settings" dialog: the menu beside the selected tab. A tab exists only while it is
 // selected, so each one starts when it comes into view and is disposed (and saves) when it leaves.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Kiosk
-import "../widgets"
 
 // The menu ("/menu"): the top advertisement band (when the store has top pictures), the category
 // list beside the item grid, and the footer. Only a spinner shows while the catalogue loads.

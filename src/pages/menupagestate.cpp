@@ -2,7 +2,7 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "optionpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
@@ -17,6 +17,7 @@
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
 #include "ui/iconfont.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QPointer>
@@ -193,7 +194,7 @@ QCoro::Task<> MenuPageState::addToOrder(int row)
     if (!line || !opensOptions(link) || !guard)
         co_return;
     if (AppShell *shell = AppShell::current())
-        shell->navigator().pushNamed(RouteNames::option, optionPage(*link.menuItem, false));
+        shell->navigator().pushNamed(RouteNames::option, OptionPageState::argument(link.menuItem->id.value_or(0), false));
 }
 
 bool MenuPageState::opensOptions(const localApi::MapperMenuMenuItem &link)
@@ -202,12 +203,6 @@ bool MenuPageState::opensOptions(const localApi::MapperMenuMenuItem &link)
         return true;
     const localApi::MenuItem *item = link.menuItem.get();
     return item && (!item->modifierGroups.empty() || !item->comboSections.empty());
-}
-
-QVariantMap MenuPageState::optionPage(const localApi::MenuItem &menuItem, bool isEdit)
-{
-    return {{u"source"_s, kOptionPage},
-            {u"properties"_s, QVariantMap{{u"menuItem"_s, QVariant::fromValue(menuItem)}, {u"isEdit"_s, isEdit}}}};
 }
 
 QString MenuPageState::categoryGlyph(const std::optional<QString> &unicode)

@@ -8,6 +8,8 @@
 // chooses a language or staff tap the gear, never by itself. The language index says only which
 // half of the strip is highlighted; it starts at English on every new attract screen.
 
+#include "route/screentable.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -27,7 +29,7 @@ class StartPageState : public QObject
     Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY settingsRead)
 public:
     static constexpr auto kNetworkMessage = "Please check your network.";
-    static inline const QUrl kPasscodeDialog{QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml")};
+    static inline const QUrl kPasscodeDialog = Screens::qmlUrl(u"dialogs/PasscodeDialog.qml");
 
     explicit StartPageState(QObject *parent = nullptr);
 

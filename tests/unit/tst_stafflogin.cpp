@@ -25,7 +25,7 @@ Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 namespace {
 
-const QUrl kStartPage(QStringLiteral("qrc:/qml/pages/StartPage.qml"));
+const QUrl kStartPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/StartPage.qml"));
 
 void clearSettings()
 {
