@@ -5,10 +5,12 @@ import Kiosk
 // tiles, and back to the order review.
 Rectangle {
     id: page
+    property int routeId
     color: "white"
 
     PaymentMethodPageState {
         id: pageState
+        routeId: page.routeId
     }
 
     TopAd {
@@ -49,6 +51,7 @@ Rectangle {
                 objectName: "adjustmentLine"
                 anchors.centerIn: parent
                 text: pageState.adjustmentText
+                textFormat: Text.PlainText
                 font.pixelSize: 30
                 font.weight: Font.Bold
                 color: Theme.primary

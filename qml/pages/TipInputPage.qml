@@ -6,11 +6,13 @@ import Kiosk
 Rectangle {
     id: page
     property string paymentType
+    property int routeId
     color: "white"
 
     TipInputPageState {
         id: pageState
         paymentType: page.paymentType
+        routeId: page.routeId
     }
 
     TopAd {

@@ -80,6 +80,7 @@ Flickable {
                                     Text {
                                         width: parent.width
                                         text: cell.modelData.name
+                                        textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
@@ -90,6 +91,7 @@ Flickable {
                                     Text {
                                         width: parent.width
                                         text: cell.modelData.price
+                                        textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         font.pixelSize: Theme.fontLabel
                                         color: Theme.grey

@@ -28,6 +28,7 @@ Rectangle {
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("menu.yourOrder") + " - " + state.orderType
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 25
                 font.weight: Font.Bold
@@ -40,6 +41,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: state.hasLines ? state.itemCount + qsTr("menu.itemInCart") : qsTr("menu.emptyCart")
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 25
                 font.weight: Font.Bold
@@ -52,6 +54,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("menu.subTotal") + state.subtotal
+                textFormat: Text.PlainText
                 elide: Text.ElideLeft
                 font.pixelSize: 25
                 font.weight: Font.Bold

@@ -27,6 +27,15 @@ QCoro::Task<bool> askYesNo(Navigator &navigator, QString question)
     co_return result.toBool();
 }
 
+QCoro::Task<bool> askRemove(Navigator &navigator, QString question, bool outlined)
+{
+    const int id = DialogHelper::showOn(navigator, kRemoveDialog,
+                                        {{QStringLiteral("question"), question}, {QStringLiteral("outlined"), outlined}},
+                                        kBarrier, true);
+    const QVariant result = co_await navigator.popped(id);
+    co_return result.toBool();
+}
+
 int openPayAtCounter(Navigator &navigator, const QString &orderNumber)
 {
     return DialogHelper::showOn(navigator, kPayAtCounterDialog, {{QStringLiteral("orderNumber"), orderNumber}}, kBarrier,

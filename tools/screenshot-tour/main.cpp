@@ -45,7 +45,6 @@
 #include "route/routenames.h"
 #include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
-#include "services/order/takingorderprovider.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
