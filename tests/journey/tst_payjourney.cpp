@@ -190,7 +190,7 @@ private slots:
         const QString orderId = *journey.serverOrder()->id;
         // The terminal judges the sale's amount without the tip: the store's fixed card surcharge
         // makes it end in .51.
-        auto &tips = *currentInitData()->tipsSetting;
+        auto &tips = *currentInitData().edit().tipsSetting;
         tips.paymentAdjustmentType = 0;
         tips.ccSurchargeFlag = 1;
         tips.ccSurchargeValue = (51 - centsOf(*journey.serverOrder()->totalAmount) + 100) % 100 / 100.0 + 1;

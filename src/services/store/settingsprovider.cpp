@@ -1,8 +1,10 @@
 #include "settingsprovider.h"
 
+#include "core/loadprobe.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
+#include "services/rest/replyreader.h"
 #include "services/settings/globalhelper.h"
 #include "services/util/amounts.h"
 #include "storedata.h"
@@ -37,13 +39,13 @@ QCoro::Task<> SettingsProvider::setSetting()
     }
 
     // A reply that is not a data record leaves the last loaded settings in place.
-    std::optional<localApi::InitData> read = r.takeRecord<localApi::InitData>();
-    if (!read) {
+    std::shared_ptr<const localApi::InitData> shared = r.sharedRecord<localApi::InitData>();
+    if (!shared) {
         LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
         Messages::showMessage(QStringLiteral("The store's data could not be read."), MessageSink::Position::Center);
         co_return;
     }
-    localApi::InitData data = std::move(*read);
+    const localApi::InitData &data = *shared;
 
     takeCompanyLogo(data);
     selfOrderSetting = data.selfOrderSetting ? std::optional(*data.selfOrderSetting) : std::nullopt;
@@ -71,7 +73,11 @@ QCoro::Task<> SettingsProvider::setSetting()
     }
     GlobalHelper::setBranch(chosen);
 
-    currentInitData() = std::move(data);
+    // The record is shared with the menu and the reader's memo; the one it replaces may be the
+    // last holder of an older record, which is freed on the reply worker.
+    StoreRecord old = std::exchange(currentInitData(), StoreRecord(std::move(shared)));
+    releaseOnWorker(std::move(old));
+    LoadProbe::mark("store-data-taken");
     // The logo and the advertisement lists may have changed: the screens bound to them follow.
     emit changed();
 }
