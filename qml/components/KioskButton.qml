@@ -32,6 +32,7 @@ T.Button {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font.family: control.font.family
         font.pixelSize: control.fontSize
         font.weight: control.fontWeight

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kiosk
+import "../widgets"
 
 // The loading overlay: toasts and the blocking loading indicator (LoadingView).
 Item {
@@ -31,13 +31,10 @@ Item {
         radius: Theme.radiusCard
         color: Theme.toastFace
 
-        BusyIndicator {
+        BusyRing {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 40
-            width: 100
-            height: 100
-            running: LoadingView.loadingVisible
-            palette.dark: Theme.white
+            radius: 50
         }
         Text {
             id: loadingLabel
@@ -45,6 +42,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 30
             text: LoadingView.loadingText
+            textFormat: Text.PlainText
             color: Theme.white
             font.pixelSize: Theme.fontHeading
         }
@@ -68,6 +66,7 @@ Item {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, overlay.width - 180)
             text: LoadingView.toastText
+            textFormat: Text.PlainText
             color: Theme.white
             font.pixelSize: Theme.fontLead
             wrapMode: Text.Wrap

@@ -48,6 +48,7 @@ Item {
                 objectName: "cardChargedNumber"
                 width: parent.width
                 text: "# " + dialog.orderNumber
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 62
                 font.weight: Font.Bold

@@ -30,6 +30,7 @@ Item {
             anchors.bottom: ok.top
             anchors.margins: 40
             text: dialog.message
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap

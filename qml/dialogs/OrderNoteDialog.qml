@@ -49,6 +49,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 14
                 text: dialog.dialogState ? dialog.dialogState.text : ""
+                textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: Theme.fontButton
                 color: Theme.textSelection

@@ -2,12 +2,13 @@ import QtQuick
 import Kiosk
 import "../widgets"
 
-// The review's remove question: the shared yes-or-no dialog with outlined buttons, which a tap
-// outside its panel closes as "no".
+// The remove question of a line (the review's, outlined, and the option panel's): the shared
+// yes-or-no dialog, which a tap outside its panel closes as "no".
 Item {
     id: dialog
     property int routeId
     property string question
+    property bool outlined: true
 
     MouseArea {
         objectName: "removeOutside"
@@ -24,6 +25,6 @@ Item {
         anchors.fill: parent
         routeId: dialog.routeId
         question: dialog.question
-        outlined: true
+        outlined: dialog.outlined
     }
 }

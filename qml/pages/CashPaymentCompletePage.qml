@@ -68,6 +68,7 @@ Rectangle {
                         objectName: "orderNumber"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: pageState.orderNumber
+                        textFormat: Text.PlainText
                         font.pixelSize: 90
                         font.weight: Font.Black
                         color: Theme.secondary

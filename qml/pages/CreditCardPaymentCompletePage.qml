@@ -66,6 +66,7 @@ Rectangle {
                 objectName: "orderNumber"
                 anchors.centerIn: parent
                 text: pageState.orderNumber
+                textFormat: Text.PlainText
                 font.pixelSize: 200
                 font.weight: Font.Black
                 color: Theme.primary

@@ -149,6 +149,7 @@ Rectangle {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.label
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.fontTile
                     font.weight: Font.Bold
                     color: Theme.primary

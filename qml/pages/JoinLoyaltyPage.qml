@@ -225,6 +225,7 @@ Rectangle {
                 elide: Text.ElideLeft
                 font.pixelSize: 34
                 text: fieldItem.value !== "" ? fieldItem.value : fieldItem.hint
+                textFormat: Text.PlainText
                 color: fieldItem.value !== "" ? Theme.textSelection : Theme.grey
             }
             MouseArea {

@@ -177,6 +177,7 @@ Item {
             visible: field.error.length > 0
             leftPadding: 12
             text: field.error
+            textFormat: Text.PlainText
             font.pixelSize: Theme.fontLabel
             color: Theme.error
         }

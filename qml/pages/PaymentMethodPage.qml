@@ -7,10 +7,12 @@ import "../widgets"
 // tiles, and back to the order review.
 Rectangle {
     id: page
+    property int routeId
     color: "white"
 
     PaymentMethodPageState {
         id: pageState
+        routeId: page.routeId
     }
 
     TopAd {
@@ -51,6 +53,7 @@ Rectangle {
                 objectName: "adjustmentLine"
                 anchors.centerIn: parent
                 text: pageState.adjustmentText
+                textFormat: Text.PlainText
                 font.pixelSize: 30
                 font.weight: Font.Bold
                 color: Theme.primary

@@ -40,6 +40,13 @@ Rectangle {
             fillMode: Image.PreserveAspectFit
         }
 
+        // The start tap loading the store's data.
+        BusyRing {
+            objectName: "attractLoading"
+            anchors.centerIn: parent
+            visible: start.loading
+        }
+
         // A tap anywhere starts; the carousel's drag still turns the pictures.
         TapHandler {
             onTapped: start.startClick()

@@ -79,6 +79,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     readonly property string value: entry.isText ? entry.phoneText : entry.emailText
                     text: value !== "" ? value : (entry.isText ? qsTr("textEmail.yourNumber") : qsTr("textEmail.yourEmail"))
+                    textFormat: Text.PlainText
                     color: value !== "" ? Theme.textSelection : Theme.grey
                 }
             }

@@ -8,11 +8,13 @@ import "../widgets"
 Rectangle {
     id: page
     property string paymentType
+    property int routeId
     color: "white"
 
     TipInputPageState {
         id: pageState
         paymentType: page.paymentType
+        routeId: page.routeId
     }
 
     TopAd {

@@ -101,6 +101,7 @@ Rectangle {
                 objectName: "itemCount"
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("viewOrder.itemInOrder").replace("{count}", reviewState.itemCount)
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.fontButton
                 font.weight: Font.Bold
                 color: Theme.textSelection
@@ -124,6 +125,7 @@ Rectangle {
                         Text {
                             objectName: "totalLabel_" + modelData.kind
                             text: {
+                            textFormat: Text.PlainText
                                 switch (modelData.kind) {
                                 case "subtotal": return qsTr("viewOrder.subtotal")
                                 case "discount": return qsTr("viewOrder.discount")
@@ -141,6 +143,7 @@ Rectangle {
                             objectName: "totalAmount_" + modelData.kind
                             width: 170
                             text: modelData.amount
+                            textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignRight
                             font.pixelSize: parent.size
                             font.weight: parent.bold ? Font.Bold : Font.Normal

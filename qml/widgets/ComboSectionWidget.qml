@@ -81,6 +81,7 @@ Flickable {
                                     Text {
                                         width: parent.width
                                         text: cell.modelData.name
+                                        textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
@@ -91,6 +92,7 @@ Flickable {
                                     Text {
                                         width: parent.width
                                         text: cell.modelData.price
+                                        textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         font.pixelSize: Theme.fontLabel
                                         color: Theme.grey

@@ -29,6 +29,7 @@ Rectangle {
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("menu.yourOrder") + " - " + state.orderType
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 25
                 font.weight: Font.Bold
@@ -41,6 +42,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: state.hasLines ? state.itemCount + qsTr("menu.itemInCart") : qsTr("menu.emptyCart")
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 25
                 font.weight: Font.Bold
@@ -53,6 +55,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("menu.subTotal") + state.subtotal
+                textFormat: Text.PlainText
                 elide: Text.ElideLeft
                 font.pixelSize: 25
                 font.weight: Font.Bold

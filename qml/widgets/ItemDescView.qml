@@ -69,6 +69,7 @@ Rectangle {
                         objectName: "itemName"
                         width: parent.width
                         text: desc.name
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 40
                         font.weight: Font.Bold
@@ -79,6 +80,7 @@ Rectangle {
                         width: parent.width
                         visible: desc.description !== ""
                         text: desc.description
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 4
                         elide: Text.ElideRight
@@ -91,6 +93,7 @@ Rectangle {
                         width: parent.width
                         visible: desc.variantText !== ""
                         text: desc.variantText
+                        textFormat: Text.PlainText
                         font.pixelSize: Theme.fontLabel
                         font.weight: Font.Medium
                         color: Theme.textSelection
@@ -102,6 +105,7 @@ Rectangle {
                             objectName: "itemModifiers"
                             width: texts.width
                             text: modelData
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             maximumLineCount: 4
                             elide: Text.ElideRight
@@ -128,6 +132,7 @@ Rectangle {
                                     anchors.left: parent.left
                                     anchors.right: comboAmount.left
                                     text: comboRow.name
+                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.pixelSize: Theme.fontLabel
                                     font.weight: Font.Medium
@@ -137,6 +142,7 @@ Rectangle {
                                     id: comboAmount
                                     anchors.right: parent.right
                                     text: comboRow.amount
+                                    textFormat: Text.PlainText
                                     font.pixelSize: Theme.fontLabel
                                     color: Theme.textSelection
                                 }
@@ -144,6 +150,7 @@ Rectangle {
                             Text {
                                 visible: comboRow.variantName !== ""
                                 text: comboRow.variantName
+                                textFormat: Text.PlainText
                                 font.pixelSize: Theme.fontSmall
                                 color: Theme.grey
                             }
@@ -151,6 +158,7 @@ Rectangle {
                                 width: parent.width
                                 visible: comboRow.modifiers !== ""
                                 text: comboRow.modifiers
+                                textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 4
                                 elide: Text.ElideRight
@@ -208,6 +216,7 @@ Rectangle {
                         objectName: "qtyValue"
                         anchors.centerIn: parent
                         text: desc.quantity
+                        textFormat: Text.PlainText
                         font.pixelSize: Theme.fontHeading
                         font.weight: Font.Bold
                         color: Theme.textSelection
@@ -231,6 +240,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: desc.totalText
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.fontLargeButton
                 font.weight: Font.Bold
                 color: Theme.textSelection

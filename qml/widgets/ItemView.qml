@@ -89,6 +89,7 @@ Item {
                 width: tile.width / tile.prices.length
                 height: 50
                 text: modelData
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.family: Theme.fontFamily

@@ -35,6 +35,7 @@ Item {
                 Text {
                     width: parent.width
                     text: tile.name
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
@@ -47,6 +48,7 @@ Item {
                     width: parent.width
                     visible: tile.price !== ""
                     text: tile.price
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: Theme.fontLabel
                     color: tile.selected ? Theme.white : Theme.grey

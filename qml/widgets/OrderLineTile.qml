@@ -48,6 +48,7 @@ Rectangle {
                 objectName: "lineName"
                 width: parent.width - 24
                 text: tile.name
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -61,6 +62,7 @@ Rectangle {
                     required property string modelData
                     width: 282
                     text: modelData
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.pixelSize: Theme.fontSmall
@@ -72,6 +74,7 @@ Rectangle {
                 visible: text !== ""
                 width: parent.width - 24
                 text: tile.modifierSummary
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
@@ -84,6 +87,7 @@ Rectangle {
                     required property string modelData
                     width: 282
                     text: modelData
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 4
                     elide: Text.ElideRight
@@ -96,6 +100,7 @@ Rectangle {
                 visible: text !== ""
                 width: parent.width - 24
                 text: tile.note
+                textFormat: Text.PlainText
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 font.pixelSize: Theme.fontSmall
@@ -124,6 +129,7 @@ Rectangle {
                     objectName: "lineQuantity"
                     anchors.centerIn: parent
                     text: tile.quantity
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.fontLabel
                     color: Theme.textSelection
                 }
@@ -164,6 +170,7 @@ Rectangle {
                 objectName: "linePrice"
                 width: parent.width
                 text: tile.price
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 font.pixelSize: Theme.fontLabel
                 font.weight: Font.Bold
@@ -175,6 +182,7 @@ Rectangle {
                     required property string modelData
                     width: parent.width
                     text: modelData
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignRight
                     font.pixelSize: Theme.fontSmall
                     color: Theme.error
@@ -205,6 +213,7 @@ Rectangle {
         onClicked: button.tap()
         contentItem: Text {
             text: button.glyph
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.family: Icons.family

@@ -44,6 +44,7 @@ Item {
                 objectName: "payAtCounterNumber"
                 width: parent.width
                 text: "# " + dialog.orderNumber
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 60
                 font.weight: Font.Bold

@@ -78,6 +78,7 @@ Item {
             objectName: "promoMessage"
             width: parent.width
             text: entry.entry.message
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Theme.fontLabel
             font.weight: Font.Bold

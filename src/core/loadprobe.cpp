@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickWindow>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -192,6 +193,19 @@ void watch(QQuickWindow &window)
     QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, &synchronized, Qt::DirectConnection);
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, &frameDrawn, Qt::DirectConnection);
     window.installEventFilter(new TapWatcher(&window));
+}
+
+double now()
+{
+    return monotonicMs();
+}
+
+void routeBuilt(const QUrl &source, double startedAt)
+{
+    if (!enabled())
+        return;
+    const double at = monotonicMs();
+    line(at, QStringLiteral("route-built %1 %2 ms").arg(source.fileName()).arg(at - startedAt, 0, 'f', 1));
 }
 
 void callSent(const QByteArray &method, const QString &path)

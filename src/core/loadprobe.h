@@ -14,7 +14,10 @@
 //   load-probe 1235309.2 +1153.7 menu-tiles
 //   load-probe 1235310.0 +1154.5 longest-gui-gap 7.1 ms
 //   load-probe 1235318.0 +1162.5 frame menu-tiles
+//   load-probe 1236001.2 +1845.7 route-built MenuPage.qml 96.4 ms
 //
+// "route-built" follows every push of a route: the time its QML (page or dialog) took to be created,
+// which for the first route of a file includes loading that file's code.
 // "longest-gui-gap" follows each data load: the longest time the screens' thread was away from its
 // event loop, from the call's sending until the loop ran again after the data was taken. It is
 // measured by a watcher thread that posts a ping to the screens' thread every 2 ms while a load
@@ -26,6 +29,7 @@
 #include <QString>
 
 class QQuickWindow;
+class QUrl;
 
 namespace LoadProbe {
 
@@ -37,6 +41,11 @@ void markStart();
 void mark(const char *what, bool withFrame = false);
 // Follows the window's frames (the first one, and those after marks) and the taps on it.
 void watch(QQuickWindow &window);
+
+// Milliseconds on the probe's clock, for a span that routeBuilt() reports.
+double now();
+// A route's QML was created, from `startedAt` (now()) until this call.
+void routeBuilt(const QUrl &source, double startedAt);
 
 // A REST call of the POS server: sent, answered (status 0: no answer), its body read on the worker
 // and back on the screens' thread (records-ready), and ended, whatever became of it.

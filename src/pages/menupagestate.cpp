@@ -3,7 +3,7 @@
 #include "core/applocale.h"
 #include "core/clock.h"
 #include "core/loadprobe.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
@@ -84,6 +84,7 @@ MenuPageState::MenuPageState(QObject *parent)
       m_showTopAd(!SettingsProvider::instance().topAdImageUrls().isEmpty())
 {
     connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &MenuPageState::updateCounts);
+    connect(&m_adding, &BusySign::shownChanged, this, &MenuPageState::addingChanged);
     // The language may change as the guest leaves (cancel, idle): the load waits for the current
     // step to end, by which time a screen that is leaving is off the stack.
     connect(&Translator::instance(), &Translator::localeChanged, this, &MenuPageState::reloadForLanguage,
@@ -265,8 +266,12 @@ QCoro::Task<> MenuPageState::addToOrder(int row)
     const localApi::MapperMenuMenuItem link = *m_tiles[std::size_t(row)].link;
     QPointer<MenuPageState> guard(this);
 
+    m_adding.begin();
     const auto line = co_await TakingOrderProvider::instance().addItem(link, link.menuID.value_or(0));
-    if (!line || !opensOptions(link) || !guard)
+    if (!guard)
+        co_return;
+    m_adding.end();
+    if (!line || !opensOptions(link))
         co_return;
     if (AppShell *shell = AppShell::current())
         shell->navigator().pushNamed(RouteNames::option, optionPage(*link.menuItem, false));

@@ -5,14 +5,17 @@
 // Every build of the screen loads the store's data afresh (GET "/api/Data"): each push of "/menu"
 // builds a new state, and a change of the app's language while the screen is on the stack loads
 // again (the names come from the current language). Coming back from the option or review screens
-// keeps the state and the chosen category. While a load runs the screen shows only a spinner; when
-// it ends, with or without failure, the screen shows what the state holds.
+// keeps the state and the chosen category. While a load runs the screen shows the busy ring in the
+// middle and the footer (so the guest can cancel); when it ends, with or without failure, the screen
+// shows what the state holds. A tile's tap whose line takes longer than BusySign::kDelay to come
+// shows the busy ring over the grid until it has come.
 //
 // The load fills the holders the later screens read: the item links (GlobalHelper), the variant
 // and modifier groups (CartProvider), the tips setting (SettingsProvider), the images and items
 // (MyOrderProvider), the four name maps (GlobalHelper) and the stored "logoUrl". When the screen is
 // gone before the reply, only the logo and the name maps are stored.
 
+#include "kit/busysign.h"
 #include "menucatalogue.h"
 #include "menutile.h"
 
@@ -30,6 +33,8 @@ class MenuPageState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // A tile's tap waits for the order service.
+    Q_PROPERTY(bool adding READ adding NOTIFY addingChanged)
     Q_PROPERTY(bool showTopAd READ showTopAd CONSTANT)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
@@ -44,6 +49,7 @@ public:
     ~MenuPageState() override;
 
     bool loading() const { return m_loading; }
+    bool adding() const { return m_adding.shown(); }
     // The top advertisement band shows when the store has top pictures as the screen is built.
     bool showTopAd() const { return m_showTopAd; }
     // One entry per category link: {"name", "glyph"}.
@@ -111,6 +117,7 @@ public:
 
 signals:
     void loadingChanged();
+    void addingChanged();
     void categoriesChanged();
     void selectedIndexChanged();
     void routeIdChanged();
@@ -132,6 +139,7 @@ private:
     QString m_logoUrl;
     bool m_showTopAd = false;
     bool m_loading = true;
+    BusySign m_adding;
     int m_loadsStarted = 0;
     int m_routeId = 0;
 };

@@ -31,6 +31,14 @@ void TipInputPageState::setPaymentType(const QString &type)
     emit rebuilt();
 }
 
+void TipInputPageState::setRouteId(int id)
+{
+    if (id == m_leave.routeId())
+        return;
+    m_leave.setRouteId(id);
+    emit routeIdChanged();
+}
+
 double TipInputPageState::bannerTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
@@ -126,14 +134,14 @@ void TipInputPageState::noTipClick()
 void TipInputPageState::confirmClick()
 {
     AppShell *shell = AppShell::current();
-    if (!shell || m_left)
+    if (!shell || m_leave.left())
         return;
     TakingOrderProvider::instance().setTip(m_selection);
     if (m_paymentType == kCreditCard) {
-        m_left = true;
+        m_leave.leave();
         shell->navigator().pushNamed(RouteNames::ccProcessing);
     } else if (m_paymentType == kQrcode) {
-        m_left = true;
+        m_leave.leave();
         shell->navigator().pushNamed(RouteNames::qrcodePay);
     }
 }
@@ -141,9 +149,8 @@ void TipInputPageState::confirmClick()
 void TipInputPageState::backClick()
 {
     AppShell *shell = AppShell::current();
-    if (!shell || m_left)
+    if (!shell || !m_leave.leave())
         return;
-    m_left = true;
     const auto &setting = SettingsProvider::instance().selfOrderSetting;
     const bool acceptCash = setting && setting->acceptCashPmt.value_or(false);
     shell->navigator().popAndPushNamed(acceptCash ? RouteNames::paymentMethod : RouteNames::viewOrder);

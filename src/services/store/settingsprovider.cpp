@@ -1,13 +1,19 @@
 #include "settingsprovider.h"
 
+#include "core/clock.h"
 #include "core/loadprobe.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
 #include "services/rest/replyreader.h"
+#include "services/settings/baseurl.h"
 #include "services/settings/globalhelper.h"
 #include "services/util/amounts.h"
 #include "storedata.h"
+
+#include <QCoroSignal>
+
+#include <algorithm>
 
 SettingsProvider &SettingsProvider::instance()
 {
@@ -15,8 +21,15 @@ SettingsProvider &SettingsProvider::instance()
     return provider;
 }
 
+SettingsProvider::SettingsProvider() = default;
+
+SettingsProvider::~SettingsProvider() = default;
+
 void SettingsProvider::reset()
 {
+    m_retry.reset();
+    m_retryDelay = kFirstRetry;
+    m_fault = LoadFault::None;
     selfOrderSetting.reset();
     tipsSetting.reset();
     m_topAdImageUrls.clear();
@@ -26,24 +39,73 @@ void SettingsProvider::reset()
 
 QCoro::Task<> SettingsProvider::setSetting()
 {
+    return load(false);
+}
+
+bool SettingsProvider::retryArmed() const
+{
+    return m_retry && m_retry->isActive();
+}
+
+QCoro::Task<> SettingsProvider::load(bool quiet)
+{
+    if (m_loading) {
+        co_await qCoro(this, &SettingsProvider::loadFinished);
+        co_return;
+    }
+    m_loading = true;
+    if (m_retry)
+        m_retry->stop();
     // The reply is parsed and read on a worker thread; what follows runs here, on the screens'.
     ApiResponse r = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(), GlobalHelper::companyId(),
                                                                    GlobalHelper::posId());
+    const LoadFault fault = take(r, quiet);
+    const bool taken = fault == LoadFault::None;
+    m_fault = taken && !hasStoreData() ? LoadFault::StoreData : fault;
+    m_loading = false;
+    followOutcome();
+    // The logo and the advertisement lists may have changed: the screens bound to them follow.
+    if (taken)
+        emit changed();
+    emit loadFinished();
+}
+
+void SettingsProvider::followOutcome()
+{
+    if (hasStoreData() || !BaseUrl::checkLocalServer()) {
+        m_retry.reset();
+        m_retryDelay = kFirstRetry;
+        return;
+    }
+    // Made afresh for each wait, so it runs on the clock of the moment (tests install their own).
+    m_retry = std::make_unique<KioskTimer>();
+    m_retry->setSingleShot(true);
+    connect(m_retry.get(), &KioskTimer::timeout, this, [this] { load(true); }, Qt::QueuedConnection);
+    m_retry->start(m_retryDelay);
+    m_retryDelay = std::min(m_retryDelay * 2, kLongestRetry);
+}
+
+SettingsProvider::LoadFault SettingsProvider::take(ApiResponse &r, bool quiet)
+{
     if (r.failed()) {
-        Messages::showMessage(*r.failure, MessageSink::Position::Center);
-        co_return;
+        if (!quiet)
+            Messages::showMessage(*r.failure, MessageSink::Position::Center);
+        return LoadFault::Network;
     }
     if (r.status != 200) {
-        Messages::showMessage(r.bodyText, MessageSink::Position::Center);
-        co_return;
+        if (!quiet)
+            Messages::showMessage(r.bodyText, MessageSink::Position::Center);
+        return LoadFault::Network;
     }
 
     // A reply that is not a data record leaves the last loaded settings in place.
     std::shared_ptr<const localApi::InitData> shared = r.sharedRecord<localApi::InitData>();
     if (!shared) {
-        LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
-        Messages::showMessage(QStringLiteral("The store's data could not be read."), MessageSink::Position::Center);
-        co_return;
+        if (!quiet) {
+            LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
+            Messages::showMessage(QString::fromLatin1(kUnreadableMessage), MessageSink::Position::Center);
+        }
+        return LoadFault::StoreData;
     }
     const localApi::InitData &data = *shared;
 
@@ -78,8 +140,7 @@ QCoro::Task<> SettingsProvider::setSetting()
     StoreRecord old = std::exchange(currentInitData(), StoreRecord(std::move(shared)));
     releaseOnWorker(std::move(old));
     LoadProbe::mark("store-data-taken");
-    // The logo and the advertisement lists may have changed: the screens bound to them follow.
-    emit changed();
+    return LoadFault::None;
 }
 
 void SettingsProvider::takeCompanyLogo(const localApi::InitData &data)

@@ -13,12 +13,16 @@ class Navigator;
 namespace KitDialogs {
 
 inline const QUrl kYesNoDialog{QStringLiteral("qrc:/qml/widgets/YesNoDialog.qml")};
+inline const QUrl kRemoveDialog{QStringLiteral("qrc:/qml/dialogs/RemoveLineDialog.qml")};
 inline const QUrl kPayAtCounterDialog{QStringLiteral("qrc:/qml/widgets/PayAtCounterDialog.qml")};
 
 // A 716 x 396 panel with the question (a translation key) centred and the buttons "no" and "yes".
 // Answers true for "yes"; false for "no" or when the dialog is closed from outside.
 int openYesNo(Navigator &navigator, const QString &question);
 QCoro::Task<bool> askYesNo(Navigator &navigator, QString question);
+// The same question for removing a line, which a tap beside the panel answers "no"; `outlined`
+// gives both buttons a white face.
+QCoro::Task<bool> askRemove(Navigator &navigator, QString question, bool outlined);
 
 // "ccProcessing.paymentFailed", the warning picture, "# " and the order's number and
 // "ccProcessing.proceedToCashier"; its "ok" pushes "/" with every other route removed.
