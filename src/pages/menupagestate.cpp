@@ -2,7 +2,8 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "core/loadprobe.h"
+#include "ui/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
@@ -54,6 +55,7 @@ MenuPageState::MenuPageState(QObject *parent)
     // step to end, by which time a screen that is leaving is off the stack.
     connect(&Translator::instance(), &Translator::localeChanged, this, &MenuPageState::reloadForLanguage,
             Qt::QueuedConnection);
+    LoadProbe::mark("menu-shown", true);
 }
 
 MenuPageState::~MenuPageState() = default;
@@ -164,6 +166,7 @@ void MenuPageState::takeData(localApi::InitData data)
     }
     emit categoriesChanged();
     categoryOnChanged(0);
+    LoadProbe::mark("menu-tiles", true);
 }
 
 void MenuPageState::categoryOnChanged(int index)

@@ -1,6 +1,6 @@
 #include "paymentcomplete.h"
 
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/order/takeownservice.h"

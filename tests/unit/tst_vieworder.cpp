@@ -4,7 +4,7 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "pages/vieworderline.h"
 #include "pages/viewordernotestate.h"
 #include "pages/vieworderpagestate.h"

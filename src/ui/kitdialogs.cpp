@@ -1,8 +1,8 @@
 #include "kitdialogs.h"
 
+#include "dialoghelper.h"
+#include "loadingview.h"
 #include "route/navigator.h"
-#include "ui/dialoghelper.h"
-#include "ui/loadingview.h"
 
 #include <QColor>
 #include <QPointer>
