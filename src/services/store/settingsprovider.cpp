@@ -30,6 +30,8 @@ void SettingsProvider::reset()
     m_retry.reset();
     m_retryDelay = kFirstRetry;
     m_fault = LoadFault::None;
+    // A load cut off with its server (a test's) is not joined by the next one.
+    m_loading = false;
     selfOrderSetting.reset();
     tipsSetting.reset();
     m_topAdImageUrls.clear();
