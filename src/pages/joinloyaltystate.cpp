@@ -1,7 +1,6 @@
 #include "joinloyaltystate.h"
 
 #include "kit/formats.h"
-#include "kit/kitdialogs.h"
 #include "orderstart.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
@@ -13,6 +12,7 @@
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 
 #include <QPointer>
 

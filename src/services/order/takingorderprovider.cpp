@@ -114,6 +114,22 @@ bool TakingOrderProvider::replaceOrder(const rec::Json &body, QString *error)
     return true;
 }
 
+QCoro::Task<bool> TakingOrderProvider::reloadOrder(QString logPrefix)
+{
+    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(m_order.id.value_or(QString()));
+    QString error;
+    if (r.failed())
+        error = *r.failure;
+    else if (r.status != 200)
+        error = r.bodyText;
+    else if (replaceOrder(r.json(), &error)) {
+        emit changed();
+        co_return true;
+    }
+    LogService::error(logPrefix + u" -- the order could not be read back: "_s + error);
+    co_return false;
+}
+
 TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const ApiResponse &reply, const QString &errorPrefix)
 {
     if (reply.failed()) {

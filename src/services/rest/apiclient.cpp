@@ -132,7 +132,7 @@ QString ApiClient::buildAddress(const QString &baseUrl, const ApiRequest &reques
 }
 
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordType *declaredType,
-                                         RecordReader recordReader) const
+                                         RecordReader recordReader, ReplyMemo *memo) const
 {
     // Nothing of the client is touched after the first suspension: callers may await a call on a
     // client that is a temporary.
@@ -164,7 +164,35 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     QNetworkReply *reply = sendRequest(netRequest, request.method, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     LoadProbe::callSent(request.method, request.path);
-    const auto probeEnd = qScopeGuard([&request] { LoadProbe::callEnded(request.path); });
+    replyCallStarted();
+    const auto probeEnd = qScopeGuard([&request] {
+        replyCallEnded();
+        LoadProbe::callEnded(request.path);
+    });
+
+    // The body is taken out of the reply's buffer as it arrives, into one array sized by the
+    // announced length: the kiosk never holds the whole body twice (the reply's buffer and a copy).
+    bool tooLarge = false;
+    QByteArray raw;
+    const auto drain = [reply, &raw, &tooLarge, maxReplyBytes] {
+        const qint64 available = reply->bytesAvailable();
+        if (tooLarge || available <= 0)
+            return;
+        if (raw.size() + available > maxReplyBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        if (raw.isEmpty()) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > available && length <= maxReplyBytes)
+                raw.reserve(qsizetype(length));
+        }
+        const qsizetype at = raw.size();
+        raw.resize(at + qsizetype(available));
+        const qint64 read = reply->read(raw.data() + at, available);
+        raw.resize(at + qsizetype(std::max<qint64>(read, 0)));
+    };
 
     // The limit runs on the kiosk's clock, so that tests can move past it.
     CallLimits limits;
@@ -172,15 +200,18 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         limits.deadline = transferTimeout;
     limits.maxReplyBytes = maxReplyBytes;
     std::optional<CallWatch> watch(std::in_place, reply, limits);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
 
     co_await qCoro(reply).waitForFinished();
+    QObject::disconnect(reply, &QNetworkReply::readyRead, reply, nullptr);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), reply->bytesAvailable());
-    response.failureKind = watch->failure();
+    drain();
+    LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), raw.size());
+    response.failureKind = tooLarge ? CallFailure::TooLarge : watch->failure();
     if (response.failureKind != CallFailure::None) {
         response.timedOut = response.failureKind == CallFailure::TimedOut;
-        response.failure = watch->failureText();
+        response.failure = tooLarge ? QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes) : watch->failureText();
         co_return response;
     }
     watch.reset();
@@ -188,7 +219,6 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     response.status = statusAttribute.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append(pair);
-    QByteArray raw = reply->readAll();
     const ReplyFormat format = replyFormatOf(reply->rawHeader("Content-Type"));
     owner.reset();
     if (raw.size() > maxReplyBytes) {
@@ -221,11 +251,14 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
 
     // The parse and the read run on a worker thread, so that the screen keeps drawing while a
     // large reply is read; this coroutine continues on its own thread once they are done.
+    const bool large = raw.size() >= 1024 * 1024;
     auto read = std::make_shared<ReplyRead>();
-    co_await QtConcurrent::run([read, raw = std::move(raw), format, declaredType, registryReader,
-                                recordReader]() mutable {
-        *read = readReply(std::move(raw), format, declaredType, registryReader, recordReader);
+    co_await QtConcurrent::run(&replyWorker(), [read, raw = std::move(raw), format, declaredType, registryReader,
+                                                recordReader, memo]() mutable {
+        *read = readReply(std::move(raw), format, declaredType, registryReader, recordReader, memo);
     });
+    if (large)
+        releaseFreedMemoryWhenIdle();
 
     LoadProbe::recordsReady(request.path);
     if (read->keptAsText)

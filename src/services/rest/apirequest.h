@@ -58,13 +58,22 @@ public:
         return m_kind == Kind::Record ? m_record.as<T>() : nullptr;
     }
 
-    // Moves the record out when it is a T (the value then holds an emptied record).
+    // Moves the record out when it is a T (the value then holds an emptied record); copies it when
+    // someone else holds it too (a record the reader answered from its memo).
     template<class T>
     std::optional<T> take()
     {
         if (m_kind != Kind::Record || !m_record.as<T>())
             return std::nullopt;
+        if (m_record.isShared())
+            return std::optional<T>(*m_record.as<T>());
         return std::optional<T>(std::move(*const_cast<T *>(m_record.as<T>())));
+    }
+    // The record itself, shared, when it is a T.
+    template<class T>
+    std::shared_ptr<const T> shared() const
+    {
+        return m_kind == Kind::Record ? m_record.shared<T>() : nullptr;
     }
 
     // Back to JSON: records through their writers, lists as arrays.
@@ -151,6 +160,12 @@ struct ApiResponse
     const T *record() const
     {
         return body ? body->as<T>() : nullptr;
+    }
+    // The record of a call with a reader, shared (never copied; absent as with takeRecord).
+    template<class T>
+    std::shared_ptr<const T> sharedRecord() const
+    {
+        return body ? body->shared<T>() : nullptr;
     }
 
 private:
