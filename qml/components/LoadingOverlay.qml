@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The loading overlay: toasts and the blocking loading indicator (LoadingView).
 Item {

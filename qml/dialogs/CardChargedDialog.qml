@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // A card sale that the terminal approved but the order service did not record: the card was
 // charged, so the guest shows the printed receipt at the counter and does not pay again. "ok"

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // A failed card sale: the terminal's message and "ok". A tap outside closes it like "ok".
 Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The customer's name, asked before the signature completes the payment when the store wants a
 // name on the order. "confirm" with an empty field keeps the dialog open with "enterYourName". The

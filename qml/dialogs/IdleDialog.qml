@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // "Are you still there?": asked after 60 seconds without a touch. "yes" closes it with true; the
 // shell closes it with false when nobody answers.

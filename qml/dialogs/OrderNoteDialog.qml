@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The note dialog of an order line: the note in a field of at most 80 characters with its counter,
 // "cancel" and "confirm". The field shows two lines and scrolls to the cursor beyond them. A tap

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The staff passcode dialog of the attract screen: 1024 x 768, a title band, the code as dots and
 // a keypad. It takes no typing from a keyboard. After too many wrong codes a line under the band

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // "You don’t have permission": shown for a wrong or empty staff passcode; "OK" closes only this
 // dialog.

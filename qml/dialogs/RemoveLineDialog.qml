@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The remove question of a line (the review's, outlined, and the option panel's): the shared
 // yes-or-no dialog, which a tap outside its card closes as "no".

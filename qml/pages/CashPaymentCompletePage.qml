@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The cash completion screen ("/cashPaymentComplete"): the amount to pay at the counter, the
 // order-number ticket, and "done".

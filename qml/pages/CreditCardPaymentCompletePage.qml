@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The card completion screen ("/ccPaymentComplete"): "all set", the order number, and "done".
 Rectangle {

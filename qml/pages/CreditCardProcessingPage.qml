@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The card screen ("/ccProcessing"): the sale starts once the page is shown; after a failure,
 // "back" and "try again".

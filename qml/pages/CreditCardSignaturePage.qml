@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The signature screen ("/ccSignature"): the pad, its clear button, and "confirm and pay".
 Rectangle {

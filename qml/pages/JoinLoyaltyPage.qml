@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
-import "../components"
 
 // The loyalty screen ("/joinLoyalty"): join the rewards programme, sign in by phone number, or
 // skip; each goes on to the menu. The fields are typed on the kiosk's own keyboards.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
-import "../widgets"
 
 // The staff login ("/login"): user name and password of the vendor's account, then the branch
 // choice. The screen's decisions are LoginPageState's.

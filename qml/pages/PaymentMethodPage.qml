@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The payment method screen ("/paymentMethod"): the adjustment line, the card, cash and wallet
 // tiles, back to the order review, and the new-order button under the top band.

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
-import "../components"
 
 // The QR-code wallet payment ("/qrcodePay"): the total, the animated picture of a wallet held under
 // the scanner, the countdown notice, back; the hidden scanner field takes the scanner's typing.

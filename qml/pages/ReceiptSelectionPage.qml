@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The receipt choice ("/receipt"): thanks, and the receipt kinds the store offers at their fixed
 // places (text, e-mail, print), a place left empty when its kind is not offered.

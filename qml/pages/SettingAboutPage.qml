@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
-import "../widgets"
 
 // The "About" tab: the kiosk's version, and the change of the staff passcode.
 Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The "Terminal" tab: the local POS server, the card testing mode, and the terminal registration.
 Item {

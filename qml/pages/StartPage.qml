@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The attract screen: the store's pictures (or its logo) above the language strip and the call to
 // tap; the gear opens the staff passcode dialog.

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
-import "../components"
 
 // The text or e-mail receipt entry ("/textOrEmail"): the phone number on the number pad, or the
 // e-mail address on the on-screen keyboard; confirm checks the entry and sends the receipt.

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The tip screen ("/tipInput"): preset tips, an amount typed on the keypad, no tip; confirm goes on
 // to the card sale or the wallet payment. Pushed with its payment type as the route argument.

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The order review ("/viewOrder"): the lines of the order as tiles, the promotion code entry when
 // the store offers codes, the totals, back and check-out.

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The combo sections page of the option wizard: one block per section (title with its range,
 // "required" or "optional", a 3-column grid of cards with minus and plus below each). The option

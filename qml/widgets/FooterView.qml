@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The menu's footer: the order's summary over the cancel and review buttons.
 Rectangle {

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The item panel on top of the option screen: picture, name, description and the summary of the
 // choices, then the quantity, the line total and remove. ItemDescState decides everything.

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The yes/no question of the menu's cancel and the new-order button: a white card of 716 x 396
 // with the question and "no" / "yes". A tap beside the card, or "no", closes it with false. "yes"

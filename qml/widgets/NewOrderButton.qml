@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // "Start a new order" under the top advertisement band of the payment screens: after the guest
 // confirms, the kiosk returns to the attract screen and the order is voided in the background.

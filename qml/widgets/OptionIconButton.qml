@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // A button showing one glyph of the icon font (the quantity buttons' minus and plus).
 KioskButton {

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // A choice tile of the option screens, 240 points high unless told: a white button with the name
 // and, below it, the price. A selected tile is filled with the primary colour and has white texts;

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // A payment that cannot be completed at the kiosk: the guest is sent to the counter with the
 // order's number. "ok" closes it with "ok", on which the opener returns the kiosk to "/"

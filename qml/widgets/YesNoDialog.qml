@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The guest screens' yes-or-no question: a 716 x 396 card with the question centred and the
 // buttons "no" and "yes". Opened keyed (KitDialogs::askYesNo); closes with false or true.

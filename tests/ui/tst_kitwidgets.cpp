@@ -3,16 +3,16 @@
 // the tile control, and the network picture with its placeholder and disk cache.
 
 #include "core/clock.h"
-#include "support/fakehttpserver.h"
-#include "ui/kitdialogs.h"
 #include "kit/networkpictures.h"
 #include "kit/nokeyboardfocusnode.h"
 #include "kit/virtualkeyboard.h"
+#include "route/routefactory.h"
+#include "support/fakehttpserver.h"
 #include "support/qmlharness.h"
 #include "support/recordingtouchkeyboard.h"
 #include "support/testsettings.h"
-#include "route/routefactory.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 #include "ui/dialoghelper.h"
 #include "ui/translator.h"
 
@@ -32,7 +32,7 @@ namespace {
 
 QUrl widget(const char *name)
 {
-    return QUrl(QStringLiteral("qrc:/qml/widgets/%1.qml").arg(QLatin1String(name)));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/widgets/%1.qml").arg(QLatin1String(name)));
 }
 
 // The drawn items under `root` (texts, pictures, controls) that stand outside `bounds`, by their

@@ -9,17 +9,17 @@
 #include "pages/ccsignaturepad.h"
 #include "pages/tipinputpagestate.h"
 #include "route/navigator.h"
+#include "services/order/takingorderprovider.h"
 #include "route/routenames.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
-#include "ui/dialoghelper.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "services/order/takingorderprovider.h"
 #include "support/qmlharness.h"
 #include "support/shellfixture.h"
 #include "ui/appshell.h"
+#include "ui/dialoghelper.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
 #include "unit/tst_takingorder_support.h"
@@ -52,7 +52,7 @@ T *stateIn(QQuickItem *item)
 
 QUrl page(const char *file)
 {
-    return QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(file));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/") + QLatin1String(file));
 }
 
 } // namespace

@@ -25,10 +25,10 @@ using uitest::textOf;
 
 namespace {
 
-const QUrl kQrPage(QStringLiteral("qrc:/qml/pages/QRcodePaymentPage.qml"));
-const QUrl kReceiptPage(QStringLiteral("qrc:/qml/pages/ReceiptSelectionPage.qml"));
-const QUrl kEntryPage(QStringLiteral("qrc:/qml/pages/TextOrEmailPage.qml"));
-const QUrl kLoyaltyPage(QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml"));
+const QUrl kQrPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/QRcodePaymentPage.qml"));
+const QUrl kReceiptPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/ReceiptSelectionPage.qml"));
+const QUrl kEntryPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/TextOrEmailPage.qml"));
+const QUrl kLoyaltyPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/JoinLoyaltyPage.qml"));
 
 } // namespace
 
