@@ -3,11 +3,12 @@
 #include "core/applocale.h"
 #include "core/clock.h"
 #include "core/loadprobe.h"
-#include "ui/kitdialogs.h"
+#include "optionpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/orderapi.h"
 #include "services/rest/replyreader.h"
@@ -19,11 +20,13 @@
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
 #include "ui/iconfont.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtDebug>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -157,7 +160,8 @@ QCoro::Task<> MenuPageState::loadMenu()
     ApiResponse reply = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(),
                                                                         GlobalHelper::companyId(), GlobalHelper::posId());
     if (reply.failed()) {
-        KitDialogs::toastMiddle(*reply.failure);
+        qWarning().noquote() << "load menu --" << *reply.failure;
+        KitDialogs::toastMiddle(Messages::failureText(reply.failureKind));
     } else if (reply.status != 200) {
         KitDialogs::toastMiddle(reply.bodyText);
     } else if (std::shared_ptr<const localApi::InitData> data = reply.sharedRecord<localApi::InitData>()) {
@@ -179,7 +183,7 @@ QCoro::Task<> MenuPageState::loadMenu()
         }
     } else {
         LogService::error(u"load menu -- "_s + reply.readError.value_or(QString()));
-        KitDialogs::toastMiddle(u"The store's data could not be read."_s);
+        KitDialogs::toastMiddle(Messages::failureText(CallFailure::Unreadable));
     }
     if (guard && load == m_loadsStarted) {
         m_loading = false;
@@ -274,7 +278,7 @@ QCoro::Task<> MenuPageState::addToOrder(int row)
     if (!line || !opensOptions(link))
         co_return;
     if (AppShell *shell = AppShell::current())
-        shell->navigator().pushNamed(RouteNames::option, optionPage(*link.menuItem, false));
+        shell->navigator().pushNamed(RouteNames::option, OptionPageState::argument(link.menuItem->id.value_or(0), false));
 }
 
 bool MenuPageState::opensOptions(const localApi::MapperMenuMenuItem &link)
@@ -283,12 +287,6 @@ bool MenuPageState::opensOptions(const localApi::MapperMenuMenuItem &link)
         return true;
     const localApi::MenuItem *item = link.menuItem.get();
     return item && (!item->modifierGroups.empty() || !item->comboSections.empty());
-}
-
-QVariantMap MenuPageState::optionPage(const localApi::MenuItem &menuItem, bool isEdit)
-{
-    return {{u"source"_s, kOptionPage},
-            {u"properties"_s, QVariantMap{{u"menuItem"_s, QVariant::fromValue(menuItem)}, {u"isEdit"_s, isEdit}}}};
 }
 
 QString MenuPageState::categoryGlyph(const std::optional<QString> &unicode)

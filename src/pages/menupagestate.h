@@ -43,8 +43,6 @@ class MenuPageState : public QObject
     Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY categoriesChanged)
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
 public:
-    static inline const QUrl kOptionPage{QStringLiteral("qrc:/qml/pages/OptionPage.qml")};
-
     explicit MenuPageState(QObject *parent = nullptr);
     ~MenuPageState() override;
 
@@ -109,8 +107,6 @@ public:
 
     // Whether a tile's item opens the option screen after it is added.
     static bool opensOptions(const localApi::MapperMenuMenuItem &link);
-    // The route argument of "/option" for an item.
-    static QVariantMap optionPage(const localApi::MenuItem &menuItem, bool isEdit);
     // A category's icon: its `unicode` read as a hexadecimal code point of the icon font; "" when
     // absent or not hexadecimal.
     static QString categoryGlyph(const std::optional<QString> &unicode);

@@ -15,12 +15,12 @@
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
 #include "route/routenames.h"
-#include "ui/orderidleactions.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
 #include "services/store/storedata.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
+#include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
 #include <QCoroTask>

@@ -11,8 +11,8 @@
 #include "route/navigator.h"
 #include "route/routefactory.h"
 #include "route/routenames.h"
-#include "services/rest/orderapi.h"
 #include "services/cart/cartprovider.h"
+#include "services/rest/orderapi.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "tst_takingorder_support.h"
@@ -525,7 +525,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast"); // "*" for any text
         QTest::newRow("status 500 shows its body") << 500 << QByteArray("database offline") << "database offline";
-        QTest::newRow("no data record") << 200 << QByteArray(R"({"menus": 5})") << "The store's data could not be read.";
+        QTest::newRow("no data record") << 200 << QByteArray(R"({"menus": 5})") << "Something went wrong. Please ask our staff for help.";
         QTest::newRow("no answer") << 0 << QByteArray() << "*";
     }
 
@@ -712,11 +712,9 @@ private slots:
         QCOMPARE(m_pos.flow(), QList<QByteArray>{"POST /api/Details?staff=Self%20order&menu_id=1&item_id=100&Seat=0"});
         QCOMPARE(routeName(), opensOptions ? QStringLiteral("/option") : QStringLiteral("/menu"));
         if (opensOptions) {
-            const QVariantMap page = MenuPageState::optionPage(*GlobalHelper::mapperMenuMenuItems[0].menuItem, false);
-            QCOMPARE(page.value("source").toUrl(), MenuPageState::kOptionPage);
-            const QVariantMap properties = page.value("properties").toMap();
+            const QVariantMap properties = m_shell->navigator().top()->properties;
             QCOMPARE(properties.value("isEdit").toBool(), false);
-            QCOMPARE(*properties.value("menuItem").value<localApi::MenuItem>().id, 100);
+            QCOMPARE(properties.value("menuItemId").toLongLong(), 100);
         }
     }
 

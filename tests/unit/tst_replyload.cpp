@@ -115,7 +115,7 @@ private slots:
         QCoro::waitFor(SettingsProvider::instance().setSetting());
         disconnect(&LoadingView::instance(), &LoadingView::changed, this, nullptr);
 
-        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("The store's data could not be read."));
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("Something went wrong. Please ask our staff for help."));
         QVERIFY(!toastThreads.isEmpty());
         for (QThread *thread : toastThreads)
             QCOMPARE(thread, QThread::currentThread());

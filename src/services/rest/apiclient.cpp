@@ -144,6 +144,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     const QString address = buildAddress(m_baseUrl, request);
     const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
+        response.failureKind = CallFailure::Unreachable;
         response.failure = QStringLiteral("invalid address: ") + address;
         co_return response;
     }
@@ -160,7 +161,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         body = QByteArray::fromStdString(rec::dump(*request.body));
     }
 
-    QNetworkReply *reply = networkAccess().sendCustomRequest(netRequest, request.method, body);
+    QNetworkReply *reply = sendRequest(netRequest, request.method, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     LoadProbe::callSent(request.method, request.path);
     replyCallStarted();
@@ -194,47 +195,26 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     };
 
     // The limit runs on the kiosk's clock, so that tests can move past it.
-    bool timedOut = false;
-    KioskTimer timer;
-    if (transferTimeout.count() > 0) {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &KioskTimer::timeout, reply, [reply, &timedOut] {
-            timedOut = true;
-            reply->abort();
-        });
-        timer.start(transferTimeout);
-    }
-    // A body beyond the limit is refused as soon as it is announced or has arrived that far.
-    const auto refuseIfTooLarge = [reply, &tooLarge, maxReplyBytes](qint64 received, qint64 total) {
-        if (!tooLarge && (received > maxReplyBytes || total > maxReplyBytes)) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, refuseIfTooLarge);
+    CallLimits limits;
+    if (transferTimeout.count() > 0)
+        limits.deadline = transferTimeout;
+    limits.maxReplyBytes = maxReplyBytes;
+    std::optional<CallWatch> watch(std::in_place, reply, limits);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
 
     co_await qCoro(reply).waitForFinished();
-    timer.stop();
-    QObject::disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
     QObject::disconnect(reply, &QNetworkReply::readyRead, reply, nullptr);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     drain();
     LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), raw.size());
-    if (timedOut) {
-        response.timedOut = true;
-        response.failure = QStringLiteral("no reply within %1 seconds").arg(transferTimeout.count() / 1000.0);
+    response.failureKind = tooLarge ? CallFailure::TooLarge : watch->failure();
+    if (response.failureKind != CallFailure::None) {
+        response.timedOut = response.failureKind == CallFailure::TimedOut;
+        response.failure = tooLarge ? QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes) : watch->failureText();
         co_return response;
     }
-    if (tooLarge) {
-        response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
-        co_return response;
-    }
-    if (!statusAttribute.isValid()) {
-        response.failure = reply->errorString();
-        co_return response;
-    }
+    watch.reset();
 
     response.status = statusAttribute.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
@@ -243,6 +223,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     owner.reset();
     if (raw.size() > maxReplyBytes) {
         response = ApiResponse();
+        response.failureKind = CallFailure::TooLarge;
         response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
         co_return response;
     }
@@ -255,6 +236,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         response.bodyText = replyText(raw, format);
     }
     if (!successful) {
+        response.failureKind = CallFailure::Refused;
         response.error = response.bodyText;
         co_return response;
     }
@@ -262,6 +244,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         // Nothing to parse; a record reader still judges the missing body.
         if (recordReader)
             response.readError = readReply(QByteArray("null"), format, nullptr, nullptr, recordReader).readError;
+        if (response.readError)
+            response.failureKind = CallFailure::Unreadable;
         co_return response;
     }
 
@@ -280,10 +264,13 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     if (read->keptAsText)
         qWarning() << "reply of" << request.path << "is not JSON; kept as text";
     if (read->failure) {
+        response.failureKind = CallFailure::Unreadable;
         response.failure = std::move(read->failure);
         co_return response;
     }
     response.readError = std::move(read->readError);
+    if (response.readError)
+        response.failureKind = CallFailure::Unreadable;
     response.body = std::move(read->body);
     co_return response;
 }

@@ -2,6 +2,7 @@
 
 // Requests and replies of the REST clients of the POS server (OrderApi, OrderApiV2, PrinterApi).
 
+#include "callfailure.h"
 #include "records/engine/record.h"
 
 #include <QByteArray>
@@ -106,7 +107,11 @@ struct ApiResponse
     // timed out, or a 2xx body could not be decoded as the declared type. Everything below is then
     // unset. A status outside 200 to 299 does not fail the call.
     std::optional<QString> failure;
-    // The failure was the client's time-out: the server may yet have acted on the request.
+    // What went wrong, also where the call itself did not fail: Refused for a status outside 200
+    // to 299, Unreadable for a 2xx body its record reader could not read (readError).
+    CallFailure failureKind = CallFailure::None;
+    // The failure was the client's time-out after the request was out: the server may yet have
+    // acted on the request.
     bool timedOut = false;
 
     int status = 0;
@@ -122,6 +127,9 @@ struct ApiResponse
     std::optional<QString> readError;
 
     bool failed() const { return failure.has_value(); }
+    // The request may have reached the server and its effect is unknown (see callOutcomeUnknown):
+    // such a request must not simply be sent again.
+    bool outcomeUnknown() const { return callOutcomeUnknown(failureKind, status); }
     bool isSuccessful() const { return !failed() && status >= 200 && status < 300; }
     // The decoded body as JSON (null when absent). For an untyped call this is the parsed reply,
     // except that the decoder drops null elements of a JSON array.

@@ -30,6 +30,8 @@ void SettingsProvider::reset()
     m_retry.reset();
     m_retryDelay = kFirstRetry;
     m_fault = LoadFault::None;
+    // A load cut off with its server (a test's) is not joined by the next one.
+    m_loading = false;
     selfOrderSetting.reset();
     tipsSetting.reset();
     m_topAdImageUrls.clear();
@@ -89,7 +91,7 @@ SettingsProvider::LoadFault SettingsProvider::take(ApiResponse &r, bool quiet)
 {
     if (r.failed()) {
         if (!quiet)
-            Messages::showMessage(*r.failure, MessageSink::Position::Center);
+            Messages::showFailure(r.failureKind, *r.failure, MessageSink::Position::Center);
         return LoadFault::Network;
     }
     if (r.status != 200) {
@@ -103,7 +105,7 @@ SettingsProvider::LoadFault SettingsProvider::take(ApiResponse &r, bool quiet)
     if (!shared) {
         if (!quiet) {
             LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
-            Messages::showMessage(QString::fromLatin1(kUnreadableMessage), MessageSink::Position::Center);
+            Messages::showMessage(Messages::failureText(CallFailure::Unreadable), MessageSink::Position::Center);
         }
         return LoadFault::StoreData;
     }
