@@ -24,7 +24,9 @@ struct IdleTrim
 {
     int callsUnderWay = 0;
     bool due = false;
-    KioskTimer *timer = nullptr;
+    // Made afresh for each wait, so that it runs on the clock of the moment (tests install their
+    // own clocks, and a timer keeps the clock it was made on).
+    std::unique_ptr<KioskTimer> timer;
 };
 
 IdleTrim &idleTrim()
@@ -33,13 +35,24 @@ IdleTrim &idleTrim()
     return trim;
 }
 
+void trimWhenIdle();
+
+void waitForIdle()
+{
+    IdleTrim &t = idleTrim();
+    t.timer = std::make_unique<KioskTimer>();
+    t.timer->setSingleShot(true);
+    QObject::connect(t.timer.get(), &KioskTimer::timeout, t.timer.get(), &trimWhenIdle, Qt::QueuedConnection);
+    t.timer->start(kIdleBeforeTrim);
+}
+
 void trimWhenIdle()
 {
     IdleTrim &t = idleTrim();
     if (!t.due)
         return;
     if (t.callsUnderWay > 0) {
-        t.timer->start(kIdleBeforeTrim); // again once the calls have ended
+        waitForIdle(); // again once the calls have ended
         return;
     }
     t.due = false;
@@ -84,14 +97,8 @@ QThreadPool &replyWorker()
 
 void releaseFreedMemoryWhenIdle()
 {
-    IdleTrim &t = idleTrim();
-    if (!t.timer) {
-        t.timer = new KioskTimer;
-        t.timer->setSingleShot(true);
-        QObject::connect(t.timer, &KioskTimer::timeout, t.timer, &trimWhenIdle);
-    }
-    t.due = true;
-    t.timer->start(kIdleBeforeTrim);
+    idleTrim().due = true;
+    waitForIdle();
 }
 
 void replyCallStarted()
