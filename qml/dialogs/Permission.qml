@@ -41,8 +41,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 320
                 height: 88
-                radius: 8
-                fontSize: 34
+                radius: Theme.radiusButton
+                fontSize: Theme.fontLead
                 text: "OK"
                 onTap: Shell.navigator.remove(dialog.routeId)
             }

@@ -17,7 +17,7 @@ Item {
         anchors.centerIn: parent
         width: 1040
         height: 1200
-        radius: 12
+        radius: Theme.radiusSheet
         color: Theme.white
         clip: true
 

@@ -58,7 +58,7 @@ Rectangle {
             width: 50
             height: 50
             radius: width / 2
-            color: "transparent"
+            color: Theme.transparent
             pressedColor: Theme.lightGrey
             text: Icons.named("settings")
             Accessible.name: "Settings"
@@ -77,7 +77,7 @@ Rectangle {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: "transparent"
+                color: Theme.transparent
             }
             GradientStop {
                 position: 1

@@ -68,7 +68,7 @@ Rectangle {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: "transparent"
+                color: Theme.transparent
             }
             GradientStop {
                 position: 1

@@ -59,8 +59,8 @@ Flickable {
                                 height: 300
                                 radius: Theme.radiusButton
                                 color: Theme.white
-                                borderWidth: cell.count > 0 ? Theme.borderMark : Theme.borderThin
-                                borderColor: cell.count > 0 ? Theme.secondary : Theme.lightGrey
+                                borderWidth: cell.count > 0 ? Theme.borderMark : 0
+                                borderColor: Theme.secondary
                                 text: cell.modelData.name
                                 padding: 12
                                 onTap: page.optionState.comboItemClick(section.index, cell.index)

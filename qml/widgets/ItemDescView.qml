@@ -70,7 +70,7 @@ Rectangle {
                         text: desc.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 40
+                        font.pixelSize: Theme.fontIcon
                         font.weight: Font.Bold
                         color: Theme.textSelection
                     }

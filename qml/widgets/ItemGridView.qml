@@ -23,7 +23,7 @@ Item {
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        font.pixelSize: 32
+        font.pixelSize: Theme.fontHeading
         font.weight: Font.Bold
         color: Theme.textSelection
     }

@@ -21,7 +21,7 @@ Item {
         height: implicitContentHeight + 2 * Theme.spaceS
         color: Theme.background
         text: qsTr("startNewOrder")
-        fontSize: 25
+        fontSize: Theme.fontCompact
         fontWeight: Font.Bold
         textColor: Theme.primary
         onTap: state.newOrderClick()

@@ -7,7 +7,7 @@ KioskButton {
     property int codePoint
     property color glyphColor: Theme.primary
 
-    color: "transparent"
+    color: Theme.transparent
     Accessible.name: codePoint === Icons.Minus ? "minus" : "plus"
 
     contentItem: Text {

@@ -5,6 +5,7 @@
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/rest/accountapi.h"
 #include "services/rest/jsonconvert.h"
 #include "services/settings/settingskeys.h"
@@ -221,7 +222,7 @@ QCoro::Task<> JoinLoyaltyState::signIn()
     if (!reply->data)
         co_return;
     if (!reply->data->data) {
-        KitDialogs::toastTop(u"Phone number not found"_s);
+        KitDialogs::toastTop(Messages::text("JoinLoyalty.phoneNotFound"));
         co_return;
     }
     const MemberConfirmModelDataData &customer = *reply->data->data;

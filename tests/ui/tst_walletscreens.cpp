@@ -215,6 +215,34 @@ private slots:
         QCOMPARE(textOf(m_ui->find(QStringLiteral("entryError"))), QStringLiteral("Please enter your e-mail address"));
     }
 
+    // Where the screens' parts stand: the wallet's picture in its 400 x 600 box between the
+    // new-order button and "back", with the maker's mark above the bottom band; the loyalty
+    // screen's button block 904 x 300.
+    void theWalletAndLoyaltyLayouts()
+    {
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QVERIFY(load(kQrPage));
+        QCOMPARE(m_ui->find(QStringLiteral("walletPicture"))->size(), QSizeF(400, 600));
+        const QRectF picture = sceneRect(m_ui->find(QStringLiteral("walletPicture")));
+        QVERIFY(sceneRect(m_ui->find(QStringLiteral("newOrderButton"))).bottom() < picture.top());
+        const QRectF back = sceneRect(m_ui->find(QStringLiteral("backButton")));
+        QCOMPARE(back.top(), picture.bottom() + 70);
+        const QRectF mark = sceneRect(m_ui->find(QStringLiteral("makersMark")));
+        QVERIFY(back.bottom() <= mark.top());
+        QCOMPARE(mark.bottom(), sceneRect(m_ui->find(QStringLiteral("bottomAd"))).top());
+
+        QVERIFY(load(kLoyaltyPage, {{QStringLiteral("orderType"), QStringLiteral("stay")}}));
+        const QRectF left = sceneRect(m_ui->find(QStringLiteral("memberSwitch")));
+        const QRectF right = sceneRect(m_ui->find(QStringLiteral("joinOrSignIn")));
+        const QRectF skip = sceneRect(m_ui->find(QStringLiteral("skipButton")));
+        QCOMPARE(left.united(right).united(skip), QRectF((1080 - 904) / 2.0, left.top(), 904, 300));
+        QCOMPARE(right.left() - left.right(), 20.0);
+        QCOMPARE(skip.top() - left.bottom(), 20.0);
+        QCOMPARE(skip.height(), 100.0);
+    }
+
     void loyaltyKeyboardsSwap()
     {
         QVERIFY(load(kLoyaltyPage, {{QStringLiteral("orderType"), QStringLiteral("stay")}}));

@@ -474,6 +474,52 @@ private slots:
         QCOMPARE(passcodeLines().size(), 5);
     }
 
+    // Guessing gets slower and slower: each further five wrong codes double the lockout, up to an
+    // hour; a right code starts the count afresh.
+    void furtherWrongCodesDoubleTheLockout()
+    {
+        using Check = StaffPasscode::Check;
+        for (const int lockout : {60, 120, 240, 480, 960, 1920, 3600, 3600}) {
+            for (int i = 0; i < StaffPasscode::kMaxFailures; ++i) {
+                QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds::zero());
+                QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+            }
+            QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(std::chrono::seconds(lockout)));
+            QCOMPARE(StaffPasscode::check(QStringLiteral("4726")), Check::LockedOut);
+            m_clock->advance(std::chrono::seconds(lockout));
+        }
+        QCOMPARE(StaffPasscode::check(QStringLiteral("4726")), Check::Accepted);
+        for (int i = 0; i < StaffPasscode::kMaxFailures; ++i)
+            QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(StaffPasscode::kLockout));
+    }
+
+    // Restarting the kiosk (its settings store opened afresh) neither forgets the wrong codes nor
+    // ends a lockout.
+    void theCountAndTheLockoutSurviveARestart()
+    {
+        using Check = StaffPasscode::Check;
+        const auto restart = [] {
+            SpUtil::close();
+            SpUtil::openNow();
+        };
+        for (int i = 0; i < StaffPasscode::kMaxFailures - 1; ++i)
+            QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        restart();
+        QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(StaffPasscode::kLockout));
+        m_clock->advance(std::chrono::seconds(20));
+        restart();
+        QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(std::chrono::seconds(40)));
+        QCOMPARE(StaffPasscode::check(QStringLiteral("4726")), Check::LockedOut);
+        m_clock->advance(std::chrono::seconds(40));
+        for (int i = 0; i < StaffPasscode::kMaxFailures - 1; ++i)
+            QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        restart();
+        QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(std::chrono::seconds(120)));
+    }
+
     void aRightCodeStartsTheCountAfresh()
     {
         m_shell->navigateTo(QStringLiteral("/"), true);

@@ -326,7 +326,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("logged");
         QTest::newRow("status 200, unreadable") << 200 << QByteArray(R"({"printers": 5})")
-                                                << "The store's data could not be read." << true;
+                                                << "Something went wrong. Please ask our staff for help." << true;
         QTest::newRow("status 500") << 500 << QByteArray("database down") << "database down" << false;
     }
     void theLoginCheckGoesOnWhateverTheStoreDataLoadGives()

@@ -614,7 +614,7 @@ int main(int argc, char *argv[])
         tour.fail("cannot listen on the payment port");
     QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
     QCoro::waitFor(SettingsProvider::instance().setSetting());
-    currentInitData()->tipsSetting = localApi::TipsSetting::fromJson(
+    currentInitData().edit().tipsSetting = localApi::TipsSetting::fromJson(
         rec::parse(R"({"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3})"));
     SettingsProvider::instance().tipsSetting = localApi::TipsSetting::fromJson(rec::parse(
         R"({"tipsThreshold":10,"isTipBeforeTax":true,"tip1Perc":10,"tip2Perc":15,"tip3Perc":18,"tip4Perc":20})"));
