@@ -275,7 +275,7 @@ private slots:
         shell.setAnimations(false);
         Navigator &nav = shell.navigator();
         nav.pushNamed(QStringLiteral("/home"));
-        DialogHelper::showOn(nav, QUrl(QStringLiteral("qrc:/qml/") + file), properties, QColor(0, 0, 0, 138), true);
+        DialogHelper::showOn(nav, QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/") + file), properties, QColor(0, 0, 0, 138), true);
         QVERIFY(m_ui->loadRoot());
         QQuickItem *panel = m_ui->find(card);
         QVERIFY(panel);
@@ -299,7 +299,7 @@ private slots:
     // chosen colour; disabled, it fades and takes no tap. Its caption is its accessible name.
     void tileControl()
     {
-        QVERIFY(m_ui->loadPage(QUrl(QStringLiteral("qrc:/qml/components/KioskTile.qml")),
+        QVERIFY(m_ui->loadPage(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/components/KioskTile.qml")),
                                {{"objectName", "tile"}, {"width", 300}, {"height", 300}, {"text", "Card"}}));
         QQuickItem *tile = m_ui->find(QStringLiteral("tile"));
         QVERIFY(tile);
