@@ -9,10 +9,12 @@
 // changed ones reported with dataChanged. A list view therefore keeps its scroll position and its
 // delegates; a reply that changes one line changes one row.
 //
-//     RecordListModel lines({{"id", [](const Line &l) { return l.id(); }},
-//                            {"name", [](const Line &l) { return l.name(); }},
-//                            {"quantity", [](const Line &l) { return l.quantity(); }}});
-//     lines.setRecords(order.lines());     // on every reply
+//     RecordListModel *lines = RecordListModel::of<Line>(
+//         {{"lineId", [](const Line &l) { return QVariant(l.id); }},
+//          {"name", [](const Line &l) { return QVariant(l.name); }},
+//          {"quantity", [](const Line &l) { return QVariant(l.quantity); }}},
+//         "lineId", this);
+//     lines->setRecords(orderLines);       // a std::vector<Line>, on every reply
 
 #include <QAbstractListModel>
 #include <QByteArray>

@@ -48,11 +48,11 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("properties");
-        QTest::newRow("option tile") << "qrc:/qml/widgets/OptionTile.qml" << QStringList{u"name"_s};
-        QTest::newRow("option page's section title") << "qrc:/qml/widgets/OptionSectionTitle.qml"
+        QTest::newRow("option tile") << "qrc:/qt/qml/Kiosk/widgets/OptionTile.qml" << QStringList{u"name"_s};
+        QTest::newRow("option page's section title") << "qrc:/qt/qml/Kiosk/widgets/OptionSectionTitle.qml"
                                                      << QStringList{u"title"_s, u"label"_s};
-        QTest::newRow("pay at the counter") << "qrc:/qml/widgets/PayAtCounterDialog.qml" << QStringList{u"orderNumber"_s};
-        QTest::newRow("card failure") << "qrc:/qml/dialogs/CardFailureDialog.qml" << QStringList{u"message"_s};
+        QTest::newRow("pay at the counter") << "qrc:/qt/qml/Kiosk/widgets/PayAtCounterDialog.qml" << QStringList{u"orderNumber"_s};
+        QTest::newRow("card failure") << "qrc:/qt/qml/Kiosk/dialogs/CardFailureDialog.qml" << QStringList{u"message"_s};
     }
     void markupIsShownAsCharacters()
     {
@@ -77,7 +77,7 @@ private slots:
     void aToastShowsTheReplyAsText()
     {
         QmlHarness ui;
-        QVERIFY(ui.loadPage(QUrl(u"qrc:/qml/components/LoadingOverlay.qml"_s), {{u"width"_s, 1080}, {u"height"_s, 1920}}));
+        QVERIFY(ui.loadPage(QUrl(u"qrc:/qt/qml/Kiosk/components/LoadingOverlay.qml"_s), {{u"width"_s, 1080}, {u"height"_s, 1920}}));
         LoadingView::showMessage(markup(), LoadingView::Center);
         ui.grab();
         const QList<QQuickItem *> texts = textsShowing(ui.item(), u"<b>Fries</b>"_s);

@@ -3,11 +3,11 @@
 // The wallet is a fake whose answer comes after a set time on the clock.
 
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
 #include "pages/qrcodepaystate.h"
 #include "route/navigator.h"
 #include "support/testsettings.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QTest>

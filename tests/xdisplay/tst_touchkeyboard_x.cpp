@@ -292,7 +292,7 @@ private slots:
         QTest::addColumn<QString>("screen"); // "" the login page itself, else a route pushed over it
         QTest::addColumn<QString>("field");
         QTest::newRow("staff login") << "" << "userNameFieldInput";
-        QTest::newRow("customer name dialog") << "qrc:/qml/dialogs/CustomerNameDialog.qml" << "nameField";
+        QTest::newRow("customer name dialog") << "qrc:/qt/qml/Kiosk/dialogs/CustomerNameDialog.qml" << "nameField";
         QTest::newRow("a field at the foot of a screen") << "foot" << "footField";
     }
     void theKeyboardNeverCoversItsFieldAndGoesAway()
