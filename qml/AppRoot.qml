@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "components"
 
 // The root of the screens: a 1080 x 1920 design canvas, scaled to fit its window and centred. Every
 // size of the screens is in these design points. The scale is never 0, not even before the window

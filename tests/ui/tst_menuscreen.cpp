@@ -330,7 +330,7 @@ private slots:
         Translator::instance().setLocale(QStringLiteral("zh_CH"));
         QVERIFY(m_ui->loadRoot());
         // The button as the payment screens carry it, on a screen of its own.
-        m_shell->navigator().pushAndRemoveAll({.source = QUrl(QStringLiteral("qrc:/qml/widgets/NewOrderButton.qml"))});
+        m_shell->navigator().pushAndRemoveAll({.source = QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/widgets/NewOrderButton.qml"))});
         QCOMPARE(textOf(m_ui->find(QStringLiteral("newOrderButton"))), QStringLiteral("重新点餐"));
 
         QVERIFY(m_ui->tap(QStringLiteral("newOrderButton")));

@@ -152,7 +152,7 @@ private:
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         KioskUi::prepareEngine(*m_view->engine());
         m_shell->start();
-        m_view->setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+        m_view->setSource(KioskUi::rootUrl());
         QCOMPARE(m_view->status(), QQuickView::Ready);
         if (windowSize.isEmpty()) {
             FullScreen::show(*m_view);
