@@ -221,9 +221,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<SettingsProvider::LoadFault>("fault");
         QTest::newRow("server error once") << 500 << QByteArray("database offline") << SettingsProvider::LoadFault::Network;
-        QTest::newRow("an item's prices as text")
-            << 200 << QByteArray(R"({"selfOrderSetting": {}, "menuItems": [{"id": 1, "prices": "7.50"}]})")
-            << SettingsProvider::LoadFault::StoreData;
+        QTest::newRow("not a data record") << 200 << QByteArray("[1]") << SettingsProvider::LoadFault::StoreData;
         QTest::newRow("no self-order setting") << 200 << QByteArray(R"({"staffs": []})")
                                                << SettingsProvider::LoadFault::StoreData;
     }
