@@ -3,7 +3,7 @@
 // The wallet is a fake whose answer comes after a set time on the clock.
 
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "pages/qrcodepaystate.h"
 #include "route/navigator.h"
 #include "support/testsettings.h"
