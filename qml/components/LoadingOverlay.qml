@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The loading overlay: toasts and the blocking loading indicator (LoadingView).
 Item {
@@ -34,7 +33,7 @@ Item {
         BusyRing {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 40
-            radius: 50
+            radius: Theme.busyRingOverlay
         }
         Text {
             id: loadingLabel
@@ -58,7 +57,7 @@ Item {
         y: LoadingView.toastPosition === LoadingView.Top ? parent.height * 0.1 - height / 2
            : LoadingView.toastPosition === LoadingView.Bottom ? parent.height * 0.9 - height / 2
            : (parent.height - height) / 2
-        radius: 50
+        radius: Theme.radiusToast
         color: Theme.toastFace
 
         Text {

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The menu ("/menu"): the top advertisement band (when the store has top pictures), the category
 // list beside the item grid, and the footer. While the catalogue loads the busy ring shows in the

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The order review ("/viewOrder"): the lines of the order as tiles, the promotion code entry when
 // the store offers codes, the totals, back and check-out.
@@ -70,7 +68,7 @@ Rectangle {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: "transparent"
+                color: Theme.transparent
             }
             GradientStop {
                 position: 1

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The combo sections page of the option wizard: one block per section (title with its range,
 // "required" or "optional", a 3-column grid of cards with minus and plus below each). The option
@@ -60,8 +59,8 @@ Flickable {
                                 height: 300
                                 radius: Theme.radiusButton
                                 color: Theme.white
-                                borderWidth: cell.count > 0 ? Theme.borderMark : Theme.borderThin
-                                borderColor: cell.count > 0 ? Theme.secondary : Theme.lightGrey
+                                borderWidth: cell.count > 0 ? Theme.borderMark : 0
+                                borderColor: Theme.secondary
                                 text: cell.modelData.name
                                 padding: 12
                                 onTap: page.optionState.comboItemClick(section.index, cell.index)

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The menu's footer: the order's summary over the cancel and review buttons.
 Rectangle {
@@ -31,7 +30,7 @@ Rectangle {
                 text: qsTr("menu.yourOrder") + " - " + state.orderType
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }
@@ -44,7 +43,7 @@ Rectangle {
                 text: state.hasLines ? state.itemCount + qsTr("menu.itemInCart") : qsTr("menu.emptyCart")
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }
@@ -57,7 +56,7 @@ Rectangle {
                 text: qsTr("menu.subTotal") + state.subtotal
                 textFormat: Text.PlainText
                 elide: Text.ElideLeft
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }

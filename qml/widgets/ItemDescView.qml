@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The item panel on top of the option screen: picture, name, description and the summary of the
 // choices, then the quantity, the line total and remove. ItemDescState decides everything.
@@ -71,7 +70,7 @@ Rectangle {
                         text: desc.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 40
+                        font.pixelSize: Theme.fontIcon
                         font.weight: Font.Bold
                         color: Theme.textSelection
                     }

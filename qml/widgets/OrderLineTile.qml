@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import Kiosk
-import "../components"
 
 // One line of the order review: picture, name with size, promotions, modifiers, combo picks, note,
 // the quantity stepper, edit, note, the price with the promotions' amounts, and remove. Every text

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The promotion code entry of the order review: the label, the code field with the apply/remove
 // button in one box, and the outcome of the last action.

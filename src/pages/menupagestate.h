@@ -19,6 +19,8 @@
 #include "menucatalogue.h"
 #include "menutile.h"
 
+#include <memory>
+
 #include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -41,8 +43,6 @@ class MenuPageState : public QObject
     Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY categoriesChanged)
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
 public:
-    static inline const QUrl kOptionPage{QStringLiteral("qrc:/qml/pages/OptionPage.qml")};
-
     explicit MenuPageState(QObject *parent = nullptr);
     ~MenuPageState() override;
 
@@ -69,8 +69,33 @@ public:
     QCoro::Task<> loadMenu();
 
     // The work after a data reply while the screen shows: the catalogue built from the data and
-    // handed to the screen and the holders, and the first category chosen.
+    // handed to the screen and the holders, and the first category chosen. loadMenu() builds on the
+    // reply worker (prepare) and only swaps the result in here (apply); takeData does both at once.
     void takeData(localApi::InitData data);
+
+    // Everything the screen and the holders take from one data record, made without touching
+    // either: the catalogue, the category cells and the first category's tiles (their counts
+    // aside), and the holders' new values.
+    struct Prepared
+    {
+        MenuCatalogue catalogue;
+        QString logoUrl;
+        QVariantList categoryCells;
+        QString categoryName;
+        std::vector<MenuTile> tiles;
+
+        // The holders' new values; after apply(), the values they replaced.
+        std::vector<localApi::MapperMenuMenuItem> links;
+        std::optional<std::vector<localApi::VariantGroup>> variantGroups;
+        std::optional<std::vector<localApi::ModifierGroup>> modifierGroups;
+        std::optional<localApi::TipsSetting> tipsSetting;
+        std::vector<localApi::Image> images;
+        std::optional<std::vector<localApi::MenuItem>> menuItems;
+    };
+
+    static std::unique_ptr<Prepared> prepare(std::shared_ptr<const localApi::InitData> data, const rec::DateTime &now,
+                                             const QLocale &locale, const QString &logoUrl);
+    void apply(std::unique_ptr<Prepared> prepared);
 
     // `_categoryOnChanged`: chooses the category link at the index and shows its items.
     Q_INVOKABLE void categoryOnChanged(int index);
@@ -82,8 +107,6 @@ public:
 
     // Whether a tile's item opens the option screen after it is added.
     static bool opensOptions(const localApi::MapperMenuMenuItem &link);
-    // The route argument of "/option" for an item.
-    static QVariantMap optionPage(const localApi::MenuItem &menuItem, bool isEdit);
     // A category's icon: its `unicode` read as a hexadecimal code point of the icon font; "" when
     // absent or not hexadecimal.
     static QString categoryGlyph(const std::optional<QString> &unicode);
@@ -102,6 +125,7 @@ private:
     QVariantList m_categoryCells;
     // The tiles point into the catalogue.
     void showTiles(std::vector<const localApi::MapperMenuMenuItem *> links);
+    void showTiles(std::vector<MenuTile> tiles);
     void updateCounts();
 
     RecordListModel *m_items = nullptr;

@@ -1,13 +1,13 @@
 #include "optionitemdescstate.h"
 
 #include "kit/formats.h"
-#include "ui/kitdialogs.h"
 #include "kit/quantitystepper.h"
 #include "optionrules.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QPointer>

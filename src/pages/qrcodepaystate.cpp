@@ -6,9 +6,10 @@
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
-#include "ui/orderidleactions.h"
 #include "services/order/takingorderprovider.h"
+#include "tipinputpagestate.h"
 #include "ui/appshell.h"
+#include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -288,6 +289,5 @@ void QrcodePayState::backClick()
     if (AppShell *shell = AppShell::current())
         shell->navigator().popAndPushNamed(
             RouteNames::tipInput,
-            QVariantMap{{u"source"_s, QUrl(u"qrc:/qml/pages/TipInputPage.qml"_s)},
-                        {u"properties"_s, QVariantMap{{u"paymentType"_s, u"qrcode"_s}}}});
+            TipInputPageState::route(u"qrcode"_s));
 }

@@ -12,6 +12,8 @@
 // busy ring shows, and starts the order once it has come; when it does not come, the toast says
 // whether the network or the store's data is at fault. Taps during the load do nothing.
 
+#include "route/screentable.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -32,7 +34,7 @@ class StartPageState : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 public:
     static constexpr auto kNetworkMessage = "Please check your network.";
-    static inline const QUrl kPasscodeDialog{QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml")};
+    static inline const QUrl kPasscodeDialog = Screens::qmlUrl(u"dialogs/PasscodeDialog.qml");
 
     explicit StartPageState(QObject *parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "kit/formats.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
@@ -12,7 +13,7 @@
 
 QVariantMap TipInputPageState::route(const QString &paymentType)
 {
-    return {{QStringLiteral("source"), QUrl(QStringLiteral("qrc:/qml/pages/TipInputPage.qml"))},
+    return {{QStringLiteral("source"), Screens::pageUrl(RouteNames::tipInput)},
             {QStringLiteral("properties"), QVariantMap{{QStringLiteral("paymentType"), paymentType}}}};
 }
 

@@ -92,7 +92,7 @@ class TestPayJourney : public QObject
     // it end in .51, which the simulated terminal refuses.
     static void declineCardSales(GuestJourney &journey)
     {
-        auto &tips = *currentInitData()->tipsSetting;
+        auto &tips = *currentInitData().edit().tipsSetting;
         tips.paymentAdjustmentType = 0;
         tips.ccSurchargeFlag = 1;
         tips.ccSurchargeValue = (51 - centsOf(*journey.serverOrder()->totalAmount) + 100) % 100 / 100.0 + 1;

@@ -10,6 +10,8 @@
 #include "pages/staffpasscode.h"
 #include "pages/startpagestate.h"
 #include "route/navigator.h"
+#include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -33,11 +35,11 @@ Q_DECLARE_METATYPE(QList<localApi::KioskADImage>)
 
 namespace {
 
-const QUrl kPasscodeDialog(QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml"));
-const QUrl kSettingsDialog(QStringLiteral("qrc:/qml/dialogs/Settings.qml"));
-const QUrl kPermission(QStringLiteral("qrc:/qml/dialogs/Permission.qml"));
-const QUrl kLoginCheck(QStringLiteral("qrc:/qml/pages/Home.qml"));
-const QUrl kHomePage(QStringLiteral("qrc:/qml/pages/HomePage.qml"));
+const QUrl kPasscodeDialog(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/PasscodeDialog.qml"));
+const QUrl kSettingsDialog(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/Settings.qml"));
+const QUrl kPermission(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/Permission.qml"));
+const QUrl kLoginCheck(QStringLiteral("qrc:/qt/qml/Kiosk/pages/Home.qml"));
+const QUrl kHomePage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/HomePage.qml"));
 
 localApi::KioskADImage picture(const QString &url, qint64 type)
 {
@@ -178,7 +180,7 @@ private slots:
         QCOMPARE(m_shell->currentRoute(), route);
         if (route == QLatin1String("/joinLoyalty")) {
             // The loyalty screen opens the order itself, of the type "to go".
-            QCOMPARE(nav().top()->source, OrderStart::kJoinLoyaltyPage);
+            QCOMPARE(nav().top()->source, Screens::pageUrl(RouteNames::joinLoyalty));
             QCOMPARE(nav().top()->properties.value(QStringLiteral("orderType")), QVariant(QStringLiteral("to go")));
         }
     }

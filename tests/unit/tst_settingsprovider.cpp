@@ -147,9 +147,9 @@ private slots:
         QTest::addColumn<QString>("logLine"); // "" when nothing is logged
         QTest::newRow("server error") << 500 << QByteArray("database offline") << "database offline" << "";
         QTest::newRow("not a data record") << 200 << QByteArray(R"({"staffs":[{"id":"nine"}]})")
-                                           << "The store's data could not be read."
+                                           << "Something went wrong. Please ask our staff for help."
                                            << "T(), V(): load store data -- staffs[0].id: expected integer, got text";
-        QTest::newRow("not an object") << 200 << QByteArray("[1]") << "The store's data could not be read."
+        QTest::newRow("not an object") << 200 << QByteArray("[1]") << "Something went wrong. Please ask our staff for help."
                                        << "T(), V(): load store data -- expected object, got array";
     }
 

@@ -27,7 +27,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QUrl kStartPage(QStringLiteral("qrc:/qml/pages/StartPage.qml"));
+const QUrl kStartPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/StartPage.qml"));
 
 void clearSettings()
 {

@@ -1,9 +1,11 @@
 #include "settingsprovider.h"
 
 #include "core/clock.h"
+#include "core/loadprobe.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
+#include "services/rest/replyreader.h"
 #include "services/settings/baseurl.h"
 #include "services/settings/globalhelper.h"
 #include "services/util/amounts.h"
@@ -28,6 +30,8 @@ void SettingsProvider::reset()
     m_retry.reset();
     m_retryDelay = kFirstRetry;
     m_fault = LoadFault::None;
+    // A load cut off with its server (a test's) is not joined by the next one.
+    m_loading = false;
     selfOrderSetting.reset();
     tipsSetting.reset();
     m_topAdImageUrls.clear();
@@ -87,7 +91,7 @@ SettingsProvider::LoadFault SettingsProvider::take(ApiResponse &r, bool quiet)
 {
     if (r.failed()) {
         if (!quiet)
-            Messages::showMessage(*r.failure, MessageSink::Position::Center);
+            Messages::showFailure(r.failureKind, *r.failure, MessageSink::Position::Center);
         return LoadFault::Network;
     }
     if (r.status != 200) {
@@ -97,15 +101,15 @@ SettingsProvider::LoadFault SettingsProvider::take(ApiResponse &r, bool quiet)
     }
 
     // A reply that is not a data record leaves the last loaded settings in place.
-    std::optional<localApi::InitData> read = r.takeRecord<localApi::InitData>();
-    if (!read) {
+    std::shared_ptr<const localApi::InitData> shared = r.sharedRecord<localApi::InitData>();
+    if (!shared) {
         if (!quiet) {
             LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
-            Messages::showMessage(QString::fromLatin1(kUnreadableMessage), MessageSink::Position::Center);
+            Messages::showMessage(Messages::failureText(CallFailure::Unreadable), MessageSink::Position::Center);
         }
         return LoadFault::StoreData;
     }
-    localApi::InitData data = std::move(*read);
+    const localApi::InitData &data = *shared;
 
     takeCompanyLogo(data);
     selfOrderSetting = data.selfOrderSetting ? std::optional(*data.selfOrderSetting) : std::nullopt;
@@ -133,7 +137,11 @@ SettingsProvider::LoadFault SettingsProvider::take(ApiResponse &r, bool quiet)
     }
     GlobalHelper::setBranch(chosen);
 
-    currentInitData() = std::move(data);
+    // The record is shared with the menu and the reader's memo; the one it replaces may be the
+    // last holder of an older record, which is freed on the reply worker.
+    StoreRecord old = std::exchange(currentInitData(), StoreRecord(std::move(shared)));
+    releaseOnWorker(std::move(old));
+    LoadProbe::mark("store-data-taken");
     return LoadFault::None;
 }
 
