@@ -331,6 +331,9 @@ private slots:
         BranchState branchChoice;
         if (call >= Call::AddItem && call != Call::CardSale && call != Call::CardRecord)
             QVERIFY(openOrderWithOneItem());
+        // The tip screen stores the tip before either payment.
+        if (call == Call::WalletPay || call == Call::WalletInquiry || call == Call::WalletCancel)
+            provider().setTip(TipSelection{std::nullopt, 0.0, -1});
         if (call == Call::CardSale || call == Call::CardRecord) {
             QVERIFY(openOrderWithOneItem());
             provider().discountOrCharge();
@@ -514,14 +517,19 @@ private slots:
         case Call::WalletPay:
             QCOMPARE(payment->success, std::optional(false));
             QVERIFY(!payment->message.value_or(QString()).isEmpty());
+            // Only a refusal says the relay took nothing; without a readable answer the money may
+            // be gone.
+            QCOMPARE(payment->outcomeUnknown, fault != FaultKind::Status500);
             QCOMPARE(count(calls, QStringLiteral("POST /payment/citcon/inquiry")), 0);
             expectNoKitchenNorUnlock(calls);
             break;
         case Call::WalletInquiry:
         case Call::WalletCancel: {
             // Cancelled at the deadline, whatever the relay did with the inquiries or the cancel;
-            // nothing reaches the kitchen, then or later.
+            // nothing reaches the kitchen, then or later. A cancel without a readable answer leaves
+            // the payment unknown.
             QCOMPARE(payment->success, std::optional(false));
+            QCOMPARE(payment->outcomeUnknown, call == Call::WalletCancel);
             QCOMPARE(count(calls, QStringLiteral("POST /payment/citcon/cancel")), 1);
             QVERIFY(m_elapsed >= CartProvider::kPaymentDeadline);
             longAfter();
@@ -548,6 +556,7 @@ private slots:
     void walletDeadlineHoldsWhenInquiriesNeverReturn()
     {
         QVERIFY(openOrderWithOneItem());
+        provider().setTip(TipSelection{std::nullopt, 0.0, -1});
         const orderApiV2::Order order = provider().order();
         const qsizetype firstCall = sim().requests().size();
         sim().faults().set(QStringLiteral("POST /payment/citcon/inquiry"), {FaultKind::NoAnswer});

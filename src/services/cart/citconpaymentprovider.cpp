@@ -9,12 +9,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Interim, until the transport tells the kind of a failure: a failure without any reply status.
-bool mayHaveReachedTheRelay(const HttpResult &result)
-{
-    return result.status == 0 && !result.failure->startsWith(u"invalid address"_s);
-}
-
 QCoro::Task<CitconReply> post(QString route, rec::Json body, std::chrono::milliseconds timeout)
 {
     CitconReply reply;
@@ -24,7 +18,7 @@ QCoro::Task<CitconReply> post(QString route, rec::Json body, std::chrono::millis
         co_await sharedHttpClient().post(BaseUrl::qrPaymentServer() + route, std::move(body), options);
     if (!result.ok()) {
         reply.failure = *result.failure;
-        reply.outcomeUnknown = mayHaveReachedTheRelay(result);
+        reply.outcomeUnknown = result.outcomeUnknown();
         co_return reply;
     }
     // The relay took the request and answered something the kiosk cannot read.
