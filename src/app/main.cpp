@@ -6,7 +6,7 @@
 // KIOSK_LOAD_PROBE=1 logs the start-up's and the data loads' moments (see LoadProbe).
 
 #include "core/loadprobe.h"
-#include "services/order/orderidleactions.h"
+#include "ui/orderidleactions.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
 #include "ui/appshell.h"

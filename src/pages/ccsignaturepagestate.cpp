@@ -1,7 +1,7 @@
 #include "ccsignaturepagestate.h"
 
 #include "ccsignaturepad.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "paymentcomplete.h"
 #include "route/navigator.h"
 #include "route/routenames.h"

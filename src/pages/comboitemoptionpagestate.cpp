@@ -1,7 +1,7 @@
 #include "comboitemoptionpagestate.h"
 
 #include "kit/formats.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "kit/quantitystepper.h"
 #include "modifiersteps.h"
 #include "optionrules.h"

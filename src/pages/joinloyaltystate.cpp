@@ -1,7 +1,7 @@
 #include "joinloyaltystate.h"
 
 #include "kit/formats.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "orderstart.h"
 #include "route/navigator.h"
 #include "route/routenames.h"

@@ -1,7 +1,7 @@
 #include "optionitemdescstate.h"
 
 #include "kit/formats.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "kit/quantitystepper.h"
 #include "optionrules.h"
 #include "services/order/takingorderprovider.h"

@@ -5,7 +5,7 @@
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
-#include "services/order/orderidleactions.h"
+#include "ui/orderidleactions.h"
 #include "services/order/takingorderprovider.h"
 #include "ui/appshell.h"
 #include "ui/translator.h"

@@ -15,7 +15,7 @@
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
 #include "route/routenames.h"
-#include "services/order/orderidleactions.h"
+#include "ui/orderidleactions.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
 #include "services/store/storedata.h"

@@ -3,7 +3,7 @@
 
 #include "core/clock.h"
 #include "support/fakehttpserver.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "kit/networkpictures.h"
 #include "kit/nokeyboardfocusnode.h"
 #include "kit/virtualkeyboard.h"

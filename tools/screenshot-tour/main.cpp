@@ -13,7 +13,7 @@
 // at that loopback subnet.
 
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "pages/ccprocessingpagestate.h"
 #include "pages/ccsignaturepad.h"
 #include "pages/ccsignaturepagestate.h"
