@@ -4,8 +4,8 @@
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
 #include "services/store/storedata.h"
-#include "takeownservice.h"
-#include "takingorderprovider.h"
+#include "services/order/takeownservice.h"
+#include "services/order/takingorderprovider.h"
 #include "ui/idleactions.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,6 +14,7 @@ namespace OrderIdleActions {
 
 QCoro::Task<> voidOrder()
 {
+    co_await TakingOrderProvider::instance().whenOpened();
     const std::optional<QString> orderId = TakingOrderProvider::instance().order().id;
     if (!orderId || orderId->isEmpty()) {
         LogService::info(u"delete inactivity order -- no open order"_s);
