@@ -5,14 +5,14 @@
 // completion screens' amounts and "done".
 
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "pages/ccprocessingpagestate.h"
 #include "pages/ccsignaturepad.h"
 #include "pages/ccsignaturepagestate.h"
 #include "pages/paymentcomplete.h"
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
-#include "services/order/orderidleactions.h"
+#include "ui/orderidleactions.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
 #include "route/routenames.h"
@@ -747,6 +747,22 @@ private slots:
         QCOMPARE(state.orderNumber(), QStringLiteral("A017"));
         state.doneClick();
         verifyBackAtStartInEnglish();
+    }
+
+    // The cash completion's amount is the current order's: a discount worked out for an earlier
+    // order (or none worked out, when the review placed the order at once) never shows.
+    void cashTotalIsTheCurrentOrders()
+    {
+        useInitData(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":0,"cashDiscountValue":10}})");
+        holdOrder(order("open"));
+        provider.discountOrCharge();
+        QCOMPARE(provider.cashDiscountAmount(), 2.0);
+        rec::Json larger = order("open");
+        larger["subtotalAmount"] = 40.0;
+        larger["totalAmount"] = 43.0;
+        holdOrder(larger);
+        PaymentCompletePageState state;
+        QCOMPARE(state.cashTotal(), 39.0);
     }
 };
 
