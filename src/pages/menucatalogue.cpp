@@ -18,6 +18,27 @@ QString idText(const std::optional<qint64> &id)
     return id ? QString::number(*id) : u"(none)"_s;
 }
 
+// Skipped links of one kind: how many, and the first for the staff to look up.
+struct SkippedLinks
+{
+    QString kind;
+    qsizetype count = 0;
+    QString first;
+
+    template<typename Describe>
+    void add(Describe describe)
+    {
+        if (count++ == 0)
+            first = describe();
+    }
+    void report(QStringList &problems) const
+    {
+        if (count > 0)
+            problems << u"load menu -- %1 %2 that are not in the data skipped (the first: %3)"_s.arg(count).arg(
+                kind, first);
+    }
+};
+
 // A menu that uses schedules is offered while one of its schedules is active. A schedule the test
 // cannot read takes its menu out; the load goes on with the other menus.
 bool scheduleAllows(const localApi::Menu &menu, const rec::DateTime &now, QStringList &problems)
@@ -70,6 +91,11 @@ MenuCatalogue MenuCatalogue::build(localApi::InitData data, const rec::DateTime 
     }
     sortByOrderIndex(c.menus);
 
+    // Links to categories or items missing from the data are logged once per kind, with a count:
+    // a store's data with thousands of them must not send thousands of log lines.
+    SkippedLinks missingCategories{u"links to categories"_s};
+    SkippedLinks missingItems{u"links to items"_s};
+
     // Category links, menu by menu; a category linked to two shown menus is listed twice.
     QHash<qint64, const localApi::MenuCategory *> categoryById;
     for (const localApi::MenuCategory &category : data.menuCategories) {
@@ -83,8 +109,9 @@ MenuCatalogue MenuCatalogue::build(localApi::InitData data, const rec::DateTime 
             const localApi::MenuCategory *category =
                 link.menuCategoryID ? categoryById.value(*link.menuCategoryID) : nullptr;
             if (!category) {
-                c.problems << u"load menu -- category %1 of menu %2 is not in the data"_s.arg(
-                    idText(link.menuCategoryID), idText(link.menuID));
+                missingCategories.add([&] {
+                    return u"category %1 of menu %2"_s.arg(idText(link.menuCategoryID), idText(link.menuID));
+                });
                 continue;
             }
             link.menuCategory = *category;
@@ -104,8 +131,9 @@ MenuCatalogue MenuCatalogue::build(localApi::InitData data, const rec::DateTime 
         for (localApi::MapperMenuMenuItem &itemLink : link.items) {
             const localApi::MenuItem *item = itemLink.menuItemID ? itemById.value(*itemLink.menuItemID) : nullptr;
             if (!item) {
-                c.problems << u"load menu -- item %1 of category %2 is not in the data"_s.arg(
-                    idText(itemLink.menuItemID), idText(link.menuCategoryID));
+                missingItems.add([&] {
+                    return u"item %1 of category %2"_s.arg(idText(itemLink.menuItemID), idText(link.menuCategoryID));
+                });
                 continue;
             }
             if (!yes(item->active) || !yes(item->isForSelfOrder) || yes(item->useScale) || yes(item->isSoldOut))
@@ -116,6 +144,8 @@ MenuCatalogue MenuCatalogue::build(localApi::InitData data, const rec::DateTime 
         link.items.items().clear();
     }
     sortByOrderIndex(c.items);
+    missingCategories.report(c.problems);
+    missingItems.report(c.problems);
 
     c.variantGroups = std::move(data.variantGroups.items());
     c.modifierGroups = std::move(data.modificationGroups.items());
