@@ -10,6 +10,8 @@
 // at the counter. An order left unpaid is printed and the guest is sent to the counter. Either way,
 // "ok" unlocks the order and returns the kiosk to "/" in English.
 
+#include "route/screentable.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
@@ -26,7 +28,7 @@ class CcSignaturePageState : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(double bannerTotal READ bannerTotal CONSTANT)
 public:
-    static inline const QUrl kNameDialog{QStringLiteral("qrc:/qml/dialogs/CustomerNameDialog.qml")};
+    static inline const QUrl kNameDialog = Screens::qmlUrl(u"dialogs/CustomerNameDialog.qml");
 
     explicit CcSignaturePageState(QObject *parent = nullptr);
 

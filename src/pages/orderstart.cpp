@@ -4,6 +4,7 @@
 #include "ui/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
 #include "ui/appshell.h"
 #include "ui/translator.h"
@@ -77,7 +78,7 @@ void open(const QString &orderType)
 
 QVariantMap joinLoyaltyPage(const QString &orderType)
 {
-    return {{QStringLiteral("source"), kJoinLoyaltyPage},
+    return {{QStringLiteral("source"), Screens::pageUrl(RouteNames::joinLoyalty)},
             {QStringLiteral("properties"), QVariantMap{{QStringLiteral("orderType"), orderType}}}};
 }
 

@@ -20,6 +20,7 @@
 #include "route/approuter.h"
 #include "route/navigator.h"
 #include "route/routefactory.h"
+#include "route/screentable.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,7 +49,7 @@ class AppShell : public QObject
 public:
     static constexpr std::chrono::milliseconds kIdleTimeout{60'000};
     static constexpr std::chrono::milliseconds kAnswerTimeout{10'000};
-    static inline const QUrl kIdleDialog{QStringLiteral("qrc:/qml/dialogs/IdleDialog.qml")};
+    static inline const QUrl kIdleDialog = Screens::qmlUrl(u"dialogs/IdleDialog.qml");
 
     explicit AppShell(QObject *parent = nullptr);
     ~AppShell() override;

@@ -13,6 +13,7 @@
 #include "pages/menupagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(journey.callsSince(mark), QStringList({u"POST /api/Details"_s}));
         const auto &routes = journey.nav().routes();
         QCOMPARE(std::count_if(routes.begin(), routes.end(),
-                               [](const Navigator::Route &r) { return r.source == MenuPageState::kOptionPage; }),
+                               [](const Navigator::Route &r) { return r.source == Screens::pageUrl(RouteNames::option); }),
                  1);
         const auto &lines = journey.serverOrder()->seatList[0].detailsList;
         QCOMPARE(lines.size(), 1u);

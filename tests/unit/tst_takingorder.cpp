@@ -3,10 +3,10 @@
 // answer) without ever reaching the screens as an exception.
 
 #include "core/clock.h"
-#include "ui/orderidleactions.h"
-#include "ui/idleactions.h"
-#include "tst_takingorder_support.h"
 #include "support/testwait.h"
+#include "tst_takingorder_support.h"
+#include "ui/idleactions.h"
+#include "ui/orderidleactions.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

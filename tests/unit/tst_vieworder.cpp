@@ -4,7 +4,6 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
-#include "ui/kitdialogs.h"
 #include "pages/vieworderline.h"
 #include "pages/viewordernotestate.h"
 #include "pages/vieworderpagestate.h"
@@ -15,6 +14,7 @@
 #include "support/testwait.h"
 #include "tst_takingorder_support.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QCoroTask>
@@ -30,7 +30,7 @@ Q_DECLARE_METATYPE(CheckOut)
 
 namespace {
 
-const QUrl kRemoveDialog(QStringLiteral("qrc:/qml/dialogs/RemoveLineDialog.qml"));
+const QUrl kRemoveDialog(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/RemoveLineDialog.qml"));
 const QUrl kPayAtCounterDialog = KitDialogs::kPayAtCounterDialog;
 
 orderApiV2::Order orderOf(const char *json)

@@ -32,5 +32,9 @@ inline constexpr QLatin1StringView messageServer{"messageServer"};
 inline constexpr QLatin1StringView onlineOrderServer{"onlineOrderServer"};
 // The staff passcode of the attract screen, as a salted hash.
 inline constexpr QLatin1StringView staffPasscode{"staffPasscode"};
+// The wrong staff passcodes typed since the last right one, and the end of the lockout they
+// started (UTC, ISO 8601): kept across restarts.
+inline constexpr QLatin1StringView staffPasscodeFailures{"staffPasscodeFailures"};
+inline constexpr QLatin1StringView staffPasscodeLockedUntil{"staffPasscodeLockedUntil"};
 
 } // namespace SettingsKeys
