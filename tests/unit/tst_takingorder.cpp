@@ -147,7 +147,7 @@ private slots:
                                  << QStringList{"error: create order -- no active staff member"} << QString();
         QTest::newRow("status 500") << Reply::text("boom", 500) << QStringList{"error: create order -- boom"}
                                     << QString();
-        QTest::newRow("no order in the reply") << Reply::json("[]") << QStringList() << "the reply holds no order";
+        QTest::newRow("no order in the reply") << Reply::json("[]") << QStringList() << "callFailure.unreadable";
         QTest::newRow("an order without an id") << Reply::json(R"({"orderType":"to go","orderStatus":"open"})")
                                                 << QStringList() << "the opened order has no id";
     }
