@@ -16,6 +16,27 @@ QString idText(const std::optional<qint64> &id)
     return id ? QString::number(*id) : u"(none)"_s;
 }
 
+// Skipped links of one kind: how many, and the first for the staff to look up.
+struct SkippedLinks
+{
+    QString kind;
+    qsizetype count = 0;
+    QString first;
+
+    template<typename Describe>
+    void add(Describe describe)
+    {
+        if (count++ == 0)
+            first = describe();
+    }
+    void report(QStringList &problems) const
+    {
+        if (count > 0)
+            problems << u"load menu -- %1 %2 that are not in the data skipped (the first: %3)"_s.arg(count).arg(
+                kind, first);
+    }
+};
+
 // A menu that uses schedules is offered while one of its schedules is active. A schedule the test
 // cannot read takes its menu out; the load goes on with the other menus.
 bool scheduleAllows(const localApi::Menu &menu, const rec::DateTime &now, QStringList &problems)
@@ -103,6 +124,11 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
     }
     sortByOrderIndex(c.menus);
 
+    // Links to categories or items missing from the data are logged once per kind, with a count:
+    // a store's data with thousands of them must not send thousands of log lines.
+    SkippedLinks missingCategories{u"links to categories"_s};
+    SkippedLinks missingItems{u"links to items"_s};
+
     // Category links, menu by menu; a category linked to two shown menus is listed twice. A link
     // is taken without its items: those are in `items`.
     const QHash<qint64, const localApi::MenuCategory *> categoryById = byId(data.menuCategories);
@@ -117,8 +143,9 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
             const localApi::MenuCategory *category =
                 link->menuCategoryID ? categoryById.value(*link->menuCategoryID) : nullptr;
             if (!category) {
-                c.problems << u"load menu -- category %1 of menu %2 is not in the data"_s.arg(
-                    idText(link->menuCategoryID), idText(link->menuID));
+                missingCategories.add([&] {
+                    return u"category %1 of menu %2"_s.arg(idText(link->menuCategoryID), idText(link->menuID));
+                });
                 continue;
             }
             if (!yes(category->active) || !yes(category->isForSelfOrder))
@@ -142,8 +169,9 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
         for (const localApi::MapperMenuMenuItem &itemLink : link->items) {
             const localApi::MenuItem *item = itemLink.menuItemID ? itemById.value(*itemLink.menuItemID) : nullptr;
             if (!item) {
-                c.problems << u"load menu -- item %1 of category %2 is not in the data"_s.arg(
-                    idText(itemLink.menuItemID), idText(link->menuCategoryID));
+                missingItems.add([&] {
+                    return u"item %1 of category %2"_s.arg(idText(itemLink.menuItemID), idText(link->menuCategoryID));
+                });
                 continue;
             }
             if (!yes(item->active) || !yes(item->isForSelfOrder) || yes(item->useScale) || yes(item->isSoldOut))
@@ -151,6 +179,8 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
             shownItems.emplace_back(&itemLink, item);
         }
     }
+    missingCategories.report(c.problems);
+    missingItems.report(c.problems);
     std::stable_sort(shownItems.begin(), shownItems.end(), [](const auto &a, const auto &b) {
         if (!a.first->orderIndex || !b.first->orderIndex)
             return a.first->orderIndex.has_value() && !b.first->orderIndex.has_value();

@@ -52,7 +52,8 @@ struct MenuCatalogue
     GlobalHelper::NameMap variantNames;
     GlobalHelper::NameMap menuItemNames;
 
-    // What the build skipped and why, one line each, for the POS server's log.
+    // What the build skipped and why, for the POS server's log: one line per kind of skipped
+    // link (with a count and the first), one per unreadable schedule and per logo problem.
     QStringList problems;
 
     // Builds the catalogue from the data record, testing schedules at `now` (local time).

@@ -24,6 +24,9 @@ LogTexts newOrderTexts()
 
 QCoro::Task<> voidCurrentOrder(LogTexts texts)
 {
+    // Given up while the order is still being opened: the order the reply opens is the one to void
+    // and unlock.
+    co_await TakingOrderProvider::instance().whenOpened();
     const std::optional<QString> orderId = TakingOrderProvider::instance().order().id;
     if (!orderId || orderId->isEmpty()) {
         LogService::error(texts.failed + u" -- no open order"_s);

@@ -4,9 +4,10 @@
 // with the reason "Customer left" and then unlock it, each with log texts of its own.
 //
 // The void names the kiosk's own staff as the one who voids; without a "Self order" staff record it
-// goes without "void_by" and the gap is logged. With no order opened yet there is nothing to void:
-// the attempt is logged and nothing is sent. A reply of any status is followed by the unlock (not
-// awaited); a void that got no reply is not.
+// goes without "void_by" and the gap is logged. An opening still under way is waited for (its call
+// has the order service's time-out), so the order it opens is voided and unlocked; with no order
+// opened there is nothing to void: the attempt is logged and nothing is sent. A reply of any
+// status is followed by the unlock (not awaited); a void that got no reply is not.
 
 #include <QCoroTask>
 #include <QString>

@@ -268,17 +268,41 @@ QCoro::Task<> MenuPageState::addToOrder(int row)
         co_return;
     // The screen may load again while the order service answers; the tap keeps its own link.
     const localApi::MapperMenuMenuItem link = *m_tiles[std::size_t(row)].link;
+    const bool options = opensOptions(link);
+    // Each add selects the line it added: a second tap's reply would take the selection from the
+    // line an option screen edits, or open a second option screen. So an item with options waits
+    // until no add is under way, and nothing is added while its add runs or its screen is open.
+    // Items without options still add one line per tap.
+    if (m_optionTap || (options && m_addsInFlight > 0))
+        co_return;
     QPointer<MenuPageState> guard(this);
+    m_optionTap = options;
+    ++m_addsInFlight;
 
     m_adding.begin();
     const auto line = co_await TakingOrderProvider::instance().addItem(link, link.menuID.value_or(0));
     if (!guard)
         co_return;
     m_adding.end();
-    if (!line || !opensOptions(link))
+    --m_addsInFlight;
+    AppShell *shell = AppShell::current();
+    if (!line || !options || !shell) {
+        if (options)
+            m_optionTap = false;
         co_return;
-    if (AppShell *shell = AppShell::current())
+    }
+    const int route =
         shell->navigator().pushNamed(RouteNames::option, OptionPageState::argument(link.menuItem->id.value_or(0), false));
+    // The tap is done; the menu takes taps again once the option screen has left.
+    takeTapsAfter(shell->navigator(), route);
+}
+
+QCoro::Task<> MenuPageState::takeTapsAfter(Navigator &navigator, int route)
+{
+    QPointer<MenuPageState> guard(this);
+    co_await navigator.popped(route);
+    if (guard)
+        m_optionTap = false;
 }
 
 bool MenuPageState::opensOptions(const localApi::MapperMenuMenuItem &link)

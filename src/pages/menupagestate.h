@@ -28,6 +28,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class Navigator;
+
 class MenuPageState : public QObject
 {
     Q_OBJECT
@@ -102,6 +104,8 @@ public:
 
     // A tile's tap (`_addToOrderClick`): adds the item of the grid's row and, when the item has
     // sizes, modifiers or combo sections, opens the option screen once the line is in the order.
+    // A tap on an item with options is ignored while any add is under way, and every tap is
+    // ignored while such an item's add runs or its option screen is open.
     Q_INVOKABLE void addToOrderClick(int row);
     QCoro::Task<> addToOrder(int row);
 
@@ -120,6 +124,7 @@ signals:
 
 private:
     void reloadForLanguage();
+    QCoro::Task<> takeTapsAfter(Navigator &navigator, int route);
 
     MenuCatalogue m_catalogue;
     QVariantList m_categoryCells;
@@ -137,5 +142,8 @@ private:
     bool m_loading = true;
     BusySign m_adding;
     int m_loadsStarted = 0;
+    int m_addsInFlight = 0;
+    // An item with options is being added, or its option screen is open.
+    bool m_optionTap = false;
     int m_routeId = 0;
 };

@@ -456,19 +456,29 @@ void OptionPageState::removeComboItem(int section, int item)
 
 QCoro::Task<> OptionPageState::comboTap(localApi::ComboItem item)
 {
-    QPointer<OptionPageState> self(this);
-    const bool added = co_await order().addComboItem(item, item.price);
-    if (!self || !added || m_closed)
-        co_return;
     // A choice whose menu item the set-up did not find has nothing more to show.
-    if (!item.menuItem)
+    const bool options = item.menuItem && (!item.prices.empty() || !item.menuItem->modifierGroups.empty());
+    // Each pick selects the combo line it added, which the combo option screen edits: as on the
+    // menu, a choice with options waits until no pick is under way, and nothing is picked while
+    // its pick runs or its screen is open.
+    if (m_comboOptionTap || (options && m_comboPicksInFlight > 0))
         co_return;
-    if (item.prices.empty() && item.menuItem->modifierGroups.empty())
+    QPointer<OptionPageState> self(this);
+    m_comboOptionTap = options;
+    ++m_comboPicksInFlight;
+    const bool added = co_await order().addComboItem(item, item.price);
+    if (!self)
         co_return;
+    --m_comboPicksInFlight;
     AppShell *shell = AppShell::current();
-    if (!shell)
+    if (!added || m_closed || !options || !shell) {
+        if (options)
+            m_comboOptionTap = false;
         co_return;
+    }
     const QVariant result = co_await ComboItemOptionPageState::open(shell->navigator(), item);
+    if (self)
+        m_comboOptionTap = false;
     if (result.toString() == u"cancel"_s)
         order().deleteComboItem(item);
 }

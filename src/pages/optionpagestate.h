@@ -102,7 +102,9 @@ public:
     Q_INVOKABLE void nextClick();
     Q_INVOKABLE void backClick();
 
-    // Combo sections page: the card (`_itemClick`), plus and minus below it.
+    // Combo sections page: the card (`_itemClick`), plus and minus below it. A card whose choice
+    // opens "/combo-option" is ignored while any pick is under way, and every card while such a
+    // pick runs or its screen is open.
     Q_INVOKABLE void comboItemClick(int section, int item);
     Q_INVOKABLE void addComboItem(int section, int item);
     Q_INVOKABLE void removeComboItem(int section, int item);
@@ -145,6 +147,9 @@ private:
     bool m_started = false;
     bool m_closed = false;
     bool m_nextBusy = false;
+    int m_comboPicksInFlight = 0;
+    // A combo choice with options is being picked, or its combo option screen is open.
+    bool m_comboOptionTap = false;
     bool m_multiPrice = false;
     int m_currentPage = 0;
     int m_revision = 0;

@@ -1,13 +1,35 @@
 #include "orderstart.h"
 
+#include "paymentcomplete.h"
+#include "ui/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
+#include "ui/appshell.h"
+#include "ui/translator.h"
 
 namespace OrderStart {
 
 namespace {
+
+// The guest is already on the menu (or on the way there) when the order service answers. When no
+// order came of it, the menu would take taps that can add nothing: the guest is told and the kiosk
+// starts again. Not when the guest has already left (back on the attract screen) or a newer
+// opening has taken over.
+QCoro::Task<> watchOpening(QCoro::Task<orderApiV2::Order> opening)
+{
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+    const int number = provider.openingNumber();
+    co_await std::move(opening);
+    if (provider.openingNumber() != number || provider.hasOpenOrder())
+        co_return;
+    AppShell *shell = AppShell::current();
+    if (!shell || shell->currentRoute() == RouteNames::root)
+        co_return;
+    KitDialogs::toastMiddle(Translator::instance().text(QStringLiteral("menu.openFailed")));
+    PaymentEnd::backToStart(shell->navigator());
+}
 
 Opener &opener()
 {
@@ -31,7 +53,7 @@ void setCustomerOpener(CustomerOpener value)
 void openFor(const QString &orderType, const Customer &customer)
 {
     if (!customerOpener()) {
-        TakingOrderProvider::instance().initOrder(orderType, customer.id, customer.name, customer.phone);
+        watchOpening(TakingOrderProvider::instance().initOrder(orderType, customer.id, customer.name, customer.phone));
         return;
     }
     const CustomerOpener current = customerOpener();
@@ -47,7 +69,7 @@ void open(const QString &orderType)
 {
     if (!opener()) {
         // The screens go on to the menu at once; the order's reply arrives on its own.
-        TakingOrderProvider::instance().initOrder(orderType);
+        watchOpening(TakingOrderProvider::instance().initOrder(orderType));
         return;
     }
     const Opener current = opener();

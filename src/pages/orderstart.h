@@ -2,7 +2,10 @@
 
 // Opening a guest's order: the attract, order-type and loyalty screens ask the current order to
 // open a new order of a type ("to go" or "stay") and go on to the menu at once, without waiting for
-// the order service's answer.
+// the order service's answer. The previous guest's order is forgotten at once. When the order
+// service opens no order (a refusal, a failure, no answer in time) the guest is told
+// ("menu.openFailed", in the guest's language) and the kiosk returns to the attract screen in
+// English, unless the guest has already gone back there.
 //
 // By default the order is opened by TakingOrderProvider::initOrder; tests may install a recording
 // opener instead.

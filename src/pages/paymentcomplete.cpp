@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace PaymentEnd {
 
 namespace {
@@ -65,6 +67,26 @@ QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order)
     co_await afterOk(&navigator, dialog);
 }
 
+PlacingHold::PlacingHold()
+{
+    if (AppShell *shell = AppShell::current()) {
+        shell->idleActions().setPlacing(this, true);
+        m_held = true;
+    }
+}
+
+void PlacingHold::release()
+{
+    if (!std::exchange(m_held, false))
+        return;
+    AppShell *shell = AppShell::current();
+    if (!shell)
+        return;
+    shell->idleActions().setPlacing(this, false);
+    if (!shell->idleTimerActive() && !shell->askingIfIdle())
+        shell->initializeTimer();
+}
+
 QString orderNumber(const orderApiV2::Order &order)
 {
     return order.orderNumber.value_or(QString());
@@ -79,8 +101,13 @@ QString sequenceNumber(const orderApiV2::Order &order)
 
 PaymentCompletePageState::PaymentCompletePageState(QObject *parent) : QObject(parent)
 {
-    connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this,
-            &PaymentCompletePageState::orderChanged);
+    // The review places a cash order without the payment method screen, which would have worked
+    // the discount out for this order.
+    TakingOrderProvider::instance().discountOrCharge();
+    connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, [this] {
+        TakingOrderProvider::instance().discountOrCharge();
+        emit orderChanged();
+    });
 }
 
 QString PaymentCompletePageState::orderNumber() const

@@ -38,6 +38,22 @@ QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QStri
 // was charged and asks the guest to show the receipt at the counter.
 QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order);
 
+// Holds the idle time-out off while a screen places a cash order (IdleActions::setPlacing), from
+// its making to release() or its end. On release the idle timer runs again when it ran out
+// meanwhile, so a guest who walks away from what follows is still asked.
+class PlacingHold
+{
+public:
+    PlacingHold();
+    ~PlacingHold() { release(); }
+    PlacingHold(const PlacingHold &) = delete;
+    PlacingHold &operator=(const PlacingHold &) = delete;
+    void release();
+
+private:
+    bool m_held = false;
+};
+
 // The order's number as the screens show it ("" when the order has none).
 QString orderNumber(const orderApiV2::Order &order);
 QString sequenceNumber(const orderApiV2::Order &order);
@@ -55,7 +71,8 @@ public:
     explicit PaymentCompletePageState(QObject *parent = nullptr);
 
     QString orderNumber() const;
-    // What the guest pays at the counter: the total less the cash discount last worked out.
+    // What the guest pays at the counter: the total less the cash discount of the current order
+    // (worked out again whenever the order changes, so it never is an earlier order's).
     double cashTotal() const;
 
     Q_INVOKABLE void doneClick();

@@ -113,7 +113,9 @@ QCoro::Task<> PaymentMethodPageState::cashPayment()
     auto &provider = TakingOrderProvider::instance();
     const auto &setting = SettingsProvider::instance().selfOrderSetting;
     const bool toKitchen = setting && setting->directSendKitchen.value_or(false);
+    PaymentEnd::PlacingHold placing;
     const bool placed = co_await provider.makePayment(provider.amountDue(), toKitchen);
+    placing.release();
     LoadingView::dismiss();
     if (!self || !shell)
         co_return;

@@ -6,7 +6,8 @@
 // Every rebuild (the screen's first build and every change of the current order) works the
 // adjustment out again through TakingOrderProvider::discountOrCharge before the tile amounts are
 // read, so they always match the current order. The cash tile places the order as a cash order
-// behind the blocking "loading..." overlay; when that fails, the order is printed and the guest is
+// behind the blocking "loading..." overlay, with the idle time-out held off meanwhile (a slow POS
+// server must not see the order it holds voided); when that fails, the order is printed and the guest is
 // sent to the counter with the order's sequence number.
 //
 // One tap, one action: a second tap on a tile, or on back, while the first is still being acted on

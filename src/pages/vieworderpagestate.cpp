@@ -256,7 +256,9 @@ QCoro::Task<> ViewOrderPageState::placeCashOrder(Navigator &nav)
     setCheckingOut(true);
     QPointer<ViewOrderPageState> self(this);
     QPointer<Navigator> guard(&nav);
+    PaymentEnd::PlacingHold placing;
     const bool placed = co_await TakingOrderProvider::instance().makeCashPayment(toKitchen);
+    placing.release();
     // A review closed meanwhile (the idle handling has gone back to "/") leads nowhere.
     if (!self || !guard)
         co_return;
@@ -327,12 +329,16 @@ void ViewOrderPageState::deleteClick(const QString &lineId)
 QCoro::Task<> ViewOrderPageState::removeLine(QString lineId)
 {
     Navigator *nav = navigator();
-    if (!nav)
+    if (!nav || m_removing.contains(lineId))
         co_return;
+    m_removing.insert(lineId);
+    QPointer<ViewOrderPageState> self(this);
     const int dialog = DialogHelper::showOn(*nav, kRemoveDialog, {{u"question"_s, u"viewOrder.removeItem"_s}},
                                             kDialogBarrier, true);
     const bool yes = (co_await nav->popped(dialog)).toBool();
     // The dialog answers once; the line is found again in the order as it is now.
     if (yes && select(lineId))
-        TakingOrderProvider::instance().deleteItem();
+        co_await TakingOrderProvider::instance().deleteItem();
+    if (self)
+        m_removing.remove(lineId);
 }

@@ -9,9 +9,11 @@
 //
 // Check-out goes by the store's "acceptCashPmt" and the kiosk's own "acceptCreditCardPayment":
 // cash and cards to "/paymentMethod", cards alone to "/tipInput" for a card payment, and without
-// cards a cash order placed at once ("/cashPaymentComplete"). A cash order that fails is printed
+// cards a cash order placed at once ("/cashPaymentComplete"), with the idle time-out held off while
+// it is placed. A cash order that fails is printed
 // and the guest is sent to the counter, as the payment method screen does. Check-out, the remove
-// dialog's "yes" and the promotion button act once while their request is under way.
+// dialog's "yes" and the promotion button act once while their request is under way; a line whose
+// removal is asked or under way takes no second remove.
 
 #include "promotioncodestate.h"
 #include "vieworderline.h"
@@ -24,6 +26,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
@@ -142,6 +145,8 @@ private:
     QuantityStepper m_stepper;
     RecordListModel *m_model;
     QList<OrderLineView> m_lines;
+    // Lines whose remove question is open or whose removal is under way.
+    QSet<QString> m_removing;
     bool m_hasLines = false;
     bool m_checkingOut = false;
 };

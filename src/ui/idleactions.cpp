@@ -28,6 +28,8 @@ bool IdleActions::isQuiet(const QString &route) const
 {
     if (m_handOver)
         return false;
+    if (placing())
+        return true;
     const Screens::Idle idle = Screens::idleOf(route);
     if (idle == Screens::Idle::Quiet)
         return true;
@@ -53,6 +55,13 @@ void IdleActions::setHeldQuiet(const QString &route, const void *holder, bool he
         std::any_of(m_held.begin(), m_held.end(), [&](const auto &other) { return other.first == route; });
     if (released && !stillHeld && m_onHoldEnded)
         m_onHoldEnded(route);
+}
+
+void IdleActions::setPlacing(const void *holder, bool placing)
+{
+    m_placing.removeAll(holder);
+    if (placing)
+        m_placing.append(holder);
 }
 
 void IdleActions::setHandOver(Action action)

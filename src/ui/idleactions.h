@@ -40,6 +40,12 @@ public:
     // Called with the route when the last hold on it ends (the frame re-arms its timer).
     void setOnHoldEnded(std::function<void(const QString &route)> onEnded) { m_onHoldEnded = std::move(onEnded); }
 
+    // While a screen places a cash order (the kitchen, the hold, the reload and the receipt), the
+    // time-out does nothing on any route: a slow POS server must not see the order it is holding
+    // and printing voided. Each placing screen holds and releases its own hold.
+    void setPlacing(const void *holder, bool placing);
+    bool placing() const { return !m_placing.isEmpty(); }
+
     // While an order is handed over to the counter (printed, the guest told where to pay), the
     // time-out runs this in place of the route's action, so the order is never voided, and no route
     // is quiet, so the kiosk never stays on the counter's dialog. The run or clearHandOver ends it.
@@ -54,5 +60,6 @@ private:
     QHash<QString, Action> m_actions;
     QList<std::pair<QString, const void *>> m_held;
     std::function<void(const QString &)> m_onHoldEnded;
+    QList<const void *> m_placing;
     Action m_handOver;
 };

@@ -14,6 +14,7 @@ namespace OrderIdleActions {
 
 QCoro::Task<> voidOrder()
 {
+    co_await TakingOrderProvider::instance().whenOpened();
     const std::optional<QString> orderId = TakingOrderProvider::instance().order().id;
     if (!orderId || orderId->isEmpty()) {
         LogService::info(u"delete inactivity order -- no open order"_s);

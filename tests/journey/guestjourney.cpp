@@ -373,6 +373,11 @@ bool GuestJourney::endOnAttract(const QString &button)
 {
     if (!m_ui->waitFor([&] { return m_ui->isShown(button); }) || !m_ui->tap(button))
         return fail(QStringLiteral("no button ") + button);
+    return waitForAttract();
+}
+
+bool GuestJourney::waitForAttract()
+{
     if (!waitForRoute(QStringLiteral("/")))
         return false;
     if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("tapToOrder")); }))

@@ -83,6 +83,10 @@ public:
     // On the attract screen: chooses the language, taps to order, chooses the order type ("to go"
     // or "stay") and waits for the menu's catalogue.
     bool startOrder(const QString &orderType, Language language);
+    // The same taps without waiting for the menu (the order's opening may send the kiosk back).
+    bool beginOrder(const QString &orderType, Language language) { return chooseOrderType(orderType, language); }
+    // Waits for the attract screen, in English.
+    bool waitForAttract();
 
     // ---- the menu ------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "services/rest/orderapi.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
+#include "support/testwait.h"
 #include "tst_takingorder_support.h"
 #include "ui/appshell.h"
 #include "ui/iconfont.h"
@@ -137,6 +138,19 @@ private:
     QString routeName() const { return m_shell->currentRoute(); }
 
     void serveData(const J &json) { m_pos.orders->on("GET", "/api/Data", Reply::json(text(json))); }
+
+    // The menu of the data shown, its adds answered 100 ms after they arrive.
+    std::unique_ptr<MenuPageState> menuWithSlowAdds(const J &json)
+    {
+        serveData(json);
+        nav().pushNamedAndRemoveAll(RouteNames::menu);
+        auto state = loadedMenu();
+        m_pos.orders->clearRequests();
+        Reply added = orderReply(order("open"));
+        added.delay = std::chrono::milliseconds(100);
+        m_pos.orders->on("POST", "/api/Details", added);
+        return state;
+    }
 
     // A menu state whose load has run to its end.
     std::unique_ptr<MenuPageState> loadedMenu()
@@ -284,18 +298,25 @@ private slots:
         QCOMPARE(shown(catalogue), expected);
     }
 
+    // Links to missing categories or items are counted by kind: a store's data with thousands of
+    // them gives one line per kind, naming the first, not thousands of log lines.
     void skippedDataIsReported()
     {
         J json = oneMenu();
         json["menus"][0]["menuCategories"][0]["items"].push_back(itemLink(1, 10, 999));
+        json["menus"][0]["menuCategories"][0]["items"].push_back(itemLink(1, 10, 998));
         json["menus"][0]["menuCategories"].push_back(categoryLink(1, 77, J::array()));
+        for (int id = 1000; id < 11000; ++id)
+            json["menus"][0]["menuCategories"].push_back(categoryLink(1, id, J::array()));
         json["menus"].push_back(menu(5, J::array(), J{{"isUsingSchedule", true},
                                                      {"schedules", J::array({schedule("monday", "0900", "10:00")})}}));
         const MenuCatalogue catalogue = build(json);
         QCOMPARE(catalogue.problems.size(), 3);
         QVERIFY(catalogue.problems.filter(QStringLiteral("menu 5 not shown")).size() == 1);
-        QVERIFY(catalogue.problems.filter(QStringLiteral("category 77 of menu 1")).size() == 1);
-        QVERIFY(catalogue.problems.filter(QStringLiteral("item 999 of category 10")).size() == 1);
+        QVERIFY(catalogue.problems.contains(QStringLiteral(
+            "load menu -- 10001 links to categories that are not in the data skipped (the first: category 77 of menu 1)")));
+        QVERIFY(catalogue.problems.contains(QStringLiteral(
+            "load menu -- 2 links to items that are not in the data skipped (the first: item 999 of category 10)")));
         // The rest of the load still ran.
         QCOMPARE(shown(catalogue), QStringLiteral("1/10=100,101,102; 1/20=200"));
         QCOMPARE(catalogue.menuItems().size(), 4u);
@@ -694,15 +715,8 @@ private slots:
         J json = oneMenu();
         json["menus"][0]["menuCategories"][0]["items"][0] = with(itemLink(1, 10, 100), rec::parse(link.toStdString()));
         json["menuItems"][0] = with(::item(100), rec::parse(item.toStdString()));
-        serveData(json);
-        nav().pushNamedAndRemoveAll(RouteNames::menu);
-        auto state = loadedMenu();
-        m_pos.orders->clearRequests();
-
         // The option screen opens only once the line is in the order.
-        Reply added = orderReply(order("open"));
-        added.delay = std::chrono::milliseconds(100);
-        m_pos.orders->on("POST", "/api/Details", added);
+        auto state = menuWithSlowAdds(json);
         auto tap = state->addToOrder(0);
         QVERIFY(m_pos.orders->waitForRequests(1));
         QCOMPARE(routeName(), QStringLiteral("/menu"));
@@ -716,6 +730,51 @@ private slots:
             QCOMPARE(properties.value("isEdit").toBool(), false);
             QCOMPARE(properties.value("menuItemId").toLongLong(), 100);
         }
+    }
+
+    // Each add selects the line it added, and the option screen edits the selected line: while an
+    // add runs, an item with options is not added; while an item with options is added or its
+    // screen is open, nothing is. Items without options add one line per tap.
+    void tapsWhileAnAddRuns_data()
+    {
+        QTest::addColumn<bool>("firstHasOptions");
+        QTest::addColumn<bool>("secondHasOptions");
+        QTest::addColumn<int>("adds");
+        QTest::newRow("plain, plain: one line per tap") << false << false << 2;
+        QTest::newRow("options, options: the second ignored") << true << true << 1;
+        QTest::newRow("options, plain: the second ignored") << true << false << 1;
+        QTest::newRow("plain, options: the second ignored") << false << true << 1;
+    }
+
+    void tapsWhileAnAddRuns()
+    {
+        QFETCH(bool, firstHasOptions);
+        QFETCH(bool, secondHasOptions);
+        QFETCH(int, adds);
+        J json = oneMenu();
+        json["menus"][0]["menuCategories"][0]["items"][0]["multiPrice"] = firstHasOptions;
+        json["menus"][0]["menuCategories"][0]["items"][1]["multiPrice"] = secondHasOptions;
+        auto state = menuWithSlowAdds(json);
+
+        state->addToOrderClick(0);
+        state->addToOrderClick(1);
+        QTRY_COMPARE(m_pos.count("/api/Details"), adds);
+        settle();
+        QCOMPARE(m_pos.count("/api/Details"), adds);
+        m_clock->advance(std::chrono::milliseconds(100));
+        QTRY_COMPARE(routeName(), firstHasOptions ? QStringLiteral("/option") : QStringLiteral("/menu"));
+        if (!firstHasOptions)
+            return;
+
+        // The option screen is open: the menu beneath takes no tap; back on the menu it does.
+        state->addToOrderClick(1);
+        settle();
+        QCOMPARE(m_pos.count("/api/Details"), 1);
+        QCOMPARE(nav().depth(), 2);
+        nav().pop();
+        settle();
+        state->addToOrderClick(1);
+        QTRY_COMPARE(m_pos.count("/api/Details"), 2);
     }
 
     void aFailedAddStaysOnTheMenu()
@@ -740,12 +799,12 @@ private slots:
         QTest::addColumn<bool>("hasLines");
         QTest::addColumn<qint64>("itemCount");
         QTest::addColumn<QString>("subtotal");
-        QTest::newRow("empty order") << QByteArray(R"({"orderType":"to go","seatList":[{"detailsList":[]}]})") << "To go"
+        QTest::newRow("empty order") << QByteArray(R"({"id":"o1","orderType":"to go","seatList":[{"detailsList":[]}]})") << "To go"
                                      << false << qint64(0) << "$0.00";
-        QTest::newRow("no seat") << QByteArray(R"({"orderType":"stay","subtotalAmount":0})") << "Stay" << false << qint64(0)
+        QTest::newRow("no seat") << QByteArray(R"({"id":"o1","orderType":"stay","subtotalAmount":0})") << "Stay" << false << qint64(0)
                                  << "$0.00";
         QTest::newRow("two lines")
-            << QByteArray(R"({"orderType":"to go","subtotalAmount":12.5,"seatList":[{"detailsList":[)"
+            << QByteArray(R"({"id":"o1","orderType":"to go","subtotalAmount":12.5,"seatList":[{"detailsList":[)"
                           R"({"quantity":2},{"quantity":1}]}]})")
             << "To go" << true << qint64(3) << "$12.50";
     }

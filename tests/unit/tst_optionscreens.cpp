@@ -723,6 +723,33 @@ private slots:
         QVERIFY(until([&] { return state->comboCount(1, 1) == 1; }));
     }
 
+    // A choice with options selects its combo line for the combo option screen: while its pick
+    // runs or its screen is open, no card adds anything, so no second screen edits the wrong line.
+    void comboCardTappedTwice()
+    {
+        ManualClock clock;
+        auto state = open(cat.combo, false);
+        service->delay = std::chrono::milliseconds(100);
+        state->comboItemClick(1, 0); // cola, with sizes
+        state->comboItemClick(1, 0);
+        state->comboItemClick(1, 1); // water, plain
+        QVERIFY(until([&] { return flow().size() == 1; }));
+        clock.advance(std::chrono::milliseconds(100));
+        QVERIFY(until([&] { return comboScreen() != nullptr; }));
+        state->comboItemClick(1, 1);
+        QTest::qWait(50);
+        QCOMPARE(flow().size(), 1);
+        QCOMPARE(nav().depth(), 2);
+
+        // Back on the combo sections (the cola cancelled), the cards take taps again.
+        service->delay = std::chrono::milliseconds(0);
+        comboScreen()->backClick();
+        QVERIFY(until([&] { return comboScreen() == nullptr && flow().size() == 2; }));
+        state->comboItemClick(1, 1);
+        QVERIFY(until([&] { return flow().size() == 3; }));
+        QCOMPARE(flow().last(), "POST /api/ComboDetail?detail_id=L1&combo_section_id=S1&item_id=5&item_value=0.0");
+    }
+
     void aClosedScreenIgnoresLateReplies()
     {
         ManualClock clock;

@@ -748,6 +748,22 @@ private slots:
         state.doneClick();
         verifyBackAtStartInEnglish();
     }
+
+    // The cash completion's amount is the current order's: a discount worked out for an earlier
+    // order (or none worked out, when the review placed the order at once) never shows.
+    void cashTotalIsTheCurrentOrders()
+    {
+        useInitData(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":0,"cashDiscountValue":10}})");
+        holdOrder(order("open"));
+        provider.discountOrCharge();
+        QCOMPARE(provider.cashDiscountAmount(), 2.0);
+        rec::Json larger = order("open");
+        larger["subtotalAmount"] = 40.0;
+        larger["totalAmount"] = 43.0;
+        holdOrder(larger);
+        PaymentCompletePageState state;
+        QCOMPARE(state.cashTotal(), 39.0);
+    }
 };
 
 QTEST_MAIN(TestPaymentScreens)

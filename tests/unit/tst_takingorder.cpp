@@ -3,6 +3,7 @@
 // answer) without ever reaching the screens as an exception.
 
 #include "core/clock.h"
+#include "support/testwait.h"
 #include "tst_takingorder_support.h"
 #include "ui/idleactions.h"
 #include "ui/orderidleactions.h"
@@ -16,6 +17,7 @@
 using namespace orderfixture;
 using Operation = std::function<QCoro::Task<>()>;
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 class TestTakingOrder : public QObject
 {
@@ -92,7 +94,6 @@ private slots:
         QFETCH(QStringList, customer);
         QFETCH(QByteArray, target);
         pos.orders->on("POST", "/api/Order", orderReply(order("open")));
-        provider.setSelectedOrderDetails(orderApiV2::OrderDetail{.id = QStringLiteral("old")});
         QSignalSpy changed(&provider, &TakingOrderProvider::changed);
 
         const orderApiV2::Order answer =
@@ -102,9 +103,106 @@ private slots:
         QCOMPARE(*pos.orders->requests().first().header("pos_id"), kPos);
         QCOMPARE(answer.id, std::optional<QString>(kOrderId));
         QCOMPARE(provider.order().id, std::optional<QString>(kOrderId));
-        QCOMPARE(changed.count(), 1);
-        // Opening an order does not look for the selection again.
-        QCOMPARE(provider.selectedOrderDetails()->id, std::optional<QString>(QStringLiteral("old")));
+        QVERIFY(provider.hasOpenOrder());
+        // Once when the previous order is forgotten, once with the new one.
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // The next guest never meets the previous guest's order: the opening forgets it before it
+    // sends, whatever the order service then answers.
+    void initOrderForgetsThePreviousOrderFirst()
+    {
+        holdOrder(order("open"), "L2");
+        provider.setCashDiscountAmount(1.5);
+        provider.setCcSurchargeAmount(0.6);
+        pos.orders->on("POST", "/api/Order", Reply{.noAnswer = true});
+        ManualClock clock;
+
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            co_await provider.initOrder(QStringLiteral("to go"));
+            done = true;
+        };
+        auto task = run();
+        QVERIFY(provider.opening());
+        QVERIFY(!provider.order().id);
+        QVERIFY(provider.order().seatList.empty());
+        QVERIFY(!provider.selectedOrderDetails());
+        QVERIFY(!provider.selectedMenuItem());
+        QCOMPARE(provider.cashDiscountAmount(), 0.0);
+        QCOMPARE(provider.ccSurchargeAmount(), 0.0);
+        QVERIFY(pos.orders->waitForRequests(1));
+        clock.advance(std::chrono::seconds(30));
+        QTRY_VERIFY(done);
+        QVERIFY(!provider.hasOpenOrder());
+        QVERIFY(!provider.order().id);
+    }
+
+    void initOrderThatOpensNothing_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QStringList>("logs");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << Reply::text("no active staff member", 400)
+                                 << QStringList{"error: create order -- no active staff member"} << QString();
+        QTest::newRow("status 500") << Reply::text("boom", 500) << QStringList{"error: create order -- boom"}
+                                    << QString();
+        QTest::newRow("no order in the reply") << Reply::json("[]") << QStringList() << "callFailure.unreadable";
+        QTest::newRow("an order without an id") << Reply::json(R"({"orderType":"to go","orderStatus":"open"})")
+                                                << QStringList() << "the opened order has no id";
+    }
+
+    // After an opening that opened nothing, nothing is sent that the order service would apply to
+    // the order it opened before (the previous guest's): no line, no cash hold.
+    void initOrderThatOpensNothing()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QStringList, logs);
+        QFETCH(QString, toast);
+        holdOrder(order("open"), "L2");
+        pos.orders->on("POST", "/api/Order", reply);
+
+        const orderApiV2::Order answer = QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
+
+        QVERIFY(!answer.id);
+        QVERIFY(!provider.hasOpenOrder());
+        QVERIFY(!provider.order().id);
+        QCOMPARE(LoadingView::instance().toastText(), toast);
+
+        const localApi::MapperMenuMenuItem entry{.menuID = 3, .menuItemID = 42};
+        QVERIFY(!QCoro::waitFor(provider.addItem(entry, 3)));
+        QVERIFY(!QCoro::waitFor(provider.makeCashPayment(true)));
+        QCOMPARE(pos.flow(),
+                 QList<QByteArray>{"POST /api/Order?staff=Self%20order&order_type=to%20go&guests=1&terminal=Kiosk%201"});
+        logs << "error: add item to order -- no open order" << "error: cash payment exception error -- no open order";
+        QCOMPARE(pos.waitForLogs(int(logs.size())), sorted(logs));
+    }
+
+    // A tap on a tile while the order is still being opened is sent once the order is open, so it
+    // reaches this guest's order.
+    void addItemWaitsForTheOpening()
+    {
+        ManualClock clock;
+        Reply slow = orderReply(order("open"));
+        slow.delay = std::chrono::seconds(2);
+        pos.orders->on("POST", "/api/Order", slow);
+        pos.orders->on("POST", "/api/Details", orderReply(order("open")));
+        auto opening = provider.initOrder(QStringLiteral("to go"));
+        std::optional<orderApiV2::OrderDetail> added;
+        bool done = false;
+        const auto tap = [&]() -> QCoro::Task<> {
+            added = co_await provider.addItem(localApi::MapperMenuMenuItem{.menuID = 3, .menuItemID = 42}, 3);
+            done = true;
+        };
+        auto task = tap();
+        QVERIFY(pos.orders->waitForRequests(1));
+        settle();
+        QCOMPARE(pos.count("/api/Details"), 0);
+        clock.advance(std::chrono::seconds(2));
+        QTRY_VERIFY(done);
+        QVERIFY(added);
+        QCOMPARE(pos.flow().size(), 2);
+        QVERIFY(pos.flow().last().startsWith("POST /api/Details?"));
     }
 
     void initOrderWithoutTheKiosksStaffSendsWhatItCan()

@@ -11,6 +11,7 @@
 #include "route/routenames.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
+#include "support/testwait.h"
 #include "tst_takingorder_support.h"
 #include "ui/appshell.h"
 #include "ui/kitdialogs.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 using namespace orderfixture;
 using CheckOut = ViewOrderPageState::CheckOut;
@@ -448,6 +451,36 @@ private slots:
                  QStringLiteral(R"({"detailIDs":["L1"],"deleteBy":"Self order","deleteReason":"Not a right one"})"));
     }
 
+    // A line whose remove question is open, or whose removal is on its way, takes no second
+    // remove: one question, one delete.
+    void removingALineTwiceSendsOneDelete()
+    {
+        ManualClock clock;
+        auto review = openReview(order("open"));
+        rec::Json without = order("open");
+        without["seatList"][0]["detailsList"].erase(1);
+        Reply removed = orderReply(without);
+        removed.delay = std::chrono::seconds(1);
+        pos.orders->on("DELETE", "/api/Details", removed);
+        const auto removeDialogs = [&] {
+            return std::count_if(nav().routes().begin(), nav().routes().end(),
+                                 [](const Navigator::Route &r) { return r.source == kRemoveDialog; });
+        };
+
+        review->deleteClick(QStringLiteral("L1"));
+        review->deleteClick(QStringLiteral("L1"));
+        QCOMPARE(removeDialogs(), 1);
+        nav().remove(routeOf(kRemoveDialog)->id, true);
+        QTRY_COMPARE(pos.count("/api/Details"), 1);
+        // The tile is still there until the order service answers.
+        review->deleteClick(QStringLiteral("L1"));
+        QCOMPARE(removeDialogs(), 0);
+        clock.advance(std::chrono::seconds(1));
+        QTRY_COMPARE(review->lineViews().size(), 1);
+        settle();
+        QCOMPARE(pos.count("/api/Details"), 1);
+    }
+
     // ---- the promotion code ----------------------------------------------------------------------
 
     void availability_data()
@@ -648,6 +681,32 @@ private slots:
         QTRY_COMPARE(pos.flow().size(), flow.size());
         QCOMPARE(pos.flow(), flow);
         QVERIFY(!routeOf(kPayAtCounterDialog));
+    }
+
+    // A cash order on its way (a slow hold) is not voided by the idle time-out: the timer does
+    // nothing meanwhile, and runs again once the order is placed.
+    void cashOrderHoldsTheIdleTimeOff()
+    {
+        ManualClock clock;
+        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, false);
+        auto review = openReview(order("open"));
+        Reply hold = Reply::empty(200);
+        hold.delay = std::chrono::seconds(25);
+        pos.orders->on("GET", "/api/Order/hold", hold);
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(204));
+        shell->initializeTimer();
+        clock.advance(std::chrono::seconds(40));
+
+        review->checkOutClick();
+        QTRY_COMPARE(pos.count("/api/Order/hold"), 1);
+        clock.advance(std::chrono::seconds(20)); // the minute is over while the hold runs
+        QVERIFY(!shell->askingIfIdle());
+        clock.advance(std::chrono::seconds(5));
+        QTRY_COMPARE(shell->currentRoute(), QStringLiteral("/cashPaymentComplete"));
+        QVERIFY(!shell->askingIfIdle());
+        QVERIFY(shell->idleTimerActive());
+        QCOMPARE(pos.count("/api/Order/void"), 0);
     }
 
     void failedCashOrderSendsTheGuestToTheCounter()

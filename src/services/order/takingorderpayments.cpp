@@ -96,6 +96,9 @@ QCoro::Task<bool> TakingOrderProvider::makePayment(double amount, bool toKitchen
 
 QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
 {
+    // The hold names no order: without this guest's order it would hold the one opened before.
+    if (!co_await requireOpenOrder(u"cash payment exception error -- "_s))
+        co_return false;
     if (toKitchen)
         co_await sendToKitchen(order());
 

@@ -7,6 +7,8 @@
 #include "services/settings/globalhelper.h"
 #include "services/store/storedata.h"
 
+#include <QCoroSignal>
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,6 +71,10 @@ TakingOrderProvider &TakingOrderProvider::instance()
 
 void TakingOrderProvider::reset()
 {
+    const bool wasOpening = opening();
+    m_opening = Opening::None;
+    if (wasOpening)
+        ++m_openingNumber; // its late reply is not taken
     m_order = emptyOrder();
     m_selectedOrderDetails.reset();
     m_selectedMenuItem.reset();
@@ -76,6 +82,24 @@ void TakingOrderProvider::reset()
     m_ccSurchargeAmount = 0;
     m_cashDiscountAmount = 0;
     m_ccPaymentResponse.reset();
+    if (wasOpening)
+        emit openingEnded();
+}
+
+QCoro::Task<bool> TakingOrderProvider::whenOpened()
+{
+    if (opening())
+        co_await qCoro(this, &TakingOrderProvider::openingEnded);
+    co_return hasOpenOrder();
+}
+
+QCoro::Task<bool> TakingOrderProvider::requireOpenOrder(QString logPrefix)
+{
+    co_await whenOpened();
+    if (m_opening != Opening::Failed)
+        co_return true;
+    LogService::error(logPrefix + u"no open order"_s);
+    co_return false;
 }
 
 std::optional<orderApiV2::OrderDetail> TakingOrderProvider::getOrderDetail() const
@@ -188,11 +212,34 @@ bool TakingOrderProvider::afterComboReply()
 QCoro::Task<orderApiV2::Order> TakingOrderProvider::initOrder(QString orderType, QString customerId,
                                                               QString customerName, QString customerPhone)
 {
+    // The previous guest's order, its selection and its amounts are gone before anything is sent,
+    // so that whatever this opening ends in, nothing of that order is shown, charged or sent again.
+    reset();
+    const int number = ++m_openingNumber;
+    m_opening = Opening::InFlight;
+    emit changed();
+
+    const QString prefix = u"create order -- "_s;
     const ApiResponse r = co_await OrderApi::create().apiOrderPost(GlobalHelper::posId(), actingStaffName(), orderType,
                                                                    GlobalHelper::terminalName(), customerId,
                                                                    customerName, customerPhone);
-    if (takeReply(r, u"create order -- "_s) == Outcome::Replaced)
+    if (number != m_openingNumber) {
+        // A newer opening (or a reset) took over: this reply belongs to nobody now.
+        LogService::error(prefix + u"a late reply to an opening that was given up (status %1)"_s.arg(r.status));
+        co_return emptyOrder();
+    }
+    // The screens tell the guest when no order came of it (OrderStart).
+    Outcome outcome = takeReply(r, prefix);
+    if (outcome == Outcome::Replaced && (!m_order.id || m_order.id->isEmpty())) {
+        // Nothing can be sent for an order without an id: no order was opened for this guest.
+        m_order = emptyOrder();
+        Messages::showMessage(u"the opened order has no id"_s);
+        outcome = Outcome::Failed;
+    }
+    m_opening = outcome == Outcome::Replaced ? Opening::Open : Opening::Failed;
+    if (outcome == Outcome::Replaced)
         emit changed();
+    emit openingEnded();
     co_return order();
 }
 
@@ -204,6 +251,9 @@ QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem
         LogService::error(u"add item to order -- the menu entry has no item id"_s);
         co_return std::nullopt;
     }
+    // A tap while the order is still being opened waits for it.
+    if (!co_await requireOpenOrder(u"add item to order -- "_s))
+        co_return std::nullopt;
     const ApiResponse r = co_await OrderApi::create().apiDetailsPost(GlobalHelper::posId(), actingStaffName(), menuId,
                                                                      *menuItem.menuItemID);
     if (takeReply(r, u"add item to order -- "_s) != Outcome::Replaced)

@@ -69,10 +69,23 @@ public:
 
     // ---- line operations -----------------------------------------------------------------------
 
-    // Opens a new order ("to go" or "stay"); the selection stays as it was. Answers the order once
-    // the call is over (the unchanged one after a refusal or a failure).
+    // Opens a new order ("to go" or "stay"). The previous guest's order is forgotten first (the
+    // order, the selection, the amounts and the terminal reply), and the screens are told, so
+    // nothing of it is shown or sent again. Answers the order once the call is over: the opened
+    // one, or the empty order when the order service refused or failed (hasOpenOrder() tells). A
+    // refusal or a failure is logged with "create order -- "; telling the guest is the screens'
+    // part (OrderStart). A reply that arrives after a newer opening has started is not taken.
     QCoro::Task<orderApiV2::Order> initOrder(QString orderType, QString customerId = QString(),
                                              QString customerName = QString(), QString customerPhone = QString());
+    // Whether the kiosk holds an order the order service opened for this guest, and whether its
+    // opening is still under way.
+    bool hasOpenOrder() const { return m_opening == Opening::Open; }
+    bool opening() const { return m_opening == Opening::InFlight; }
+    // Waits for an opening under way (its call has the order service's time-out) and answers
+    // whether an order is open. Answers at once when no opening is under way.
+    QCoro::Task<bool> whenOpened();
+    // Counts the openings; an opening's reply is taken only while the count is still its own.
+    int openingNumber() const { return m_openingNumber; }
     // Adds the item as a new line and selects it (the newest line of the first seat). The entry is
     // selected before the request, whatever its outcome. Answers the new line, or none.
     QCoro::Task<std::optional<orderApiV2::OrderDetail>> addItem(localApi::MapperMenuMenuItem menuItem, qint64 menuId);
@@ -173,6 +186,8 @@ public:
 signals:
     // The order (and with it, possibly, the selection) was replaced.
     void changed();
+    // An opening ended (opened or not).
+    void openingEnded();
 
 private:
     TakingOrderProvider() = default;
@@ -196,6 +211,15 @@ private:
 
     static orderApiV2::Order emptyOrder() { return {.orderType = QString("")}; }
 
+    // Line and payment requests name no order: the order service applies them to the order this
+    // kiosk opened last, which after a failed opening is the previous guest's. So they wait for an
+    // opening under way and do not go after one that failed. (None: nothing opened since the
+    // start or a reset; the screens always open an order before they change one.)
+    enum class Opening { None, InFlight, Open, Failed };
+    // After waiting for an opening under way: false when it failed (the prefix and "no open order"
+    // are logged), else true.
+    QCoro::Task<bool> requireOpenOrder(QString logPrefix);
+
     orderApiV2::Order m_order = emptyOrder();
     std::optional<orderApiV2::OrderDetail> m_selectedOrderDetails;
     std::optional<localApi::MapperMenuMenuItem> m_selectedMenuItem;
@@ -203,4 +227,6 @@ private:
     double m_ccSurchargeAmount = 0;
     double m_cashDiscountAmount = 0;
     std::optional<PaymentResponseData> m_ccPaymentResponse;
+    Opening m_opening = Opening::None;
+    int m_openingNumber = 0;
 };
