@@ -65,6 +65,16 @@ QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order)
     co_await afterOk(&navigator, dialog);
 }
 
+void holdIdle(const QString &route, const void *holder, bool held, bool rearm)
+{
+    AppShell *shell = AppShell::current();
+    if (!shell)
+        return;
+    shell->idleActions().setHeldQuiet(route, holder, held);
+    if (!held && rearm && !shell->idleTimerActive() && !shell->askingIfIdle())
+        shell->initializeTimer();
+}
+
 QString orderNumber(const orderApiV2::Order &order)
 {
     return order.orderNumber.value_or(QString());

@@ -155,8 +155,11 @@ public:
     // After the signature (or with "" when the signature screen times out): records the sale (one
     // retry after 100 ms; after a time-out the order is read back first, and an order that reads
     // paid is not recorded again), sends a paid order to the kitchen and unlocks the order.
+    // One completion runs at a time: a call while one runs sends nothing and answers the running
+    // one's outcome (the idle time-out of a signature screen whose confirm is still recording).
     static constexpr std::chrono::milliseconds kCardRecordRetryDelay = CardRecord::kRetryDelay;
     QCoro::Task<CardCompletion> completeCreditCardPayment(QString signature);
+    bool completingCardPayment() const { return m_completingCard; }
 
     // Locks the order and sends all its lines to the kitchen; logs the outcome and never fails. Does
     // not unlock. Also used by the wallet payment.
@@ -169,6 +172,8 @@ public:
 signals:
     // The order (and with it, possibly, the selection) was replaced.
     void changed();
+    // The running card completion ended; every caller that joined it answers this outcome.
+    void cardCompletionFinished(TakingOrderProvider::CardCompletion outcome);
 
 private:
     TakingOrderProvider() = default;
@@ -190,6 +195,8 @@ private:
     // notified. False (with a toast) when the selected line is no longer in the order.
     bool afterComboReply();
 
+    QCoro::Task<CardCompletion> runCardCompletion(QString signature);
+
     static orderApiV2::Order emptyOrder() { return {.orderType = QString("")}; }
 
     orderApiV2::Order m_order = emptyOrder();
@@ -199,4 +206,5 @@ private:
     double m_ccSurchargeAmount = 0;
     double m_cashDiscountAmount = 0;
     std::optional<PaymentResponseData> m_ccPaymentResponse;
+    bool m_completingCard = false;
 };

@@ -32,5 +32,7 @@ inline constexpr QLatin1StringView messageServer{"messageServer"};
 inline constexpr QLatin1StringView onlineOrderServer{"onlineOrderServer"};
 // The staff passcode of the attract screen, as a salted hash.
 inline constexpr QLatin1StringView staffPasscode{"staffPasscode"};
+// Approved card sales not yet seen recorded by the order service (PendingCardSale).
+inline constexpr QLatin1StringView pendingCardSales{"pendingCardSales"};
 
 } // namespace SettingsKeys
