@@ -1,11 +1,17 @@
 // The menu screen's work after the store's data arrives, against parsing the same text into a bare
-// JSON tree, in one run.
+// tree of the kiosk's JSON type (nlohmann's parse into rec::Json), in one run.
 //
-// The menu's work is what the screen does with a data reply of the large generated store: read the
-// reply's bytes into the data record as the REST client does on its worker thread (readReply), then
-// filter and sort the menus, categories and items, fill the holders and the name maps, and build the
-// first category's tiles. The bare parses are nlohmann::ordered_json and the kiosk's own JSON type
-// (rec::parse) of the same text. After the run, the ratio of the two is printed (medians when repeated). The kiosk's
+// The menu's work is what the screen does with a data reply of the large generated store, on the
+// threads the kiosk does it on: the body's bytes handed to the reply worker and read into the data
+// record there (readReply), the catalogue, the holders' values, the category cells and the first
+// category's tiles prepared there (MenuPageState::prepare), and all of it swapped into the screen
+// and the holders on the calling thread (apply), the old catalogue going to the worker to be freed.
+//   Menu/ChangedData   a store whose data changed since the last load: the bytes are read
+//   Menu/SameData      the usual case, the data the kiosk read last: the reader's memo answers
+//   Menu/Apply         the calling thread's part alone (the screens' thread in the kiosk): what it
+//                      is away from its event loop for, before the item grid makes its tiles'
+//                      delegates (which scripts/probe-load measures, with the rest, in the kiosk)
+// After the run, the ratios to the bare parse are printed (medians when repeated). The kiosk's
 // clock stands at a Monday noon, so the scheduled menus shown are the same in every run.
 
 #include "core/clock.h"
@@ -19,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 #include <fstream>
@@ -45,83 +52,90 @@ const std::string &storeDataText()
     return text;
 }
 
-void bareParse(benchmark::State &state)
-{
-    const std::string &text = storeDataText();
-    for (auto _ : state) {
-        nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
-        benchmark::DoNotOptimize(json);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
-
-void kioskParse(benchmark::State &state)
-{
-    const std::string &text = storeDataText();
-    for (auto _ : state) {
-        rec::Json json = rec::parse(text);
-        benchmark::DoNotOptimize(json);
-    }
-}
-
 rec::AnyRecord readInitData(const rec::Json &json)
 {
     return rec::AnyRecord::of(localApi::InitData::fromJson(json));
 }
 
-// The REST client's read of the reply's bytes into the data record.
-localApi::InitData readData(const QByteArray &raw)
+const QByteArray &storeDataBytes()
 {
-    ReplyRead read = readReply(raw, ReplyFormat{QByteArray(), true}, nullptr, nullptr, &readInitData);
-    std::optional<localApi::InitData> data = read.body ? read.body->take<localApi::InitData>() : std::nullopt;
-    if (!data)
-        throw std::runtime_error("the store's data did not read");
-    return std::move(*data);
+    static const QByteArray raw(storeDataText().data(), qsizetype(storeDataText().size()));
+    return raw;
 }
 
-// The whole of it, from the reply's bytes to the first category's tiles.
-void menuWork(benchmark::State &state)
+// The reply's bytes read on the reply worker, as the REST client does.
+std::shared_ptr<const localApi::InitData> readOnWorker(ReplyMemo *memo)
 {
-    const std::string &text = storeDataText();
-    const QByteArray raw(text.data(), qsizetype(text.size()));
+    auto read = std::make_shared<ReplyRead>();
+    QtConcurrent::run(&replyWorker(), [read, raw = storeDataBytes(), memo]() mutable {
+        *read = readReply(std::move(raw), ReplyFormat{QByteArray(), true}, nullptr, nullptr, &readInitData, memo);
+    }).waitForFinished();
+    std::shared_ptr<const localApi::InitData> data = read->body ? read->body->shared<localApi::InitData>() : nullptr;
+    if (!data)
+        throw std::runtime_error("the store's data did not read");
+    return data;
+}
+
+std::unique_ptr<MenuPageState::Prepared> prepareOnWorker(std::shared_ptr<const localApi::InitData> data)
+{
+    auto slot = std::make_shared<std::unique_ptr<MenuPageState::Prepared>>();
+    QtConcurrent::run(&replyWorker(), [slot, data = std::move(data)]() mutable {
+        *slot = MenuPageState::prepare(std::move(data), Clock::nowLocal(), QLocale(QLocale::English), QString());
+    }).waitForFinished();
+    return std::move(*slot);
+}
+
+// The whole of it, from the reply's bytes to the first category's tiles on the calling thread.
+void menuWork(benchmark::State &state, bool sameData)
+{
+    ReplyMemo memo;
     MenuPageState menu;
     for (auto _ : state) {
-        menu.takeData(readData(raw));
+        menu.apply(prepareOnWorker(readOnWorker(sameData ? &memo : nullptr)));
         benchmark::DoNotOptimize(menu.items()->rowCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(storeDataText().size()));
+}
+
+void changedData(benchmark::State &state)
+{
+    menuWork(state, false);
+}
+
+void sameData(benchmark::State &state)
+{
+    menuWork(state, true);
+}
+
+// The calling thread's part alone.
+void applyAlone(benchmark::State &state)
+{
+    const std::shared_ptr<const localApi::InitData> data = readOnWorker(nullptr);
+    MenuPageState menu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<MenuPageState::Prepared> prepared = prepareOnWorker(data);
+        replyWorker().waitForDone();
+        state.ResumeTiming();
+        menu.apply(std::move(prepared));
+        benchmark::DoNotOptimize(menu.items()->rowCount());
+    }
+}
+
+void bareParse(benchmark::State &state)
+{
+    const std::string &text = storeDataText();
+    for (auto _ : state) {
+        rec::Json json = rec::Json::parse(text);
+        benchmark::DoNotOptimize(json);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-// The parts: the data record read alone, and the menu's own steps on a record already read.
-void readDataAlone(benchmark::State &state)
-{
-    const std::string &text = storeDataText();
-    const QByteArray raw(text.data(), qsizetype(text.size()));
-    for (auto _ : state) {
-        localApi::InitData data = readData(raw);
-        benchmark::DoNotOptimize(data);
-    }
-}
-
-void menuStepsAlone(benchmark::State &state)
-{
-    const localApi::InitData data = localApi::InitData::fromJson(rec::parse(storeDataText()));
-    MenuPageState menu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        localApi::InitData copy = data;
-        state.ResumeTiming();
-        menu.takeData(std::move(copy));
-        benchmark::DoNotOptimize(menu.items()->rowCount());
-    }
-}
-
 BENCHMARK(bareParse)->Name("Menu/BareJson")->Unit(benchmark::kMillisecond);
-BENCHMARK(kioskParse)->Name("Menu/KioskJson")->Unit(benchmark::kMillisecond);
-BENCHMARK(menuWork)->Name("Menu/MenuWork")->Unit(benchmark::kMillisecond);
-BENCHMARK(readDataAlone)->Name("Menu/ReadData")->Unit(benchmark::kMillisecond);
-BENCHMARK(menuStepsAlone)->Name("Menu/MenuStepsAlone")->Unit(benchmark::kMillisecond);
-
+BENCHMARK(changedData)->Name("Menu/ChangedData")->Unit(benchmark::kMillisecond);
+BENCHMARK(sameData)->Name("Menu/SameData")->Unit(benchmark::kMillisecond);
+BENCHMARK(applyAlone)->Name("Menu/Apply")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -148,9 +162,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    if (const auto ratio = reporter.ratio("Menu/MenuWork", "Menu/BareJson"))
-        std::printf("menu work / bare parse (ordered_json) = %.2f\n", *ratio);
-    if (const auto ratio = reporter.ratio("Menu/MenuWork", "Menu/KioskJson"))
-        std::printf("menu work / bare parse (rec::parse) = %.2f\n", *ratio);
+    for (const char *work : {"Menu/ChangedData", "Menu/SameData", "Menu/Apply"}) {
+        if (const auto ratio = reporter.ratio(work, "Menu/BareJson"))
+            std::printf("%s / bare parse = %.3f\n", work, *ratio);
+    }
     return 0;
 }

@@ -4,6 +4,12 @@
 //   kiosk          the exact function the kiosk runs on the reply's bytes (readReply, on its
 //                  worker thread), and for an order of the first-version service the order record
 //                  read from the result as the current order does: bytes in, records out
+//   real path      (the stores) the kiosk's whole path once the body is in: the drained body
+//                  handed to the reply worker, read there into the data record (no memo: a store
+//                  whose data changed), the record back on the calling thread, where it replaces
+//                  the record held before, which goes to the worker to be freed
+//   real, settled  the same, also waiting for the worker's deferred work (the tree and the old
+//                  record freed): all the CPU time the path costs, not only the wait for it
 //   rec::parse     the kiosk's own parse into rec::Json (its tree builder), without the records
 //   json           a bare parse into rec::Json, the JSON type the kiosk uses (nlohmann's parse)
 //   ordered_json   a bare parse into nlohmann::ordered_json (the kiosk's former JSON type)
@@ -31,6 +37,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <simdjson.h>
 
@@ -139,6 +146,25 @@ void addContenders(Reply &reply, bool isOrder, bool withOrderedJson)
                                             throw std::runtime_error("the store did not read");
                                         keep(read);
                                     }});
+        if (reply.name.rfind("store data", 0) == 0) {
+            auto held = std::make_shared<std::shared_ptr<const localApi::InitData>>();
+            const auto realPath = [raw, held](bool settled) {
+                auto read = std::make_shared<ReplyRead>();
+                QtConcurrent::run(&replyWorker(), [read, raw]() mutable {
+                    *read = readReply(std::move(raw), kJsonReply, nullptr, nullptr, &readInitData);
+                }).waitForFinished();
+                std::shared_ptr<const localApi::InitData> record = read->body ? read->body->shared<localApi::InitData>() : nullptr;
+                if (!record)
+                    throw std::runtime_error("the store did not read");
+                releaseOnWorker(std::exchange(*held, std::move(record)));
+                if (settled)
+                    replyWorker().waitForDone();
+            };
+            reply.contenders.push_back({"real path", [realPath] { realPath(false); }});
+            reply.contenders.push_back({"real, settled", [realPath] {
+                                            realPath(true);
+                                        }});
+        }
     }
     reply.contenders.push_back({"rec::parse", [&text] {
                                     rec::Json json = rec::parse(text);
@@ -201,16 +227,28 @@ double runReply(const Reply &reply, int rounds)
 
     const double mb = static_cast<double>(reply.text.size()) / 1e6;
     std::printf("\n%s: %.2f MB, %d rounds\n", reply.name.c_str(), mb, rounds);
-    std::printf("  %-14s %12s %12s %12s %10s %18s\n", "contender", "median ms", "fastest", "slowest", "MB/s",
-                "kiosk / this");
+    std::printf("  %-14s %12s %12s %12s %10s %18s %18s\n", "contender", "median ms", "fastest", "slowest", "MB/s",
+                "kiosk / this", "this / json");
+    std::size_t json = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double m = median(times[i]);
+        if (reply.contenders[i].name == "json")
+            json = i;
+    }
+    // The median of the rounds' own ratios of contender a to contender b, and their range.
+    const auto ratiosOf = [&](std::size_t a, std::size_t b) {
         std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round)
-            ratios.push_back(times[0][static_cast<std::size_t>(round)] / times[i][static_cast<std::size_t>(round)]);
-        std::printf("  %-14s %12.3f %12.3f %12.3f %10.1f %18.2f\n", reply.contenders[i].name.c_str(), m,
+            ratios.push_back(times[a][static_cast<std::size_t>(round)] / times[b][static_cast<std::size_t>(round)]);
+        return ratios;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const double m = median(times[i]);
+        const std::vector<double> toJson = ratiosOf(i, json);
+        std::printf("  %-14s %12.3f %12.3f %12.3f %10.1f %18.2f %9.2f (%.2f-%.2f)\n", reply.contenders[i].name.c_str(), m,
                     *std::min_element(times[i].begin(), times[i].end()),
-                    *std::max_element(times[i].begin(), times[i].end()), mb / (m / 1000.0), median(ratios));
+                    *std::max_element(times[i].begin(), times[i].end()), mb / (m / 1000.0), median(ratiosOf(0, i)),
+                    median(toJson), *std::min_element(toJson.begin(), toJson.end()),
+                    *std::max_element(toJson.begin(), toJson.end()));
     }
     std::fflush(stdout);
     return median(times[0]);

@@ -1,13 +1,15 @@
 # The screens' QML module and resources, compiled into a target.
 #
 # `import Kiosk` is the QML module of the target (qt_add_qml_module): the C++ types that carry
-# QML_ELEMENT / QML_SINGLETON / QML_UNCREATABLE, and the module's own QML singleton Theme.qml, all
-# under ":/qt/qml/Kiosk/". Every other file of qml/ is a resource under ":/qml/..." and is loaded by
-# that path (Qt 6.4 cannot load a module's component by name); qmllint checks them against the
-# module (the "qmllint" test). A new page, dialog, widget or component needs no CMake edit: the
-# glob below takes every file of qml/.
+# QML_ELEMENT / QML_SINGLETON / QML_UNCREATABLE, and every file of qml/ (compiled ahead of time by
+# qmlcachegen), all under ":/qt/qml/Kiosk/" with their paths under qml/ ("pages/MenuPage.qml").
+# Every file names the others by type through `import Kiosk`; the C++ side loads a page or dialog
+# by its resource path (Qt 6.4 cannot load a module's component by name), built in one place
+# (Screens::qmlUrl, src/route/screentable.h). qmllint checks them against the module (the "qmllint"
+# test). A new page, dialog, widget or component needs no CMake edit: the glob below takes every
+# file of qml/; its type name is its file name, so no two files share one.
 #
-#   :/qml/...            every file of qml/ but Theme.qml (pages, widgets, components, dialogs)
+#   :/qt/qml/Kiosk/...   every file of qml/ (Theme.qml is the module's singleton)
 #   :/assets/i18n/...    the translation tables
 #   :/assets/images/...  the pictures of the screens
 #   :/fonts/...          Roboto and the icon font, taken from their Debian packages
@@ -39,15 +41,17 @@ foreach(entry ${KIOSK_CJK_FONT_FILES})
     endif()
 endforeach()
 
-# The module's own QML files (relative to qml/): the singletons every page reads.
-set(KIOSK_MODULE_QML_FILES Theme.qml)
+# The module's QML singletons (relative to qml/).
+set(KIOSK_QML_SINGLETONS Theme.qml)
 
 function(kiosk_add_ui_resources target)
-    set(module_files)
-    foreach(file ${KIOSK_MODULE_QML_FILES})
-        set(path "${CMAKE_SOURCE_DIR}/qml/${file}")
-        set_source_files_properties("${path}" PROPERTIES QT_RESOURCE_ALIAS "${file}" QT_QML_SINGLETON_TYPE TRUE)
-        list(APPEND module_files "${path}")
+    file(GLOB_RECURSE module_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/qml/*.qml")
+    foreach(path ${module_files})
+        file(RELATIVE_PATH file "${CMAKE_SOURCE_DIR}/qml" "${path}")
+        set_source_files_properties("${path}" PROPERTIES QT_RESOURCE_ALIAS "${file}")
+        if(file IN_LIST KIOSK_QML_SINGLETONS)
+            set_source_files_properties("${path}" PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+        endif()
     endforeach()
     # The module's files are copied beside its qmldir in the build tree, where qmllint finds them.
     qt_add_qml_module(${target}
@@ -68,14 +72,8 @@ function(kiosk_add_ui_resources target)
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_qmltyperegistrations.cpp"
         PROPERTIES INCLUDE_DIRECTORIES "${header_dirs}")
 
-    file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS
-         "${CMAKE_SOURCE_DIR}/qml/*.qml" "${CMAKE_SOURCE_DIR}/qml/*.js")
-    foreach(file ${KIOSK_MODULE_QML_FILES})
-        list(REMOVE_ITEM qml_files "${CMAKE_SOURCE_DIR}/qml/${file}")
-    endforeach()
     file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS
          "${CMAKE_SOURCE_DIR}/assets/*")
-    set(files ${qml_files} ${asset_files})
 
     set(font_files)
     foreach(entry ${KIOSK_FONT_FILES})
@@ -90,7 +88,7 @@ function(kiosk_add_ui_resources target)
         list(APPEND font_files "${path}")
     endforeach()
 
-    qt_add_resources(${target} "kiosk_ui" PREFIX "/" BASE "${CMAKE_SOURCE_DIR}" FILES ${files})
+    qt_add_resources(${target} "kiosk_ui" PREFIX "/" BASE "${CMAKE_SOURCE_DIR}" FILES ${asset_files})
     # Several megabytes of fonts: BIG_RESOURCES puts them into an object file as they are, instead of
     # a C++ array the compiler parses.
     qt_add_resources(${target} "kiosk_fonts" PREFIX "/" BIG_RESOURCES FILES ${font_files})

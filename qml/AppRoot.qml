@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "components"
 
 // The root of the screens: a 1080 x 1920 design canvas, scaled to fit its window and centred. Every
 // size of the screens is in these design points. The scale is never 0, not even before the window
@@ -24,10 +23,23 @@ Rectangle {
             color: Theme.background
         }
 
+        // While the touch keyboard is up, the screens move up just as far as the field being typed
+        // in needs to show above it.
+        readonly property real keyboardLift: {
+            const panel = keyboardLoader.item
+            const field = Window.activeFocusItem
+            if (!panel || !panel.active || !Keyboard.visible || !field || panel.height <= 0)
+                return 0
+            const fieldBottom = field.mapToItem(routes, 0, field.height).y + Theme.spaceS
+            return Math.max(0, Math.min(fieldBottom - (height - panel.height), panel.height))
+        }
+
         RouteStack {
+            id: routes
             objectName: "routeStack"
             anchors.fill: parent
             navigator: Shell.navigator
+            transform: Translate { y: -design.keyboardLift }
         }
 
         LoadingOverlay {
@@ -35,6 +47,7 @@ Rectangle {
         }
 
         Loader {
+            id: keyboardLoader
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

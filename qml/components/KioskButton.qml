@@ -14,7 +14,7 @@ T.Button {
     property color color: Theme.primary
     property color textColor: Theme.white
     property color pressedColor: Theme.pressed(color)
-    property color borderColor: "transparent"
+    property color borderColor: Theme.transparent
     property int borderWidth: 0
     property real radius: Theme.radiusButton
     property real fontSize: Theme.fontButton
@@ -32,6 +32,7 @@ T.Button {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font.family: control.font.family
         font.pixelSize: control.fontSize
         font.weight: control.fontWeight

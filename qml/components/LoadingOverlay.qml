@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kiosk
 
 // The loading overlay: toasts and the blocking loading indicator (LoadingView).
@@ -31,13 +30,10 @@ Item {
         radius: Theme.radiusCard
         color: Theme.toastFace
 
-        BusyIndicator {
+        BusyRing {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 40
-            width: 100
-            height: 100
-            running: LoadingView.loadingVisible
-            palette.dark: Theme.white
+            radius: Theme.busyRingOverlay
         }
         Text {
             id: loadingLabel
@@ -45,6 +41,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 30
             text: LoadingView.loadingText
+            textFormat: Text.PlainText
             color: Theme.white
             font.pixelSize: Theme.fontHeading
         }
@@ -60,7 +57,7 @@ Item {
         y: LoadingView.toastPosition === LoadingView.Top ? parent.height * 0.1 - height / 2
            : LoadingView.toastPosition === LoadingView.Bottom ? parent.height * 0.9 - height / 2
            : (parent.height - height) / 2
-        radius: 50
+        radius: Theme.radiusToast
         color: Theme.toastFace
 
         Text {
@@ -68,6 +65,7 @@ Item {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, overlay.width - 180)
             text: LoadingView.toastText
+            textFormat: Text.PlainText
             color: Theme.white
             font.pixelSize: Theme.fontLead
             wrapMode: Text.Wrap

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The branch choice of the staff login: one row per offered branch; a tap confirms that branch.
 // The dialog has no control that closes it.

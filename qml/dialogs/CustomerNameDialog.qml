@@ -1,88 +1,76 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The customer's name, asked before the signature completes the payment when the store wants a
 // name on the order. "confirm" with an empty field keeps the dialog open with "enterYourName". The
-// name is not sent anywhere.
+// name is not sent anywhere. A tap beside it does nothing.
 Item {
     id: dialog
     property int routeId
     property string error
 
-    MouseArea {
-        anchors.fill: parent
-    }
-    Rectangle {
-        objectName: "namePanel"
-        anchors.centerIn: parent
-        width: 716
-        height: column.implicitHeight + 100
-        radius: 20
-        color: "white"
+    DialogFrame {
+        cardName: "namePanel"
+        contentSpacing: 0
 
-        Column {
-            id: column
-            anchors.centerIn: parent
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
             width: 500
-            Text {
-                width: 500
-                text: "For better to reach you out. Please enter your name"
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                font.pixelSize: 30
-                font.weight: Font.DemiBold
-                color: Theme.textSelection
-            }
-            Item { width: 1; height: 50 }
-            Rectangle {
-                width: 500
-                height: 80
-                radius: 8
-                border.width: 2
-                border.color: Theme.primary
-                TextInput {
-                    id: field
-                    objectName: "nameField"
-                    anchors.fill: parent
-                    anchors.margins: 16
-                    verticalAlignment: TextInput.AlignVCenter
-                    font.pixelSize: 30
-                    cursorDelegate: Rectangle { width: 2; color: Theme.primary; visible: field.cursorVisible }
-                    focus: true
-                    Component.onCompleted: forceActiveFocus()
-                    onTextChanged: dialog.error = ""
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: field.text === ""
-                        text: qsTr("textEmail.yourName")
-                        font.pixelSize: 30
-                        color: Theme.grey
-                    }
+            text: qsTr("signature.nameReason")
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontButton
+            font.weight: Font.DemiBold
+            color: Theme.textSelection
+        }
+        Item { width: 1; height: Theme.gapSection }
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 500
+            height: Theme.buttonHeight
+            radius: Theme.radiusButton
+            border.width: Theme.border
+            border.color: Theme.primary
+            TextInput {
+                id: field
+                objectName: "nameField"
+                anchors.fill: parent
+                anchors.margins: Theme.spaceS
+                verticalAlignment: TextInput.AlignVCenter
+                font.pixelSize: Theme.fontButton
+                cursorDelegate: Rectangle { width: Theme.border; color: Theme.primary; visible: field.cursorVisible }
+                focus: true
+                Component.onCompleted: forceActiveFocus()
+                onTextChanged: dialog.error = ""
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: field.text === ""
+                    text: qsTr("textEmail.yourName")
+                    font.pixelSize: Theme.fontButton
+                    color: Theme.grey
                 }
             }
-            Text {
-                objectName: "nameError"
-                visible: dialog.error !== ""
-                text: dialog.error === "" ? "" : qsTr(dialog.error)
-                font.pixelSize: 22
-                color: "#D32F2F"
-            }
-            Item { width: 1; height: 100 }
-            KioskButton {
-                objectName: "nameConfirm"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 284
-                height: 80
-                radius: 8
-                color: Theme.darkPrimary
-                text: qsTr("confirm")
-                onTap: {
-                    dialog.error = field.text === "" ? "enterYourName" : ""
-                    if (dialog.error === "")
-                        Shell.navigator.remove(dialog.routeId, field.text)
-                }
+        }
+        Text {
+            objectName: "nameError"
+            x: (parent.width - 500) / 2
+            visible: dialog.error !== ""
+            text: dialog.error === "" ? "" : qsTr(dialog.error)
+            font.pixelSize: Theme.fontHint
+            color: Theme.error
+        }
+        Item { width: 1; height: Theme.gapLarge - Theme.spaceM }
+
+        buttons: KioskButton {
+            objectName: "nameConfirm"
+            width: 284
+            height: Theme.buttonHeight
+            color: Theme.darkPrimary
+            text: qsTr("confirm")
+            onTap: {
+                dialog.error = field.text === "" ? "enterYourName" : ""
+                if (dialog.error === "")
+                    Shell.navigator.remove(dialog.routeId, field.text)
             }
         }
     }

@@ -1,109 +1,104 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The note dialog of an order line: the note in a field of at most 80 characters with its counter,
-// "cancel" and "confirm". A tap outside does not close it.
+// "cancel" and "confirm". The field shows two lines and scrolls to the cursor beyond them. A tap
+// outside does not close it.
 Item {
     id: dialog
     property int routeId
     property ViewOrderNoteState dialogState
 
-    Rectangle {
-        objectName: "notePanel"
-        anchors.centerIn: parent
-        width: 816
-        height: 414
-        radius: Theme.radiusCard
-        color: Theme.white
-        clip: true
-
-        Rectangle {
-            id: header
-            width: parent.width
-            height: 68
-            color: Theme.primary
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("viewOrder.addNotes")
-                font.pixelSize: Theme.fontButton
-                font.weight: Font.Bold
-                color: Theme.white
-            }
-        }
+    DialogFrame {
+        cardName: "notePanel"
+        cardWidth: Theme.noteDialogWidth
+        cardHeight: Theme.noteDialogHeight
+        margin: Theme.gapLabel
+        contentSpacing: Theme.spaceXs
+        title: qsTr("viewOrder.addNotes")
 
         Rectangle {
             id: box
-            anchors.top: header.bottom
-            anchors.topMargin: 24
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: parent.width - 60
-            height: 144
+            width: parent.width
+            height: Theme.noteBoxHeight
             radius: Theme.radiusButton
             border.width: Theme.border
             border.color: Theme.primary
 
-            TextEdit {
-                id: field
-                objectName: "noteField"
-                anchors.fill: parent
-                anchors.margins: 14
-                text: dialog.dialogState ? dialog.dialogState.text : ""
-                wrapMode: TextEdit.Wrap
-                font.pixelSize: Theme.fontButton
-                color: Theme.textSelection
-                // Input stops at the limit: the state keeps the first 80 characters.
-                onTextChanged: {
-                    if (!dialog.dialogState)
-                        return
-                    dialog.dialogState.text = text
-                    if (text !== dialog.dialogState.text) {
-                        text = dialog.dialogState.text
-                        cursorPosition = text.length
+            Flickable {
+                id: lines
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: Theme.spaceS
+                height: 2 * metrics.height
+                contentWidth: width
+                contentHeight: field.contentHeight
+                clip: true
+                interactive: false
+                // The cursor's line stays in view.
+                function follow(rect) {
+                    if (rect.y < contentY)
+                        contentY = rect.y
+                    else if (rect.y + rect.height > contentY + height)
+                        contentY = rect.y + rect.height - height
+                }
+
+                TextEdit {
+                    id: field
+                    objectName: "noteField"
+                    width: lines.width
+                    text: dialog.dialogState ? dialog.dialogState.text : ""
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Theme.fontButton
+                    color: Theme.textSelection
+                    onCursorRectangleChanged: lines.follow(cursorRectangle)
+                    TapHandler {
+                        onTapped: {
+                            field.forceActiveFocus()
+                            dialog.dialogState.fieldTapped()
+                        }
+                    }
+                    // Input stops at the limit: the state keeps the first 80 characters.
+                    onTextChanged: {
+                        if (!dialog.dialogState)
+                            return
+                        dialog.dialogState.text = text
+                        if (text !== dialog.dialogState.text) {
+                            text = dialog.dialogState.text
+                            cursorPosition = text.length
+                        }
                     }
                 }
-                TapHandler {
-                    onTapped: {
-                        field.forceActiveFocus()
-                        dialog.dialogState.fieldTapped()
-                    }
-                }
+            }
+            FontMetrics {
+                id: metrics
+                font: field.font
             }
         }
         Text {
             objectName: "noteCounter"
-            anchors.top: box.bottom
-            anchors.topMargin: 6
-            anchors.right: box.right
+            anchors.right: parent.right
             text: dialog.dialogState ? dialog.dialogState.counter : ""
             font.pixelSize: Theme.fontSmall
             color: Theme.grey
         }
 
-        Row {
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 30
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 40
-
-            KioskButton {
+        buttons: [
+            OutlinedButton {
                 objectName: "noteCancel"
-                width: 300
-                height: 80
-                color: Theme.white
-                borderWidth: Theme.border
-                borderColor: Theme.grey
-                textColor: Theme.textSelection
+                fontWeight: Font.Normal
                 text: qsTr("cancel")
                 onTap: dialog.dialogState.cancel()
-            }
+            },
             KioskButton {
                 objectName: "noteConfirm"
-                width: 300
-                height: 80
+                width: Theme.dialogButtonWidth
+                height: Theme.buttonHeight
                 text: qsTr("confirm")
                 onTap: dialog.dialogState.confirm()
             }
-        }
+        ]
     }
 }

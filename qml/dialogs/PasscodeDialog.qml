@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The staff passcode dialog of the attract screen: 1024 x 768, a title band, the code as dots and
 // a keypad. It takes no typing from a keyboard. After too many wrong codes a line under the band
@@ -19,7 +18,7 @@ Item {
         anchors.centerIn: parent
         width: 1024
         height: 768
-        color: "white"
+        color: Theme.white
 
         Rectangle {
             id: band
@@ -30,8 +29,8 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: "Enter Employee Passcode"
-                font.pixelSize: 28
-                color: "white"
+                font.pixelSize: Theme.fontBody
+                color: Theme.white
             }
 
             KioskButton {
@@ -79,7 +78,7 @@ Item {
                     objectName: "passcodeDots"
                     anchors.centerIn: parent
                     text: "\u25CF".repeat(passcode.length)
-                    font.pixelSize: 48
+                    font.pixelSize: Theme.fontKey
                     color: Theme.textSelection
                 }
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // "You don’t have permission": shown for a wrong or empty staff passcode; "OK" closes only this
 // dialog.
@@ -42,8 +41,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 320
                 height: 88
-                radius: 8
-                fontSize: 34
+                radius: Theme.radiusButton
+                fontSize: Theme.fontLead
                 text: "OK"
                 onTap: Shell.navigator.remove(dialog.routeId)
             }

@@ -1,29 +1,9 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
-// The review's remove question: the shared yes-or-no dialog with outlined buttons, which a tap
-// outside its panel closes as "no".
-Item {
-    id: dialog
-    property int routeId
-    property string question
-
-    MouseArea {
-        objectName: "removeOutside"
-        anchors.fill: parent
-        onClicked: DialogNavigatorKey.close(false)
-    }
-    // A tap on the panel between its buttons stays on the panel.
-    MouseArea {
-        anchors.centerIn: parent
-        width: 716
-        height: 396
-    }
-    YesNoDialog {
-        anchors.fill: parent
-        routeId: dialog.routeId
-        question: dialog.question
-        outlined: true
-    }
+// The remove question of a line (the review's, outlined, and the option panel's): the shared
+// yes-or-no dialog, which a tap outside its card closes as "no".
+YesNoDialog {
+    outlined: true
+    closesOutside: true
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The "System Settings" dialog: the menu beside the selected tab. A tab exists only while it is
 // selected, so each one starts when it comes into view and is disposed (and saves) when it leaves.
@@ -9,8 +8,8 @@ Item {
     property int routeId
     property SettingsState dialogState
 
-    readonly property var tabs: ["qrc:/qml/pages/SettingPaymentPage.qml", "qrc:/qml/pages/SettingPrinterPage.qml",
-        "qrc:/qml/pages/SettingTerminalPage.qml", "qrc:/qml/pages/SettingAboutPage.qml"]
+    readonly property var tabs: [Qt.resolvedUrl("../pages/SettingPaymentPage.qml"), Qt.resolvedUrl("../pages/SettingPrinterPage.qml"),
+        Qt.resolvedUrl("../pages/SettingTerminalPage.qml"), Qt.resolvedUrl("../pages/SettingAboutPage.qml")]
 
     Rectangle {
         id: panel
@@ -18,7 +17,7 @@ Item {
         anchors.centerIn: parent
         width: 1040
         height: 1200
-        radius: 12
+        radius: Theme.radiusSheet
         color: Theme.white
         clip: true
 

@@ -1,13 +1,11 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The cash completion screen ("/cashPaymentComplete"): the amount to pay at the counter, the
 // order-number ticket, and "done".
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.white
 
     PaymentCompletePageState {
         id: pageState
@@ -27,24 +25,24 @@ Rectangle {
         anchors.top: topAd.bottom
         width: page.width
 
-        Item { width: 1; height: 136 }
+        Item { width: 1; height: Theme.gapBannerTop }
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
             total: pageState.cashTotal
         }
-        Item { width: 1; height: 20 }
+        Item { width: 1; height: Theme.spaceS }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 820
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: qsTr("cashComplete.completeWarning")
-            font.pixelSize: 42
+            font.pixelSize: Theme.fontDialog
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 10 }
+        Item { width: 1; height: Theme.gapHairline }
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 624
@@ -54,13 +52,13 @@ Rectangle {
                 anchors.centerIn: parent
                 width: 280
                 height: 160
-                color: "white"
+                color: Theme.white
                 Column {
                     anchors.centerIn: parent
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: qsTr("cashComplete.orderNumber")
-                        font.pixelSize: 25
+                        font.pixelSize: Theme.fontCompact
                         font.weight: Font.Bold
                         color: Theme.primary
                     }
@@ -68,24 +66,25 @@ Rectangle {
                         objectName: "orderNumber"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: pageState.orderNumber
-                        font.pixelSize: 90
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontSlipNumber
                         font.weight: Font.Black
                         color: Theme.secondary
                     }
                 }
             }
         }
-        Item { width: 1; height: 100 }
+        Item { width: 1; height: Theme.gapLarge }
         KioskButton {
             objectName: "doneButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284
             height: 80
-            radius: 8
+            radius: Theme.radiusButton
             text: qsTr("done")
             onTap: pageState.doneClick()
         }
-        Item { width: 1; height: 120 }
+        Item { width: 1; height: Theme.gapFooter }
         PoweredByZOVTRA {
             width: page.width
         }

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The combo choice screen ("/combo-option"): the size section and the modifier sections of one
 // combo line in a scrolling card, and cancel and confirm. Its state is made by the combo sections

@@ -1,12 +1,10 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The card completion screen ("/ccPaymentComplete"): "all set", the order number, and "done".
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.white
 
     PaymentCompletePageState {
         id: pageState
@@ -26,62 +24,63 @@ Rectangle {
         anchors.top: topAd.bottom
         width: page.width
 
-        Item { width: 1; height: 146 }
+        Item { width: 1; height: Theme.gapCardBannerTop }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("ccComplete.allSet")
-            font.pixelSize: 80
+            font.pixelSize: Theme.fontDisplay
             font.weight: Font.ExtraBold
             color: Theme.primary
         }
-        Item { width: 1; height: 78 }
+        Item { width: 1; height: Theme.gapCardTitle }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 611
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: qsTr("ccComplete.ccCompleteTitle")
-            font.pixelSize: 40
+            font.pixelSize: Theme.fontIcon
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 69 }
+        Item { width: 1; height: Theme.gapCardTop }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("ccComplete.orderNumber")
-            font.pixelSize: 45
+            font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
             color: Theme.primary
         }
-        Item { width: 1; height: 30 }
+        Item { width: 1; height: Theme.spaceM }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 640
             height: 400
-            radius: 46
+            radius: Theme.radiusTile
             color: Theme.background
             border.width: 1
-            border.color: "#E0E0E0"
+            border.color: Theme.lightGrey
             Text {
                 objectName: "orderNumber"
                 anchors.centerIn: parent
                 text: pageState.orderNumber
-                font.pixelSize: 200
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontBigNumber
                 font.weight: Font.Black
                 color: Theme.primary
             }
         }
-        Item { width: 1; height: 30 }
+        Item { width: 1; height: Theme.spaceM }
         KioskButton {
             objectName: "doneButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284
             height: 80
-            radius: 8
+            radius: Theme.radiusButton
             text: qsTr("done")
             onTap: pageState.doneClick()
         }
-        Item { width: 1; height: 120 }
+        Item { width: 1; height: Theme.gapFooter }
         PoweredByZOVTRA {
             width: page.width
         }

@@ -1,13 +1,11 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The card screen ("/ccProcessing"): the sale starts once the page is shown; after a failure,
 // "back" and "try again".
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.white
 
     CcProcessingPageState {
         id: pageState
@@ -29,21 +27,21 @@ Rectangle {
         anchors.top: topAd.bottom
         width: page.width
 
-        Item { width: 1; height: 50 }
+        Item { width: 1; height: Theme.gapSection }
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
             total: pageState.bannerTotal
         }
-        Item { width: 1; height: 36 }
+        Item { width: 1; height: Theme.gapTitle }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("ccProcessing.processingTitle")
-            font.pixelSize: 42
+            font.pixelSize: Theme.fontDialog
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 36 }
+        Item { width: 1; height: Theme.gapTitle }
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 570
@@ -51,7 +49,7 @@ Rectangle {
             fillMode: Image.PreserveAspectFit
             source: "qrc:/assets/images/ccMachine.png"
         }
-        Item { width: 1; height: 60 }
+        Item { width: 1; height: Theme.spaceXl }
         Item {
             width: page.width
             height: 100
@@ -81,14 +79,14 @@ Rectangle {
                     objectName: "tryAgainButton"
                     width: 284
                     height: 80
-                    radius: 8
+                    radius: Theme.radiusButton
                     color: Theme.darkPrimary
                     text: qsTr("ccProcessing.tryAgain")
                     onTap: pageState.tryAgainClick()
                 }
             }
         }
-        Item { width: 1; height: 120 }
+        Item { width: 1; height: Theme.gapFooter }
         PoweredByZOVTRA {
             width: page.width
         }

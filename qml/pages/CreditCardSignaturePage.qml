@@ -1,12 +1,10 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The signature screen ("/ccSignature"): the pad, its clear button, and "confirm and pay".
 Rectangle {
     id: page
-    color: "white"
+    color: Theme.white
 
     CcSignaturePageState {
         id: pageState
@@ -27,21 +25,21 @@ Rectangle {
         anchors.top: topAd.bottom
         width: page.width
 
-        Item { width: 1; height: 136 }
+        Item { width: 1; height: Theme.gapBannerTop }
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
             total: pageState.bannerTotal
         }
-        Item { width: 1; height: 50 }
+        Item { width: 1; height: Theme.gapSection }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("signature.pleaseSign")
-            font.pixelSize: 42
+            font.pixelSize: Theme.fontDialog
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 36 }
+        Item { width: 1; height: Theme.gapTitle }
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 1000
@@ -51,7 +49,7 @@ Rectangle {
                 y: 100
                 width: 800
                 height: 300
-                color: "#EEEEEE"
+                color: Theme.keyFace
                 CcSignaturePad {
                     id: pad
                     padWidth: padArea.width
@@ -68,8 +66,8 @@ Rectangle {
                         ctx.lineWidth = 6
                         ctx.lineCap = "round"
                         ctx.lineJoin = "round"
-                        ctx.strokeStyle = "#056584"
-                        ctx.fillStyle = "#056584"
+                        ctx.strokeStyle = Theme.darkPrimary
+                        ctx.fillStyle = Theme.darkPrimary
                         for (const path of pad.paths) {
                             ctx.beginPath()
                             if (path.length === 2) {
@@ -97,50 +95,51 @@ Rectangle {
                     }
                 }
             }
-            Text {
+            // The cross that clears the pad: a glyph on no face.
+            KioskButton {
                 objectName: "clearButton"
-                x: 40
-                y: parent.height - 60 - height
+                x: 40 - Theme.spaceXs
+                y: parent.height - 60 - height + Theme.spaceXs
+                width: implicitContentWidth + 2 * Theme.spaceXs
+                height: implicitContentHeight + 2 * Theme.spaceXs
+                color: Theme.transparent
+                pressedColor: Theme.lightPrimary
                 text: Icons.named("close")
                 font.family: Icons.family
-                font.pixelSize: 50
-                color: Theme.primary
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -10
-                    onClicked: pad.clear()
-                }
+                fontSize: Theme.fontGlyph
+                textColor: Theme.primary
+                Accessible.name: qsTr("signature.clear")
+                onTap: pad.clear()
             }
             Rectangle {
                 x: 20 + 40
                 y: parent.height - 40
                 width: 950 - 80
-                height: 5
+                height: Theme.borderMark
                 color: Theme.primary
             }
         }
-        Item { width: 1; height: 20 }
+        Item { width: 1; height: Theme.spaceS }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 900
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: qsTr("signature.agree")
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontFine
             font.weight: Font.Bold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 40 }
+        Item { width: 1; height: Theme.spaceL }
         Item {
             width: page.width
-            height: 80
+            height: Theme.buttonHeight
             KioskButton {
                 objectName: "confirmPayButton"
                 visible: !pageState.busy
                 anchors.centerIn: parent
                 width: 543
-                height: 80
-                radius: 8
+                height: Theme.buttonHeight
                 color: Theme.secondary
                 text: qsTr("signature.confirmPay")
                 onTap: pageState.confirmClick(pad)
@@ -149,13 +148,15 @@ Rectangle {
                 objectName: "progress"
                 visible: pageState.busy
                 anchors.centerIn: parent
-                width: 80
-                height: 80
+                width: Theme.busyRingSmall
+                height: Theme.busyRingSmall
             }
         }
-        Item { width: 1; height: 200 }
-        PoweredByZOVTRA {
-            width: page.width
-        }
+    }
+    // The maker's mark up to 200 under the confirm button, and never under the bottom band.
+    PoweredByZOVTRA {
+        objectName: "makersMark"
+        anchors.bottom: bottomAd.top
+        width: page.width
     }
 }

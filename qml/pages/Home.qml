@@ -3,7 +3,7 @@ import Kiosk
 
 // The login check: a small activity indicator while HomeState decides where the kiosk goes.
 Rectangle {
-    color: "white"
+    color: Theme.white
 
     HomeState {
         id: state
@@ -20,7 +20,7 @@ Rectangle {
         Rectangle {
             anchors.fill: parent
             radius: width / 2
-            color: "transparent"
+            color: Theme.transparent
             border.width: 3
             border.color: Theme.lightPrimary
         }

@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The order-type screen ("/home"): to go or stay, and back to the attract screen.
 Rectangle {
@@ -149,6 +147,7 @@ Rectangle {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.label
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.fontTile
                     font.weight: Font.Bold
                     color: Theme.primary

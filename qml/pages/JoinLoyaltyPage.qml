@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
-import "../components"
 
 // The loyalty screen ("/joinLoyalty"): join the rewards programme, sign in by phone number, or
 // skip; each goes on to the menu. The fields are typed on the kiosk's own keyboards.
@@ -24,15 +22,16 @@ Rectangle {
 
     Column {
         anchors.top: topAd.bottom
-        anchors.topMargin: 150
-        x: 72
-        width: parent.width - 144
+        // 450 from the top of the page, under the top band.
+        anchors.topMargin: Theme.loyaltyTop - Theme.adBandHeight
+        x: Theme.loyaltyMargin
+        width: parent.width - 2 * Theme.loyaltyMargin
 
         Text {
             objectName: "title"
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.creating ? qsTr("JoinLoyalty.title") : qsTr("JoinLoyalty.welcomeBack")
-            font.pixelSize: 56
+            font.pixelSize: Theme.fontWelcome
             font.weight: Font.Bold
             color: Theme.primary
         }
@@ -43,11 +42,11 @@ Rectangle {
             font.weight: Font.Bold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 48 }
+        Item { width: 1; height: Theme.gapField }
         Row {
             visible: page.creating
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 24
+            spacing: Theme.gapLabel
             Field {
                 objectName: "firstNameField"
                 width: 440
@@ -64,7 +63,7 @@ Rectangle {
                 hint: qsTr("JoinLoyalty.lastNamehintText")
             }
         }
-        Item { width: 1; height: 24 }
+        Item { width: 1; height: Theme.gapLabel }
         Field {
             objectName: "phoneField"
             anchors.horizontalCenter: parent.horizontalCenter
@@ -74,7 +73,7 @@ Rectangle {
             hint: qsTr("JoinLoyalty.phoneNumberhintText")
             error: loyalty.phoneError
         }
-        Item { width: 1; height: 24 }
+        Item { width: 1; height: Theme.gapLabel }
         Field {
             objectName: "emailField"
             visible: page.creating
@@ -85,24 +84,25 @@ Rectangle {
             hint: qsTr("JoinLoyalty.emailhintText")
             error: loyalty.emailError
         }
-        Item { width: 1; height: 50 }
+        Item { width: 1; height: Theme.gapSection }
+        // The button block, 904 x 300: the two buttons over the skip button.
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 20
+            spacing: Theme.spaceS
             Button {
                 objectName: "memberSwitch"
-                width: 442
-                height: 100
+                width: (Theme.loyaltyBlockWidth - Theme.spaceS) / 2
+                height: Theme.loyaltyBlockHeight - Theme.spaceS - Theme.loyaltySkipHeight
                 radius: Theme.radiusButton
                 color: Theme.primary
-                fontSize: 35
+                fontSize: Theme.fontSubtitle
                 text: page.creating ? qsTr("JoinLoyalty.haveMember") : qsTr("JoinLoyalty.notAMember")
                 onTap: loyalty.alreadyMemberClick()
             }
             Button {
                 objectName: "joinOrSignIn"
-                width: 442
-                height: 100
+                width: (Theme.loyaltyBlockWidth - Theme.spaceS) / 2
+                height: Theme.loyaltyBlockHeight - Theme.spaceS - Theme.loyaltySkipHeight
                 radius: Theme.radiusButton
                 color: Theme.secondary
                 fontSize: Theme.fontIcon
@@ -110,12 +110,12 @@ Rectangle {
                 onTap: page.creating ? loyalty.joinNowClick() : loyalty.signInClick()
             }
         }
-        Item { width: 1; height: 20 }
+        Item { width: 1; height: Theme.spaceS }
         KioskButton {
             objectName: "skipButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 904
-            height: 100
+            width: Theme.loyaltyBlockWidth
+            height: Theme.loyaltySkipHeight
             color: Theme.white
             borderWidth: Theme.borderThin
             borderColor: Theme.black
@@ -124,32 +124,34 @@ Rectangle {
             fontSize: Theme.fontIcon
             onTap: loyalty.skipClick()
         }
-        Item { width: 1; height: loyalty.showKeyboard ? 40 : 200 }
-        Item {
+        Item { width: 1; height: loyalty.showKeyboard ? Theme.spaceL : Theme.gapSignatureFooter }
+        // "back" over a short black line.
+        KioskTile {
             objectName: "backButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284
-            height: 80
-            Column {
-                anchors.centerIn: parent
-                spacing: 4
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("back")
-                    font.pixelSize: Theme.fontSmall
-                    font.weight: Font.Bold
-                    color: Theme.textSelection
+            height: Theme.buttonHeight
+            color: Theme.transparent
+            text: qsTr("back")
+            onTap: loyalty.backClick()
+            contentItem: Item {
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("back")
+                        font.pixelSize: Theme.fontSmall
+                        font.weight: Font.Bold
+                        color: Theme.textSelection
+                    }
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Theme.gapSection
+                        height: Theme.border
+                        color: Theme.black
+                    }
                 }
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 50
-                    height: 2
-                    color: Theme.black
-                }
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: loyalty.backClick()
             }
         }
     }
@@ -171,13 +173,13 @@ Rectangle {
         visible: loyalty.showLetters
         anchors.bottom: parent.bottom
         width: parent.width
-        height: 400
+        height: Theme.keyPanelHeight
         color: Theme.keyFace
         VirtualKeyboard {
             objectName: "keyboard"
             anchors.centerIn: parent
             width: parent.width
-            height: 330
+            height: Theme.keyboardHeight
             type: VirtualKeyboardState.Alphanumeric
             alwaysCaps: false
             fontSize: Theme.fontButton
@@ -196,7 +198,7 @@ Rectangle {
         }
         BusyRing {
             anchors.centerIn: parent
-            radius: 80
+            radius: Theme.busyRingSmall
         }
     }
 
@@ -208,33 +210,32 @@ Rectangle {
         property string hint
         property string error
 
-        height: 70 + (error !== "" ? 34 : 0)
+        height: Theme.loyaltyFieldHeight + (error !== "" ? Theme.loyaltyErrorHeight : 0)
 
-        Rectangle {
+        // The field takes taps like a control: a tap brings its keyboard.
+        KioskTile {
             width: parent.width
-            height: 70
-            radius: 5
+            height: Theme.loyaltyFieldHeight
+            radius: Theme.radiusDot
             color: Theme.white
-            border.width: Theme.border
-            border.color: loyalty.showKeyboard && loyalty.currentField === fieldItem.field ? Theme.secondary : Theme.primary
-            Text {
-                anchors.fill: parent
-                anchors.leftMargin: 48
-                anchors.rightMargin: 12
+            borderWidth: Theme.border
+            borderColor: loyalty.showKeyboard && loyalty.currentField === fieldItem.field ? Theme.secondary : Theme.primary
+            text: fieldItem.hint
+            leftPadding: Theme.gapField
+            rightPadding: Theme.spaceXs
+            onTap: loyalty.inputOnTap(fieldItem.field)
+            contentItem: Text {
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideLeft
-                font.pixelSize: 34
+                font.pixelSize: Theme.fontLead
                 text: fieldItem.value !== "" ? fieldItem.value : fieldItem.hint
+                textFormat: Text.PlainText
                 color: fieldItem.value !== "" ? Theme.textSelection : Theme.grey
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: loyalty.inputOnTap(fieldItem.field)
             }
         }
         Text {
-            y: 74
-            x: 12
+            y: Theme.loyaltyFieldHeight + 4
+            x: Theme.spaceXs
             visible: fieldItem.error !== ""
             text: fieldItem.error === "" ? "" : qsTr(fieldItem.error)
             font.pixelSize: Theme.fontLabel

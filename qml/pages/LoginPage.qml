@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
-import "../widgets"
 
 // The staff login ("/login"): user name and password of the vendor's account, then the branch
 // choice. The screen's decisions are LoginPageState's.
@@ -30,7 +29,7 @@ Item {
             height: form.implicitHeight + 120
             x: (parent.width - width) / 2
             y: Math.max(120, (page.height - height) / 2)
-            radius: 24
+            radius: Theme.radiusLogin
             color: Theme.veil
 
             Column {
@@ -92,7 +91,7 @@ Item {
                     width: parent.width
                     height: 96
                     radius: Theme.radiusButton
-                    fontSize: 36
+                    fontSize: Theme.fontLargeButton
                     text: "Log In"
                     onTap: login.logIn()
                 }
@@ -177,6 +176,7 @@ Item {
             visible: field.error.length > 0
             leftPadding: 12
             text: field.error
+            textFormat: Text.PlainText
             font.pixelSize: Theme.fontLabel
             color: Theme.error
         }

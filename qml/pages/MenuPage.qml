@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import Kiosk
-import "../widgets"
 
 // The menu ("/menu"): the top advertisement band (when the store has top pictures), the category
-// list beside the item grid, and the footer. Only a spinner shows while the catalogue loads.
+// list beside the item grid, and the footer. While the catalogue loads the busy ring shows in the
+// middle, above the footer.
 Rectangle {
     id: page
     property int routeId
@@ -26,19 +25,9 @@ Rectangle {
         }
     }
 
-    BusyIndicator {
-        objectName: "menuLoading"
-        anchors.centerIn: parent
-        width: 20
-        height: 20
-        visible: menu.loading
-        running: menu.loading
-    }
-
     Column {
         objectName: "menuContent"
         anchors.fill: parent
-        visible: !menu.loading
 
         Loader {
             width: parent.width
@@ -55,6 +44,7 @@ Rectangle {
                 id: categoryColumn
                 width: 192
                 height: parent.height
+                visible: !menu.loading
                 color: Theme.white
                 CategoryListView {
                     anchors.fill: parent
@@ -65,6 +55,7 @@ Rectangle {
             }
             ItemGridView {
                 id: grid
+                visible: !menu.loading
                 x: categoryColumn.width + 10
                 y: 16
                 width: parent.width - x - 10
@@ -83,5 +74,12 @@ Rectangle {
             id: footer
             width: parent.width
         }
+    }
+
+    // The catalogue loading, or a tile's line on its way from the order service.
+    BusyRing {
+        objectName: "menuLoading"
+        anchors.centerIn: parent
+        visible: menu.loading || menu.adding
     }
 }

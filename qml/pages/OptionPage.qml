@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The option screen ("/option"): the item panel over the option wizard. Opened with
 // OptionPageState::argument(menuItemId, isEdit), or with the item itself as `menuItem`.

@@ -1,22 +1,26 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The payment method screen ("/paymentMethod"): the adjustment line, the card, cash and wallet
-// tiles, and back to the order review.
+// tiles, back to the order review, and the new-order button under the top band.
 Rectangle {
     id: page
-    color: "white"
+    property int routeId
+    color: Theme.white
 
     PaymentMethodPageState {
         id: pageState
+        routeId: page.routeId
     }
 
     TopAd {
         id: topAd
         anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
+    }
+    NewOrderButton {
+        id: newOrder
+        anchors.top: topAd.bottom
     }
     BottomAd {
         id: bottomAd
@@ -25,50 +29,51 @@ Rectangle {
     }
 
     Column {
-        anchors.top: topAd.bottom
+        anchors.top: newOrder.bottom
         anchors.bottom: bottomAd.top
         width: page.width
 
-        Item { width: 1; height: 50 }
+        Item { width: 1; height: Theme.gapSection }
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
             total: pageState.total
         }
-        Item { width: 1; height: 98 }
+        Item { width: 1; height: Theme.gapQuestion }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("paymentMethod.wouldLike")
-            font.pixelSize: 42
+            font.pixelSize: Theme.fontDialog
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
         Item {
             visible: pageState.adjustmentShown
             width: page.width
-            height: 30
+            height: Theme.spaceM
             Text {
                 objectName: "adjustmentLine"
                 anchors.centerIn: parent
                 text: pageState.adjustmentText
-                font.pixelSize: 30
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontButton
                 font.weight: Font.Bold
                 color: Theme.primary
             }
         }
-        Item { width: 1; height: 50 }
+        Item { width: 1; height: Theme.gapSection }
         Grid {
             id: grid
             objectName: "tileGrid"
             anchors.horizontalCenter: parent.horizontalCenter
             columns: pageState.columns
-            readonly property real tileSize: (pageState.gridWidth - 152) / pageState.columns
-            leftPadding: 0
+            // The grid's width less its inset of 76 on either side, shared by the columns.
+            readonly property real tileSize: (pageState.gridWidth - 2 * Theme.paymentGridInset) / pageState.columns
 
             PaymentTile {
                 objectName: "cardTile"
                 glyph: Icons.glyph(Icons.Card)
-                label: qsTr("paymentMethod.creditCard")
+                text: qsTr("paymentMethod.creditCard")
                 amount: pageState.cardAmountText
                 onTap: pageState.creditCardClick()
             }
@@ -76,61 +81,62 @@ Rectangle {
                 objectName: "cashTile"
                 visible: pageState.acceptCash
                 glyph: Icons.glyph(Icons.Cash)
-                label: qsTr("paymentMethod.cash")
+                text: qsTr("paymentMethod.cash")
                 amount: pageState.cashAmountText
                 onTap: pageState.cashPaymentClick()
             }
             PaymentTile {
                 objectName: "walletTile1"
                 visible: pageState.acceptWallet
+                text: qsTr("paymentMethod.wallet")
                 picture: "qrc:/assets/images/citconVenmo.png"
                 onTap: pageState.qrcodeClick()
             }
             PaymentTile {
                 objectName: "walletTile2"
                 visible: pageState.acceptWallet
+                text: qsTr("paymentMethod.wallet")
                 picture: "qrc:/assets/images/citconAlipay.png"
                 onTap: pageState.qrcodeClick()
             }
         }
-        Item { width: 1; height: 10 }
+        Item { width: 1; height: Theme.gapHairline }
         KioskButton {
             objectName: "backButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 284
-            height: 80
+            height: Theme.buttonHeight
             color: Theme.white
             borderColor: Theme.black
-            borderWidth: 1
+            borderWidth: Theme.borderThin
             textColor: Theme.textSelection
             fontWeight: Font.Bold
             text: qsTr("back")
             onTap: pageState.backClick()
         }
-        Item { width: 1; height: 120 }
+        Item { width: 1; height: Theme.gapFooter }
         PoweredByZOVTRA {
             width: page.width
         }
     }
 
-    // One tile: light grey, rounded by 46, with a 10-point margin.
-    component PaymentTile: Item {
+    // One tile: light grey, rounded by 46, with a 10-point margin in its cell; a glyph over its
+    // label and amount, or a wallet's picture.
+    component PaymentTile: KioskTile {
         id: tile
         property string glyph
-        property string label
         property string amount
         property url picture
-        signal tap()
 
         width: grid.tileSize
         height: grid.tileSize
+        topInset: Theme.spaceXs
+        bottomInset: Theme.spaceXs
+        leftInset: Theme.spaceXs
+        rightInset: Theme.spaceXs
+        padding: Theme.spaceXs
 
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 10
-            radius: 46
-            color: "#F2F2F2"
-
+        contentItem: Item {
             Column {
                 visible: tile.glyph !== ""
                 anchors.centerIn: parent
@@ -138,13 +144,13 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.glyph
                     font.family: Icons.family
-                    font.pixelSize: 120
+                    font.pixelSize: Theme.fontPayGlyph
                     color: Theme.primary
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: tile.label
-                    font.pixelSize: 36
+                    text: tile.text
+                    font.pixelSize: Theme.fontLargeButton
                     font.weight: Font.Bold
                     color: Theme.primary
                 }
@@ -153,7 +159,7 @@ Rectangle {
                     visible: tile.amount !== ""
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.amount
-                    font.pixelSize: 30
+                    font.pixelSize: Theme.fontButton
                     font.weight: Font.Bold
                     color: Theme.primary
                 }
@@ -161,14 +167,11 @@ Rectangle {
             Image {
                 visible: tile.picture != ""
                 anchors.fill: parent
-                anchors.margins: 60
+                // The picture sits 60 inside the tile's face.
+                anchors.margins: Theme.spaceXl - Theme.spaceXs
                 fillMode: Image.PreserveAspectFit
                 source: tile.picture
             }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: tile.tap()
         }
     }
 }

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
-import "../components"
 
 // The QR-code wallet payment ("/qrcodePay"): the total, the animated picture of a wallet held under
 // the scanner, the countdown notice, back; the hidden scanner field takes the scanner's typing.
@@ -40,13 +38,13 @@ Rectangle {
         anchors.bottom: bottomAd.top
         width: parent.width
 
-        Item { width: 1; height: 50 }
+        Item { width: 1; height: Theme.gapSection }
         TopTotalView {
             objectName: "totalBanner"
             anchors.horizontalCenter: parent.horizontalCenter
             total: qr.totalAmount
         }
-        Item { width: 1; height: 36 }
+        Item { width: 1; height: Theme.gapTitle }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("qrCodePay.title")
@@ -54,29 +52,33 @@ Rectangle {
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 36 }
-        Text {
+        Item { width: 1; height: Theme.gapTitle }
+        // A text button: the underlined words on no face.
+        KioskTile {
             objectName: "helpButton"
             anchors.horizontalCenter: parent.horizontalCenter
+            color: Theme.transparent
             text: qsTr("qrCodePay.help")
-            font.pixelSize: Theme.fontButton
-            font.underline: true
-            color: Theme.secondary
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -15
-                onClicked: qr.helpClick()
+            padding: Theme.gapSmall
+            topPadding: 0
+            bottomPadding: 0
+            onTap: qr.helpClick()
+            contentItem: Text {
+                text: qsTr("qrCodePay.help")
+                font.pixelSize: Theme.fontButton
+                font.underline: true
+                color: Theme.secondary
             }
         }
-        Item { width: 1; height: 15 }
-        // The picture's 400 x 600 box, shortened to what is left under the new-order button.
+        Item { width: 1; height: Theme.gapSmall }
+        // The picture's 400 x 600 box, the countdown notice beside it.
         Item {
             width: parent.width
-            height: 520
+            height: Theme.walletPictureHeight
             AnimatedImage {
                 objectName: "walletPicture"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 400
+                width: Theme.walletPictureWidth
                 height: parent.height
                 fillMode: Image.PreserveAspectFit
                 source: "qrc:/assets/images/qrcPayment.gif"
@@ -85,8 +87,8 @@ Rectangle {
             Column {
                 objectName: "countdown"
                 visible: qr.showCountdown
-                x: parent.width / 2 + 200
-                width: parent.width / 2 - 200
+                x: (parent.width + Theme.walletPictureWidth) / 2
+                width: (parent.width - Theme.walletPictureWidth) / 2
                 Text {
                     objectName: "secondsLeft"
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -103,7 +105,7 @@ Rectangle {
                 }
             }
         }
-        Item { width: 1; height: 70 }
+        Item { width: 1; height: Theme.gapPicture }
         KioskButton {
             objectName: "backButton"
             anchors.horizontalCenter: parent.horizontalCenter
@@ -117,10 +119,12 @@ Rectangle {
             fontWeight: Font.Bold
             onTap: qr.backClick()
         }
-        Item { width: 1; height: 80 }
-        PoweredByZOVTRA {
-            width: page.width
-        }
+    }
+    // The maker's mark 80 under "back" where the page has room, and never under the bottom band.
+    PoweredByZOVTRA {
+        objectName: "makersMark"
+        anchors.bottom: bottomAd.top
+        width: page.width
     }
 
     // Every press and every move of a drag anywhere sets the countdown back; the handler only
@@ -160,7 +164,7 @@ Rectangle {
             width: 800
             height: 800
             radius: Theme.radiusCard
-            color: "transparent"
+            color: Theme.transparent
             clip: true
             Image {
                 anchors.fill: parent
@@ -214,12 +218,12 @@ Rectangle {
                         }
                     }
                 }
-                Item { width: 1; height: 20 }
+                Item { width: 1; height: Theme.spaceS }
                 BusyRing {
                     objectName: "progress"
                     visible: parent.status === QrcodePayState.Pending
                     anchors.horizontalCenter: parent.horizontalCenter
-                    radius: qr.showCancel ? 80 : 100
+                    radius: qr.showCancel ? Theme.busyRingSmall : Theme.busyRingLarge
                 }
                 Image {
                     objectName: "statusPicture"
@@ -233,7 +237,7 @@ Rectangle {
                           : parent.status === QrcodePayState.Pending ? ""
                           : "qrc:/assets/images/declined.png"
                 }
-                Item { width: 1; height: 10 }
+                Item { width: 1; height: Theme.gapHairline }
                 Text {
                     visible: parent.status === QrcodePayState.InvalidBarcode || parent.status === QrcodePayState.Failed
                     width: parent.width
@@ -244,7 +248,7 @@ Rectangle {
                     text: parent.status === QrcodePayState.InvalidBarcode ? qsTr("qrCodePay.barcodeDesc")
                                                                           : qsTr("qrCodePay.declinedDesc")
                 }
-                Item { width: 1; height: 10 }
+                Item { width: 1; height: Theme.gapHairline }
                 Button {
                     objectName: "cancelPayment"
                     visible: qr.showCancel && parent.status === QrcodePayState.Pending

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The receipt choice ("/receipt"): thanks, and the receipt kinds the store offers at their fixed
 // places (text, e-mail, print), a place left empty when its kind is not offered.
@@ -32,7 +31,7 @@ Rectangle {
         Column {
             width: parent.width
 
-            Item { width: 1; height: 90 }
+            Item { width: 1; height: Theme.gapBlock }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("thankYou")
@@ -40,7 +39,7 @@ Rectangle {
                 font.weight: Font.Bold
                 color: Theme.primary
             }
-            Item { width: 1; height: 90 }
+            Item { width: 1; height: Theme.gapBlock }
             Text {
                 objectName: "pointsMessage"
                 visible: receipt.showPointsMessage
@@ -52,7 +51,7 @@ Rectangle {
                 font.pixelSize: Theme.fontDialog
                 color: Theme.textSelection
             }
-            Item { visible: receipt.showPointsMessage; width: 1; height: 90 }
+            Item { visible: receipt.showPointsMessage; width: 1; height: Theme.gapBlock }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("receiptMethod.receiptGreeting")
@@ -60,35 +59,35 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: Theme.textSelection
             }
-            Item { width: 1; height: 120 }
+            Item { width: 1; height: Theme.gapFooter }
             // Three fixed places of 310 with a gap of 24 after the first and the second.
             Item {
                 objectName: "optionRow"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 3 * 310 + 2 * 24
-                height: 310
+                width: 3 * Theme.receiptTileSize + 2 * Theme.gapLabel
+                height: Theme.receiptTileSize
                 OptionButton {
                     objectName: "textOption"
                     x: 0
                     visible: receipt.showText
                     picture: "qrc:/assets/images/sms.png"
-                    label: qsTr("receiptMethod.text")
+                    text: qsTr("receiptMethod.text")
                     onTap: receipt.receiptSelectClick("text")
                 }
                 OptionButton {
                     objectName: "emailOption"
-                    x: 310 + 24
+                    x: Theme.receiptTileSize + Theme.gapLabel
                     visible: receipt.showEmail
                     picture: "qrc:/assets/images/email.png"
-                    label: qsTr("receiptMethod.email")
+                    text: qsTr("receiptMethod.email")
                     onTap: receipt.receiptSelectClick("email")
                 }
                 OptionButton {
                     objectName: "printOption"
-                    x: 2 * (310 + 24)
+                    x: 2 * (Theme.receiptTileSize + Theme.gapLabel)
                     visible: receipt.showPrint
                     picture: "qrc:/assets/images/print.png"
-                    label: qsTr("receiptMethod.print")
+                    text: qsTr("receiptMethod.print")
                     onTap: receipt.receiptSelectClick("print")
                 }
             }
@@ -100,37 +99,32 @@ Rectangle {
         }
     }
 
-    component OptionButton: Rectangle {
+    // A receipt kind: its picture over its name on a light grey tile.
+    component OptionButton: KioskTile {
         id: option
         property url picture
-        property string label
-        signal tap()
 
-        width: 310
-        height: 310
-        radius: Theme.radiusTile
-        color: Theme.tile
+        width: Theme.receiptTileSize
+        height: Theme.receiptTileSize
 
-        Column {
-            anchors.centerIn: parent
-            Image {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 214
-                height: 214
-                fillMode: Image.PreserveAspectFit
-                source: option.picture
+        contentItem: Item {
+            Column {
+                anchors.centerIn: parent
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Theme.receiptPictureSize
+                    height: Theme.receiptPictureSize
+                    fillMode: Image.PreserveAspectFit
+                    source: option.picture
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: option.text
+                    font.pixelSize: Theme.fontIcon
+                    font.weight: Font.Bold
+                    color: Theme.primary
+                }
             }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: option.label
-                font.pixelSize: Theme.fontIcon
-                font.weight: Font.Bold
-                color: Theme.primary
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: option.tap()
         }
     }
 }

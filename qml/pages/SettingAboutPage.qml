@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
-import "../widgets"
 
 // The "About" tab: the kiosk's version, and the change of the staff passcode.
 Item {
@@ -63,8 +62,8 @@ Item {
             objectName: "changePasscodeButton"
             width: 400
             height: 84
-            radius: 8
-            fontSize: 30
+            radius: Theme.radiusButton
+            fontSize: Theme.fontButton
             text: "Change Passcode"
             onTap: {
                 about.changePasscode(newCode.text, repeatedCode.text)
@@ -86,7 +85,7 @@ Item {
             regularExpression: /[0-9]{0,4}/
         }
         background: Rectangle {
-            radius: 8
+            radius: Theme.radiusButton
             border.width: 2
             border.color: parent.activeFocus ? Theme.primary : Theme.fieldBorder
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The "Payment" tab: card payment on or off, and the card terminal's type, model and address.
 Item {

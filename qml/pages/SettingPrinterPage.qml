@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The "Printers" tab: the receipt printer.
 Item {

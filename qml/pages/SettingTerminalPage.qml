@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
 
 // The "Terminal" tab: the local POS server, the card testing mode, and the terminal registration.
 Item {
@@ -51,8 +50,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 400
                 height: 90
-                radius: 8
-                fontSize: 34
+                radius: Theme.radiusButton
+                fontSize: Theme.fontLead
                 text: "Set Terminal"
                 onTap: terminal.setTerminal()
             }

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The attract screen: the store's pictures (or its logo) above the language strip and the call to
 // tap; the gear opens the staff passcode dialog.
@@ -40,6 +38,13 @@ Rectangle {
             fillMode: Image.PreserveAspectFit
         }
 
+        // The start tap loading the store's data.
+        BusyRing {
+            objectName: "attractLoading"
+            anchors.centerIn: parent
+            visible: start.loading
+        }
+
         // A tap anywhere starts; the carousel's drag still turns the pictures.
         TapHandler {
             onTapped: start.startClick()
@@ -53,7 +58,7 @@ Rectangle {
             width: 50
             height: 50
             radius: width / 2
-            color: "transparent"
+            color: Theme.transparent
             pressedColor: Theme.lightGrey
             text: Icons.named("settings")
             Accessible.name: "Settings"
@@ -72,7 +77,7 @@ Rectangle {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: "transparent"
+                color: Theme.transparent
             }
             GradientStop {
                 position: 1

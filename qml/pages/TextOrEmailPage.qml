@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../widgets"
-import "../components"
 
 // The text or e-mail receipt entry ("/textOrEmail"): the phone number on the number pad, or the
 // e-mail address on the on-screen keyboard; confirm checks the entry and sends the receipt.
@@ -24,7 +22,7 @@ Rectangle {
         anchors.top: topAd.bottom
         width: parent.width
 
-        Item { width: 1; height: 90 }
+        Item { width: 1; height: Theme.gapBlock }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("thankYou")
@@ -32,7 +30,7 @@ Rectangle {
             font.weight: Font.Bold
             color: Theme.primary
         }
-        Item { width: 1; height: 90 }
+        Item { width: 1; height: Theme.gapBlock }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: entry.isText ? qsTr("textEmail.textTitle") : qsTr("textEmail.emailtitle")
@@ -40,7 +38,7 @@ Rectangle {
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 100 }
+        Item { width: 1; height: Theme.gapLarge }
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 214
@@ -48,7 +46,7 @@ Rectangle {
             fillMode: Image.PreserveAspectFit
             source: entry.isText ? "qrc:/assets/images/sms.png" : "qrc:/assets/images/email.png"
         }
-        Item { width: 1; height: 60 }
+        Item { width: 1; height: Theme.spaceXl }
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 890
@@ -75,10 +73,11 @@ Rectangle {
                     anchors.margins: 15
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideLeft
-                    font.pixelSize: 37
+                    font.pixelSize: Theme.fontEntry
                     font.weight: Font.DemiBold
                     readonly property string value: entry.isText ? entry.phoneText : entry.emailText
                     text: value !== "" ? value : (entry.isText ? qsTr("textEmail.yourNumber") : qsTr("textEmail.yourEmail"))
+                    textFormat: Text.PlainText
                     color: value !== "" ? Theme.textSelection : Theme.grey
                 }
             }
@@ -87,14 +86,15 @@ Rectangle {
                 objectName: "entryError"
                 anchors.top: box.bottom
                 anchors.topMargin: 8
-                x: 15
+                x: Theme.gapSmall
                 visible: entry.errorKey !== ""
                 text: entry.errorKey === "" ? "" : qsTr(entry.errorKey)
                 font.pixelSize: Theme.fontLabel
                 color: Theme.error
             }
         }
-        Item { width: 1; height: 200 - (error.visible ? error.height + 8 : 0) }
+        // The message takes its room from the gap above the buttons.
+        Item { width: 1; height: Theme.gapSignatureFooter - (error.visible ? error.height + error.anchors.topMargin : 0) }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 30

@@ -1,18 +1,18 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The tip screen ("/tipInput"): preset tips, an amount typed on the keypad, no tip; confirm goes on
 // to the card sale or the wallet payment. Pushed with its payment type as the route argument.
 Rectangle {
     id: page
     property string paymentType
-    color: "white"
+    property int routeId
+    color: Theme.white
 
     TipInputPageState {
         id: pageState
         paymentType: page.paymentType
+        routeId: page.routeId
     }
 
     TopAd {
@@ -20,92 +20,90 @@ Rectangle {
         anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
     }
-    BottomAd {
-        id: bottomAd
-        anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
+    NewOrderButton {
+        id: newOrder
+        anchors.top: topAd.bottom
     }
 
-    // The upper part fits between the top band and the keypad: the gaps are tighter than on the
-    // other payment screens.
     Column {
-        anchors.top: topAd.bottom
+        anchors.top: newOrder.bottom
         width: page.width
 
-        Item { width: 1; height: 30 }
+        Item { width: 1; height: Theme.gapSection }
         TopTotalView {
             objectName: "banner"
             anchors.horizontalCenter: parent.horizontalCenter
             total: pageState.bannerTotal
         }
-        Item { width: 1; height: 20 }
+        Item { width: 1; height: Theme.spaceS }
         Text {
             objectName: "tipAmount"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("tipInput.tipAmount").replace("{tip}", pageState.selectionTip.toFixed(2))
-            font.pixelSize: 35
+            text: qsTr("tipInput.tipAmount").replace("${tip}", Formats.dollarsOf(pageState.selectionTip))
+            font.pixelSize: Theme.fontSubtitle
             font.weight: Font.DemiBold
             color: Theme.textSelection
         }
-        Item { width: 1; height: 40 }
+        Item { width: 1; height: Theme.gapTipPresets }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
                 model: pageState.presets
-                delegate: Item {
+                // A 200 x 200 button with a 20-point margin.
+                delegate: KioskTile {
+                    id: presetButton
                     required property var modelData
                     required property int index
-                    width: 240
-                    height: 240
-                    Rectangle {
-                        id: presetButton
-                        objectName: "preset_" + index
-                        readonly property bool chosen: pageState.selectionIndex === index
-                        anchors.fill: parent
-                        anchors.margins: 20
-                        radius: 20
-                        color: chosen ? Theme.primary : Theme.background
+                    objectName: "preset_" + index
+                    width: Theme.tipPresetSize + 2 * Theme.spaceS
+                    height: Theme.tipPresetSize + 2 * Theme.spaceS
+                    topInset: Theme.spaceS
+                    bottomInset: Theme.spaceS
+                    leftInset: Theme.spaceS
+                    rightInset: Theme.spaceS
+                    radius: Theme.radiusCard
+                    color: Theme.background
+                    chosen: pageState.selectionIndex === index
+                    text: modelData.percent !== "" ? modelData.percent : modelData.amount
+                    onTap: pageState.tipClick(index)
+                    contentItem: Item {
                         Column {
                             anchors.centerIn: parent
                             Text {
-                                visible: modelData.percent !== ""
+                                visible: presetButton.modelData.percent !== ""
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: modelData.percent
-                                font.pixelSize: 60
+                                text: presetButton.modelData.percent
+                                font.pixelSize: Theme.fontPreset
                                 font.weight: Font.Bold
-                                color: presetButton.chosen ? "white" : Theme.primary
+                                color: presetButton.chosen ? Theme.white : Theme.primary
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: modelData.amount
-                                font.pixelSize: 36
+                                text: presetButton.modelData.amount
+                                font.pixelSize: Theme.fontLargeButton
                                 font.weight: Font.Bold
-                                color: presetButton.chosen ? "white" : Theme.primary
+                                color: presetButton.chosen ? Theme.white : Theme.primary
                             }
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: pageState.tipClick(index)
                         }
                     }
                 }
             }
         }
-        Item { width: 1; height: 30 }
+        Item { width: 1; height: Theme.spaceL }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 420
-            height: 130
-            radius: 8
-            border.width: 2
+            width: Theme.tipFieldWidth
+            height: Theme.tipFieldHeight
+            radius: Theme.radiusButton
+            border.width: Theme.border
             border.color: Theme.grey
             Column {
                 anchors.centerIn: parent
-                spacing: 10
+                spacing: Theme.spaceXs
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("tipInput.enterTip")
-                    font.pixelSize: 30
+                    font.pixelSize: Theme.fontButton
                     color: Theme.textSelection
                 }
                 Text {
@@ -114,45 +112,36 @@ Rectangle {
                     width: 222
                     horizontalAlignment: Text.AlignHCenter
                     text: pageState.amountText
-                    font.pixelSize: 40
+                    font.pixelSize: Theme.fontIcon
                     font.weight: Font.Bold
                     color: Theme.darkPrimary
                 }
             }
         }
-        Item { width: 1; height: 30 }
-        Rectangle {
-            id: noTip
+        Item { width: 1; height: Theme.spaceL }
+        KioskButton {
             objectName: "noTipButton"
             readonly property bool chosen: pageState.selectionIndex === -1
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 300
-            height: 80
-            radius: 8
+            width: Theme.dialogButtonWidth
+            height: Theme.buttonHeight
             color: chosen ? Theme.primary : Theme.background
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("tipInput.noTip")
-                font.pixelSize: 30
-                font.weight: Font.Bold
-                color: noTip.chosen ? "white" : Theme.primary
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: pageState.noTipClick()
-            }
+            textColor: chosen ? Theme.white : Theme.primary
+            fontWeight: Font.Bold
+            text: qsTr("tipInput.noTip")
+            onTap: pageState.noTipClick()
         }
-        Item { width: 1; height: 30 }
+        Item { width: 1; height: Theme.spaceL }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 30
+            spacing: Theme.spaceM
             KioskButton {
                 objectName: "backButton"
                 width: 284
-                height: 80
+                height: Theme.buttonHeight
                 color: Theme.white
                 borderColor: Theme.black
-                borderWidth: 1
+                borderWidth: Theme.borderThin
                 textColor: Theme.textSelection
                 fontWeight: Font.Bold
                 text: qsTr("back")
@@ -161,8 +150,7 @@ Rectangle {
             KioskButton {
                 objectName: "confirmButton"
                 width: 284
-                height: 80
-                radius: 8
+                height: Theme.buttonHeight
                 color: Theme.darkPrimary
                 text: qsTr("confirm")
                 onTap: pageState.confirmClick()
@@ -172,9 +160,9 @@ Rectangle {
 
     NumberKeyPad {
         objectName: "tipKeyPad"
-        anchors.bottom: bottomAd.top
+        anchors.bottom: parent.bottom
         width: page.width
-        color: "#E3ECF2"
+        color: Theme.keyPanel
         onKeyPress: function (key) {
             if (key.isBackspace)
                 pageState.backSpaceClick()

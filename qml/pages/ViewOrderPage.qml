@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
-import "../widgets"
 
 // The order review ("/viewOrder"): the lines of the order as tiles, the promotion code entry when
 // the store offers codes, the totals, back and check-out.
@@ -70,7 +68,7 @@ Rectangle {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: "transparent"
+                color: Theme.transparent
             }
             GradientStop {
                 position: 1
@@ -101,6 +99,7 @@ Rectangle {
                 objectName: "itemCount"
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("viewOrder.itemInOrder").replace("{count}", reviewState.itemCount)
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.fontButton
                 font.weight: Font.Bold
                 color: Theme.textSelection
@@ -124,6 +123,7 @@ Rectangle {
                         Text {
                             objectName: "totalLabel_" + modelData.kind
                             text: {
+                            textFormat: Text.PlainText
                                 switch (modelData.kind) {
                                 case "subtotal": return qsTr("viewOrder.subtotal")
                                 case "discount": return qsTr("viewOrder.discount")
@@ -141,6 +141,7 @@ Rectangle {
                             objectName: "totalAmount_" + modelData.kind
                             width: 170
                             text: modelData.amount
+                            textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignRight
                             font.pixelSize: parent.size
                             font.weight: parent.bold ? Font.Bold : Font.Normal

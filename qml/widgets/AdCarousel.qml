@@ -80,7 +80,7 @@ Item {
                 required property int index
                 width: 10
                 height: 10
-                radius: 5
+                radius: Theme.radiusDot
                 color: index === pages.currentIndex ? Theme.white : Theme.idleDot
             }
         }

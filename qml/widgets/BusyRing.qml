@@ -5,7 +5,7 @@ import Kiosk
 // application animates (in tests and the tour it stands still, and still shows).
 Item {
     id: ring
-    property real radius: 100
+    property real radius: Theme.busyRingLarge
 
     width: 2 * radius
     height: 2 * radius
@@ -13,7 +13,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: ring.radius
-        color: "transparent"
+        color: Theme.transparent
         border.width: ring.radius / 6
         border.color: Theme.lightGrey
     }

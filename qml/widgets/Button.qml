@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // A plain rounded button: a box filled with `color` (the primary colour unless given) and a white
 // caption, with the pressed and disabled states of KioskButton. Without an onTap handler a tap

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Kiosk
 
@@ -37,34 +38,36 @@ ListView {
             color: cell.down ? Theme.pressed(cell.color) : cell.color
         }
 
-        contentItem: Item {
-            Column {
-                anchors.centerIn: parent
-                width: parent.width - 16
-                spacing: 12
+        // The glyph and the name spread evenly from top to bottom: three equal gaps.
+        contentItem: ColumnLayout {
+            spacing: 0
 
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: cell.modelData.glyph
-                    visible: text !== ""
-                    font.family: Icons.family
-                    font.pixelSize: 50
-                    color: cell.inkColor
-                }
-                Text {
-                    width: parent.width
-                    text: cell.modelData.name
-                    // Names come from the store's data: shown as they are, never as markup.
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    font.pixelSize: Theme.fontSmall
-                    font.weight: Font.Bold
-                    color: cell.inkColor
-                }
+            Item { Layout.fillHeight: true }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                text: cell.modelData.glyph
+                visible: text !== ""
+                font.family: Icons.family
+                font.pixelSize: Theme.fontGlyph
+                color: cell.inkColor
             }
+            Item { Layout.fillHeight: true }
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.radiusButton
+                Layout.rightMargin: Theme.radiusButton
+                text: cell.modelData.name
+                // Names come from the store's data: shown as they are, never as markup.
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.Bold
+                color: cell.inkColor
+            }
+            Item { Layout.fillHeight: true }
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The combo sections page of the option wizard: one block per section (title with its range,
 // "required" or "optional", a 3-column grid of cards with minus and plus below each). The option
@@ -60,8 +59,8 @@ Flickable {
                                 height: 300
                                 radius: Theme.radiusButton
                                 color: Theme.white
-                                borderWidth: cell.count > 0 ? Theme.borderMark : Theme.borderThin
-                                borderColor: cell.count > 0 ? Theme.secondary : Theme.lightGrey
+                                borderWidth: cell.count > 0 ? Theme.borderMark : 0
+                                borderColor: Theme.secondary
                                 text: cell.modelData.name
                                 padding: 12
                                 onTap: page.optionState.comboItemClick(section.index, cell.index)
@@ -81,6 +80,7 @@ Flickable {
                                     Text {
                                         width: parent.width
                                         text: cell.modelData.name
+                                        textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
@@ -91,6 +91,7 @@ Flickable {
                                     Text {
                                         width: parent.width
                                         text: cell.modelData.price
+                                        textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         font.pixelSize: Theme.fontLabel
                                         color: Theme.grey

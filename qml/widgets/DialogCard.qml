@@ -14,7 +14,7 @@ Rectangle {
 
     width: 760
     height: band.height + contentHeight
-    radius: 16
+    radius: Theme.radiusPanel
     color: Theme.white
     clip: true
 

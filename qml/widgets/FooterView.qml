@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The menu's footer: the order's summary over the cancel and review buttons.
 Rectangle {
@@ -29,8 +28,9 @@ Rectangle {
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("menu.yourOrder") + " - " + state.orderType
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }
@@ -41,8 +41,9 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: state.hasLines ? state.itemCount + qsTr("menu.itemInCart") : qsTr("menu.emptyCart")
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }
@@ -53,8 +54,9 @@ Rectangle {
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("menu.subTotal") + state.subtotal
+                textFormat: Text.PlainText
                 elide: Text.ElideLeft
-                font.pixelSize: 25
+                font.pixelSize: Theme.fontCompact
                 font.weight: Font.Bold
                 color: Theme.white
             }

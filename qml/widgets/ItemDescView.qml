@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The item panel on top of the option screen: picture, name, description and the summary of the
 // choices, then the quantity, the line total and remove. ItemDescState decides everything.
@@ -69,8 +68,9 @@ Rectangle {
                         objectName: "itemName"
                         width: parent.width
                         text: desc.name
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 40
+                        font.pixelSize: Theme.fontIcon
                         font.weight: Font.Bold
                         color: Theme.textSelection
                     }
@@ -79,6 +79,7 @@ Rectangle {
                         width: parent.width
                         visible: desc.description !== ""
                         text: desc.description
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 4
                         elide: Text.ElideRight
@@ -91,6 +92,7 @@ Rectangle {
                         width: parent.width
                         visible: desc.variantText !== ""
                         text: desc.variantText
+                        textFormat: Text.PlainText
                         font.pixelSize: Theme.fontLabel
                         font.weight: Font.Medium
                         color: Theme.textSelection
@@ -102,6 +104,7 @@ Rectangle {
                             objectName: "itemModifiers"
                             width: texts.width
                             text: modelData
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             maximumLineCount: 4
                             elide: Text.ElideRight
@@ -128,6 +131,7 @@ Rectangle {
                                     anchors.left: parent.left
                                     anchors.right: comboAmount.left
                                     text: comboRow.name
+                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.pixelSize: Theme.fontLabel
                                     font.weight: Font.Medium
@@ -137,6 +141,7 @@ Rectangle {
                                     id: comboAmount
                                     anchors.right: parent.right
                                     text: comboRow.amount
+                                    textFormat: Text.PlainText
                                     font.pixelSize: Theme.fontLabel
                                     color: Theme.textSelection
                                 }
@@ -144,6 +149,7 @@ Rectangle {
                             Text {
                                 visible: comboRow.variantName !== ""
                                 text: comboRow.variantName
+                                textFormat: Text.PlainText
                                 font.pixelSize: Theme.fontSmall
                                 color: Theme.grey
                             }
@@ -151,6 +157,7 @@ Rectangle {
                                 width: parent.width
                                 visible: comboRow.modifiers !== ""
                                 text: comboRow.modifiers
+                                textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 4
                                 elide: Text.ElideRight
@@ -208,6 +215,7 @@ Rectangle {
                         objectName: "qtyValue"
                         anchors.centerIn: parent
                         text: desc.quantity
+                        textFormat: Text.PlainText
                         font.pixelSize: Theme.fontHeading
                         font.weight: Font.Bold
                         color: Theme.textSelection
@@ -231,6 +239,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: desc.totalText
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.fontLargeButton
                 font.weight: Font.Bold
                 color: Theme.textSelection

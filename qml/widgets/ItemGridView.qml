@@ -1,7 +1,7 @@
 import QtQuick
 import Kiosk
 // QtQuick has an ItemView of its own (the base of ListView and GridView).
-import "." as Menu
+import Kiosk as Menu
 
 // The menu's item grid: the category's name over a grid of three columns of tiles. Tiles are made
 // only for the rows in view (and the view's cache), so a category of hundreds of items stays cheap.
@@ -23,7 +23,7 @@ Item {
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        font.pixelSize: 32
+        font.pixelSize: Theme.fontHeading
         font.weight: Font.Bold
         color: Theme.textSelection
     }

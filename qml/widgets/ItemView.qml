@@ -48,8 +48,9 @@ Item {
                 width: parent.width - 30
                 height: 200
                 source: tile.imageUrl
-                // The company logo while the picture loads and when it fails.
-                placeholder: tile.logoUrl
+                // The company logo while the picture loads and when it fails; an item whose picture
+                // id names no image has no address and shows no picture.
+                placeholder: String(tile.imageUrl) !== "" ? tile.logoUrl : ""
                 // Decoded at the tile's size, not at the picture's own.
                 sourceWidth: width
                 sourceHeight: height
@@ -89,6 +90,7 @@ Item {
                 width: tile.width / tile.prices.length
                 height: 50
                 text: modelData
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.family: Theme.fontFamily

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // "Start a new order" under the top advertisement band of the payment screens: after the guest
 // confirms, the kiosk returns to the attract screen and the order is voided in the background.
@@ -22,7 +21,7 @@ Item {
         height: implicitContentHeight + 2 * Theme.spaceS
         color: Theme.background
         text: qsTr("startNewOrder")
-        fontSize: 25
+        fontSize: Theme.fontCompact
         fontWeight: Font.Bold
         textColor: Theme.primary
         onTap: state.newOrderClick()

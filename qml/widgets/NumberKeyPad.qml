@@ -11,7 +11,7 @@ Rectangle {
 
     width: parent ? parent.width : 1080
     height: 400
-    color: "#EEEEEE"
+    color: Theme.keyFace
 
     Connections {
         target: keys

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // A button showing one glyph of the icon font (the quantity buttons' minus and plus).
 KioskButton {
@@ -8,7 +7,7 @@ KioskButton {
     property int codePoint
     property color glyphColor: Theme.primary
 
-    color: "transparent"
+    color: Theme.transparent
     Accessible.name: codePoint === Icons.Minus ? "minus" : "plus"
 
     contentItem: Text {

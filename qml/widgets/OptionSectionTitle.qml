@@ -17,6 +17,7 @@ Item {
         anchors.rightMargin: Theme.spaceS
         anchors.verticalCenter: parent.verticalCenter
         text: row.title
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: Theme.fontLargeButton
         font.weight: Font.Bold
@@ -27,6 +28,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
+        textFormat: Text.PlainText
         font.pixelSize: Theme.fontButton
         color: row.required ? Theme.primary : Theme.grey
     }

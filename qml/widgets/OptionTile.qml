@@ -1,10 +1,10 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // A choice tile of the option screens, 240 points high unless told: a white button with the name
 // and, below it, the price. A selected tile is filled with the primary colour and has white texts;
-// a marked tile has a 5-point border in the secondary colour; the badge shows a count of 1 or more.
+// a marked tile has a 5-point border in the secondary colour, an unmarked one no border; the badge
+// shows a count of 1 or more.
 Item {
     id: tile
     property string name
@@ -21,8 +21,8 @@ Item {
         anchors.fill: parent
         color: tile.selected ? Theme.primary : Theme.white
         radius: Theme.radiusButton
-        borderWidth: tile.marked ? Theme.borderMark : Theme.borderThin
-        borderColor: tile.marked ? Theme.secondary : Theme.lightGrey
+        borderWidth: tile.marked ? Theme.borderMark : 0
+        borderColor: Theme.secondary
         text: tile.name
         padding: 12
         onTap: tile.tap()
@@ -35,6 +35,7 @@ Item {
                 Text {
                     width: parent.width
                     text: tile.name
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
@@ -47,6 +48,7 @@ Item {
                     width: parent.width
                     visible: tile.price !== ""
                     text: tile.price
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: Theme.fontLabel
                     color: tile.selected ? Theme.white : Theme.grey

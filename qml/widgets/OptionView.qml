@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The option wizard (`OptionView`): a card holding a row of pages that move only by program (300 ms,
 // ease-in), and a footer with back and next. The pages are the combo sections page, the size

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import Kiosk
-import "../components"
 
 // One line of the order review: picture, name with size, promotions, modifiers, combo picks, note,
 // the quantity stepper, edit, note, the price with the promotions' amounts, and remove. Every text
@@ -48,6 +47,7 @@ Rectangle {
                 objectName: "lineName"
                 width: parent.width - 24
                 text: tile.name
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -61,6 +61,7 @@ Rectangle {
                     required property string modelData
                     width: 282
                     text: modelData
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.pixelSize: Theme.fontSmall
@@ -72,6 +73,7 @@ Rectangle {
                 visible: text !== ""
                 width: parent.width - 24
                 text: tile.modifierSummary
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
@@ -84,6 +86,7 @@ Rectangle {
                     required property string modelData
                     width: 282
                     text: modelData
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 4
                     elide: Text.ElideRight
@@ -96,6 +99,7 @@ Rectangle {
                 visible: text !== ""
                 width: parent.width - 24
                 text: tile.note
+                textFormat: Text.PlainText
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 font.pixelSize: Theme.fontSmall
@@ -124,6 +128,7 @@ Rectangle {
                     objectName: "lineQuantity"
                     anchors.centerIn: parent
                     text: tile.quantity
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.fontLabel
                     color: Theme.textSelection
                 }
@@ -164,6 +169,7 @@ Rectangle {
                 objectName: "linePrice"
                 width: parent.width
                 text: tile.price
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 font.pixelSize: Theme.fontLabel
                 font.weight: Font.Bold
@@ -175,6 +181,7 @@ Rectangle {
                     required property string modelData
                     width: parent.width
                     text: modelData
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignRight
                     font.pixelSize: Theme.fontSmall
                     color: Theme.error
@@ -205,6 +212,7 @@ Rectangle {
         onClicked: button.tap()
         contentItem: Text {
             text: button.glyph
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.family: Icons.family

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../components"
 
 // The promotion code entry of the order review: the label, the code field with the apply/remove
 // button in one box, and the outcome of the last action.
@@ -78,6 +77,7 @@ Item {
             objectName: "promoMessage"
             width: parent.width
             text: entry.entry.message
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Theme.fontLabel
             font.weight: Font.Bold

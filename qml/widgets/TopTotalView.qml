@@ -8,8 +8,8 @@ Rectangle {
 
     width: 672
     height: label.implicitHeight + 2 * border.width + 20
-    radius: 20
-    color: "transparent"
+    radius: Theme.radiusCard
+    color: Theme.transparent
     border.width: 8
     border.color: Theme.primary
 
@@ -17,8 +17,8 @@ Rectangle {
         id: label
         objectName: "totalText"
         anchors.centerIn: parent
-        text: qsTr("total") + "$" + view.total.toFixed(2)
-        font.pixelSize: 80
+        text: qsTr("total") + Formats.dollarsOf(view.total)
+        font.pixelSize: Theme.fontDisplay
         font.weight: Font.ExtraBold
         color: Theme.primary
     }

@@ -9,7 +9,7 @@ Item {
     property alias type: keys.type
     property alias alwaysCaps: keys.alwaysCaps
     property color textColor: Theme.textSelection
-    property real fontSize: 30
+    property real fontSize: Theme.fontButton
     readonly property VirtualKeyboardState keys: VirtualKeyboardState { id: keys }
     signal keyPress(var key)
 

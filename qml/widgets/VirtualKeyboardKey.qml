@@ -8,7 +8,7 @@ Item {
     property var keyData
     property string label
     property color textColor: Theme.textSelection
-    property real fontSize: 30
+    property real fontSize: Theme.fontButton
     property bool bold: false
     signal tapped()
     signal held()
@@ -21,8 +21,8 @@ Item {
         id: face
         anchors.fill: parent
         anchors.margins: key.isAction ? 0 : 5
-        radius: 4
-        color: area.pressed ? Theme.background : "white"
+        radius: Theme.radiusKey
+        color: area.pressed ? Theme.background : Theme.white
 
         Text {
             visible: !key.isAction

@@ -17,8 +17,8 @@ Item {
         y: 2 + 2
         width: key.width - 4
         height: Math.min(key.keyHeight, key.height - 4)
-        radius: 4
-        color: "#22000000"
+        radius: Theme.radiusKey
+        color: Theme.keyShadow
     }
     Rectangle {
         visible: shadow.visible
@@ -26,8 +26,8 @@ Item {
         y: 2
         width: key.width - 4
         height: shadow.height
-        radius: 4
-        color: area.pressed ? Theme.background : "white"
+        radius: Theme.radiusKey
+        color: area.pressed ? Theme.background : Theme.white
 
         Text {
             anchors.centerIn: parent

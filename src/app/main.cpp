@@ -6,7 +6,6 @@
 // KIOSK_LOAD_PROBE=1 logs the start-up's and the data loads' moments (see LoadProbe).
 
 #include "core/loadprobe.h"
-#include "services/order/orderidleactions.h"
 #include "services/order/pendingcardsale.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
@@ -14,6 +13,7 @@
 #include "ui/appshell.h"
 #include "ui/fullscreen.h"
 #include "ui/kioskui.h"
+#include "ui/orderidleactions.h"
 #include "ui/touchwatcher.h"
 
 #include <QGuiApplication>
@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
     // The login check's data call waits for the first frame, so the loading screen shows first.
     shell.holdFirstReloadFor(view);
     shell.start();
-    view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    view.setSource(KioskUi::rootUrl());
     if (view.status() == QQuickView::Error)
         return 1;
     LoadProbe::mark("root-loaded");

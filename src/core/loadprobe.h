@@ -6,28 +6,46 @@
 // since main() began, in milliseconds:
 //
 //   load-probe 1234567.8 +412.3 first-frame
+//   load-probe 1234569.0 +413.5 tap
 //   load-probe 1234570.1 +414.6 call-sent GET /api/Data
+//   load-probe 1234575.2 +419.7 frame menu-shown
 //   load-probe 1235012.9 +857.4 call-answered GET /api/Data status=200 bytes=13458813
-//   load-probe 1235300.4 +1144.9 records-ready store-data
-//   load-probe 1235310.0 +1154.5 longest-frame-gap 17.1 ms
+//   load-probe 1235300.4 +1144.9 records-ready /api/Data
+//   load-probe 1235309.2 +1153.7 menu-tiles
+//   load-probe 1235310.0 +1154.5 longest-gui-gap 7.1 ms
+//   load-probe 1235318.0 +1162.5 frame menu-tiles
+//   load-probe 1236001.2 +1845.7 route-built MenuPage.qml 96.4 ms
 //
-// "longest-frame-gap" follows each records-ready once the next frame is drawn: the longest time
-// between two frames from the call's sending to that frame. Without the switch every call is a
-// test of one flag.
+// "route-built" follows every push of a route: the time its QML (page or dialog) took to be created,
+// which for the first route of a file includes loading that file's code.
+// "longest-gui-gap" follows each data load: the longest time the screens' thread was away from its
+// event loop, from the call's sending until the loop ran again after the data was taken. It is
+// measured by a watcher thread that posts a ping to the screens' thread every 2 ms while a load
+// runs and times how long each ping waits; frames are no measure of it, since the render thread
+// goes on drawing an animation while the screens' thread is stalled. "frame X" is the first frame
+// that shows the state after the moment X (a frame synchronised with the scene after it). "tap" is
+// a pointer released on the window. Without the switch every call is a test of one flag.
 
 #include <QString>
 
 class QQuickWindow;
+class QUrl;
 
 namespace LoadProbe {
 
 bool enabled();
 // The time main() began (called first thing in main()).
 void markStart();
-// A named moment of the start-up ("fonts-ready", "root-loaded").
-void mark(const char *what);
-// Follows the window's frames: the first one, and the gaps during loads.
+// A named moment ("fonts-ready", "root-loaded", "menu-shown"); with `withFrame`, the first frame
+// that shows the state after it is reported too.
+void mark(const char *what, bool withFrame = false);
+// Follows the window's frames (the first one, and those after marks) and the taps on it.
 void watch(QQuickWindow &window);
+
+// Milliseconds on the probe's clock, for a span that routeBuilt() reports.
+double now();
+// A route's QML was created, from `startedAt` (now()) until this call.
+void routeBuilt(const QUrl &source, double startedAt);
 
 // A REST call of the POS server: sent, answered (status 0: no answer), its body read on the worker
 // and back on the screens' thread (records-ready), and ended, whatever became of it.

@@ -4,6 +4,7 @@
 #include "records/localApi.h"
 #include "route/routenames.h"
 #include "services/rest/accountapi.h"
+#include "services/settings/baseurl.h"
 #include "services/settings/globalhelper.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
@@ -92,6 +93,12 @@ QCoro::Task<> BranchState::confirm(int index)
     m_confirmed = true;
     GlobalHelper::setBranchId(branchId);
     GlobalHelper::setCompanyId(m_companyId);
-    if (AppShell *shell = AppShell::current())
-        shell->appRouter().navigateTo(shell->navigator(), RouteNames::root, false, Navigator::SlideFromRight);
+    QPointer<AppShell> shell(AppShell::current());
+    if (!shell)
+        co_return;
+    shell->appRouter().navigateTo(shell->navigator(), RouteNames::root, false, Navigator::SlideFromRight);
+    // The attract screen follows the store's data of the branch just chosen once it has come; a kiosk
+    // that has no server yet loads it when the setup dialog closes.
+    if (BaseUrl::checkLocalServer())
+        co_await shell->reloadStoreSettings();
 }

@@ -3,7 +3,8 @@
 // The branch choice (`Branch`), the second half of the staff login: a dialog listing the branches
 // that login step 1 offered. A tap on a branch confirms it with the account service (login step 2);
 // on success the kiosk stores the branch and company ids and goes to "/" of the second route table
-// (the attract screen), sliding in from the right over the dialog and the login screen.
+// (the attract screen), sliding in from the right over the dialog and the login screen, and loads
+// the store's data of that branch when a local server is stored.
 //
 // While one confirmation is under way further taps are ignored, and after a success nothing more
 // is sent, so "/" is pushed once. A refused confirmation shows the service's message; a failed one

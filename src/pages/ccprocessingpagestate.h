@@ -12,6 +12,8 @@
 // The idle timer leaves the screen alone only while a sale is in flight. A guest who walks away
 // from a failed sale is asked like on any other screen, and the time-out voids the order.
 
+#include "route/screentable.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
@@ -27,7 +29,7 @@ class CcProcessingPageState : public QObject
     Q_PROPERTY(int failureCount READ failureCount NOTIFY processingChanged)
     Q_PROPERTY(double bannerTotal READ bannerTotal CONSTANT)
 public:
-    static inline const QUrl kFailureDialog{QStringLiteral("qrc:/qml/dialogs/CardFailureDialog.qml")};
+    static inline const QUrl kFailureDialog = Screens::qmlUrl(u"dialogs/CardFailureDialog.qml");
     static constexpr auto kSwitchToCashLog = "Credit card payment failed change to cash payment automatically";
 
     explicit CcProcessingPageState(QObject *parent = nullptr);

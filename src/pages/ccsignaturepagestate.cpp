@@ -1,7 +1,6 @@
 #include "ccsignaturepagestate.h"
 
 #include "ccsignaturepad.h"
-#include "kit/kitdialogs.h"
 #include "paymentcomplete.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
@@ -10,6 +9,7 @@
 #include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QPointer>

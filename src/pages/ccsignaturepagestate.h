@@ -13,6 +13,8 @@
 // While the completion runs, the screen holds the idle timer quiet: the completion may take longer
 // than the timer, and its time-out would complete the payment again.
 
+#include "route/screentable.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
@@ -29,7 +31,7 @@ class CcSignaturePageState : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(double bannerTotal READ bannerTotal CONSTANT)
 public:
-    static inline const QUrl kNameDialog{QStringLiteral("qrc:/qml/dialogs/CustomerNameDialog.qml")};
+    static inline const QUrl kNameDialog = Screens::qmlUrl(u"dialogs/CustomerNameDialog.qml");
 
     explicit CcSignaturePageState(QObject *parent = nullptr);
     ~CcSignaturePageState() override;

@@ -1,15 +1,16 @@
 #include "comboitemoptionpagestate.h"
 
 #include "kit/formats.h"
-#include "kit/kitdialogs.h"
 #include "kit/quantitystepper.h"
 #include "modifiersteps.h"
 #include "optionrules.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/cart/cartprovider.h"
 #include "services/order/takingorderprovider.h"
 #include "services/util/namehelper.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QPointer>
@@ -82,7 +83,7 @@ QCoro::Task<QVariant> ComboItemOptionPageState::open(Navigator &navigator, local
 {
     QPointer<ComboItemOptionPageState> state = new ComboItemOptionPageState(std::move(comboItem));
     state->m_navigator = &navigator;
-    const QVariantMap argument{{u"source"_s, kPage},
+    const QVariantMap argument{{u"source"_s, Screens::pageUrl(RouteNames::comboOption)},
                                {u"properties"_s, QVariantMap{{u"pageState"_s, QVariant::fromValue<QObject *>(state)}}}};
     const int id = navigator.pushNamed(RouteNames::comboOption, argument);
     state->setRouteId(id);

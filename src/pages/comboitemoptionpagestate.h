@@ -35,7 +35,6 @@ class ComboItemOptionPageState : public QObject
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
-    static inline const QUrl kPage{QStringLiteral("qrc:/qml/pages/ComboItemOptionPage.qml")};
 
     explicit ComboItemOptionPageState(localApi::ComboItem comboItem, QObject *parent = nullptr);
     ~ComboItemOptionPageState() override;

@@ -1,17 +1,18 @@
 #include "joinloyaltystate.h"
 
 #include "kit/formats.h"
-#include "kit/kitdialogs.h"
 #include "orderstart.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/rest/accountapi.h"
 #include "services/rest/jsonconvert.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 
 #include <QPointer>
 
@@ -221,7 +222,7 @@ QCoro::Task<> JoinLoyaltyState::signIn()
     if (!reply->data)
         co_return;
     if (!reply->data->data) {
-        KitDialogs::toastTop(u"Phone number not found"_s);
+        KitDialogs::toastTop(Messages::text("JoinLoyalty.phoneNotFound"));
         co_return;
     }
     const MemberConfirmModelDataData &customer = *reply->data->data;

@@ -8,6 +8,7 @@
 // success, opens the branch choice (`Branch`) with the offered branches, the company id and the
 // bearer token. Every failure is a toast at the top and leaves the form as it was.
 
+#include "route/screentable.h"
 #include "services/rest/accountapi.h"
 
 #include <QObject>
@@ -42,7 +43,7 @@ public:
     static constexpr auto kLoadingText = "loading...";
     static constexpr auto kLoginPath = AccountApi::kLoginPath;
     static constexpr auto kDeviceType = "quillomat";
-    static inline const QUrl kBranchDialog{QStringLiteral("qrc:/qml/dialogs/Branch.qml")};
+    static inline const QUrl kBranchDialog = Screens::qmlUrl(u"dialogs/Branch.qml");
 
     explicit LoginPageState(QObject *parent = nullptr);
 

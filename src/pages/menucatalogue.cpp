@@ -2,8 +2,6 @@
 
 #include "records/extensions/menuschedule.h"
 
-#include <QHash>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -56,71 +54,130 @@ void addNames(GlobalHelper::NameMap &map, const Record &record, const rec::List<
         map.insert(QString::number(*record.id), namesOf(nameList, text));
 }
 
+// The first record of each id.
+template<class T>
+QHash<qint64, const T *> byId(const rec::List<T> &records)
+{
+    QHash<qint64, const T *> found;
+    found.reserve(qsizetype(records.size()));
+    for (const T &record : records) {
+        if (record.id && !found.contains(*record.id))
+            found.insert(*record.id, &record);
+    }
+    return found;
+}
+
+// A box holding a record of the shared store record, which keeps the store record alive.
+template<class T>
+rec::Box<T> sharedPart(const std::shared_ptr<const localApi::InitData> &data, const T *part)
+{
+    return rec::Box<T>::shared(std::shared_ptr<const T>(data, part));
+}
+
+const localApi::InitData &emptyData()
+{
+    static const localApi::InitData empty;
+    return empty;
+}
+
 } // namespace
 
 MenuCatalogue MenuCatalogue::build(localApi::InitData data, const rec::DateTime &now)
 {
+    return build(std::make_shared<const localApi::InitData>(std::move(data)), now);
+}
+
+MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> shared, const rec::DateTime &now)
+{
     MenuCatalogue c;
+    c.data = std::move(shared);
+    if (!c.data)
+        return c;
+    const localApi::InitData &data = *c.data;
 
     // Menus.
-    for (localApi::Menu &menu : data.menus) {
+    for (const localApi::Menu &menu : data.menus) {
         if (!yes(menu.active) || !scheduleAllows(menu, now, c.problems) || !yes(menu.isForSelfOrder))
             continue;
-        c.menus.push_back(std::move(menu));
+        c.menus.push_back(&menu);
     }
     sortByOrderIndex(c.menus);
 
-    // Category links, menu by menu; a category linked to two shown menus is listed twice.
-    QHash<qint64, const localApi::MenuCategory *> categoryById;
-    for (const localApi::MenuCategory &category : data.menuCategories) {
-        if (category.id && !categoryById.contains(*category.id))
-            categoryById.insert(*category.id, &category);
-    }
-    for (localApi::Menu &menu : c.menus) {
-        std::vector<localApi::MapperMenuMenuCategory> &links = menu.menuCategories.items();
+    // Category links, menu by menu; a category linked to two shown menus is listed twice. A link
+    // is taken without its items: those are in `items`.
+    const QHash<qint64, const localApi::MenuCategory *> categoryById = byId(data.menuCategories);
+    std::vector<const localApi::MapperMenuMenuCategory *> shownLinks;
+    for (const localApi::Menu *menu : c.menus) {
+        std::vector<const localApi::MapperMenuMenuCategory *> links;
+        links.reserve(menu->menuCategories.size());
+        for (const localApi::MapperMenuMenuCategory &link : menu->menuCategories)
+            links.push_back(&link);
         sortByOrderIndex(links);
-        for (localApi::MapperMenuMenuCategory &link : links) {
+        for (const localApi::MapperMenuMenuCategory *link : links) {
             const localApi::MenuCategory *category =
-                link.menuCategoryID ? categoryById.value(*link.menuCategoryID) : nullptr;
+                link->menuCategoryID ? categoryById.value(*link->menuCategoryID) : nullptr;
             if (!category) {
                 c.problems << u"load menu -- category %1 of menu %2 is not in the data"_s.arg(
-                    idText(link.menuCategoryID), idText(link.menuID));
+                    idText(link->menuCategoryID), idText(link->menuID));
                 continue;
             }
-            link.menuCategory = *category;
-            if (yes(category->active) && yes(category->isForSelfOrder))
-                c.categories.push_back(std::move(link));
+            if (!yes(category->active) || !yes(category->isForSelfOrder))
+                continue;
+            shownLinks.push_back(link);
+            c.categories.push_back(localApi::MapperMenuMenuCategory{
+                .menuID = link->menuID,
+                .menuCategoryID = link->menuCategoryID,
+                .orderIndex = link->orderIndex,
+                .parentMenuId = link->parentMenuId,
+                .parentMenuCategoryId = link->parentMenuCategoryId,
+                .menuCategory = sharedPart(c.data, category),
+            });
         }
     }
 
-    // Item links of the shown categories; the category links keep none of their own, their items
-    // live in `items`.
-    QHash<qint64, const localApi::MenuItem *> itemById;
-    for (const localApi::MenuItem &item : data.menuItems) {
-        if (item.id && !itemById.contains(*item.id))
-            itemById.insert(*item.id, &item);
-    }
-    for (localApi::MapperMenuMenuCategory &link : c.categories) {
-        for (localApi::MapperMenuMenuItem &itemLink : link.items) {
+    // Item links of the shown categories, sorted across categories.
+    const QHash<qint64, const localApi::MenuItem *> itemById = byId(data.menuItems);
+    std::vector<std::pair<const localApi::MapperMenuMenuItem *, const localApi::MenuItem *>> shownItems;
+    for (const localApi::MapperMenuMenuCategory *link : shownLinks) {
+        for (const localApi::MapperMenuMenuItem &itemLink : link->items) {
             const localApi::MenuItem *item = itemLink.menuItemID ? itemById.value(*itemLink.menuItemID) : nullptr;
             if (!item) {
                 c.problems << u"load menu -- item %1 of category %2 is not in the data"_s.arg(
-                    idText(itemLink.menuItemID), idText(link.menuCategoryID));
+                    idText(itemLink.menuItemID), idText(link->menuCategoryID));
                 continue;
             }
             if (!yes(item->active) || !yes(item->isForSelfOrder) || yes(item->useScale) || yes(item->isSoldOut))
                 continue;
-            itemLink.menuItem = *item;
-            c.items.push_back(std::move(itemLink));
+            shownItems.emplace_back(&itemLink, item);
         }
-        link.items.items().clear();
     }
-    sortByOrderIndex(c.items);
+    std::stable_sort(shownItems.begin(), shownItems.end(), [](const auto &a, const auto &b) {
+        if (!a.first->orderIndex || !b.first->orderIndex)
+            return a.first->orderIndex.has_value() && !b.first->orderIndex.has_value();
+        return *a.first->orderIndex < *b.first->orderIndex;
+    });
+    c.items.reserve(shownItems.size());
+    for (const auto &[itemLink, item] : shownItems) {
+        // Every field of the link but its item, which is the record's (shared).
+        c.items.push_back(localApi::MapperMenuMenuItem{
+            .menuID = itemLink->menuID,
+            .menuItemID = itemLink->menuItemID,
+            .orderIndex = itemLink->orderIndex,
+            .parentMenuId = itemLink->parentMenuId,
+            .menuCategoryId = itemLink->menuCategoryId,
+            .menuItem = sharedPart(c.data, item),
+            .multiPrice = itemLink->multiPrice,
+            .defaultPrice = itemLink->defaultPrice,
+            .prices = itemLink->prices,
+        });
+    }
 
-    c.variantGroups = std::move(data.variantGroups.items());
-    c.modifierGroups = std::move(data.modificationGroups.items());
-
-    // Logo.
+    // Logo and pictures.
+    c.imageUrls.reserve(qsizetype(data.images.size()));
+    for (const localApi::Image &image : data.images) {
+        if (image.id && !c.imageUrls.contains(*image.id))
+            c.imageUrls.insert(*image.id, image.imageUrl.value_or(QString()));
+    }
     if (data.company && data.company->imageID) {
         const qint64 imageId = *data.company->imageID;
         const auto image = std::find_if(data.images.begin(), data.images.end(),
@@ -134,23 +191,18 @@ MenuCatalogue MenuCatalogue::build(localApi::InitData data, const rec::DateTime 
     }
 
     // Name maps.
-    for (const localApi::ModifierGroup &group : c.modifierGroups) {
+    for (const localApi::ModifierGroup &group : data.modificationGroups) {
         for (const localApi::ModifierItem &item : group.modifierItems)
             addNames(c.modifierItemNames, item, item.nameList, &localApi::ModifierItemName::localName);
     }
-    for (const localApi::ModifierGroup &group : c.modifierGroups)
+    for (const localApi::ModifierGroup &group : data.modificationGroups)
         addNames(c.modifierGroupNames, group, group.nameList, &localApi::ModifierGroupName::localName);
-    for (const localApi::VariantGroup &group : c.variantGroups) {
+    for (const localApi::VariantGroup &group : data.variantGroups) {
         for (const localApi::Variant &variant : group.variantList)
             addNames(c.variantNames, variant, variant.nameList, &localApi::VariantName::fullName);
     }
     for (const localApi::MenuItem &item : data.menuItems)
         addNames(c.menuItemNames, item, item.nameList, &localApi::MenuItemName::localName);
-
-    if (data.tipsSetting)
-        c.tipsSetting = std::move(*data.tipsSetting);
-    c.images = std::move(data.images.items());
-    c.menuItems = std::move(data.menuItems.items());
     return c;
 }
 
@@ -165,4 +217,24 @@ std::vector<const localApi::MapperMenuMenuItem *> MenuCatalogue::itemsOfCategory
             chosen.push_back(&item);
     }
     return chosen;
+}
+
+const std::vector<localApi::MenuItem> &MenuCatalogue::menuItems() const
+{
+    return (data ? *data : emptyData()).menuItems.items();
+}
+
+const std::vector<localApi::VariantGroup> &MenuCatalogue::variantGroups() const
+{
+    return (data ? *data : emptyData()).variantGroups.items();
+}
+
+const std::vector<localApi::ModifierGroup> &MenuCatalogue::modifierGroups() const
+{
+    return (data ? *data : emptyData()).modificationGroups.items();
+}
+
+const std::vector<localApi::Image> &MenuCatalogue::images() const
+{
+    return (data ? *data : emptyData()).images.items();
 }

@@ -8,6 +8,8 @@
 // reply, unlocks the order without waiting, closes the dialog, switches to English and returns to
 // "/"; a failed void still returns. "yes" acts once: taps while the void runs are ignored.
 
+#include "route/screentable.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -23,7 +25,7 @@ class FooterViewState : public QObject
     Q_PROPERTY(QString subtotal READ subtotal NOTIFY orderChanged)
     Q_PROPERTY(bool voiding READ voiding NOTIFY voidingChanged)
 public:
-    static inline const QUrl kConfirmDialog{QStringLiteral("qrc:/qml/widgets/MenuConfirmDialog.qml")};
+    static inline const QUrl kConfirmDialog = Screens::qmlUrl(u"widgets/MenuConfirmDialog.qml");
 
     explicit FooterViewState(QObject *parent = nullptr);
 

@@ -2,13 +2,16 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "core/loadprobe.h"
+#include "optionpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/orderapi.h"
+#include "services/rest/replyreader.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -17,23 +20,28 @@
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
 #include "ui/iconfont.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
+#include <QCoroFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtDebug>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// What the load stores whether or not the screen is still there: the logo and the name maps.
+// What the load stores whether or not the screen is still there: the logo and the name maps. The
+// maps they replace are freed on the reply worker.
 void storeLogoAndNames(MenuCatalogue &catalogue)
 {
-    if (catalogue.logoUrl)
+    if (catalogue.logoUrl && SpUtil::getString(SettingsKeys::logoUrl) != *catalogue.logoUrl)
         SpUtil::putString(SettingsKeys::logoUrl, *catalogue.logoUrl);
-    GlobalHelper::modifierItemNameList = std::move(catalogue.modifierItemNames);
-    GlobalHelper::modifierGroupNameList = std::move(catalogue.modifierGroupNames);
-    GlobalHelper::variantsNameList = std::move(catalogue.variantNames);
-    GlobalHelper::menuItemNameList = std::move(catalogue.menuItemNames);
+    std::swap(GlobalHelper::modifierItemNameList, catalogue.modifierItemNames);
+    std::swap(GlobalHelper::modifierGroupNameList, catalogue.modifierGroupNames);
+    std::swap(GlobalHelper::variantsNameList, catalogue.variantNames);
+    std::swap(GlobalHelper::menuItemNameList, catalogue.menuItemNames);
 }
 
 void logProblems(const MenuCatalogue &catalogue)
@@ -42,17 +50,49 @@ void logProblems(const MenuCatalogue &catalogue)
         LogService::error(problem);
 }
 
+QVariantList categoryCellsOf(const MenuCatalogue &catalogue, const QLocale &locale)
+{
+    QVariantList cells;
+    cells.reserve(qsizetype(catalogue.categories.size()));
+    for (const localApi::MapperMenuMenuCategory &link : catalogue.categories) {
+        const localApi::MenuCategory *category = link.menuCategory.get();
+        cells.append(QVariantMap{
+            {u"name"_s, category ? NameHelper::currentName(category->nameList, locale) : QString()},
+            {u"glyph"_s, category ? MenuPageState::categoryGlyph(category->unicode) : QString()},
+        });
+    }
+    return cells;
+}
+
+QString categoryNameOf(const MenuCatalogue &catalogue, int index, const QLocale &locale)
+{
+    const bool exists = index >= 0 && std::size_t(index) < catalogue.categories.size();
+    const localApi::MenuCategory *category = exists ? catalogue.categories[std::size_t(index)].menuCategory.get() : nullptr;
+    return category ? NameHelper::currentName(category->nameList, locale) : QString();
+}
+
+std::vector<MenuTile> tilesOf(const MenuCatalogue &catalogue, int index, const QString &logoUrl, const QLocale &locale)
+{
+    std::vector<MenuTile> tiles;
+    for (const localApi::MapperMenuMenuItem *link : catalogue.itemsOfCategory(index))
+        tiles.push_back(MenuTile::of(*link, logoUrl, catalogue.imageUrls, locale));
+    return tiles;
+}
+
 } // namespace
+
 
 MenuPageState::MenuPageState(QObject *parent)
     : QObject(parent), m_items(MenuTile::newModel(this)),
       m_showTopAd(!SettingsProvider::instance().topAdImageUrls().isEmpty())
 {
     connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &MenuPageState::updateCounts);
+    connect(&m_adding, &BusySign::shownChanged, this, &MenuPageState::addingChanged);
     // The language may change as the guest leaves (cancel, idle): the load waits for the current
     // step to end, by which time a screen that is leaving is off the stack.
     connect(&Translator::instance(), &Translator::localeChanged, this, &MenuPageState::reloadForLanguage,
             Qt::QueuedConnection);
+    LoadProbe::mark("menu-shown", true);
 }
 
 MenuPageState::~MenuPageState() = default;
@@ -60,11 +100,19 @@ MenuPageState::~MenuPageState() = default;
 void MenuPageState::showTiles(std::vector<const localApi::MapperMenuMenuItem *> links)
 {
     const QLocale locale = AppLocale::current();
-    const orderApiV2::Order &order = TakingOrderProvider::instance().order();
-    m_tiles.clear();
-    m_tiles.reserve(links.size());
+    std::vector<MenuTile> tiles;
+    tiles.reserve(links.size());
     for (const localApi::MapperMenuMenuItem *link : links)
-        m_tiles.push_back(MenuTile::of(*link, m_logoUrl, order, locale));
+        tiles.push_back(MenuTile::of(*link, m_logoUrl, m_catalogue.imageUrls, locale));
+    showTiles(std::move(tiles));
+}
+
+void MenuPageState::showTiles(std::vector<MenuTile> tiles)
+{
+    const orderApiV2::Order &order = TakingOrderProvider::instance().order();
+    for (MenuTile &tile : tiles)
+        tile.itemCount = MenuTile::countIn(order, tile.link->menuItemID);
+    m_tiles = std::move(tiles);
     m_items->setRecords(m_tiles);
 }
 
@@ -106,24 +154,36 @@ QCoro::Task<> MenuPageState::loadMenu()
     }
     QPointer<MenuPageState> guard(this);
 
-    // The reply is parsed and read into the data record on a worker thread.
+    // The reply is read into the data record on the reply worker (or answered with the record
+    // already held, when the store's data has not changed), and the catalogue is built there too:
+    // this thread only swaps the result in.
     ApiResponse reply = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(),
                                                                         GlobalHelper::companyId(), GlobalHelper::posId());
     if (reply.failed()) {
-        KitDialogs::toastMiddle(*reply.failure);
+        qWarning().noquote() << "load menu --" << *reply.failure;
+        KitDialogs::toastMiddle(Messages::failureText(reply.failureKind));
     } else if (reply.status != 200) {
         KitDialogs::toastMiddle(reply.bodyText);
-    } else if (std::optional<localApi::InitData> data = reply.takeRecord<localApi::InitData>()) {
+    } else if (std::shared_ptr<const localApi::InitData> data = reply.sharedRecord<localApi::InitData>()) {
+        reply = ApiResponse();
+        const QLocale locale = AppLocale::current();
+        const QString logoUrl = m_logoUrl;
+        auto slot = std::make_shared<std::unique_ptr<Prepared>>();
+        co_await QtConcurrent::run(&replyWorker(), [slot, data = std::move(data), now = Clock::nowLocal(), locale,
+                                                    logoUrl]() mutable {
+            *slot = prepare(std::move(data), now, locale, logoUrl);
+        });
+        std::unique_ptr<Prepared> prepared = std::move(*slot);
         if (guard) {
-            takeData(std::move(*data));
+            apply(std::move(prepared));
         } else {
-            MenuCatalogue catalogue = MenuCatalogue::build(std::move(*data), Clock::nowLocal());
-            logProblems(catalogue);
-            storeLogoAndNames(catalogue);
+            logProblems(prepared->catalogue);
+            storeLogoAndNames(prepared->catalogue);
+            releaseOnWorker(std::move(prepared));
         }
     } else {
         LogService::error(u"load menu -- "_s + reply.readError.value_or(QString()));
-        KitDialogs::toastMiddle(u"The store's data could not be read."_s);
+        KitDialogs::toastMiddle(Messages::failureText(CallFailure::Unreadable));
     }
     if (guard && load == m_loadsStarted) {
         m_loading = false;
@@ -133,45 +193,66 @@ QCoro::Task<> MenuPageState::loadMenu()
 
 void MenuPageState::takeData(localApi::InitData data)
 {
-    MenuCatalogue catalogue = MenuCatalogue::build(std::move(data), Clock::nowLocal());
-    logProblems(catalogue);
+    apply(prepare(std::make_shared<const localApi::InitData>(std::move(data)), Clock::nowLocal(),
+                  AppLocale::current(), m_logoUrl));
+}
 
-    // The tiles point into the catalogue that is about to be replaced.
-    showTiles({});
+std::unique_ptr<MenuPageState::Prepared> MenuPageState::prepare(std::shared_ptr<const localApi::InitData> data,
+                                                                const rec::DateTime &now, const QLocale &locale,
+                                                                const QString &logoUrl)
+{
+    auto p = std::make_unique<Prepared>();
+    p->catalogue = MenuCatalogue::build(std::move(data), now);
+    const MenuCatalogue &c = p->catalogue;
+    p->logoUrl = c.logoUrl.value_or(logoUrl);
+    p->categoryCells = categoryCellsOf(c, locale);
+    p->categoryName = categoryNameOf(c, 0, locale);
+    p->tiles = tilesOf(c, 0, p->logoUrl, locale);
 
-    GlobalHelper::mapperMenuMenuItems = catalogue.items;
-    CartProvider::instance().variantGroups = catalogue.variantGroups;
-    CartProvider::instance().modificationGroups = catalogue.modifierGroups;
+    // The links share their items with the catalogue; the lists are the holders' own copies.
+    p->links = c.items;
+    p->variantGroups = c.variantGroups();
+    p->modifierGroups = c.modifierGroups();
+    if (c.data && c.data->tipsSetting)
+        p->tipsSetting = *c.data->tipsSetting;
+    p->images = c.images();
+    p->menuItems = c.menuItems();
+    return p;
+}
 
-    if (catalogue.logoUrl)
-        m_logoUrl = *catalogue.logoUrl;
-    storeLogoAndNames(catalogue);
+void MenuPageState::apply(std::unique_ptr<Prepared> p)
+{
+    logProblems(p->catalogue);
 
-    SettingsProvider::instance().tipsSetting = std::move(catalogue.tipsSetting);
-    MyOrderProvider::instance().setImages(std::move(catalogue.images));
-    MyOrderProvider::instance().menuItems = std::move(catalogue.menuItems);
+    // Everything is swapped, never copied or freed here: what the screen and the holders held
+    // before ends up in `p`, which the reply worker frees.
+    std::swap(GlobalHelper::mapperMenuMenuItems, p->links);
+    std::swap(CartProvider::instance().variantGroups, p->variantGroups);
+    std::swap(CartProvider::instance().modificationGroups, p->modifierGroups);
+    m_logoUrl = p->logoUrl;
+    storeLogoAndNames(p->catalogue);
+    std::swap(SettingsProvider::instance().tipsSetting, p->tipsSetting);
+    MyOrderProvider::instance().setImages(std::move(p->images));
+    std::swap(MyOrderProvider::instance().menuItems, p->menuItems);
 
-    m_catalogue = std::move(catalogue);
-    const QLocale locale = AppLocale::current();
-    m_categoryCells.clear();
-    for (const localApi::MapperMenuMenuCategory &link : m_catalogue.categories) {
-        const localApi::MenuCategory *category = link.menuCategory.get();
-        m_categoryCells.append(QVariantMap{
-            {u"name"_s, category ? NameHelper::currentName(category->nameList, locale) : QString()},
-            {u"glyph"_s, category ? categoryGlyph(category->unicode) : QString()},
-        });
-    }
+    // The old tiles point into the old catalogue: both go together.
+    std::swap(m_catalogue, p->catalogue);
+    std::swap(m_categoryCells, p->categoryCells);
     emit categoriesChanged();
-    categoryOnChanged(0);
+    m_selectedIndex = 0;
+    m_categoryName = p->categoryName;
+    std::vector<MenuTile> oldTiles = std::exchange(m_tiles, {});
+    showTiles(std::move(p->tiles));
+    p->tiles = std::move(oldTiles);
+    emit selectedIndexChanged();
+    LoadProbe::mark("menu-tiles", true);
+    releaseOnWorker(std::move(p));
 }
 
 void MenuPageState::categoryOnChanged(int index)
 {
     m_selectedIndex = index;
-    const bool exists = index >= 0 && std::size_t(index) < m_catalogue.categories.size();
-    const localApi::MenuCategory *category =
-        exists ? m_catalogue.categories[std::size_t(index)].menuCategory.get() : nullptr;
-    m_categoryName = category ? NameHelper::currentName(category->nameList, AppLocale::current()) : QString();
+    m_categoryName = categoryNameOf(m_catalogue, index, AppLocale::current());
     showTiles(m_catalogue.itemsOfCategory(index));
     emit selectedIndexChanged();
 }
@@ -189,11 +270,15 @@ QCoro::Task<> MenuPageState::addToOrder(int row)
     const localApi::MapperMenuMenuItem link = *m_tiles[std::size_t(row)].link;
     QPointer<MenuPageState> guard(this);
 
+    m_adding.begin();
     const auto line = co_await TakingOrderProvider::instance().addItem(link, link.menuID.value_or(0));
-    if (!line || !opensOptions(link) || !guard)
+    if (!guard)
+        co_return;
+    m_adding.end();
+    if (!line || !opensOptions(link))
         co_return;
     if (AppShell *shell = AppShell::current())
-        shell->navigator().pushNamed(RouteNames::option, optionPage(*link.menuItem, false));
+        shell->navigator().pushNamed(RouteNames::option, OptionPageState::argument(link.menuItem->id.value_or(0), false));
 }
 
 bool MenuPageState::opensOptions(const localApi::MapperMenuMenuItem &link)
@@ -202,12 +287,6 @@ bool MenuPageState::opensOptions(const localApi::MapperMenuMenuItem &link)
         return true;
     const localApi::MenuItem *item = link.menuItem.get();
     return item && (!item->modifierGroups.empty() || !item->comboSections.empty());
-}
-
-QVariantMap MenuPageState::optionPage(const localApi::MenuItem &menuItem, bool isEdit)
-{
-    return {{u"source"_s, kOptionPage},
-            {u"properties"_s, QVariantMap{{u"menuItem"_s, QVariant::fromValue(menuItem)}, {u"isEdit"_s, isEdit}}}};
 }
 
 QString MenuPageState::categoryGlyph(const std::optional<QString> &unicode)

@@ -1,18 +1,16 @@
 #include "menutile.h"
 
-#include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
 
-MenuTile MenuTile::of(const localApi::MapperMenuMenuItem &link, const QString &logoUrl, const orderApiV2::Order &order,
-                      const QLocale &locale)
+MenuTile MenuTile::of(const localApi::MapperMenuMenuItem &link, const QString &logoUrl,
+                      const QHash<qint64, QString> &imageUrls, const QLocale &locale)
 {
     MenuTile tile;
     tile.link = &link;
     const localApi::MenuItem *item = link.menuItem.get();
-    tile.imageUrl = item && item->imageID ? MyOrderProvider::instance().getImageUrl(*item->imageID) : logoUrl;
+    tile.imageUrl = item && item->imageID ? imageUrls.value(*item->imageID) : logoUrl;
     tile.name = item ? NameHelper::currentName(item->nameList, locale) : QString();
     tile.prices = priceTexts(link);
-    tile.itemCount = countIn(order, link.menuItemID);
     return tile;
 }
 

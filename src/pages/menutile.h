@@ -10,6 +10,7 @@
 #include "records/localApi.h"
 #include "records/orderApiV2.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -21,8 +22,9 @@ struct MenuTile
     QStringList prices;
     qint64 itemCount = 0;
 
-    static MenuTile of(const localApi::MapperMenuMenuItem &link, const QString &logoUrl, const orderApiV2::Order &order,
-                       const QLocale &locale);
+    // The tile of a link, its count aside (0): the picture from the loaded images by id.
+    static MenuTile of(const localApi::MapperMenuMenuItem &link, const QString &logoUrl,
+                       const QHash<qint64, QString> &imageUrls, const QLocale &locale);
 
     // The model of the grid: roles "menuItemId" (the key), "imageUrl", "name", "prices", "itemCount".
     static RecordListModel *newModel(QObject *parent);

@@ -1,13 +1,13 @@
 #include "optionitemdescstate.h"
 
 #include "kit/formats.h"
-#include "kit/kitdialogs.h"
 #include "kit/quantitystepper.h"
 #include "optionrules.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QPointer>
@@ -157,11 +157,11 @@ QCoro::Task<> ItemDescState::askRemove()
     QPointer<ItemDescState> self(this);
     QPointer<Navigator> navigator(&shell->navigator());
     m_removeOpen = true;
-    const bool yes = co_await KitDialogs::askYesNo(*navigator, u"option.removeItem"_s);
+    const bool yes = co_await KitDialogs::askRemove(*navigator, u"option.removeItem"_s, false);
     if (!self)
         co_return;
     m_removeOpen = false;
-    // Any close but "yes" (the idle handling's, "no") keeps the line.
+    // Any close but "yes" (the idle handling's, "no", a tap beside the question) keeps the line.
     if (!yes)
         co_return;
     order().deleteItem();

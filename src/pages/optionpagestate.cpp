@@ -2,17 +2,18 @@
 
 #include "comboitemoptionpagestate.h"
 #include "kit/formats.h"
-#include "kit/kitdialogs.h"
 #include "kit/quantitystepper.h"
 #include "modifiersteps.h"
 #include "optionrules.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QPointer>
@@ -67,7 +68,7 @@ OptionPageState::~OptionPageState() = default;
 
 QVariantMap OptionPageState::argument(qint64 menuItemId, bool isEdit)
 {
-    return {{u"source"_s, kPage},
+    return {{u"source"_s, Screens::pageUrl(RouteNames::option)},
             {u"properties"_s, QVariantMap{{u"menuItemId"_s, menuItemId}, {u"isEdit"_s, isEdit}}}};
 }
 

@@ -50,9 +50,6 @@ class OptionPageState : public QObject
     Q_PROPERTY(bool backEnabled READ backEnabled NOTIFY currentPageChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
-    static inline const QUrl kPage{QStringLiteral("qrc:/qml/pages/OptionPage.qml")};
-    static inline const QUrl kComboOptionPage{QStringLiteral("qrc:/qml/pages/ComboItemOptionPage.qml")};
-
     explicit OptionPageState(QObject *parent = nullptr);
     ~OptionPageState() override;
 

@@ -2,6 +2,7 @@
 
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
 
 namespace OrderStart {
@@ -55,7 +56,7 @@ void open(const QString &orderType)
 
 QVariantMap joinLoyaltyPage(const QString &orderType)
 {
-    return {{QStringLiteral("source"), kJoinLoyaltyPage},
+    return {{QStringLiteral("source"), Screens::pageUrl(RouteNames::joinLoyalty)},
             {QStringLiteral("properties"), QVariantMap{{QStringLiteral("orderType"), orderType}}}};
 }
 

@@ -38,8 +38,6 @@ void setCustomerOpener(CustomerOpener opener);
 // As open(), with the customer attached to the new order.
 void openFor(const QString &orderType, const Customer &customer);
 
-inline const QUrl kJoinLoyaltyPage{QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml")};
-
 // The route argument of the loyalty screen, which opens the order itself.
 QVariantMap joinLoyaltyPage(const QString &orderType);
 

@@ -1,6 +1,5 @@
 #include "paymentcomplete.h"
 
-#include "kit/kitdialogs.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/order/takeownservice.h"
@@ -8,6 +7,7 @@
 #include "services/print/printservice.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QPointer>

@@ -10,6 +10,7 @@
 // so the counter can take it over.
 
 #include "records/orderApiV2.h"
+#include "route/screentable.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -22,7 +23,7 @@ class Navigator;
 
 namespace PaymentEnd {
 
-inline const QUrl kCardChargedDialog{QStringLiteral("qrc:/qml/dialogs/CardChargedDialog.qml")};
+inline const QUrl kCardChargedDialog = Screens::qmlUrl(u"dialogs/CardChargedDialog.qml");
 
 // "/" with every other route removed, then the kiosk in English.
 void backToStart(Navigator &navigator);

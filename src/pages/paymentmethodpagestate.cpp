@@ -55,6 +55,14 @@ void PaymentMethodPageState::rebuild()
     emit rebuilt();
 }
 
+void PaymentMethodPageState::setRouteId(int id)
+{
+    if (id == m_leave.routeId())
+        return;
+    m_leave.setRouteId(id);
+    emit routeIdChanged();
+}
+
 void PaymentMethodPageState::setBusy(bool busy)
 {
     if (m_busy == busy)
@@ -66,9 +74,8 @@ void PaymentMethodPageState::setBusy(bool busy)
 void PaymentMethodPageState::openTipInput(const QString &paymentType)
 {
     AppShell *shell = AppShell::current();
-    if (!shell || m_busy || m_left)
+    if (!shell || m_busy || !m_leave.leave())
         return;
-    m_left = true;
     shell->navigator().pushNamed(RouteNames::tipInput, TipInputPageState::route(paymentType));
 }
 
@@ -85,15 +92,14 @@ void PaymentMethodPageState::qrcodeClick()
 void PaymentMethodPageState::backClick()
 {
     AppShell *shell = AppShell::current();
-    if (!shell || m_busy || m_left)
+    if (!shell || m_busy || !m_leave.leave())
         return;
-    m_left = true;
     shell->navigator().popAndPushNamed(RouteNames::viewOrder);
 }
 
 void PaymentMethodPageState::cashPaymentClick()
 {
-    if (m_busy || m_left)
+    if (m_busy || m_leave.left())
         return;
     cashPayment();
 }
@@ -111,7 +117,7 @@ QCoro::Task<> PaymentMethodPageState::cashPayment()
     LoadingView::dismiss();
     if (!self || !shell)
         co_return;
-    m_left = true;
+    m_leave.leave();
     setBusy(false);
     if (placed) {
         shell->navigator().pushNamed(RouteNames::cashPaymentComplete);

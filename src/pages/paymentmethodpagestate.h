@@ -10,7 +10,8 @@
 // sent to the counter with the order's sequence number.
 //
 // One tap, one action: a second tap on a tile, or on back, while the first is still being acted on
-// is ignored.
+// is ignored; once the guest is back on this screen (a plain back from the tip screen or the order
+// review above it), it takes taps again.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -18,6 +19,8 @@
 #include <QVariantMap>
 
 #include <QCoroTask>
+
+#include "leaveguard.h"
 
 class PaymentMethodPageState : public QObject
 {
@@ -33,6 +36,8 @@ class PaymentMethodPageState : public QObject
     Q_PROPERTY(QString cardAmountText READ cardAmountText NOTIFY rebuilt)
     Q_PROPERTY(QString cashAmountText READ cashAmountText NOTIFY rebuilt)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The route the screen is drawn on, set by the page.
+    Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
 public:
     static constexpr auto kLoadingText = "loading...";
 
@@ -50,6 +55,8 @@ public:
     QString cardAmountText() const { return m_cardAmountText; }
     QString cashAmountText() const { return m_cashAmountText; }
     bool busy() const { return m_busy; }
+    int routeId() const { return m_leave.routeId(); }
+    void setRouteId(int id);
 
     // Reads the settings and the order again and works the adjustment out.
     Q_INVOKABLE void rebuild();
@@ -64,6 +71,7 @@ public:
 signals:
     void rebuilt();
     void busyChanged();
+    void routeIdChanged();
 
 private:
     void setBusy(bool busy);
@@ -77,5 +85,5 @@ private:
     QString m_cardAmountText;
     QString m_cashAmountText;
     bool m_busy = false;
-    bool m_left = false;
+    LeaveGuard m_leave;
 };

@@ -1,13 +1,15 @@
 #include "qrcodepaystate.h"
 
 #include "core/clock.h"
+#include "pages/paymentcomplete.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
-#include "services/order/orderidleactions.h"
 #include "services/order/takingorderprovider.h"
+#include "tipinputpagestate.h"
 #include "ui/appshell.h"
+#include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -65,7 +67,8 @@ void QrcodePayState::setOrderVoider(std::function<void()> voider)
 
 QrcodePayState::QrcodePayState(QObject *parent)
     : QObject(parent),
-      m_totalAmount(TakingOrderProvider::instance().order().totalAmount.value_or(0)),
+      m_totalAmount(CartProvider::walletCharge(TakingOrderProvider::instance().order())
+                        .value_or(TakingOrderProvider::instance().order().totalAmount.value_or(0))),
       m_idleTimer(timer(this, kIdleTime, true)),
       m_countdownTimer(timer(this, kTick, false)),
       m_cancelTimer(timer(this, kCancelAfter, true)),
@@ -134,7 +137,7 @@ void QrcodePayState::scan(const QString &code)
     emit refocusScanner();
     // A scan while an attempt is under way or its result is shown goes nowhere: one payment at a
     // time, and an empty line (Return alone) is no code.
-    if (code.trimmed().isEmpty() || m_dialogOpen || m_paid)
+    if (code.trimmed().isEmpty() || m_dialogOpen || m_paid || m_handedOver)
         return;
     process(code.trimmed());
 }
@@ -167,6 +170,19 @@ QCoro::Task<> QrcodePayState::process(QString code)
         m_status = Success;
         m_successTimer->start();
         emit changed();
+        co_return;
+    }
+    if (result.outcomeUnknown) {
+        // The wallet may have been charged: no decline, no try again, and the order is never given
+        // up here. It is printed, the guest is sent to the counter with its number, and the counter
+        // takes it over.
+        m_handedOver = true;
+        m_dialogOpen = false;
+        cancelAllTimers();
+        if (AppShell *shell = AppShell::current()) {
+            const orderApiV2::Order order = TakingOrderProvider::instance().order();
+            PaymentEnd::sendToCounter(shell->navigator(), order, PaymentEnd::orderNumber(order));
+        }
         co_return;
     }
     const QString message = result.message.value_or(QString());
@@ -254,7 +270,7 @@ void QrcodePayState::handleInactivity()
     m_helpOpen = false;
     m_dialogOpen = false;
     cancelAllTimers();
-    if (!m_paid) {
+    if (!m_paid && !m_handedOver) {
         if (installedVoider())
             installedVoider()();
         else
@@ -267,12 +283,11 @@ void QrcodePayState::handleInactivity()
 
 void QrcodePayState::backClick()
 {
-    if (m_dialogOpen)
+    if (m_dialogOpen || m_handedOver)
         return;
     cancelAllTimers();
     if (AppShell *shell = AppShell::current())
         shell->navigator().popAndPushNamed(
             RouteNames::tipInput,
-            QVariantMap{{u"source"_s, QUrl(u"qrc:/qml/pages/TipInputPage.qml"_s)},
-                        {u"properties"_s, QVariantMap{{u"paymentType"_s, u"qrcode"_s}}}});
+            TipInputPageState::route(u"qrcode"_s));
 }

@@ -13,6 +13,11 @@
 // - cancel: 15 seconds after a scan the dialog offers "cancel", but only once this attempt's pay
 //   reply (its transaction) is known; an earlier attempt's transaction is forgotten at each scan.
 // - success: the success state shows for 3 seconds, then "/receipt" opens above this screen.
+// A payment whose outcome is unknown (the wallet may have been charged) ends none of these ways: the
+// order is printed and the guest sent to the counter (PaymentEnd::sendToCounter); the screen's
+// timers stop and nothing here voids the order.
+//
+// The banner shows what the wallet is charged: the order's total and the confirmed tip.
 //
 // The wallet itself is reached through a Wallet (by default the kiosk's CartProvider); tests
 // install their own.
@@ -34,6 +39,7 @@ class QrcodePayState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // What the wallet is charged (CartProvider::walletCharge), or the order's total without a tip.
     Q_PROPERTY(double totalAmount READ totalAmount CONSTANT)
     Q_PROPERTY(bool showCountdown READ showCountdown NOTIFY changed)
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY changed)
@@ -113,6 +119,7 @@ private:
     bool m_cancelUsed = false;
     bool m_helpOpen = false;
     bool m_paid = false;
+    bool m_handedOver = false;
     int m_attempt = 0;
 
     KioskTimer *m_idleTimer;

@@ -3,6 +3,7 @@
 #include "records/localApi.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
 #include "services/print/printservice.h"
 #include "services/store/settingsprovider.h"
@@ -48,7 +49,7 @@ ReceiptState::ReceiptState(QObject *parent) : QObject(parent)
 
 QVariantMap ReceiptState::textOrEmailPage(const QString &receiptType)
 {
-    return {{u"source"_s, QUrl(u"qrc:/qml/pages/TextOrEmailPage.qml"_s)},
+    return {{u"source"_s, Screens::pageUrl(RouteNames::textOrEmail)},
             {u"properties"_s, QVariantMap{{u"receiptType"_s, receiptType}}}};
 }
 

@@ -9,6 +9,8 @@
 // The opener creates the state with its onClose and passes it to qml/dialogs/Settings.qml as the
 // property "dialogState"; the state goes when its dialog leaves the stack.
 
+#include "route/screentable.h"
+
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -33,8 +35,8 @@ public:
     using CloseAction = std::function<QCoro::Task<>()>;
     using ExitAction = std::function<void(int code)>;
 
-    static inline const QUrl kDialog{QStringLiteral("qrc:/qml/dialogs/Settings.qml")};
-    static inline const QUrl kPermission{QStringLiteral("qrc:/qml/dialogs/Permission.qml")};
+    static inline const QUrl kDialog = Screens::qmlUrl(u"dialogs/Settings.qml");
+    static inline const QUrl kPermission = Screens::qmlUrl(u"dialogs/Permission.qml");
     static constexpr int kExitIndex = 4;
 
     explicit SettingsState(CloseAction onClose = {}, QObject *parent = nullptr);

@@ -40,50 +40,82 @@ struct Failures
     QDateTime lockedUntil; // invalid while not locked
 };
 
-Failures &failures()
+// Kept in the settings store: a restart must not hand a guesser a fresh count.
+Failures storedFailures()
 {
-    static Failures f;
+    Failures f;
+    bool ok = false;
+    f.inARow = std::max(0, SpUtil::getString(SettingsKeys::staffPasscodeFailures).toInt(&ok));
+    if (!ok)
+        f.inARow = 0;
+    f.lockedUntil = QDateTime::fromString(SpUtil::getString(SettingsKeys::staffPasscodeLockedUntil), Qt::ISODateWithMs);
     return f;
+}
+
+void storeFailures(const Failures &f)
+{
+    if (f.inARow == 0)
+        SpUtil::remove(SettingsKeys::staffPasscodeFailures);
+    else
+        SpUtil::putString(SettingsKeys::staffPasscodeFailures, QString::number(f.inARow));
+    if (f.lockedUntil.isValid())
+        SpUtil::putString(SettingsKeys::staffPasscodeLockedUntil, f.lockedUntil.toUTC().toString(Qt::ISODateWithMs));
+    else
+        SpUtil::remove(SettingsKeys::staffPasscodeLockedUntil);
 }
 
 } // namespace
 
 StaffPasscode::Check StaffPasscode::check(const QString &code)
 {
-    Failures &f = failures();
     if (lockoutLeft() > std::chrono::milliseconds::zero())
         return Check::LockedOut;
+    Failures f = storedFailures();
     f.lockedUntil = QDateTime();
     if (matches(code)) {
-        f.inARow = 0;
+        storeFailures({});
         return Check::Accepted;
     }
     ++f.inARow;
-    if (f.inARow < kMaxFailures) {
+    const std::chrono::seconds lockout = lockoutAfter(f.inARow);
+    if (lockout == std::chrono::seconds::zero()) {
         LogService::error(QStringLiteral("staff passcode: wrong code (%1 in a row)").arg(f.inARow));
-        return Check::Refused;
+    } else {
+        LogService::error(QStringLiteral("staff passcode: wrong code (%1 in a row), locked for %2 s")
+                              .arg(f.inARow)
+                              .arg(lockout.count()));
+        f.lockedUntil = Clock::now().addSecs(lockout.count());
     }
-    LogService::error(QStringLiteral("staff passcode: wrong code (%1 in a row), locked for %2 s")
-                          .arg(f.inARow)
-                          .arg(kLockout.count()));
-    f.inARow = 0;
-    f.lockedUntil = Clock::now().addSecs(kLockout.count());
+    storeFailures(f);
     return Check::Refused;
+}
+
+std::chrono::seconds StaffPasscode::lockoutAfter(int wrongCodes)
+{
+    if (wrongCodes <= 0 || wrongCodes % kMaxFailures != 0)
+        return std::chrono::seconds::zero();
+    std::chrono::seconds lockout = kLockout;
+    for (int doubled = 1; doubled < wrongCodes / kMaxFailures && lockout < kLongestLockout; ++doubled)
+        lockout *= 2;
+    return std::min(lockout, std::chrono::seconds(kLongestLockout));
 }
 
 std::chrono::milliseconds StaffPasscode::lockoutLeft()
 {
-    const QDateTime &until = failures().lockedUntil;
-    if (!until.isValid())
+    const Failures f = storedFailures();
+    if (!f.lockedUntil.isValid())
         return std::chrono::milliseconds::zero();
     // Never longer than the lockout itself, should the clock be set back.
-    return std::clamp(std::chrono::milliseconds(Clock::now().msecsTo(until)), std::chrono::milliseconds::zero(),
-                      std::chrono::milliseconds(kLockout));
+    const std::chrono::milliseconds longest = lockoutAfter(f.inARow) > std::chrono::seconds::zero()
+                                                  ? std::chrono::milliseconds(lockoutAfter(f.inARow))
+                                                  : std::chrono::milliseconds(kLongestLockout);
+    return std::clamp(std::chrono::milliseconds(Clock::now().msecsTo(f.lockedUntil)), std::chrono::milliseconds::zero(),
+                      longest);
 }
 
 void StaffPasscode::resetFailures()
 {
-    failures() = {};
+    storeFailures({});
 }
 
 QString StaffPasscode::hash(const QString &code, const QByteArray &salt, int iterations)

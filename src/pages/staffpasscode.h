@@ -9,8 +9,10 @@
 // Stored form: "pbkdf2-sha256$<iterations>$<salt, Base64>$<key, Base64>".
 //
 // The code has four digits only, so tries are limited: after kMaxFailures wrong codes in a row the
-// passcode is refused for kLockout, whatever is typed, on the kiosk's clock. The count is kept for
-// the whole process (closing the dialog does not reset it) and goes back to 0 on a right code.
+// passcode is refused for kLockout, whatever is typed, on the kiosk's clock, and each further
+// kMaxFailures wrong codes double the lockout, up to kLongestLockout. The count and the end of the
+// lockout are kept in the settings store, so neither closing the dialog nor restarting the kiosk
+// starts them afresh; a right code does.
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +29,7 @@ public:
     static constexpr int kIterations = 100'000;
     static constexpr int kMaxFailures = 5;
     static constexpr std::chrono::seconds kLockout{60};
+    static constexpr std::chrono::seconds kLongestLockout{3600};
 
     enum class Check { Accepted, Refused, LockedOut };
     // A code typed at the passcode dialog: matches() within the limit on tries. Each wrong code is
@@ -35,6 +38,9 @@ public:
     static Check check(const QString &code);
     // What is left of the lockout (zero when the passcode is not locked).
     static std::chrono::milliseconds lockoutLeft();
+    // The lockout that this many wrong codes in a row start (zero between the multiples of
+    // kMaxFailures).
+    static std::chrono::seconds lockoutAfter(int wrongCodes);
     // Forgets the wrong codes and any lockout (tests).
     static void resetFailures();
 

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "orderstart.h"
 #include "route/routenames.h"
+#include "services/settings/baseurl.h"
 #include "services/store/settingsprovider.h"
 #include "settingsstate.h"
 #include "staffpasscode.h"
@@ -21,6 +22,7 @@ const QString kToGo = QStringLiteral("to go");
 
 StartPageState::StartPageState(QObject *parent) : QObject(parent)
 {
+    connect(&SettingsProvider::instance(), &SettingsProvider::changed, this, &StartPageState::refresh);
     refresh();
 }
 
@@ -49,15 +51,50 @@ void StartPageState::chooseLanguage(int index)
     Translator::instance().setLocale(index == 0 ? QStringLiteral("en_us") : QStringLiteral("zh_us"));
 }
 
+void StartPageState::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
 void StartPageState::startClick()
+{
+    if (m_loading)
+        return;
+    if (SettingsProvider::instance().hasStoreData())
+        start();
+    else
+        loadAndStart();
+}
+
+QCoro::Task<> StartPageState::loadAndStart()
+{
+    QPointer<StartPageState> self(this);
+    QPointer<AppShell> shell(AppShell::current());
+    if (shell && BaseUrl::checkLocalServer()) {
+        setLoading(true);
+        co_await shell->reloadStoreSettings();
+        if (!self)
+            co_return;
+        setLoading(false);
+    }
+    const SettingsProvider &provider = SettingsProvider::instance();
+    if (provider.hasStoreData()) {
+        start();
+        co_return;
+    }
+    const bool dataFault = provider.loadFault() == SettingsProvider::LoadFault::StoreData;
+    LoadingView::showToast(QString::fromLatin1(dataFault ? SettingsProvider::kUnreadableMessage : kNetworkMessage),
+                           LoadingView::Center);
+}
+
+void StartPageState::start()
 {
     AppShell *shell = AppShell::current();
     const auto &setting = SettingsProvider::instance().selfOrderSetting;
-    if (!setting) {
-        LoadingView::showToast(QString::fromLatin1(kNetworkMessage), LoadingView::Center);
-        return;
-    }
-    if (!shell)
+    if (!shell || !setting)
         return;
     if (setting->showStayToGo.value_or(false))
         shell->navigator().pushNamed(RouteNames::home);

@@ -4,9 +4,15 @@
 // pictures (or its logo), the language strip, the start tap, and the gear that opens the staff
 // passcode dialog.
 //
-// It reads the store's settings (SettingsProvider) when it is built and again when the guest
-// chooses a language or staff tap the gear, never by itself. The language index says only which
-// half of the strip is highlighted; it starts at English on every new attract screen.
+// It reads the store's settings (SettingsProvider) when it is built, when the guest chooses a
+// language or staff tap the gear, and when a load brings the store's data. The language index says
+// only which half of the strip is highlighted; it starts at English on every new attract screen.
+//
+// Without the store's data the start tap loads it (joining a load already under way) while the
+// busy ring shows, and starts the order once it has come; when it does not come, the toast says
+// whether the network or the store's data is at fault. Taps during the load do nothing.
+
+#include "route/screentable.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,9 +31,10 @@ class StartPageState : public QObject
     Q_PROPERTY(QStringList adPictures READ adPictures NOTIFY settingsRead)
     Q_PROPERTY(bool showCarousel READ showCarousel NOTIFY settingsRead)
     Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY settingsRead)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 public:
     static constexpr auto kNetworkMessage = "Please check your network.";
-    static inline const QUrl kPasscodeDialog{QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml")};
+    static inline const QUrl kPasscodeDialog = Screens::qmlUrl(u"dialogs/PasscodeDialog.qml");
 
     explicit StartPageState(QObject *parent = nullptr);
 
@@ -37,6 +44,7 @@ public:
     // The carousel runs when the setting is loaded and has such a picture; else the logo shows.
     bool showCarousel() const { return m_settingLoaded && !m_adPictures.isEmpty(); }
     QString logoUrl() const { return m_logoUrl; }
+    bool loading() const { return m_loading; }
 
     // Reads the store's settings again.
     Q_INVOKABLE void refresh();
@@ -45,6 +53,7 @@ public:
     Q_INVOKABLE void chooseLanguage(int index);
     // The start tap (`_startClick`).
     Q_INVOKABLE void startClick();
+    QCoro::Task<> loadAndStart();
     // The gear (`passCode`): opens the passcode dialog after the current frame.
     Q_INVOKABLE void passCode();
     QCoro::Task<> openPasscodeDialog();
@@ -52,9 +61,14 @@ public:
 signals:
     void languageIndexChanged();
     void settingsRead();
+    void loadingChanged();
 
 private:
+    void start();
+    void setLoading(bool loading);
+
     int m_languageIndex = 0;
+    bool m_loading = false;
     bool m_settingLoaded = false;
     QStringList m_adPictures;
     QString m_logoUrl;

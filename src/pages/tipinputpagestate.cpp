@@ -4,6 +4,7 @@
 #include "kit/formats.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
@@ -12,7 +13,7 @@
 
 QVariantMap TipInputPageState::route(const QString &paymentType)
 {
-    return {{QStringLiteral("source"), QUrl(QStringLiteral("qrc:/qml/pages/TipInputPage.qml"))},
+    return {{QStringLiteral("source"), Screens::pageUrl(RouteNames::tipInput)},
             {QStringLiteral("properties"), QVariantMap{{QStringLiteral("paymentType"), paymentType}}}};
 }
 
@@ -29,6 +30,14 @@ void TipInputPageState::setPaymentType(const QString &type)
         return;
     m_paymentType = type;
     emit rebuilt();
+}
+
+void TipInputPageState::setRouteId(int id)
+{
+    if (id == m_leave.routeId())
+        return;
+    m_leave.setRouteId(id);
+    emit routeIdChanged();
 }
 
 double TipInputPageState::bannerTotal() const
@@ -126,14 +135,14 @@ void TipInputPageState::noTipClick()
 void TipInputPageState::confirmClick()
 {
     AppShell *shell = AppShell::current();
-    if (!shell || m_left)
+    if (!shell || m_leave.left())
         return;
     TakingOrderProvider::instance().setTip(m_selection);
     if (m_paymentType == kCreditCard) {
-        m_left = true;
+        m_leave.leave();
         shell->navigator().pushNamed(RouteNames::ccProcessing);
     } else if (m_paymentType == kQrcode) {
-        m_left = true;
+        m_leave.leave();
         shell->navigator().pushNamed(RouteNames::qrcodePay);
     }
 }
@@ -141,9 +150,8 @@ void TipInputPageState::confirmClick()
 void TipInputPageState::backClick()
 {
     AppShell *shell = AppShell::current();
-    if (!shell || m_left)
+    if (!shell || !m_leave.leave())
         return;
-    m_left = true;
     const auto &setting = SettingsProvider::instance().selfOrderSetting;
     const bool acceptCash = setting && setting->acceptCashPmt.value_or(false);
     shell->navigator().popAndPushNamed(acceptCash ? RouteNames::paymentMethod : RouteNames::viewOrder);

@@ -9,9 +9,13 @@
 // the typed amount becoming the selection and the adjustment being worked out again; the resets
 // keep the tapped choice.
 //
+// Confirm and back act once; once the guest is back on this screen (a plain back from the card
+// screen above it), it takes taps again.
+//
 // The banner shows what the guest is about to be charged: for a card the total, the tip and the
 // card surcharge; for a wallet the total and the tip, since the wallet payment charges no surcharge.
 
+#include "leaveguard.h"
 #include "services/store/tipselection.h"
 
 #include <QObject>
@@ -37,6 +41,8 @@ class TipInputPageState : public QObject
     Q_PROPERTY(double bannerTotal READ bannerTotal NOTIFY rebuilt)
     // One map per preset: "percent" ("15%", or "" for a fixed amount) and "amount" ("$3.00").
     Q_PROPERTY(QVariantList presets READ presets NOTIFY rebuilt)
+    // The route the screen is drawn on, set by the page.
+    Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
 public:
     static inline const QString kCreditCard = QStringLiteral("creditCard");
     static inline const QString kQrcode = QStringLiteral("qrcode");
@@ -52,6 +58,8 @@ public:
 
     QString paymentType() const { return m_paymentType; }
     void setPaymentType(const QString &type);
+    int routeId() const { return m_leave.routeId(); }
+    void setRouteId(int id);
 
     QString amountText() const { return m_amountText; }
     int selectionIndex() const { return m_selection.index; }
@@ -74,6 +82,7 @@ public:
 signals:
     void rebuilt();
     void amountTextChanged();
+    void routeIdChanged();
 
 private:
     void setAmountText(const QString &text, bool fromKeypad);
@@ -84,5 +93,5 @@ private:
     TipSelection m_selection{std::nullopt, 0.0, kCustom};
     std::vector<TipSelection> m_presets;
     std::list<std::unique_ptr<KioskTimer>> m_listeners;
-    bool m_left = false;
+    LeaveGuard m_leave;
 };

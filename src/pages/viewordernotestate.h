@@ -12,6 +12,8 @@
 // The opener (ViewOrderPageState) makes the state and passes it to qml/dialogs/OrderNoteDialog.qml
 // as "dialogState"; the state goes when the dialog leaves the stack.
 
+#include "route/screentable.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
@@ -30,7 +32,7 @@ class ViewOrderNoteState : public QObject
     Q_PROPERTY(QString counter READ counter NOTIFY textChanged)
 public:
     static constexpr int kMaxLength = 80;
-    static inline const QUrl kDialog{QStringLiteral("qrc:/qml/dialogs/OrderNoteDialog.qml")};
+    static inline const QUrl kDialog = Screens::qmlUrl(u"dialogs/OrderNoteDialog.qml");
 
     ViewOrderNoteState(QString lineId, QString note, QObject *parent = nullptr);
     ~ViewOrderNoteState() override;

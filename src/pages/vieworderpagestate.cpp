@@ -4,8 +4,10 @@
 #include "viewordernotestate.h"
 
 #include "core/applocale.h"
+#include "optionpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/logging/logservice.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/globalhelper.h"
@@ -14,6 +16,7 @@
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "services/util/amounts.h"
+#include "tipinputpagestate.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 
@@ -23,9 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QUrl kTipInputPage(u"qrc:/qml/pages/TipInputPage.qml"_s);
-const QUrl kOptionPage(u"qrc:/qml/pages/OptionPage.qml"_s);
-const QUrl kRemoveDialog(u"qrc:/qml/dialogs/RemoveLineDialog.qml"_s);
+const QUrl kRemoveDialog = Screens::qmlUrl(u"dialogs/RemoveLineDialog.qml");
 // The guest dialogs dim the screen beneath.
 const QColor kDialogBarrier(0, 0, 0, 138);
 
@@ -130,17 +131,6 @@ ViewOrderPageState::CheckOut ViewOrderPageState::checkOutAction(std::optional<bo
     if (!acceptCreditCardPayment)
         return CheckOut::CashOrder;
     return acceptCashPmt.value_or(false) ? CheckOut::PaymentMethod : CheckOut::CardTip;
-}
-
-QVariantMap ViewOrderPageState::tipInputPage(const QString &paymentType)
-{
-    return {{u"source"_s, kTipInputPage}, {u"properties"_s, QVariantMap{{u"paymentType"_s, paymentType}}}};
-}
-
-QVariantMap ViewOrderPageState::optionPage(qint64 menuItemId, bool isEdit)
-{
-    return {{u"source"_s, kOptionPage},
-            {u"properties"_s, QVariantMap{{u"menuItemId"_s, menuItemId}, {u"isEdit"_s, isEdit}}}};
 }
 
 ViewOrderPageState::ViewOrderPageState(QObject *parent)
@@ -251,7 +241,7 @@ QCoro::Task<> ViewOrderPageState::checkOut()
         nav->pushNamed(RouteNames::paymentMethod);
         co_return;
     case CheckOut::CardTip:
-        nav->pushNamed(RouteNames::tipInput, tipInputPage(u"creditCard"_s));
+        nav->pushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
         co_return;
     case CheckOut::CashOrder:
         co_await placeCashOrder(*nav);
@@ -317,7 +307,7 @@ void ViewOrderPageState::editClick(const QString &lineId)
         return;
     provider.setSelectedMenuItem(*link);
     LogService::info(u"edit item"_s);
-    nav->pushNamed(RouteNames::option, optionPage(itemId, true));
+    nav->pushNamed(RouteNames::option, OptionPageState::argument(itemId, true));
 }
 
 void ViewOrderPageState::commentClick(const QString &lineId)

@@ -79,8 +79,6 @@ public:
     static CheckOut checkOutAction(std::optional<bool> acceptCashPmt, bool acceptCreditCardPayment);
 
     // The route arguments of the screens the review opens with an argument.
-    static QVariantMap tipInputPage(const QString &paymentType);
-    static QVariantMap optionPage(qint64 menuItemId, bool isEdit);
 
     explicit ViewOrderPageState(QObject *parent = nullptr);
 

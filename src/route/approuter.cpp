@@ -94,7 +94,7 @@ QList<Entry> table()
 std::shared_ptr<const RouteHandler> notFoundHandler()
 {
     static const auto handler =
-        std::make_shared<const RouteHandler>(QStringLiteral("notFound"), QUrl(QStringLiteral("qrc:/qml/pages/NotFoundPage.qml")));
+        std::make_shared<const RouteHandler>(QStringLiteral("notFound"), Screens::qmlUrl(u"pages/NotFoundPage.qml"));
     return handler;
 }
 

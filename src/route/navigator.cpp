@@ -2,6 +2,8 @@
 
 #include "routefactory.h"
 
+#include "core/loadprobe.h"
+
 #include <QCoroSignal>
 
 Navigator::Navigator(QObject *parent) : QAbstractListModel(parent)
@@ -155,7 +157,10 @@ int Navigator::insertTop(Route route)
     beginInsertRows(QModelIndex(), row, row);
     m_routes.append(route);
     m_covered.append(false);
+    // The screens create the route's QML while the row is announced.
+    const double buildStarted = LoadProbe::enabled() ? LoadProbe::now() : 0;
     endInsertRows();
+    LoadProbe::routeBuilt(route.source, buildStarted);
     updateCovered();
     emit depthChanged();
     return route.id;

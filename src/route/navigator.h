@@ -22,15 +22,12 @@
 #include <QCoroTask>
 
 #include <optional>
-#include <QtQml/qqmlregistration.h>
 
 class RouteFactory;
 
 class Navigator : public QAbstractListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the shell's navigator")
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 public:
     enum Kind { Page, Dialog };

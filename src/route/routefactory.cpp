@@ -20,7 +20,7 @@ QList<std::pair<QString, RouteFactory::Screen>> RouteFactory::builtInScreens()
 
 QUrl RouteFactory::loginCheckSource()
 {
-    return QUrl(QStringLiteral("qrc:/qml/pages/Home.qml"));
+    return Screens::qmlUrl(u"pages/Home.qml");
 }
 
 void RouteFactory::setScreen(const QString &name, const Screen &screen)

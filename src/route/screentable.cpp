@@ -6,11 +6,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Screens {
 
+QUrl qmlUrl(QStringView file)
+{
+    return QUrl(u"qrc:/qt/qml/Kiosk/"_s.append(file));
+}
+
 QUrl Row::pageUrl() const
 {
     if (!built())
         return QUrl();
-    return QUrl(u"qrc:/qml/pages/"_s + QString(page));
+    return qmlUrl(u"pages/"_s + QString(page));
+}
+
+QUrl pageUrl(QLatin1StringView route)
+{
+    const auto r = row(QString(route));
+    return r ? r->pageUrl() : QUrl();
 }
 
 const QList<Row> &rows()

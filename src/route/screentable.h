@@ -53,9 +53,17 @@ struct Row
     Idle idle;
 
     bool built() const { return !page.isEmpty(); }
-    // "qrc:/qml/pages/<page>", or an empty address while not built.
+    // The page's address in the QML module (qmlUrl("pages/<page>")), or an empty address while not built.
     QUrl pageUrl() const;
 };
+
+// The address of a file of the QML module "Kiosk" by its path under qml/ ("dialogs/Branch.qml"):
+// "qrc:/qt/qml/Kiosk/dialogs/Branch.qml". Every page, dialog and widget the C++ side loads is
+// addressed through here.
+QUrl qmlUrl(QStringView file);
+
+// The page of a route the kiosk knows (its row's pageUrl()); an empty address for any other name.
+QUrl pageUrl(QLatin1StringView route);
 
 // Every row, in the order of the second route table (its routes are registered in this order),
 // then the names only the factory knows.

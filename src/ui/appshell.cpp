@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace {
 
 AppShell *s_current = nullptr;
@@ -27,6 +29,11 @@ AppShell::AppShell(QObject *parent) : QObject(parent)
     s_current = this;
     m_navigator.setRouteFactory(&m_routeFactory);
     connect(&m_routeFactory, &RouteFactory::currentRouteChanged, this, &AppShell::currentRouteChanged);
+    connect(&m_routeFactory, &RouteFactory::currentRouteChanged, this, &AppShell::onRouteRecorded);
+    m_idleActions.setOnHoldEnded([this](const QString &route) {
+        if (route == currentRoute())
+            rearmAfterQuiet();
+    });
     connect(&Translator::instance(), &Translator::localeChanged, this, &AppShell::rebuildRoot);
     m_settingsLoader = [] { return SettingsProvider::instance().setSetting(); };
     rebuildRoot();
@@ -119,6 +126,21 @@ void AppShell::initializeTimer()
     connect(m_idleTimer.get(), &KioskTimer::timeout, this, &AppShell::onIdleTimeout);
     m_idleTimer->start(kIdleTimeout);
     emit idleStateChanged();
+}
+
+void AppShell::onRouteRecorded()
+{
+    const QString left = std::exchange(m_lastRoute, currentRoute());
+    if (IdleActions::mayBeQuiet(left))
+        rearmAfterQuiet();
+}
+
+void AppShell::rearmAfterQuiet()
+{
+    // Only a timer a touch has armed: before the first touch, and after a time-out until the next
+    // one, there is none to re-arm.
+    if (m_idleTimer && !m_idleActions.isQuiet(currentRoute()))
+        initializeTimer();
 }
 
 void AppShell::stopIdleTimer()

@@ -8,6 +8,9 @@
 // out on a route other than the quiet ones, the open keyed dialog is closed with false and the
 // "youThere" dialog asks for 10 seconds; "yes" restarts the timer, silence runs the route's time-out
 // action (IdleActions), stops the timer until the next touch, and returns to "/" in English.
+// A screen that is quiet for a while (the wallet's scanner, the card screen during its sale) is
+// often left without a touch: leaving such a route, or the end of the card screen's hold, arms the
+// timer afresh, so the next screen never waits for a touch that may not come.
 //
 // The kiosk core plugs in through plain calls: the time-out actions (idleActions()) and, for tests,
 // another reload of the store's settings than SettingsProvider::setSetting()
@@ -17,6 +20,7 @@
 #include "route/approuter.h"
 #include "route/navigator.h"
 #include "route/routefactory.h"
+#include "route/screentable.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,7 +49,7 @@ class AppShell : public QObject
 public:
     static constexpr std::chrono::milliseconds kIdleTimeout{60'000};
     static constexpr std::chrono::milliseconds kAnswerTimeout{10'000};
-    static inline const QUrl kIdleDialog{QStringLiteral("qrc:/qml/dialogs/IdleDialog.qml")};
+    static inline const QUrl kIdleDialog = Screens::qmlUrl(u"dialogs/IdleDialog.qml");
 
     explicit AppShell(QObject *parent = nullptr);
     ~AppShell() override;
@@ -122,6 +126,8 @@ private:
     void onIdleTimeout();
     void onAnswerTimeout();
     void stopIdleTimer();
+    void onRouteRecorded();
+    void rearmAfterQuiet();
 
     Navigator m_navigator;
     RouteFactory m_routeFactory;
@@ -131,6 +137,8 @@ private:
     std::unique_ptr<KioskTimer> m_idleTimer;
     std::unique_ptr<KioskTimer> m_answerTimer;
     int m_idleDialog = 0;
+    // The recorded route before the last named push.
+    QString m_lastRoute;
     int m_rootBuilds = 0;
     bool m_animations = true;
     bool m_virtualKeyboard = false;

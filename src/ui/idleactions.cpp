@@ -45,14 +45,24 @@ bool IdleActions::isQuiet(const QString &route) const
     return holdable(idle) && std::any_of(m_held.begin(), m_held.end(), [&](const auto &hold) { return hold.first == route; });
 }
 
+bool IdleActions::mayBeQuiet(const QString &route)
+{
+    const Screens::Idle idle = Screens::idleOf(route);
+    return idle == Screens::Idle::Quiet || idle == Screens::Idle::QuietWhileHeld;
+}
+
 void IdleActions::setHeldQuiet(const QString &route, const void *holder, bool held)
 {
     if (!holdable(Screens::idleOf(route)))
         return;
     const std::pair<QString, const void *> hold{route, holder};
-    m_held.removeAll(hold);
+    const bool released = m_held.removeAll(hold) > 0 && !held;
     if (held)
         m_held.append(hold);
+    const bool stillHeld =
+        std::any_of(m_held.begin(), m_held.end(), [&](const auto &other) { return other.first == route; });
+    if (released && !stillHeld && m_onHoldEnded)
+        m_onHoldEnded(route);
 }
 
 void IdleActions::setHandOver(Action action)

@@ -34,7 +34,12 @@ public:
     // Each screen holds and releases its own hold: a closing screen never releases the hold of a
     // newer screen on the same route.
     bool isQuiet(const QString &route) const;
+    // Whether the idle timer does nothing on the route whatever holds it: an Idle::Quiet or an
+    // Idle::QuietWhileHeld route.
+    static bool mayBeQuiet(const QString &route);
     void setHeldQuiet(const QString &route, const void *holder, bool held);
+    // Called with the route when the last hold on it ends (the frame re-arms its timer).
+    void setOnHoldEnded(std::function<void(const QString &route)> onEnded) { m_onHoldEnded = std::move(onEnded); }
 
     // While an order is handed over to the counter (printed, the guest told where to pay), the
     // time-out runs this in place of the route's action, so the order is never voided, and no route
@@ -49,5 +54,6 @@ public:
 private:
     QHash<QString, Action> m_actions;
     QList<std::pair<QString, const void *>> m_held;
+    std::function<void(const QString &)> m_onHoldEnded;
     Action m_handOver;
 };

@@ -1,6 +1,7 @@
 #include "kioskui.h"
 
 #include "kit/networkpictures.h"
+#include "route/screentable.h"
 
 #include "cjkfont.h"
 #include "iconfont.h"
@@ -79,6 +80,11 @@ void prepareEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     NetworkPictures::install(engine);
     QObject::connect(&Translator::instance(), &Translator::localeChanged, &engine, &QQmlEngine::retranslate);
+}
+
+QUrl rootUrl()
+{
+    return Screens::qmlUrl(u"AppRoot.qml");
 }
 
 std::optional<QSize> parseWindowSize(const QString &text)

@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -24,7 +25,7 @@ void registerTypes();
 void prepareEngine(QQmlEngine &engine);
 
 // The root of the screens: qml/AppRoot.qml, the 1080 x 1920 design canvas scaled to its window.
-inline constexpr auto kRootUrl = "qrc:/qml/AppRoot.qml";
+QUrl rootUrl();
 inline constexpr int kDesignWidth = 1080;
 inline constexpr int kDesignHeight = 1920;
 

@@ -1,17 +1,26 @@
 #pragma once
 
-// The shared widgets' C++ types (src/kit) in `import Kiosk`, registered as foreign types so the
-// module takes them without QML macros in their headers. A class may instead carry QML_ELEMENT
-// itself and leave this list.
+// The C++ types of the layers beneath the screens in `import Kiosk`: the shared widgets' (src/kit)
+// and the navigator (src/route). The module registers only the types of its own target, so these
+// are registered as foreign types, without QML macros in their headers.
 
 #include "kit/formats.h"
 #include "kit/nokeyboardfocusnode.h"
 #include "kit/quantitystepper.h"
 #include "kit/recordlistmodel.h"
 #include "kit/virtualkeyboard.h"
+#include "route/navigator.h"
 #include "ui/qmlsingletons.h"
 
 #include <QtQml/qqml.h>
+
+struct NavigatorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Navigator)
+    QML_NAMED_ELEMENT(Navigator)
+    QML_UNCREATABLE("the shell's navigator")
+};
 
 struct VirtualKeyboardForeign
 {

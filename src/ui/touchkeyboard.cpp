@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace {
 TouchKeyboard *s_installed = nullptr;
@@ -37,6 +40,52 @@ void TouchKeyboard::follow(QObject *navigator)
     connect(m_navigator, &QAbstractItemModel::rowsRemoved, this, &TouchKeyboard::topMayHaveChanged);
     connect(m_navigator, &QAbstractItemModel::rowsMoved, this, &TouchKeyboard::topMayHaveChanged);
     connect(m_navigator, &QAbstractItemModel::modelReset, this, &TouchKeyboard::topMayHaveChanged);
+}
+
+void TouchKeyboard::setPanel(QQuickItem *panel)
+{
+    m_panel = panel;
+    if (m_watching || !QCoreApplication::instance())
+        return;
+    m_watching = true;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TouchKeyboard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isVisible())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Hidden once the field has taken the key (a field acts on its Return first).
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            QMetaObject::invokeMethod(this, &TouchKeyboard::hide, Qt::QueuedConnection);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        // Seen once, as the window receives it, before it reaches an item.
+        if (qobject_cast<QQuickWindow *>(watched)) {
+            const auto *pointer = static_cast<QPointerEvent *>(event);
+            if (!pointer->points().isEmpty())
+                pressedAt(pointer->points().first().scenePosition());
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TouchKeyboard::pressedAt(QPointF scenePoint)
+{
+    const auto inside = [&](const QQuickItem *item) {
+        return item && item->isVisible() && item->mapRectToScene(item->boundingRect()).contains(scenePoint);
+    };
+    if (inside(m_panel) || inside(qobject_cast<QQuickItem *>(QGuiApplication::focusObject())))
+        return;
+    hide();
 }
 
 void TouchKeyboard::topMayHaveChanged()

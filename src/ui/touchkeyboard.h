@@ -8,11 +8,17 @@
 // (its page is covered by a dialog or another page, or left), and Qt Virtual Keyboard also when the
 // focus leaves the text fields. So a keyboard opened on a staff screen never stays over a guest
 // screen; a tap on a field opens it again.
+//
+// It is put away as a guest expects: Return (the keyboard's own or a real one) and a press outside
+// both the field being typed in and the keyboard's panel hide it. The press still goes on to what
+// it landed on, so a tap on another field brings the keyboard back for that field.
 
 #include <QObject>
 #include <QPointer>
+#include <QPointF>
 
 class Navigator;
+class QQuickItem;
 
 class TouchKeyboard : public QObject
 {
@@ -33,15 +39,26 @@ public:
     // Hides the keyboard whenever the navigator's top route changes (a navigator, as QML passes
     // it; anything else follows nothing). One navigator at a time.
     Q_INVOKABLE void follow(QObject *navigator);
+    // The drawn keyboard (its panel), whose presses never put it away; the application's presses
+    // and keys are watched from then on.
+    Q_INVOKABLE void setPanel(QQuickItem *panel);
 
 signals:
     void visibleChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void topMayHaveChanged();
+    // A press at the window's point puts the keyboard away unless it lands on the focused field or
+    // on the panel.
+    void pressedAt(QPointF scenePoint);
 
     QPointer<Navigator> m_navigator;
+    QPointer<QQuickItem> m_panel;
     int m_topRoute = 0;
+    bool m_watching = false;
 };
 
 // Qt Virtual Keyboard, through the application's input method (QT_IM_MODULE=qtvirtualkeyboard).

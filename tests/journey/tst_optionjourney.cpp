@@ -274,7 +274,7 @@ private slots:
         TakingOrderProvider::instance().setSelectedOrderDetails(sizedLine);
         mark = journey.mark();
         expected.clear();
-        optionRoute = journey.nav().pushNamed(RouteNames::option, MenuPageState::optionPage(*sizedLink.menuItem, true));
+        optionRoute = journey.nav().pushNamed(RouteNames::option, OptionPageState::argument(sizedLink.menuItem->id.value_or(0), true));
         QVERIFY2(journey.waitForRoute(RouteNames::option), journey.failure());
         QVERIFY(journey.ui().waitFor([&] { return optionState(journey) != nullptr && optionState(journey)->isEdit(); }));
         state = optionState(journey);

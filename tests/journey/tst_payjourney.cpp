@@ -12,6 +12,7 @@
 
 #include "pages/ccprocessingpagestate.h"
 #include "pages/menupagestate.h"
+#include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
@@ -88,6 +89,30 @@ class TestPayJourney : public QObject
             taken.insert(tile->menuItemId);
         }
         return journey.openReview();
+    }
+
+    // The terminal judges the sale's amount without the tip: the store's fixed card surcharge makes
+    // it end in .51, which the simulated terminal refuses.
+    static void declineCardSales(GuestJourney &journey)
+    {
+        auto &tips = *currentInitData().edit().tipsSetting;
+        tips.paymentAdjustmentType = 0;
+        tips.ccSurchargeFlag = 1;
+        tips.ccSurchargeValue = (51 - centsOf(*journey.serverOrder()->totalAmount) + 100) % 100 / 100.0 + 1;
+    }
+
+    // The page of the route on top ("TipInputPage.qml").
+    static QString topPage(GuestJourney &journey)
+    {
+        const auto top = journey.nav().top();
+        return top ? top->source.fileName() : QString();
+    }
+
+    // Taps the button of the screen on top and waits until `page` is on top.
+    static bool tapUntilOnTop(GuestJourney &journey, const QString &button, const QString &page)
+    {
+        return journey.ui().waitFor([&] { return journey.ui().isShown(button); }) && journey.ui().tap(button)
+               && journey.ui().waitFor([&] { return topPage(journey) == page; });
     }
 
     static TipInputPageState *tipState(GuestJourney &journey)
@@ -191,12 +216,7 @@ private slots:
         GuestJourney journey;
         QVERIFY2(toReview(journey, true), journey.failure());
         const QString orderId = *journey.serverOrder()->id;
-        // The terminal judges the sale's amount without the tip: the store's fixed card surcharge
-        // makes it end in .51.
-        auto &tips = *currentInitData()->tipsSetting;
-        tips.paymentAdjustmentType = 0;
-        tips.ccSurchargeFlag = 1;
-        tips.ccSurchargeValue = (51 - centsOf(*journey.serverOrder()->totalAmount) + 100) % 100 / 100.0 + 1;
+        declineCardSales(journey);
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
         QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
         TipInputPageState *tip = tipState(journey);
@@ -343,6 +363,66 @@ private slots:
         QVERIFY2(calls.contains(u"POST /api/Details/send/all"_s), qPrintable(calls.join(u", ")));
         QVERIFY(journey.logsSince(mark).join(u'\n').contains(u"card sale left over -- recorded: order "_s + orderId));
         SpUtil::openNow();
+    }
+
+    // Card and cash offered: card, back from the tip, back from the payment method, and back from
+    // the review brings the first payment method screen on top again. It takes taps again, one
+    // action per tap.
+    void paymentMethodTakesTapsWhenBackOnTop()
+    {
+        GuestJourney journey;
+        QVERIFY2(toReview(journey, true, GuestJourney::Language::English), journey.failure());
+        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
+        const int methodRoute = journey.nav().top()->id;
+        QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
+        QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"PaymentMethodPage.qml"_s));
+        QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"ViewOrderPage.qml"_s));
+        QVERIFY(tapUntilOnTop(journey, u"viewOrderBack"_s, u"PaymentMethodPage.qml"_s));
+        QCOMPARE(journey.nav().top()->id, methodRoute);
+
+        auto *method = journey.stateOf<PaymentMethodPageState>(u"cardTile"_s);
+        QVERIFY(method);
+        const int depth = journey.nav().depth();
+        method->creditCardClick();
+        method->creditCardClick();
+        method->backClick();
+        QCOMPARE(journey.nav().depth(), depth + 1);
+        QCOMPARE(topPage(journey), u"TipInputPage.qml"_s);
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"confirmButton"_s); }));
+
+        // Back on it once more, it takes a tap on its own back button.
+        QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"PaymentMethodPage.qml"_s));
+        QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"ViewOrderPage.qml"_s));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // Cards only: a declined sale, back to the tip, back to the review, and back from the review
+    // brings the first tip screen on top again; its confirm starts a new sale, once.
+    void tipTakesTapsWhenBackOnTop()
+    {
+        GuestJourney journey;
+        QVERIFY2(toReview(journey, false), journey.failure());
+        declineCardSales(journey);
+        QVERIFY2(journey.checkOut(RouteNames::tipInput), journey.failure());
+        const int tipRoute = journey.nav().top()->id;
+        QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
+        QVERIFY(tapUntilOnTop(journey, u"cardFailureOk"_s, u"CreditCardProcessingPage.qml"_s));
+        QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"TipInputPage.qml"_s));
+        QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"ViewOrderPage.qml"_s));
+        QVERIFY(tapUntilOnTop(journey, u"viewOrderBack"_s, u"TipInputPage.qml"_s));
+        QCOMPARE(journey.nav().top()->id, tipRoute);
+
+        TipInputPageState *tip = tipState(journey);
+        QVERIFY(tip);
+        const int depth = journey.nav().depth();
+        tip->confirmClick();
+        tip->confirmClick();
+        tip->backClick();
+        QCOMPARE(journey.nav().depth(), depth + 1);
+        QCOMPARE(topPage(journey), u"CreditCardProcessingPage.qml"_s);
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"cardFailureOk"_s); }));
+        QCOMPARE(journey.pos().payments().sales().size(), 2);
+        QCOMPARE(journey.ui().warnings(), QStringList());
     }
 };
 

@@ -15,6 +15,8 @@
 #include "pages/textoremailstate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/cart/citconpaymentprovider.h"
+#include "ui/appshell.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
@@ -59,6 +61,17 @@ class TestWalletJourney : public QObject
         return qr;
     }
 
+    // The amount the scanner's banner shows, without the "total" label before it.
+    static QString bannerAmount(GuestJourney &journey)
+    {
+        QQuickItem *banner = journey.ui().find(u"totalBanner"_s);
+        auto *text = banner ? banner->findChild<QQuickItem *>(u"totalText"_s) : nullptr;
+        if (!text)
+            return QString();
+        const QString shown = text->property("text").toString();
+        return shown.mid(shown.indexOf(u'$'));
+    }
+
 private slots:
     void walletPaymentAndReceipt_data()
     {
@@ -82,6 +95,7 @@ private slots:
         QrcodePayState *qr = toScanner(journey);
         QVERIFY2(qr, journey.failure());
         const QString orderId = *journey.serverOrder()->id;
+        const QString banner = bannerAmount(journey);
 
         // A refused code leaves the order open; "try again" goes back to the scanner.
         qsizetype mark = journey.mark();
@@ -109,8 +123,14 @@ private slots:
         QStringList expected;
         for (qsizetype i = 0; i < codes.size(); ++i)
             expected << u"POST /payment/citcon/pay"_s;
-        expected << u"GET /api/Order/lock/"_s + orderId << u"POST /api/Details/send/all"_s << u"GET /api/Order/unlock"_s;
+        expected << u"GET /api/Order/lock/"_s + orderId << u"POST /api/Details/send/all"_s
+                 << u"GET /api/Order/"_s + orderId << u"GET /api/Order/unlock"_s;
         QCOMPARE(journey.allCallsSince(mark), expected);
+        // The banner showed what the wallet was charged: the order's total and the tip.
+        const orderApiV2::Order &paid = *journey.pos().orders().order(orderId);
+        QVERIFY(paid.tipsAmount.value_or(0) > 0);
+        QCOMPARE(journey.pos().vendor().wallets().last().total, *paid.totalAmount);
+        QCOMPARE(banner, u"$"_s + QString::number(*paid.totalAmount, 'f', 2));
 
         // The receipt: the phone number on the number pad, or the address on the keyboard; then the
         // message call.
@@ -139,12 +159,107 @@ private slots:
         QCOMPARE(journey.pos().vendor().messages().front().to, std::optional(sentTo));
         QCOMPARE(journey.pos().vendor().messages().front().type, std::optional(receipt));
         QCOMPARE(journey.allCallsSince(mark), QStringList{u"POST /messages/"_s});
+        // The receipt is made from the paid order as read back: the tip and the total charged.
+        const QString message = journey.pos().vendor().messages().front().message.value_or(QString());
+        QVERIFY2(message.contains(u"Tips: $ "_s + QString::number(*paid.tipsAmount, 'f', 2) + u" \n Total: $ "_s
+                                  + QString::number(*paid.totalAmount, 'f', 2)),
+                 qPrintable(message));
 
         // "done": back on the attract screen in English, the order paid and free.
         QVERIFY2(journey.endOnAttract(u"doneButton"_s), journey.failure());
         QCOMPARE(journey.nav().depth(), 1);
         QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
         QVERIFY(!journey.pos().orders().lockOf(orderId));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The guest stands still on the scanner for more than a minute, then pays, and walks away from
+    // the receipt choice: the idle question comes a minute later all the same, and the kiosk ends on
+    // the attract screen in English with nothing of that guest's left to reach.
+    void walletPaidLateThenWalkAway()
+    {
+        GuestJourney journey;
+        QrcodePayState *qr = toScanner(journey);
+        QVERIFY2(qr, journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        // The tip screen's confirm was the last touch.
+        journey.clock().advance(AppShell::kIdleTimeout + std::chrono::seconds(5));
+        journey.ui().settle();
+        QCOMPARE(journey.route(), QString(RouteNames::qrcodePay));
+        QVERIFY(!journey.shell().askingIfIdle());
+
+        journey.scan(u"NOW-7"_s);
+        QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }));
+        journey.clock().advance(QrcodePayState::kSuccessDelay);
+        QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+
+        journey.clock().advance(AppShell::kIdleTimeout);
+        QVERIFY(journey.ui().waitFor([&] { return journey.shell().askingIfIdle(); }));
+        journey.clock().advance(AppShell::kAnswerTimeout);
+        QVERIFY2(journey.waitForRoute(RouteNames::root), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tapToOrder"_s); }));
+        QCOMPARE(Translator::instance().localeCode(), u"en_US"_s);
+        QCOMPARE(journey.nav().depth(), 1);
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
+        QCOMPARE(journey.pos().vendor().messages().size(), 0);
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // A pay whose outcome the kiosk cannot know (the relay took it and answered too late, or never)
+    // is no decline: the guest is sent to the counter with the order's number, the order is
+    // unlocked and never voided, and the relay has been asked to pay once.
+    void walletOutcomeUnknownEndsAtTheCounter_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("endStatus");
+        // Settled by the relay ten seconds after the kiosk gave up.
+        QTest::newRow("slow: paid after the kiosk gave up") << int(possim::FaultKind::Slow) << u"paid"_s;
+        QTest::newRow("no answer") << int(possim::FaultKind::NoAnswer) << u"open"_s;
+    }
+
+    void walletOutcomeUnknownEndsAtTheCounter()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, endStatus);
+        GuestJourney journey;
+        QrcodePayState *qr = toScanner(journey);
+        QVERIFY2(qr, journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        const QString number = journey.serverOrder()->orderNumber.value_or(QString());
+        possim::Fault late;
+        late.kind = possim::FaultKind(fault);
+        late.delay = CitconPaymentProvider::kPayTimeout + std::chrono::seconds(10);
+        journey.pos().faults().set(u"POST /payment/citcon/pay"_s, late);
+        const qsizetype mark = journey.mark();
+
+        journey.scan(u"NOW-8"_s);
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().heldRequests().isEmpty(); }));
+        journey.clock().advance(CitconPaymentProvider::kPayTimeout);
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"payAtCounterPanel"_s); }));
+        QVERIFY(!qr->dialogOpen());
+        QCOMPARE(journey.ui().find(u"payAtCounterNumber"_s)->property("text").toString(), u"# "_s + number);
+        journey.clock().advance(std::chrono::seconds(10));
+        journey.ui().settle();
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == endStatus; }));
+
+        QVERIFY2(journey.endOnAttract(u"payAtCounterOk"_s), journey.failure());
+        QCOMPARE(journey.nav().depth(), 1);
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        // Nothing later gives the order up: the scanner's own countdown is gone with its screen.
+        journey.clock().advance(std::chrono::seconds(120));
+        journey.ui().settle();
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, endStatus);
+        const QStringList calls = journey.allCallsSince(mark);
+        QCOMPARE(calls.count(u"POST /payment/citcon/pay"_s), 1);
+        QVERIFY2(!calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
+        QVERIFY2(calls.contains(u"GET /api/Order/unlock"_s), qPrintable(calls.join(u", ")));
+        QVERIFY(journey.ui().waitFor([&] {
+            const QStringList logs = journey.logsSince(mark);
+            return std::any_of(logs.begin(), logs.end(), [&](const QString &l) {
+                return l.startsWith(u"error: citcon payment outcome unknown -- order "_s + orderId + u", transaction none"_s);
+            });
+        }));
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 

@@ -128,7 +128,10 @@ const QList<CallRow> &callRows()
 QStringList repliesUnderWay()
 {
     QStringList targets;
-    for (const QNetworkReply *reply : networkAccess().findChildren<QNetworkReply *>()) {
+    QList<QNetworkReply *> replies;
+    for (const QNetworkAccessManager *manager : networkManagers())
+        replies += manager->findChildren<QNetworkReply *>();
+    for (const QNetworkReply *reply : std::as_const(replies)) {
         if (reply->isFinished())
             continue;
         const QUrl url = reply->url();

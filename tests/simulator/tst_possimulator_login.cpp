@@ -22,7 +22,7 @@ using namespace simtest;
 
 namespace {
 
-const QUrl kStartPage(QStringLiteral("qrc:/qml/pages/StartPage.qml"));
+const QUrl kStartPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/StartPage.qml"));
 
 } // namespace
 

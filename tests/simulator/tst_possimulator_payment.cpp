@@ -15,12 +15,12 @@
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
 #include "route/routenames.h"
-#include "services/order/orderidleactions.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
 #include "services/store/storedata.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
+#include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
 #include <QCoroTask>
@@ -59,7 +59,7 @@ private:
     {
         const qint64 total = cents(*provider().order().totalAmount);
         const qint64 surcharge = ((endCents - total % 100) % 100 + 100) % 100 + 100; // at least a dollar
-        currentInitData()->tipsSetting = localApi::TipsSetting::fromJson(rec::parse(
+        currentInitData().edit().tipsSetting = localApi::TipsSetting::fromJson(rec::parse(
             QStringLiteral(R"({"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":%1})")
                 .arg(surcharge / 100.0)
                 .toStdString()));

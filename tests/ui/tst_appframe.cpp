@@ -198,7 +198,7 @@ private slots:
             change();
             return keyboard.calls;
         };
-        const QUrl dialog(QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml"));
+        const QUrl dialog(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/PasscodeDialog.qml"));
         int dialogId = 0;
         QCOMPARE(shownThen([&] { dialogId = DialogHelper::showOn(navigator, dialog); }), QStringList{"hide"});
         QCOMPARE(shownThen([&] { navigator.remove(dialogId); }), QStringList{"hide"});

@@ -1,19 +1,22 @@
-// The shared widgets drawn offscreen: the scanner field, both keyboards, the guest dialogs and the
-// network picture with its placeholder and disk cache.
+// The shared widgets drawn offscreen: the scanner field, both keyboards, the guest dialogs in their
+// frame (size, what a tap beside them does, nothing spilling out of the card in either language),
+// the tile control, and the network picture with its placeholder and disk cache.
 
 #include "core/clock.h"
-#include "support/fakehttpserver.h"
-#include "kit/kitdialogs.h"
 #include "kit/networkpictures.h"
 #include "kit/nokeyboardfocusnode.h"
 #include "kit/virtualkeyboard.h"
+#include "route/routefactory.h"
+#include "support/fakehttpserver.h"
 #include "support/qmlharness.h"
 #include "support/recordingtouchkeyboard.h"
 #include "support/testsettings.h"
-#include "route/routefactory.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
+#include "ui/dialoghelper.h"
 #include "ui/translator.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
@@ -29,7 +32,28 @@ namespace {
 
 QUrl widget(const char *name)
 {
-    return QUrl(QStringLiteral("qrc:/qml/widgets/%1.qml").arg(QLatin1String(name)));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/widgets/%1.qml").arg(QLatin1String(name)));
+}
+
+// The drawn items under `root` (texts, pictures, controls) that stand outside `bounds`, by their
+// text or object name.
+QStringList spilling(QQuickItem *root, const QRectF &bounds)
+{
+    QStringList out;
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible() || child->width() <= 0 || child->height() <= 0)
+            continue;
+        const QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+        const bool drawn = child->inherits("QQuickText") || child->inherits("QQuickImage")
+                           || child->inherits("QQuickAbstractButton") || child->inherits("QQuickTextInput");
+        // Half a point of rounding either way.
+        if (drawn && !bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect)) {
+            const QString text = child->property("text").toString();
+            out << (text.isEmpty() ? child->objectName() : text);
+        }
+        out << spilling(child, bounds);
+    }
+    return out;
 }
 
 QByteArray pngBytes()
@@ -196,6 +220,119 @@ private slots:
         QVERIFY(m_ui->tap(button));
         QVERIFY(m_ui->waitFor([&] { return result.has_value(); }));
         QCOMPARE(*result, answer);
+    }
+
+    // Every guest dialog in the one frame: its card's size (0 x 0: as high as what it holds), what
+    // a tap beside the card does, and nothing of it drawn outside the card, in English and Chinese.
+    void dialogsInTheirFrame_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("closesBeside");
+        const QVariantMap question{{"question", "menu.deleteWholeOrder"}};
+        struct Row
+        {
+            const char *name;
+            const char *file;
+            QVariantMap properties;
+            const char *card;
+            QSizeF size;
+            bool closesBeside;
+        };
+        const Row rows[] = {
+            {"pay at the counter", "widgets/PayAtCounterDialog.qml", {{"orderNumber", "1042"}}, "payAtCounterPanel",
+             QSizeF(716, 550), false},
+            {"card failure", "dialogs/CardFailureDialog.qml", {{"message", "Declined by the card issuer"}},
+             "cardFailurePanel", QSizeF(716, 396), true},
+            {"card charged", "dialogs/CardChargedDialog.qml", {{"orderNumber", "A017"}}, "cardChargedPanel", QSizeF(), false},
+            {"customer name", "dialogs/CustomerNameDialog.qml", {}, "namePanel", QSizeF(), false},
+            {"yes or no", "widgets/YesNoDialog.qml", question, "yesNoPanel", QSizeF(716, 396), false},
+            {"remove a line", "dialogs/RemoveLineDialog.qml", question, "yesNoPanel", QSizeF(716, 396), true},
+            {"cancel or new order", "widgets/MenuConfirmDialog.qml", question, "confirmPanel", QSizeF(716, 396), true},
+            {"still there", "dialogs/IdleDialog.qml", {}, "idleBox", QSizeF(500, 300), false},
+        };
+        for (const char *locale : {"en_US", "zh_CH"}) {
+            for (const Row &row : rows) {
+                QTest::addRow("%s, %s", row.name, locale)
+                    << QString::fromLatin1(row.file) << row.properties << QString::fromLatin1(row.card) << row.size
+                    << row.closesBeside;
+            }
+        }
+    }
+    void dialogsInTheirFrame()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QFETCH(QString, card);
+        QFETCH(QSizeF, size);
+        QFETCH(bool, closesBeside);
+        Translator::instance().setLocale(QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("zh_CH"))
+                                             ? QStringLiteral("zh_CH")
+                                             : QStringLiteral("en_US"));
+        AppShell shell;
+        shell.setAnimations(false);
+        Navigator &nav = shell.navigator();
+        nav.pushNamed(QStringLiteral("/home"));
+        DialogHelper::showOn(nav, QUrl(QStringLiteral("qrc:/qml/") + file), properties, QColor(0, 0, 0, 138), true);
+        QVERIFY(m_ui->loadRoot());
+        QQuickItem *panel = m_ui->find(card);
+        QVERIFY(panel);
+        if (size.isValid())
+            QCOMPARE(panel->size(), size);
+        const QRectF bounds = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        QVERIFY(QRectF(0, 0, 1080, 1920).contains(bounds));
+        const QStringList outside = spilling(panel, bounds);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String(" | "))));
+
+        // A tap on the card stays on it.
+        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, bounds.topLeft().toPoint() + QPoint(5, 5));
+        m_ui->settle();
+        QVERIFY(DialogNavigatorKey::isOpen(nav));
+        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(40, 40));
+        m_ui->settle();
+        QCOMPARE(DialogNavigatorKey::isOpen(nav), !closesBeside);
+    }
+
+    // The tile control: a tap reports once; pressed, its face darkens; chosen, it takes the
+    // chosen colour; disabled, it fades and takes no tap. Its caption is its accessible name.
+    void tileControl()
+    {
+        QVERIFY(m_ui->loadPage(QUrl(QStringLiteral("qrc:/qml/components/KioskTile.qml")),
+                               {{"objectName", "tile"}, {"width", 300}, {"height", 300}, {"text", "Card"}}));
+        QQuickItem *tile = m_ui->find(QStringLiteral("tile"));
+        QVERIFY(tile);
+        auto *background = tile->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        const QColor face = background->property("color").value<QColor>();
+        QCOMPARE(face, tile->property("color").value<QColor>());
+        QSignalSpy taps(tile, SIGNAL(tap()));
+
+        const QPoint centre = tile->mapToScene(QPointF(150, 150)).toPoint();
+        QTest::mousePress(&m_ui->view(), Qt::LeftButton, {}, centre);
+        m_ui->settle();
+        QVERIFY(tile->property("down").toBool());
+        QVERIFY(background->property("color").value<QColor>().lightness() < face.lightness());
+        QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, {}, centre);
+        m_ui->settle();
+        QCOMPARE(taps.count(), 1);
+        QCOMPARE(background->property("color").value<QColor>(), face);
+
+        tile->setProperty("chosen", true);
+        QCOMPARE(background->property("color").value<QColor>(), tile->property("chosenColor").value<QColor>());
+
+        tile->setEnabled(false);
+        QCOMPARE(tile->opacity(), 0.4);
+        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, centre);
+        m_ui->settle();
+        QCOMPARE(taps.count(), 1);
+
+        QAccessible::setActive(true);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(tile);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Card"));
+        QCOMPARE(accessible->role(), QAccessible::Button);
     }
 
     void payAtCounterReturnsToTheStart()

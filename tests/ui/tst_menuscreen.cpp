@@ -3,6 +3,7 @@
 // category of hundreds of items creating tiles only for what is in view.
 
 #include "core/clock.h"
+#include "kit/busysign.h"
 #include "pages/menupagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
@@ -171,11 +172,16 @@ private slots:
         m_shell->navigator().pushNamedAndRemoveAll(RouteNames::menu);
         QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Data") == 2; }));
         m_ui->grab();
-        QVERIFY(m_ui->isShown(QStringLiteral("menuLoading")));
-        QVERIFY(!m_ui->isShown(QStringLiteral("menuContent")));
+        // The kit's busy ring in the middle of the screen, and the footer's cancel beneath it.
+        QQuickItem *ring = m_ui->find(QStringLiteral("menuLoading"));
+        QVERIFY(ring);
+        QCOMPARE(ring->size(), QSizeF(200, 200));
+        QCOMPARE(ring->mapToScene(QPointF(100, 100)), QPointF(540, 960));
+        QVERIFY(!m_ui->isShown(QStringLiteral("categoryList")));
+        QVERIFY(m_ui->isShown(QStringLiteral("cancelButton")));
 
         m_clock->advance(500ms);
-        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("menuContent")); }));
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("categoryList")); }));
         QVERIFY(!m_ui->isShown(QStringLiteral("menuLoading")));
         QCOMPARE(m_ui->isShown(QStringLiteral("topAd")), topPictures > 0);
         // The category list starts under the band, or at the top.
@@ -200,6 +206,26 @@ private slots:
         QCOMPARE(badge(1), QStringLiteral("1"));
         QCOMPARE(badge(2), QString());
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/menu"));
+    }
+
+    // A tile's tap on a slow order service: nothing for the first 300 ms, then the busy ring until
+    // the line has come.
+    void aSlowTileTapShowsTheBusyRing()
+    {
+        showMenu(store());
+        Reply added = orderReply(order("open"));
+        added.delay = 2s;
+        m_pos.orders->on("POST", "/api/Details", added);
+        QVERIFY(m_ui->tap(QStringLiteral("itemCell_0")));
+        QVERIFY(m_pos.orders->waitForRequests(2));
+        m_clock->advance(BusySign::kDelay - 1ms);
+        QVERIFY(!m_ui->isShown(QStringLiteral("menuLoading")));
+        m_clock->advance(1ms);
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("menuLoading")); }));
+        m_clock->advance(2s);
+        QVERIFY(m_ui->waitFor([&] { return badge(0) == QLatin1String("2"); }));
+        QVERIFY(!m_ui->isShown(QStringLiteral("menuLoading")));
+        QVERIFY(m_ui->isShown(QStringLiteral("itemGrid")));
     }
 
     void aCategoryTapChangesTheGrid()
@@ -304,7 +330,7 @@ private slots:
         Translator::instance().setLocale(QStringLiteral("zh_CH"));
         QVERIFY(m_ui->loadRoot());
         // The button as the payment screens carry it, on a screen of its own.
-        m_shell->navigator().pushAndRemoveAll({.source = QUrl(QStringLiteral("qrc:/qml/widgets/NewOrderButton.qml"))});
+        m_shell->navigator().pushAndRemoveAll({.source = QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/widgets/NewOrderButton.qml"))});
         QCOMPARE(textOf(m_ui->find(QStringLiteral("newOrderButton"))), QStringLiteral("重新点餐"));
 
         QVERIFY(m_ui->tap(QStringLiteral("newOrderButton")));

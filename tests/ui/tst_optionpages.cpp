@@ -129,6 +129,36 @@ private slots:
         QVERIFY(ui->waitFor([&] { return text(u"itemModifiers"_s) == u"Sauces: Ketchup* 2"_s; }));
     }
 
+    // The panel's remove question: a tap beside it counts as "no" (the line and the screen stay),
+    // "yes" removes the line and closes the screen.
+    void removeQuestionAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("tap beside") << "removeOutside" << false;
+        QTest::newRow("no") << "yesNoNo" << false;
+        QTest::newRow("yes") << "yesNoYes" << true;
+    }
+    void removeQuestionAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, removed);
+        open(cat.burger, true, 11);
+        const int depth = shell->navigator().depth();
+        QVERIFY(ui->tap(u"itemRemove"_s));
+        QVERIFY(ui->waitFor([&] { return ui->isShown(u"yesNoPanel"_s); }));
+        if (answer == u"removeOutside"_s) {
+            // Beside the panel, near the screen's top.
+            QTest::mouseClick(&ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(540, 100));
+            ui->settle();
+        } else {
+            QVERIFY(ui->tap(answer));
+        }
+        QVERIFY(ui->waitFor([&] { return !ui->isShown(u"yesNoPanel"_s); }));
+        QVERIFY(ui->waitFor([&] { return shell->navigator().contains(optionRoute) != removed; }));
+        QCOMPARE(shell->navigator().depth(), removed ? depth - 1 : depth);
+    }
+
     void comboCardOpensTheChoiceScreenAndCancel()
     {
         open(cat.combo, false, std::nullopt);

@@ -1,25 +1,30 @@
 // The payment screens drawn offscreen: every page and dialog loads cleanly, the signature pad is
 // drawn on with the mouse and a finger and exports the cropped PNG, the tip keypad reaches the
-// amount field and, 30 ms later, the tip line, the method grid follows the store's options, and the
-// name dialog refuses an empty name.
+// amount field and, 30 ms later, the tip line, the method grid follows the store's options, the
+// name dialog refuses an empty name, and the new-order button of the payment method and tip screens
+// gives the order up.
 
 #include "core/clock.h"
 #include "pages/ccprocessingpagestate.h"
 #include "pages/ccsignaturepad.h"
+#include "pages/tipinputpagestate.h"
 #include "route/navigator.h"
+#include "services/order/takingorderprovider.h"
+#include "route/routenames.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
-#include "ui/dialoghelper.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "services/order/takingorderprovider.h"
 #include "support/qmlharness.h"
 #include "support/shellfixture.h"
 #include "ui/appshell.h"
+#include "ui/dialoghelper.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
+#include "unit/tst_takingorder_support.h"
 
+#include <QCoroTask>
 #include <QPointingDevice>
 #include <QQuickItem>
 #include <QTest>
@@ -47,7 +52,7 @@ T *stateIn(QQuickItem *item)
 
 QUrl page(const char *file)
 {
-    return QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(file));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/") + QLatin1String(file));
 }
 
 } // namespace
@@ -231,6 +236,77 @@ private slots:
         m_ui->settle();
         QVERIFY(m_ui->tap(QStringLiteral("backButton")));
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/tipInput"));
+    }
+
+    // The button stands right under the top band. "no" leaves the screen and the order alone;
+    // "yes" returns to the attract screen in English at once, and the order is voided and then
+    // unlocked.
+    void newOrderFromAPaymentScreen_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariant>("argument");
+        QTest::newRow("payment method") << QString(RouteNames::paymentMethod) << QVariant();
+        QTest::newRow("tip for a card") << QString(RouteNames::tipInput)
+                                        << QVariant(TipInputPageState::route(QStringLiteral("creditCard")));
+    }
+    void newOrderFromAPaymentScreen()
+    {
+        using namespace orderfixture;
+        QFETCH(QString, route);
+        QFETCH(QVariant, argument);
+        PosServer pos;
+        QVERIFY(pos.start(225));
+        pos.orders->on("POST", "/api/Order", orderReply(order("open")));
+        pos.orders->on("POST", "/api/Order/void", Reply::json("true"));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        pos.orders->clearRequests();
+        m_shell->setStoreSettingsLoader([]() -> QCoro::Task<> { co_return; });
+        Translator::instance().setLocale(QStringLiteral("zh_CH"));
+        QVERIFY(m_ui->loadRoot());
+        m_shell->navigator().pushNamedAndRemoveAll(route, argument);
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("newOrderButton")); }));
+        QCOMPARE(m_shell->currentRoute(), route);
+
+        QQuickItem *button = m_ui->find(QStringLiteral("newOrderButton"));
+        QCOMPARE(button->mapToScene(QPointF(0, 0)), QPointF(20, 300 + 20));
+        QVERIFY(button->mapToScene(QPointF(0, button->height())).y()
+                < m_ui->find(QStringLiteral("banner"))->mapToScene(QPointF(0, 0)).y());
+        QCOMPARE(textOf(button), QStringLiteral("重新点餐"));
+
+        QVERIFY(m_ui->tap(QStringLiteral("newOrderButton")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmNo")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("confirmPanel")));
+        QCOMPARE(m_shell->currentRoute(), route);
+
+        QVERIFY(m_ui->tap(QStringLiteral("newOrderButton")));
+        QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
+        QVERIFY(m_ui->waitFor([&] { return pos.count("/api/Order/unlock") == 1; }));
+        QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /api/Order/void?order_id=" + kOrderId.toLatin1()
+                                                    + "&void_by=Self%20order&void_reason=Customer%20left",
+                                                "GET /api/Order/unlock"}));
+        pos.stop();
+    }
+
+    // The tip screen has no bottom band: its keypad stands at the foot of the screen. The
+    // signature screen's maker's mark stands under the confirm button and above the bottom band.
+    void theTipAndSignatureLayouts()
+    {
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QVERIFY(load("pages/TipInputPage.qml", {{"paymentType", "creditCard"}}));
+        QVERIFY(!m_ui->isShown(QStringLiteral("bottomAd")));
+        QCOMPARE(sceneRect(m_ui->find(QStringLiteral("tipKeyPad"))).bottom(), 1920.0);
+        QVERIFY(sceneRect(m_ui->find(QStringLiteral("confirmButton"))).bottom()
+                <= sceneRect(m_ui->find(QStringLiteral("tipKeyPad"))).top());
+
+        QVERIFY(load("pages/CreditCardSignaturePage.qml"));
+        const QRectF mark = sceneRect(m_ui->find(QStringLiteral("makersMark")));
+        QVERIFY(sceneRect(m_ui->find(QStringLiteral("confirmPayButton"))).bottom() <= mark.top());
+        QCOMPARE(mark.bottom(), sceneRect(m_ui->find(QStringLiteral("bottomAd"))).top());
     }
 
     void nameDialogRefusesAnEmptyName()

@@ -29,7 +29,7 @@ namespace {
 
 QUrl page(const char *path)
 {
-    return QUrl(QStringLiteral("qrc:/qml/%1").arg(QLatin1String(path)));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/%1").arg(QLatin1String(path)));
 }
 
 QVariantList branches(int count)

@@ -14,7 +14,7 @@ namespace {
 
 QUrl widget(const char *name)
 {
-    return QUrl(QStringLiteral("qrc:/qml/widgets/%1.qml").arg(QLatin1String(name)));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/widgets/%1.qml").arg(QLatin1String(name)));
 }
 
 // A picture that exists in every run: a data URL of one pixel.

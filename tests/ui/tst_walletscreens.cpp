@@ -25,10 +25,10 @@ using uitest::textOf;
 
 namespace {
 
-const QUrl kQrPage(QStringLiteral("qrc:/qml/pages/QRcodePaymentPage.qml"));
-const QUrl kReceiptPage(QStringLiteral("qrc:/qml/pages/ReceiptSelectionPage.qml"));
-const QUrl kEntryPage(QStringLiteral("qrc:/qml/pages/TextOrEmailPage.qml"));
-const QUrl kLoyaltyPage(QStringLiteral("qrc:/qml/pages/JoinLoyaltyPage.qml"));
+const QUrl kQrPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/QRcodePaymentPage.qml"));
+const QUrl kReceiptPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/ReceiptSelectionPage.qml"));
+const QUrl kEntryPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/TextOrEmailPage.qml"));
+const QUrl kLoyaltyPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/JoinLoyaltyPage.qml"));
 
 } // namespace
 
@@ -213,6 +213,34 @@ private slots:
         QVERIFY(!m_ui->isShown(QStringLiteral("numberPad")));
         QVERIFY(m_ui->tap(QStringLiteral("confirmButton")));
         QCOMPARE(textOf(m_ui->find(QStringLiteral("entryError"))), QStringLiteral("Please enter your e-mail address"));
+    }
+
+    // Where the screens' parts stand: the wallet's picture in its 400 x 600 box between the
+    // new-order button and "back", with the maker's mark above the bottom band; the loyalty
+    // screen's button block 904 x 300.
+    void theWalletAndLoyaltyLayouts()
+    {
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QVERIFY(load(kQrPage));
+        QCOMPARE(m_ui->find(QStringLiteral("walletPicture"))->size(), QSizeF(400, 600));
+        const QRectF picture = sceneRect(m_ui->find(QStringLiteral("walletPicture")));
+        QVERIFY(sceneRect(m_ui->find(QStringLiteral("newOrderButton"))).bottom() < picture.top());
+        const QRectF back = sceneRect(m_ui->find(QStringLiteral("backButton")));
+        QCOMPARE(back.top(), picture.bottom() + 70);
+        const QRectF mark = sceneRect(m_ui->find(QStringLiteral("makersMark")));
+        QVERIFY(back.bottom() <= mark.top());
+        QCOMPARE(mark.bottom(), sceneRect(m_ui->find(QStringLiteral("bottomAd"))).top());
+
+        QVERIFY(load(kLoyaltyPage, {{QStringLiteral("orderType"), QStringLiteral("stay")}}));
+        const QRectF left = sceneRect(m_ui->find(QStringLiteral("memberSwitch")));
+        const QRectF right = sceneRect(m_ui->find(QStringLiteral("joinOrSignIn")));
+        const QRectF skip = sceneRect(m_ui->find(QStringLiteral("skipButton")));
+        QCOMPARE(left.united(right).united(skip), QRectF((1080 - 904) / 2.0, left.top(), 904, 300));
+        QCOMPARE(right.left() - left.right(), 20.0);
+        QCOMPARE(skip.top() - left.bottom(), 20.0);
+        QCOMPARE(skip.height(), 100.0);
     }
 
     void loyaltyKeyboardsSwap()

@@ -10,6 +10,8 @@
 #include "pages/staffpasscode.h"
 #include "pages/startpagestate.h"
 #include "route/navigator.h"
+#include "route/routenames.h"
+#include "route/screentable.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -33,11 +35,11 @@ Q_DECLARE_METATYPE(QList<localApi::KioskADImage>)
 
 namespace {
 
-const QUrl kPasscodeDialog(QStringLiteral("qrc:/qml/dialogs/PasscodeDialog.qml"));
-const QUrl kSettingsDialog(QStringLiteral("qrc:/qml/dialogs/Settings.qml"));
-const QUrl kPermission(QStringLiteral("qrc:/qml/dialogs/Permission.qml"));
-const QUrl kLoginCheck(QStringLiteral("qrc:/qml/pages/Home.qml"));
-const QUrl kHomePage(QStringLiteral("qrc:/qml/pages/HomePage.qml"));
+const QUrl kPasscodeDialog(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/PasscodeDialog.qml"));
+const QUrl kSettingsDialog(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/Settings.qml"));
+const QUrl kPermission(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/Permission.qml"));
+const QUrl kLoginCheck(QStringLiteral("qrc:/qt/qml/Kiosk/pages/Home.qml"));
+const QUrl kHomePage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/HomePage.qml"));
 
 localApi::KioskADImage picture(const QString &url, qint64 type)
 {
@@ -178,7 +180,7 @@ private slots:
         QCOMPARE(m_shell->currentRoute(), route);
         if (route == QLatin1String("/joinLoyalty")) {
             // The loyalty screen opens the order itself, of the type "to go".
-            QCOMPARE(nav().top()->source, OrderStart::kJoinLoyaltyPage);
+            QCOMPARE(nav().top()->source, Screens::pageUrl(RouteNames::joinLoyalty));
             QCOMPARE(nav().top()->properties.value(QStringLiteral("orderType")), QVariant(QStringLiteral("to go")));
         }
     }
@@ -470,6 +472,52 @@ private slots:
 
         // The tries refused during the lockout were not logged as wrong codes.
         QCOMPARE(passcodeLines().size(), 5);
+    }
+
+    // Guessing gets slower and slower: each further five wrong codes double the lockout, up to an
+    // hour; a right code starts the count afresh.
+    void furtherWrongCodesDoubleTheLockout()
+    {
+        using Check = StaffPasscode::Check;
+        for (const int lockout : {60, 120, 240, 480, 960, 1920, 3600, 3600}) {
+            for (int i = 0; i < StaffPasscode::kMaxFailures; ++i) {
+                QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds::zero());
+                QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+            }
+            QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(std::chrono::seconds(lockout)));
+            QCOMPARE(StaffPasscode::check(QStringLiteral("4726")), Check::LockedOut);
+            m_clock->advance(std::chrono::seconds(lockout));
+        }
+        QCOMPARE(StaffPasscode::check(QStringLiteral("4726")), Check::Accepted);
+        for (int i = 0; i < StaffPasscode::kMaxFailures; ++i)
+            QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(StaffPasscode::kLockout));
+    }
+
+    // Restarting the kiosk (its settings store opened afresh) neither forgets the wrong codes nor
+    // ends a lockout.
+    void theCountAndTheLockoutSurviveARestart()
+    {
+        using Check = StaffPasscode::Check;
+        const auto restart = [] {
+            SpUtil::close();
+            SpUtil::openNow();
+        };
+        for (int i = 0; i < StaffPasscode::kMaxFailures - 1; ++i)
+            QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        restart();
+        QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(StaffPasscode::kLockout));
+        m_clock->advance(std::chrono::seconds(20));
+        restart();
+        QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(std::chrono::seconds(40)));
+        QCOMPARE(StaffPasscode::check(QStringLiteral("4726")), Check::LockedOut);
+        m_clock->advance(std::chrono::seconds(40));
+        for (int i = 0; i < StaffPasscode::kMaxFailures - 1; ++i)
+            QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        restart();
+        QCOMPARE(StaffPasscode::check(QStringLiteral("1111")), Check::Refused);
+        QCOMPARE(StaffPasscode::lockoutLeft(), std::chrono::milliseconds(std::chrono::seconds(120)));
     }
 
     void aRightCodeStartsTheCountAfresh()

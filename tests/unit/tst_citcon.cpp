@@ -38,6 +38,9 @@ const char *kPayBody = R"({"barcode":"286512345678901234","currency":"USD","loca
 const char *kInquiryBody =
     R"({"localTime":"2024-03-01T12:00:00.000","note":null,"transactionId":"T1","merchant":"b1"})";
 
+// How a payment still pending at the deadline ends.
+enum class End { Paid, Declined, Unknown };
+
 } // namespace
 
 class TestCitcon : public QObject
@@ -77,7 +80,7 @@ private:
         const int before = calls("/inquiry");
         // The deadline and the wait (a call under way has its time-out running instead of the wait).
         const auto asleep = [this] {
-            return result || (clock->activeTimers() == 2 && clock->activeTimers(CartProvider::kPollInterval) == 1);
+            return result || calls("/cancel") > 0 || (clock->activeTimers() == 2 && clock->activeTimers(CartProvider::kPollInterval) == 1);
         };
         QVERIFY(QTest::qWaitFor(asleep));
         clock->advance(CartProvider::kPollInterval);
@@ -92,12 +95,36 @@ private:
         pos.orders->clearRequests();
     }
 
+    // A paid order goes to the kitchen, is read back (the order service's copy, with the payment
+    // and the tip, replaces the held one) and is unlocked.
     void expectKitchenAndUnlock()
     {
-        QTRY_COMPARE(pos.flow().size(), 3);
+        QTRY_COMPARE(pos.flow().size(), 4);
         QCOMPARE(pos.flow(), (QList<QByteArray>{"GET /api/Order/lock/" + kOrderId.toUtf8(),
                                                 "POST /api/Details/send/all?include_packer=true",
-                                                "GET /api/Order/unlock"}));
+                                                "GET /api/Order/" + kOrderId.toUtf8(), "GET /api/Order/unlock"}));
+        const orderApiV2::Order &held = TakingOrderProvider::instance().order();
+        QCOMPARE(held.orderStatus, std::optional<QString>(QStringLiteral("paid")));
+        QCOMPARE(held.tipsAmount, std::optional(3.23));
+    }
+
+    // A failed or unknown payment leaves the order where it was: nothing to the kitchen, nothing
+    // read back.
+    void expectOrderUntouched()
+    {
+        QVERIFY(pos.flow().isEmpty());
+        QCOMPARE(TakingOrderProvider::instance().order().orderStatus, std::optional<QString>(QStringLiteral("open")));
+    }
+
+    // The log line that tells the staff about a payment whose outcome is unknown.
+    void expectUnknownLogged(const QString &transaction)
+    {
+        const QString line = "error: citcon payment outcome unknown -- order " + kOrderId + ", transaction "
+                             + transaction + ", total 24.73: ";
+        QVERIFY(QTest::qWaitFor([&] {
+            const QStringList logs = pos.logs();
+            return std::any_of(logs.begin(), logs.end(), [&](const QString &l) { return l.startsWith(line); });
+        }));
     }
 
 private slots:
@@ -115,6 +142,11 @@ private slots:
         pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
         pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        paid["tipsAmount"] = 3.23;
+        paid["totalAmount"] = 24.73;
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(paid));
         cart.reset();
         clock = std::make_unique<ManualClock>();
         result.reset();
@@ -181,29 +213,71 @@ private slots:
         QVERIFY(pos.flow().isEmpty()); // nothing to the kitchen
     }
 
-    void payCallFailuresAreAnswers_data()
+    // The relay refused the call itself: a failure the guest may try again.
+    void payCallRefused()
+    {
+        vendor->on("POST", "/payment/citcon/pay", Reply::text("bad gateway", 502));
+        startPayment();
+        QTRY_VERIFY(result);
+        QCOMPARE(result->success, std::optional(false));
+        QCOMPARE(result->message, std::optional(QStringLiteral("status 502: bad gateway")));
+        QVERIFY(!result->outcomeUnknown);
+        QVERIFY(!cart.lastCitconResponse());
+        QVERIFY(pos.waitForLogs(2).contains("error: citcon pay failed, order 0123456789ABCDEF-7 -- status 502: bad gateway"));
+        expectOrderUntouched();
+    }
+
+    // A pay the relay may have taken without a readable answer: the money may be gone, so the
+    // outcome is unknown, never a decline.
+    void payOutcomeUnknown_data()
     {
         QTest::addColumn<FakeHttpServer::Reply>("reply");
         QTest::addColumn<QString>("message");
-        QTest::newRow("relay error") << Reply::text("bad gateway", 502) << "status 502: bad gateway";
+        Reply silent;
+        silent.noAnswer = true;
+        QTest::newRow("no answer") << silent << "";
         rec::Json partial = rec::parse(citcon("00", "success").toStdString());
         partial.erase("tip");
         QTest::newRow("a reply without every key") << orderReply(partial) << "tip: required, but absent or null";
         partial["tip"] = 3.23;
         QTest::newRow("a number where a text belongs") << orderReply(partial) << "tip: expected text, got number";
+        QTest::newRow("not JSON") << Reply::text("<html>ok</html>", 200, "text/html")
+                                  << "the relay's reply is not a JSON object";
     }
 
-    void payCallFailuresAreAnswers()
+    void payOutcomeUnknown()
     {
         QFETCH(FakeHttpServer::Reply, reply);
         QFETCH(QString, message);
         vendor->on("POST", "/payment/citcon/pay", reply);
         startPayment();
+        if (reply.noAnswer) {
+            QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CitconPaymentProvider::kPayTimeout) == 1; }));
+            clock->advance(CitconPaymentProvider::kPayTimeout);
+        }
         QTRY_VERIFY(result);
         QCOMPARE(result->success, std::optional(false));
-        QCOMPARE(result->message, std::optional(message));
-        QVERIFY(!cart.lastCitconResponse());
-        QVERIFY(pos.waitForLogs(2).contains("error: citcon pay failed, order 0123456789ABCDEF-7 -- " + message));
+        QVERIFY(result->outcomeUnknown);
+        if (!message.isEmpty())
+            QCOMPARE(result->message, std::optional(message));
+        QCOMPARE(calls("/pay"), 1);
+        QCOMPARE(calls("/inquiry") + calls("/cancel"), 0);
+        expectUnknownLogged(QStringLiteral("none"));
+        expectOrderUntouched();
+    }
+
+    // Without the tip the guest confirmed the amount is not known: nothing is charged.
+    void noStoredTipChargesNothing()
+    {
+        SpUtil::remove(SettingsKeys::tip);
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("00", "success")));
+        running.emplace(pay());
+        QTRY_VERIFY(result);
+        QCOMPARE(result->success, std::optional(false));
+        QVERIFY(!result->outcomeUnknown);
+        QCOMPARE(vendor->requests().size(), 0);
+        QVERIFY(pos.waitForLogs(1).contains("error: citcon pay -- order 0123456789ABCDEF-7: no tip stored"));
+        expectOrderUntouched();
     }
 
     // Pending: one inquiry every 2 seconds until the relay says paid.
@@ -270,40 +344,67 @@ private slots:
     }
 
     // Pending for the whole minute: exactly one cancel, with the inquiries' own request.
+    // Pending for the whole minute: exactly one cancel, with the inquiries' own request. Its answer
+    // tells what became of the payment; without one (or when it is still pending) nobody knows.
     void deadlineCancelsAPendingPayment_data()
     {
-        QTest::addColumn<QByteArray>("cancelReply");
-        QTest::addColumn<bool>("success");
+        QTest::addColumn<FakeHttpServer::Reply>("cancelReply");
+        QTest::addColumn<int>("end");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancelled in time") << citcon("01", "cancelled", "timed out, cancelled") << false
-                                           << "timed out, cancelled";
+        QTest::newRow("cancelled in time") << Reply::json(citcon("01", "cancelled", "timed out, cancelled"))
+                                           << int(End::Declined) << "timed out, cancelled";
         // The payment went through before the cancel reached it.
-        QTest::newRow("paid after all") << citcon("00", "success") << true << "";
+        QTest::newRow("paid after all") << Reply::json(citcon("00", "success")) << int(End::Paid) << "";
+        Reply silent;
+        silent.noAnswer = true;
+        QTest::newRow("cancel not answered") << silent << int(End::Unknown) << "";
+        QTest::newRow("cancel refused by the relay") << Reply::text("relay restarting", 503) << int(End::Unknown)
+                                                     << "status 503: relay restarting";
+        QTest::newRow("still pending after the cancel") << Reply::json(citcon("09", "pending", "busy"))
+                                                        << int(End::Unknown) << "busy";
     }
 
     void deadlineCancelsAPendingPayment()
     {
-        QFETCH(QByteArray, cancelReply);
-        QFETCH(bool, success);
+        QFETCH(FakeHttpServer::Reply, cancelReply);
+        QFETCH(int, end);
         QFETCH(QString, message);
         vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("09", "pending")));
         vendor->on("POST", "/payment/citcon/inquiry", Reply::json(citcon("09", "pending")));
-        vendor->on("POST", "/payment/citcon/cancel", Reply::json(cancelReply));
+        vendor->on("POST", "/payment/citcon/cancel", cancelReply);
         startPayment();
 
         for (int poll = 1; poll <= 30 && !result; ++poll)
             nextPoll();
+        if (cancelReply.noAnswer) {
+            QVERIFY(QTest::qWaitFor([&] { return calls("/cancel") == 1; }));
+            QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CitconPaymentProvider::kCancelTimeout) == 1; }));
+            clock->advance(CitconPaymentProvider::kCancelTimeout);
+        }
         QTRY_VERIFY(result);
 
         QCOMPARE(calls("/inquiry"), 30);
         QCOMPARE(calls("/cancel"), 1);
         QCOMPARE(vendor->requests().last().bodyText(), QString::fromLatin1(kInquiryBody));
-        QCOMPARE(result->success, std::optional(success));
-        QCOMPARE(result->message, message.isEmpty() ? std::nullopt : std::optional(message));
-        if (success)
+        QCOMPARE(result->success, std::optional(end == int(End::Paid)));
+        QCOMPARE(result->outcomeUnknown, end == int(End::Unknown));
+        if (!message.isEmpty())
+            QCOMPARE(result->message, std::optional(message));
+        else if (end == int(End::Paid))
+            QVERIFY(!result->message);
+        switch (End(end)) {
+        case End::Paid:
             expectKitchenAndUnlock();
-        else
+            break;
+        case End::Declined:
             QVERIFY(pos.waitForLogs(6).contains("error: citcon payment not completed in time, transaction T1 -- " + message));
+            expectOrderUntouched();
+            break;
+        case End::Unknown:
+            expectUnknownLogged(QStringLiteral("T1"));
+            expectOrderUntouched();
+            break;
+        }
     }
 
     // A "success" pay reply that is not "00", and inquiries lost on the way, are not failures: the

@@ -1,6 +1,7 @@
 // Names, amounts, weekdays and number texts.
 
 #include "services/settings/globalhelper.h"
+#include "records/extensions/dayofweek.h"
 #include "services/util/amounts.h"
 #include "services/util/namehelper.h"
 #include "services/util/numbertext.h"

@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "services/rest/httpclient.h"
 #include "support/fakehttpserver.h"
+#include "support/faultproxy.h"
+#include "support/testwait.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -74,40 +76,154 @@ private slots:
         QVERIFY(r.data["message"] == rec::Json("no"));
     }
 
-    void receiveTimeOutRunsOnTheKioskClock()
+    void limitsRunOnTheKioskClockAndDoNotRestart_data()
+    {
+        QTest::addColumn<bool>("trickle");
+        QTest::addColumn<QString>("failure");
+        // A silent peer, and one that trickles its reply a byte at a time: neither keeps the call
+        // alive past the send and reply limits.
+        QTest::newRow("silent") << false << "receive time-out";
+        QTest::newRow("trickling") << true << "receive time-out";
+    }
+
+    void limitsRunOnTheKioskClockAndDoNotRestart()
+    {
+        QFETCH(bool, trickle);
+        QFETCH(QString, failure);
+        ManualClock clock;
+        FaultProxy proxy;
+        QVERIFY(!proxy.listenOnLoopback({m_server->port()}, m_server->address(), 61).isNull());
+        proxy.trickleInterval = std::chrono::milliseconds(1);
+        if (trickle) {
+            proxy.addRule({"POST", "/sale", FaultProxy::Fault::Trickle});
+            m_server->on("POST", "/sale", Reply::json(QByteArray(4096, ' ') + "{}"));
+        } else {
+            proxy.addRule({"POST", "/sale", FaultProxy::Fault::ForwardThenSilence});
+        }
+        HttpOptions options;
+        options.sendTimeout = std::chrono::seconds(60);
+        options.receiveTimeout = std::chrono::seconds(120);
+        std::optional<HttpResult> result;
+        // The lambda outlives its coroutine: a temporary closure would leave the suspended
+        // coroutine with dangling captures.
+        const auto call = [&]() -> QCoro::Task<> {
+            result = co_await sharedHttpClient().post(proxyBase(proxy) + "/sale", rec::Json::object(), options);
+        };
+        auto task = call();
+        QVERIFY(m_server->waitForRequests(1));
+        QVERIFY(waitUntil([&] { return clock.activeTimers() == 1; }));
+        for (int step = 0; step < 119; ++step) {
+            const qint64 before = proxy.trickled();
+            clock.advance(std::chrono::seconds(1));
+            if (trickle)
+                QVERIFY(waitUntil([&] { return proxy.trickled() > before; }));
+        }
+        settle();
+        QVERIFY(!result);
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(*result->failure, failure);
+        QCOMPARE(result->failureKind, CallFailure::TimedOut);
+        QVERIFY(result->outcomeUnknown());
+    }
+
+    void aCallWithoutLimitsStillHasADeadline()
     {
         ManualClock clock;
         Reply silent;
         silent.noAnswer = true;
-        m_server->on("POST", "/sale", silent);
-        HttpOptions options;
-        options.sendTimeout = std::chrono::seconds(60);
-        options.receiveTimeout = std::chrono::seconds(120);
-        bool done = false;
-        HttpResult result;
-        // The lambda outlives its coroutine: a temporary closure would leave the suspended
-        // coroutine with dangling captures.
-        const auto call = [&]() -> QCoro::Task<> {
-            result = co_await sharedHttpClient().post(m_base + "/sale", rec::Json::object(), options);
-            done = true;
-        };
+        m_server->on("GET", "/slow", silent);
+        std::optional<HttpResult> result;
+        const auto call = [&]() -> QCoro::Task<> { result = co_await sharedHttpClient().get(m_base + "/slow"); };
         auto task = call();
         QVERIFY(m_server->waitForRequests(1));
-        QTRY_COMPARE(clock.activeTimers(), 1);
-        clock.advance(std::chrono::seconds(119));
-        QVERIFY(!done);
-        clock.advance(std::chrono::seconds(1));
-        QTRY_VERIFY(done);
-        QCOMPARE(*result.failure, QStringLiteral("receive time-out"));
+        clock.advance(HttpClient::kDefaultDeadline - std::chrono::milliseconds(1));
+        settle();
+        QVERIFY(!result);
+        clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(result->failureKind, CallFailure::TimedOut);
     }
 
-    void noTimeOutUnlessAsked()
+    // How each kind of transport failure reaches the caller, and whether the peer may have acted.
+    void failureKinds_data()
     {
-        ManualClock clock;
-        m_server->on("GET", "/slow", Reply::json("1"));
-        const auto r = QCoro::waitFor(sharedHttpClient().get(m_base + "/slow"));
-        QVERIFY(r.ok());
-        QCOMPARE(clock.activeTimers(), 0);
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("fault"); // FaultProxy::Fault
+        QTest::addColumn<int>("status"); // the server's own answer
+        QTest::addColumn<CallFailure>("kind");
+        QTest::addColumn<int>("replyStatus");
+        QTest::addColumn<bool>("unknown");
+        QTest::addColumn<int>("reached"); // requests the server got
+        using F = FaultProxy::Fault;
+        QTest::newRow("refused by the peer") << QByteArray("POST") << int(F::None) << 500 << CallFailure::Refused << 500
+                                             << false << 1;
+        QTest::newRow("closed after acting: POST sent once")
+            << QByteArray("POST") << int(F::ForwardThenClose) << 200 << CallFailure::ConnectionLost << 0 << true << 1;
+        QTest::newRow("closed after acting: DELETE")
+            << QByteArray("DELETE") << int(F::ForwardThenClose) << 200 << CallFailure::ConnectionLost << 0 << true << -1;
+        QTest::newRow("302 not followed") << QByteArray("GET") << int(F::Redirect) << 200 << CallFailure::Refused
+                                          << 302 << false << 0;
+        QTest::newRow("307 POST not followed") << QByteArray("POST") << int(F::Redirect) << 200
+                                               << CallFailure::Refused << 307 << false << 0;
+        QTest::newRow("oversize") << QByteArray("GET") << int(F::Oversize) << 200 << CallFailure::TooLarge << 0
+                                  << true << 0;
+    }
+
+    void failureKinds()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, fault);
+        QFETCH(int, status);
+        QFETCH(CallFailure, kind);
+        QFETCH(int, replyStatus);
+        QFETCH(bool, unknown);
+        QFETCH(int, reached);
+        // Where a redirection points: a second server on loopback, which must see nothing.
+        FakeHttpServer elsewhere;
+        QVERIFY(!listenOnLoopback({{&elsewhere, 0}}, 70).isNull());
+        FaultProxy proxy;
+        QVERIFY(!proxy.listenOnLoopback({m_server->port()}, m_server->address(), 61).isNull());
+        proxy.redirectStatus = replyStatus;
+        proxy.redirectTarget = elsewhere.baseUrl().toUtf8() + "/x";
+        proxy.oversizeBytes = kMaxHttpReplyBytes + 1;
+        proxy.addRule({method, "/x", FaultProxy::Fault(fault)});
+        m_server->on(method, "/x", Reply::json("{}", status));
+
+        const QString address = proxyBase(proxy) + "/x";
+        HttpResult r;
+        if (method == "POST")
+            r = QCoro::waitFor(sharedHttpClient().post(address, rec::Json::object()));
+        else if (method == "DELETE")
+            r = QCoro::waitFor(sharedHttpClient().del(address));
+        else
+            r = QCoro::waitFor(sharedHttpClient().get(address));
+
+        QVERIFY(!r.ok());
+        QCOMPARE(r.failureKind, kind);
+        QCOMPARE(r.status, replyStatus);
+        QCOMPARE(r.outcomeUnknown(), unknown);
+        if (reached >= 0)
+            QCOMPARE(m_server->requests().size(), reached);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        if (method == "POST")
+            QCOMPARE(proxy.count(method, "/x"), 1);
+    }
+
+    void unreachablePeerIsAKnownFailure()
+    {
+        const QString address = m_base + "/x";
+        m_server->close();
+        const auto r = QCoro::waitFor(sharedHttpClient().post(address, rec::Json::object()));
+        QCOMPARE(r.failureKind, CallFailure::Unreachable);
+        QVERIFY(!r.outcomeUnknown());
+    }
+
+private:
+    // The proxy forwards the server's port from an address of its own.
+    QString proxyBase(const FaultProxy &proxy) const
+    {
+        return QStringLiteral("http://%1:%2").arg(proxy.address().toString()).arg(m_server->port());
     }
 };
 

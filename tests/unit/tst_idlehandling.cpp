@@ -95,6 +95,63 @@ private slots:
         QVERIFY(!actions.isQuiet(QStringLiteral("/menu")));
     }
 
+    // A quiet screen is often left without a touch (a wallet paid while the guest stood still, a
+    // card sale approved after a minute): the timer that ran out there, doing nothing, starts again
+    // when the route is left or the hold ends, and the next screen gets its minute and its question.
+    void leavingAQuietRouteArmsTheTimerAgain_data()
+    {
+        QTest::addColumn<QString>("quiet");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("next"); // empty: the screen stays and only its hold ends
+        QTest::addColumn<int>("voids");
+        QTest::addColumn<int>("completions");
+        QTest::newRow("wallet paid, then the receipt choice") << "/qrcodePay" << false << "/receipt" << 0 << 0;
+        QTest::newRow("card approved, then the signature") << "/ccProcessing" << true << "/ccSignature" << 0 << 1;
+        QTest::newRow("card refused, the card screen stays") << "/ccProcessing" << true << "" << 1 << 0;
+    }
+    void leavingAQuietRouteArmsTheTimerAgain()
+    {
+        QFETCH(QString, quiet);
+        QFETCH(bool, held);
+        QFETCH(QString, next);
+        QFETCH(int, voids);
+        QFETCH(int, completions);
+        const int screen = 0;
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/tipInput"));
+        m_shell->initializeTimer();
+        nav.pushNamed(quiet);
+        if (held)
+            m_shell->idleActions().setHeldQuiet(quiet, &screen, true);
+        m_clock->advance(90s);
+        QVERIFY(!m_shell->askingIfIdle());
+
+        if (held)
+            m_shell->idleActions().setHeldQuiet(quiet, &screen, false);
+        if (!next.isEmpty())
+            nav.pushNamed(next);
+        QVERIFY(m_shell->idleTimerActive());
+        m_clock->advance(59999ms);
+        QVERIFY(!m_shell->askingIfIdle());
+        m_clock->advance(1ms);
+        QVERIFY(m_shell->askingIfIdle());
+        m_clock->advance(10s);
+        QCOMPARE(m_voids, voids);
+        QCOMPARE(m_completions, completions);
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(nav.depth(), 1);
+    }
+
+    // Before the first touch nothing is armed, quiet route or not.
+    void leavingAQuietRouteBeforeAnyTouchArmsNothing()
+    {
+        m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
+        m_shell->navigator().pushNamed(QStringLiteral("/receipt"));
+        QVERIFY(!m_shell->idleTimerActive());
+        m_clock->advance(300s);
+        QVERIFY(!m_shell->askingIfIdle());
+    }
+
     void timeOutByRoute_data()
     {
         QTest::addColumn<QString>("route");

@@ -1,7 +1,7 @@
 // The screens' own toasts: 2 seconds, in the middle or at the top.
 
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "ui/kitdialogs.h"
 #include "ui/loadingview.h"
 
 #include <QTest>

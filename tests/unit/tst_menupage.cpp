@@ -11,8 +11,8 @@
 #include "route/navigator.h"
 #include "route/routefactory.h"
 #include "route/routenames.h"
-#include "services/rest/orderapi.h"
 #include "services/cart/cartprovider.h"
+#include "services/rest/orderapi.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "tst_takingorder_support.h"
@@ -298,7 +298,31 @@ private slots:
         QVERIFY(catalogue.problems.filter(QStringLiteral("item 999 of category 10")).size() == 1);
         // The rest of the load still ran.
         QCOMPARE(shown(catalogue), QStringLiteral("1/10=100,101,102; 1/20=200"));
-        QCOMPARE(catalogue.menuItems.size(), 4u);
+        QCOMPARE(catalogue.menuItems().size(), 4u);
+    }
+
+    // The catalogue refers to the store record it was built from: a link holds the record's own
+    // category or item, whichever menus link it, and the record itself is left as it came (its
+    // links are not sorted in place), since the settings holder shares it.
+    void linksReferToTheStoreRecord()
+    {
+        J json = oneMenu();
+        json["menus"].push_back(menu(2, J::array({categoryLink(2, 20, J::array({itemLink(2, 20, 200)}))})));
+        std::swap(json["menus"][0]["menuCategories"][0], json["menus"][0]["menuCategories"][1]);
+        const auto data = std::make_shared<const localApi::InitData>(localApi::InitData::fromJson(json));
+        const MenuCatalogue catalogue = MenuCatalogue::build(data, *rec::DateTime::parseIso("2024-03-04T12:00:00"));
+        QCOMPARE(shown(catalogue), QStringLiteral("1/10=100,101,102; 1/20=200; 2/20=200"));
+
+        const auto inRecord = [](const auto *part, const auto &list) {
+            return part >= list.items().data() && part < list.items().data() + list.size();
+        };
+        for (const localApi::MapperMenuMenuCategory &link : catalogue.categories)
+            QVERIFY(inRecord(link.menuCategory.get(), data->menuCategories));
+        for (const localApi::MapperMenuMenuItem &link : catalogue.items)
+            QVERIFY(inRecord(link.menuItem.get(), data->menuItems));
+        QCOMPARE(catalogue.items[3].menuItem.get(), catalogue.items[4].menuItem.get());
+        QCOMPARE(*data->menus[0].menuCategories[0].menuCategoryID, 20);
+        QCOMPARE(data->menus[0].menuCategories[1].items.size(), 3u);
     }
 
     void nameMaps()
@@ -501,7 +525,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast"); // "*" for any text
         QTest::newRow("status 500 shows its body") << 500 << QByteArray("database offline") << "database offline";
-        QTest::newRow("no data record") << 200 << QByteArray(R"({"menus": 5})") << "The store's data could not be read.";
+        QTest::newRow("no data record") << 200 << QByteArray(R"({"menus": 5})") << "Something went wrong. Please ask our staff for help.";
         QTest::newRow("no answer") << 0 << QByteArray() << "*";
     }
 
@@ -688,11 +712,9 @@ private slots:
         QCOMPARE(m_pos.flow(), QList<QByteArray>{"POST /api/Details?staff=Self%20order&menu_id=1&item_id=100&Seat=0"});
         QCOMPARE(routeName(), opensOptions ? QStringLiteral("/option") : QStringLiteral("/menu"));
         if (opensOptions) {
-            const QVariantMap page = MenuPageState::optionPage(*GlobalHelper::mapperMenuMenuItems[0].menuItem, false);
-            QCOMPARE(page.value("source").toUrl(), MenuPageState::kOptionPage);
-            const QVariantMap properties = page.value("properties").toMap();
+            const QVariantMap properties = m_shell->navigator().top()->properties;
             QCOMPARE(properties.value("isEdit").toBool(), false);
-            QCOMPARE(*properties.value("menuItem").value<localApi::MenuItem>().id, 100);
+            QCOMPARE(properties.value("menuItemId").toLongLong(), 100);
         }
     }
 

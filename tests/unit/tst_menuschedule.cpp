@@ -1,7 +1,6 @@
 // Whether a menu schedule counts now: its day, exclusive bounds to the microsecond, periods over
 // midnight, times past the clock's range, and malformed schedules.
 
-#include "core/clock.h"
 #include "records/extensions/menuschedule.h"
 
 #include <QTest>
@@ -152,16 +151,6 @@ private slots:
         QFETCH(QString, expected);
         const auto s = localApi::MenuSchedule::fromJson(rec::parse(schedule.toStdString()));
         QCOMPARE(verdict(s, at(now.toLatin1().constData())), expected);
-    }
-
-    void readsTheKioskClockByDefault()
-    {
-        const auto lunch = localApi::MenuSchedule::fromJson(
-            rec::parse(R"({"dayOfWeek":"monday","timePeriods":[{"startTime":"11:00","endTime":"14:30"}]})"));
-        ManualClock clock(QDateTime(QDate(2024, 3, 4), QTime(12, 0), Qt::LocalTime));
-        QVERIFY(localApi::isActive(lunch));
-        clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::LocalTime));
-        QVERIFY(!localApi::isActive(lunch));
     }
 
     void aUtcTimeIsTestedAsLocalTime()

@@ -21,11 +21,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QUrl kLoginCheck(QStringLiteral("qrc:/qml/pages/Home.qml"));
-const QUrl kNotFound(QStringLiteral("qrc:/qml/pages/NotFoundPage.qml"));
-const QUrl kLoginPage(QStringLiteral("qrc:/qml/pages/LoginPage.qml"));
-const QUrl kHomePage(QStringLiteral("qrc:/qml/pages/HomePage.qml"));
-const QUrl kStartPage(QStringLiteral("qrc:/qml/pages/StartPage.qml"));
+const QUrl kLoginCheck(QStringLiteral("qrc:/qt/qml/Kiosk/pages/Home.qml"));
+const QUrl kNotFound(QStringLiteral("qrc:/qt/qml/Kiosk/pages/NotFoundPage.qml"));
+const QUrl kLoginPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/LoginPage.qml"));
+const QUrl kHomePage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/HomePage.qml"));
+const QUrl kStartPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/StartPage.qml"));
 
 } // namespace
 
@@ -55,12 +55,12 @@ private slots:
         QTest::newRow("root") << "/" << kLoginCheck;
         QTest::newRow("unknown name") << "/nowhere" << kLoginCheck;
         QTest::newRow("empty name") << "" << kLoginCheck;
-        QTest::newRow("payment method") << "/paymentMethod" << QUrl(QStringLiteral("qrc:/qml/pages/PaymentMethodPage.qml"));
+        QTest::newRow("payment method") << "/paymentMethod" << QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/pages/PaymentMethodPage.qml"));
         QTest::newRow("argument route without its screen") << "/option" << kLoginCheck;
         QTest::newRow("loyalty without its argument") << "/joinLoyalty" << kLoginCheck;
         QTest::newRow("staff login") << "/login" << kLoginPage;
         QTest::newRow("order type") << "/home" << kHomePage;
-        QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qml/pages/MenuPage.qml"));
+        QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/pages/MenuPage.qml"));
         QTest::newRow("different case") << "/Home" << kLoginCheck;
     }
     void namedPushRecordsTheName()
@@ -109,7 +109,7 @@ private slots:
     {
         RouteFactory &factory = m_shell->routeFactory();
         factory.setScreen(QStringLiteral("/option"), {QUrl(), true});
-        const QUrl screen(QStringLiteral("qrc:/qml/pages/OptionPage.qml"));
+        const QUrl screen(QStringLiteral("qrc:/qt/qml/Kiosk/pages/OptionPage.qml"));
         const QVariantMap argument{{QStringLiteral("source"), screen},
                                    {QStringLiteral("properties"), QVariantMap{{QStringLiteral("isEdit"), true}}}};
 
@@ -187,7 +187,7 @@ private slots:
         QTest::newRow("root is the attract screen") << "/" << kStartPage;
         QTest::newRow("staff login") << "/login" << kLoginPage;
         QTest::newRow("order type") << "/home" << kHomePage;
-        QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qml/pages/MenuPage.qml"));
+        QTest::newRow("menu") << "/menu" << QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/pages/MenuPage.qml"));
     }
     void routerBuildsTheScreensThatExist()
     {
@@ -326,7 +326,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("logged");
         QTest::newRow("status 200, unreadable") << 200 << QByteArray(R"({"printers": 5})")
-                                                << "The store's data could not be read." << true;
+                                                << "Something went wrong. Please ask our staff for help." << true;
         QTest::newRow("status 500") << 500 << QByteArray("database down") << "database down" << false;
     }
     void theLoginCheckGoesOnWhateverTheStoreDataLoadGives()

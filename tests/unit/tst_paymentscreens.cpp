@@ -5,21 +5,21 @@
 // completion screens' amounts and "done".
 
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
 #include "pages/ccprocessingpagestate.h"
 #include "pages/ccsignaturepad.h"
 #include "pages/ccsignaturepagestate.h"
 #include "pages/paymentcomplete.h"
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
-#include "services/order/orderidleactions.h"
 #include "services/rest/orderapi.h"
+#include "route/routenames.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "route/routenames.h"
 #include "tst_takingorder_support.h"
-#include "ui/dialoghelper.h"
 #include "ui/appshell.h"
+#include "ui/dialoghelper.h"
+#include "ui/kitdialogs.h"
+#include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
 #include <QBuffer>

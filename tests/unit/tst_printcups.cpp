@@ -125,7 +125,8 @@ private slots:
         QCoro::waitFor(PrintService::_printToWindowPrinter(pngBase64(10, 10)));
         // Not printed, and not in silence: the print service's failure message.
         QVERIFY(LoadingView::instance().toastVisible());
-        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral(R"(no printer named "%1")").arg(name));
+        QCOMPARE(LoadingView::instance().toastText(),
+                 QStringLiteral("Your receipt could not be printed. Please ask our staff for a copy."));
         QVERIFY(!QFileInfo::exists(m_output));
     }
 };

@@ -372,7 +372,9 @@ private slots:
         SpUtil::putString(SettingsKeys::printerName, printerName);
         QCoro::waitFor(PrintService::printReceipt(orderCreatedAt("2024-03-01T10:15:00Z")));
         QCOMPARE(printers->jobs().size(), accepts ? 0 : 1);
-        expectToast(message, LoadingView::Top, false);
+        // The guest reads that the receipt did not print; the log says why.
+        expectToast(QStringLiteral("Your receipt could not be printed. Please ask our staff for a copy."), LoadingView::Top,
+                    false);
         QCOMPARE(logLines(1), QStringList{"error: print order receipt API -- " + message});
     }
 

@@ -3,6 +3,7 @@
 // The wallet is a fake whose answer comes after a set time on the clock.
 
 #include "core/clock.h"
+#include "kit/kitdialogs.h"
 #include "pages/qrcodepaystate.h"
 #include "route/navigator.h"
 #include "support/testsettings.h"
@@ -299,6 +300,31 @@ private slots:
         QVERIFY(!qr->showCancel());
         m_clock->advance(1s);
         QVERIFY(qr->showCancel());
+    }
+
+    // A payment that may have gone through is no decline: the order goes to the counter (printed,
+    // the guest told where to go), nothing on this screen offers to try again or voids the order,
+    // and an idle time-out over the counter's dialog returns to the start without asking.
+    void anUnknownOutcomeGoesToTheCounter()
+    {
+        m_wallet.result = PaymentProcessResult::unknown(QStringLiteral("receive time-out"));
+        auto qr = open();
+        m_shell->initializeTimer();
+        qr->scan(QStringLiteral("SLOW"));
+        m_clock->advance(5s);
+        QVERIFY(!qr->dialogOpen());
+        QVERIFY(!qr->showCountdown());
+        QCOMPARE(m_shell->navigator().top()->source, KitDialogs::kPayAtCounterDialog);
+        qr->scan(QStringLiteral("NOW"));
+        qr->backClick();
+        QCOMPARE(m_wallet.paid.size(), 1);
+        QCOMPARE(route(), QStringLiteral("/qrcodePay"));
+
+        m_clock->advance(60s);
+        QVERIFY(!m_shell->askingIfIdle());
+        expectInactivity();
+        m_clock->advance(300s);
+        QCOMPARE(m_voids, 0);
     }
 
     void unansweredResultRunsTheCountdownAgain()

@@ -200,7 +200,7 @@ private slots:
         ReceiptState receipt;
         receipt.receiptSelectClick(type);
         QCOMPARE(route(), QStringLiteral("/textOrEmail"));
-        QCOMPARE(nav().top()->source, QUrl(QStringLiteral("qrc:/qml/pages/TextOrEmailPage.qml")));
+        QCOMPARE(nav().top()->source, QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/pages/TextOrEmailPage.qml")));
         QCOMPARE(nav().top()->properties.value(QStringLiteral("receiptType")).toString(), type);
         QVERIFY(m_printed.isEmpty());
     }

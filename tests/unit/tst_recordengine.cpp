@@ -304,6 +304,32 @@ private slots:
         QVERIFY(!(c == d)); // the two copies never equal each other
     }
 
+    // A shared box refers to a record held elsewhere: copies of it refer to the same record, and a
+    // change through any of them changes a copy of its own, never the shared record or the others.
+    void sharedNestedRecord()
+    {
+        const auto child = std::make_shared<const enginetest::Child>(enginetest::Child::fromJson(j(R"({"name":"x","quantity":2})")));
+        enginetest::Sample a{.name = QStringLiteral("a")};
+        a.child = rec::Box<enginetest::Child>::shared(child);
+        const enginetest::Sample b = a;
+        QCOMPARE(std::as_const(a).child.get(), child.get());
+        QCOMPARE(b.child.get(), child.get());
+        QVERIFY(a == b);
+        QCOMPARE(a.hashCode(), b.hashCode());
+        QCOMPARE(dumped(b.toJson()), dumped(enginetest::Sample{.name = QStringLiteral("a"), .child = *child}.toJson()));
+
+        enginetest::Sample c = b;
+        c.child->qty = 3;
+        QVERIFY(std::as_const(c).child.get() != child.get());
+        QCOMPARE(*child->qty, 2);
+        QCOMPARE(*b.child->qty, 2);
+        QVERIFY(!(c == b));
+        // A box that owns its record is copied deeply, as always.
+        const enginetest::Sample d = c;
+        QVERIFY(d.child.get() != std::as_const(c).child.get());
+        QVERIFY(d == c);
+    }
+
     void parseRefusesDeepNesting()
     {
         const std::string deep = std::string(300, '[') + std::string(300, ']');

@@ -115,7 +115,7 @@ private slots:
         QCoro::waitFor(SettingsProvider::instance().setSetting());
         disconnect(&LoadingView::instance(), &LoadingView::changed, this, nullptr);
 
-        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("The store's data could not be read."));
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("Something went wrong. Please ask our staff for help."));
         QVERIFY(!toastThreads.isEmpty());
         for (QThread *thread : toastThreads)
             QCOMPARE(thread, QThread::currentThread());
@@ -124,6 +124,38 @@ private slots:
         QVERIFY(server().requests().last().bodyText().contains(
             QStringLiteral("load store data -- staffs[0].id: expected integer, got text")));
         QVERIFY(!currentInitData());
+    }
+
+    // The store's data is held once: a data reply with the bytes of the last record read is answered
+    // with that record, which the settings holder already holds; a change of the data is read
+    // afresh, and taking a record out of a reply never empties the one the others hold.
+    void storeDataIsReadOnceWhileItDoesNotChange()
+    {
+        const QByteArray first = R"({"branches":[{"id":"b1","name":"Main St"}],"staffs":[{"id":1,"nickName":"Self order"}]})";
+        server().on("GET", "/api/Data", Reply::json(first));
+        QCoro::waitFor(SettingsProvider::instance().setSetting());
+        QVERIFY(currentInitData());
+        const std::shared_ptr<const localApi::InitData> held = currentInitData().shared();
+
+        ApiResponse again = QCoro::waitFor(OrderApi::create().apiDataGetInitData(
+            QStringLiteral("b1"), QStringLiteral("c1"), QString()));
+        QCOMPARE(again.sharedRecord<localApi::InitData>(), held);
+        const std::optional<localApi::InitData> taken = again.takeRecord<localApi::InitData>();
+        QVERIFY(taken && *taken == *held);
+        QCOMPARE(held->staffs.size(), 1u);
+        QCOMPARE(*held->branches[0].name, QStringLiteral("Main St"));
+
+        server().on("GET", "/api/Data", Reply::json(QByteArray(first).replace("Main St", "Elm St")));
+        ApiResponse changed = QCoro::waitFor(OrderApi::create().apiDataGetInitData(
+            QStringLiteral("b1"), QStringLiteral("c1"), QString()));
+        const std::shared_ptr<const localApi::InitData> fresh = changed.sharedRecord<localApi::InitData>();
+        QVERIFY(fresh && fresh != held);
+        QCOMPARE(*fresh->branches[0].name, QStringLiteral("Elm St"));
+        QCOMPARE(*currentInitData()->branches[0].name, QStringLiteral("Main St"));
+
+        // A change made through the settings holder is its own.
+        currentInitData().edit().staffs.items().clear();
+        QCOMPARE(held->staffs.size(), 1u);
     }
 
     void replyBeyondTheLimitFailsTheCall_data()

@@ -8,7 +8,9 @@
 #include "services/rest/orderapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
+#include "support/faultproxy.h"
 #include "support/posserverfixture.h"
+#include "support/testwait.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -220,6 +222,8 @@ private slots:
         const auto r = call(OrderApi::create(), request);
         QVERIFY(r.failed());
         QCOMPARE(r.status, 0);
+        QCOMPARE(r.failureKind, CallFailure::Unreachable);
+        QVERIFY(!r.outcomeUnknown());
     }
 
     void noServerAddressFailsWithoutSending()
@@ -256,6 +260,94 @@ private slots:
         QTRY_VERIFY(done);
         QVERIFY(result.failed());
         QCOMPARE(*result.failure, QStringLiteral("no reply within 30 seconds"));
+    }
+
+    // The order service's calls through a misbehaving connection: what the caller learns, and
+    // that a request that is not idempotent reached the server once.
+    void transportFaults_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<FaultProxy::Fault>("fault");
+        QTest::addColumn<CallFailure>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("unknown");
+        using F = FaultProxy::Fault;
+        QTest::newRow("order POST, closed after acting") << QByteArray("POST") << F::ForwardThenClose
+                                                         << CallFailure::ConnectionLost << 0 << true << true;
+        QTest::newRow("302 on the data call") << QByteArray("GET") << F::Redirect << CallFailure::Refused << 302
+                                              << false << false;
+        QTest::newRow("307 on an order POST") << QByteArray("POST") << F::Redirect << CallFailure::Refused << 307
+                                              << false << false;
+        QTest::newRow("oversize, announced") << QByteArray("GET") << F::Oversize << CallFailure::TooLarge << 0
+                                             << true << true;
+        QTest::newRow("oversize, unannounced") << QByteArray("GET") << F::Oversize << CallFailure::TooLarge << 0
+                                               << true << true;
+    }
+
+    void transportFaults()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(FaultProxy::Fault, fault);
+        QFETCH(CallFailure, kind);
+        QFETCH(int, status);
+        QFETCH(bool, failed);
+        QFETCH(bool, unknown);
+        const QByteArray path = "/api/Order";
+        FakeHttpServer elsewhere;
+        QVERIFY(!listenOnLoopback({{&elsewhere, 0}}, 90).isNull());
+        FaultProxy proxy;
+        QVERIFY(!proxy.listenOnLoopback({5000}, server().address(), 80).isNull());
+        proxy.redirectStatus = status;
+        proxy.redirectTarget = elsewhere.baseUrl().toUtf8() + path + "?pos_id=K1";
+        proxy.oversizeBytes = 1000;
+        proxy.announceLength = !QByteArray(QTest::currentDataTag()).contains("unannounced");
+        proxy.addRule({method, path, fault});
+        server().on(method, path, Reply::json("{}"));
+        SpUtil::putString(SettingsKeys::localServerIP, proxy.address().toString());
+
+        ApiClient client = OrderApi::create();
+        client.setMaxReplyBytes(999);
+        ApiRequest request;
+        request.method = method;
+        request.path = QString::fromLatin1(path);
+        if (method == "POST")
+            request.body = rec::Json::object();
+        const auto r = call(client, request);
+
+        QCOMPARE(r.failed(), failed);
+        QCOMPARE(r.failureKind, kind);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.outcomeUnknown(), unknown);
+        QCOMPARE(proxy.count(method, path), 1);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
+    void wholeCallDeadlineHoldsWhileTheReplyTrickles()
+    {
+        ManualClock clock;
+        FaultProxy proxy;
+        QVERIFY(!proxy.listenOnLoopback({5000}, server().address(), 80).isNull());
+        proxy.trickleInterval = std::chrono::milliseconds(1);
+        proxy.addRule({"GET", "/api/x", FaultProxy::Fault::Trickle});
+        server().on("GET", "/api/x", Reply::json(QByteArray(4096, ' ') + "{}"));
+        SpUtil::putString(SettingsKeys::localServerIP, proxy.address().toString());
+        ApiRequest request;
+        request.path = QStringLiteral("/api/x");
+        std::optional<ApiResponse> result;
+        const auto call = [&]() -> QCoro::Task<> { result = co_await OrderApi::create().send(request); };
+        auto task = call();
+        QVERIFY(server().waitForRequests(1));
+        for (int step = 0; step < 29; ++step) {
+            const qint64 before = proxy.trickled();
+            clock.advance(std::chrono::seconds(1));
+            QVERIFY(waitUntil([&] { return proxy.trickled() > before; }));
+        }
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QCOMPARE(result->failureKind, CallFailure::TimedOut);
+        QCOMPARE(*result->failure, QStringLiteral("no reply within 30 seconds"));
+        QVERIFY(result->outcomeUnknown());
     }
 
     void declaredTypeIsDecodedThroughTheRegistry()

@@ -46,7 +46,7 @@ private slots:
                 QVERIFY2(row.state.isEmpty(), qPrintable(QString(row.route)));
                 continue;
             }
-            const QString path = QStringLiteral(":/qml/pages/") + QString(row.page);
+            const QString path = QStringLiteral(":/qt/qml/Kiosk/pages/") + QString(row.page);
             QFile page(path);
             QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(path));
             if (row.state.isEmpty())

@@ -1,5 +1,6 @@
 // The store's settings as loaded from the POS server's data call, and the tip choices.
 
+#include "core/clock.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -8,15 +9,19 @@
 #include "services/store/storedata.h"
 #include "pages/homepagestate.h"
 #include "support/posserverfixture.h"
+#include "support/testwait.h"
 #include "ui/loadingview.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using Reply = FakeHttpServer::Reply;
 using Tips = std::vector<TipSelection>;
 Q_DECLARE_METATYPE(Tips)
+Q_DECLARE_METATYPE(SettingsProvider::LoadFault)
 
 namespace {
 
@@ -51,7 +56,15 @@ private:
     FakeHttpServer &server() const { return m_pos.server(); }
     SettingsProvider &provider = SettingsProvider::instance();
 
+    std::unique_ptr<ManualClock> m_clock;
+
     void load() { QCoro::waitFor(provider.setSetting()); }
+    // A clock of the test's own, which outlives the provider's back-off timer (cleanup).
+    ManualClock &manualClock()
+    {
+        m_clock = std::make_unique<ManualClock>();
+        return *m_clock;
+    }
 
     // The log lines the server received, as texts.
     QStringList logLines() const
@@ -81,6 +94,8 @@ private slots:
     void cleanup()
     {
         m_pos.stop();
+        provider.reset();
+        m_clock.reset();
     }
 
     void loadTakesWhatTheKioskReads()
@@ -132,9 +147,9 @@ private slots:
         QTest::addColumn<QString>("logLine"); // "" when nothing is logged
         QTest::newRow("server error") << 500 << QByteArray("database offline") << "database offline" << "";
         QTest::newRow("not a data record") << 200 << QByteArray(R"({"staffs":[{"id":"nine"}]})")
-                                           << "The store's data could not be read."
+                                           << "Something went wrong. Please ask our staff for help."
                                            << "T(), V(): load store data -- staffs[0].id: expected integer, got text";
-        QTest::newRow("not an object") << 200 << QByteArray("[1]") << "The store's data could not be read."
+        QTest::newRow("not an object") << 200 << QByteArray("[1]") << "Something went wrong. Please ask our staff for help."
                                        << "T(), V(): load store data -- expected object, got array";
     }
 
@@ -189,6 +204,109 @@ private slots:
         QCOMPARE(changed.count(), emitted);
         QCOMPARE(screen.count(), emitted);
         QCOMPARE(home.enableRewards(), rewards);
+    }
+
+    // The number of data calls the server has received.
+    int dataCalls() const
+    {
+        return int(std::count_if(server().requests().begin(), server().requests().end(),
+                                 [](const FakeHttpServer::Request &r) { return r.path() == "/api/Data"; }));
+    }
+
+    // Without usable store data the kiosk loads again on its back-off timer, quietly, until the
+    // data comes; the fault says whether the network or the store's data kept it out.
+    void withoutStoreDataTheLoadIsTriedAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<SettingsProvider::LoadFault>("fault");
+        QTest::newRow("server error once") << 500 << QByteArray("database offline") << SettingsProvider::LoadFault::Network;
+        QTest::newRow("an item's prices as text")
+            << 200 << QByteArray(R"({"selfOrderSetting": {}, "menuItems": [{"id": 1, "prices": "7.50"}]})")
+            << SettingsProvider::LoadFault::StoreData;
+        QTest::newRow("no self-order setting") << 200 << QByteArray(R"({"staffs": []})")
+                                               << SettingsProvider::LoadFault::StoreData;
+    }
+    void withoutStoreDataTheLoadIsTriedAgain()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(SettingsProvider::LoadFault, fault);
+        ManualClock &clock = manualClock();
+        server().enqueue("GET", "/api/Data", Reply::json(body, status));
+        server().on("GET", "/api/Data", Reply::json(storeData()));
+        load();
+        QVERIFY(!provider.hasStoreData());
+        QCOMPARE(provider.loadFault(), fault);
+        QVERIFY(provider.retryArmed());
+        LoadingView::instance().reset();
+
+        QSignalSpy finished(&provider, &SettingsProvider::loadFinished);
+        clock.advance(SettingsProvider::kFirstRetry - std::chrono::milliseconds(1));
+        settle();
+        QCOMPARE(dataCalls(), 1);
+        clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(finished.wait());
+        QCOMPARE(dataCalls(), 2);
+        QVERIFY(provider.hasStoreData());
+        QCOMPARE(provider.loadFault(), SettingsProvider::LoadFault::None);
+        QVERIFY(!provider.retryArmed());
+        QVERIFY(!LoadingView::instance().toastVisible());
+    }
+
+    // A server that keeps failing is asked after 5, 10, 20, 40 seconds and then every minute; a
+    // success starts the count afresh.
+    void theBackOffDoublesUpToAMinute()
+    {
+        ManualClock &clock = manualClock();
+        server().on("GET", "/api/Data", Reply::json("database offline", 500));
+        load();
+        QSignalSpy finished(&provider, &SettingsProvider::loadFinished);
+        for (const int seconds : {5, 10, 20, 40, 60, 60}) {
+            const std::chrono::seconds wait(seconds);
+            QCOMPARE(clock.activeTimers(wait), 1);
+            clock.advance(wait);
+            QVERIFY(finished.wait());
+        }
+        QCOMPARE(dataCalls(), 7);
+        server().on("GET", "/api/Data", Reply::json(storeData()));
+        clock.advance(SettingsProvider::kLongestRetry);
+        QVERIFY(finished.wait());
+        QVERIFY(!provider.retryArmed());
+        QCOMPARE(provider.retryDelay(), SettingsProvider::kFirstRetry);
+    }
+
+    // Nothing to wait for: the last settings still serve, or no server is known to ask.
+    void noRetryWhenNothingIsMissingOrNobodyToAsk()
+    {
+        manualClock();
+        server().on("GET", "/api/Data", Reply::json(storeData()));
+        load();
+        server().on("GET", "/api/Data", Reply::json("database offline", 500));
+        load();
+        QVERIFY(provider.hasStoreData());
+        QVERIFY(!provider.retryArmed());
+
+        provider.reset();
+        SpUtil::putString(SettingsKeys::localServerIP, QString());
+        load();
+        QVERIFY(!provider.retryArmed());
+        QCOMPARE(provider.loadFault(), SettingsProvider::LoadFault::Network);
+    }
+
+    // A load asked for while one is under way waits for it: one call, both callers done.
+    void oneLoadAtATime()
+    {
+        server().on("GET", "/api/Data", Reply::json(storeData()));
+        QSignalSpy changed(&provider, &SettingsProvider::changed);
+        QCoro::Task<> first = provider.setSetting();
+        QCoro::Task<> second = provider.setSetting();
+        QVERIFY(provider.loading());
+        QCoro::waitFor(std::move(second));
+        QVERIFY(provider.hasStoreData());
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(dataCalls(), 1);
+        QCOMPARE(changed.count(), 1);
     }
 
     void unreachableServerShowsTheError()

@@ -23,9 +23,11 @@
 using Reply = FakeHttpServer::Reply;
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QUrl kStartPage(QStringLiteral("qrc:/qml/pages/StartPage.qml"));
+const QUrl kStartPage(QStringLiteral("qrc:/qt/qml/Kiosk/pages/StartPage.qml"));
 
 void clearSettings()
 {
@@ -352,6 +354,33 @@ private slots:
         QCOMPARE(nav.top()->transition, Navigator::SlideFromRight);
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/login"));
         QVERIFY(!LoadingView::instance().toastVisible());
+    }
+
+    // The store's data of the chosen branch is loaded once the attract screen is pushed, when the
+    // kiosk knows its POS server; without one there is nothing to load from yet.
+    void theChosenBranchsStoreDataIsLoaded_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QStringList>("loads");
+        QTest::newRow("server stored") << "127.0.0.2" << QStringList{QStringLiteral("b1 over the attract screen")};
+        QTest::newRow("no server yet") << "" << QStringList();
+    }
+    void theChosenBranchsStoreDataIsLoaded()
+    {
+        QFETCH(QString, server);
+        QFETCH(QStringList, loads);
+        SpUtil::putString(SettingsKeys::localServerIP, server);
+        m_account->enqueue("POST", "/api/v1/login/self-order/post", Reply::json(R"({"code": 0, "message": "ok"})"));
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/login"));
+        QStringList seen;
+        m_shell->setStoreSettingsLoader([&]() -> QCoro::Task<> {
+            seen << GlobalHelper::branchId() + (nav.top()->source == kStartPage ? u" over the attract screen"_s : u" elsewhere"_s);
+            co_return;
+        });
+        BranchState *choice = branchChoice({branch(QStringLiteral("b1"), QStringLiteral("North"))});
+        QCoro::waitFor(choice->confirm(0));
+        QCOMPARE(seen, loads);
     }
 
     void aRefusedBranchShowsTheMessageAndCanBeTappedAgain()

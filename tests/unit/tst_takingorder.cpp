@@ -3,9 +3,9 @@
 // answer) without ever reaching the screens as an exception.
 
 #include "core/clock.h"
-#include "services/order/orderidleactions.h"
-#include "ui/idleactions.h"
 #include "tst_takingorder_support.h"
+#include "ui/idleactions.h"
+#include "ui/orderidleactions.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

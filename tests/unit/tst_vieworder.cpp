@@ -4,7 +4,6 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
 #include "pages/vieworderline.h"
 #include "pages/viewordernotestate.h"
 #include "pages/vieworderpagestate.h"
@@ -14,6 +13,7 @@
 #include "services/store/settingsprovider.h"
 #include "tst_takingorder_support.h"
 #include "ui/appshell.h"
+#include "ui/kitdialogs.h"
 #include "ui/translator.h"
 
 #include <QCoroTask>
@@ -27,7 +27,7 @@ Q_DECLARE_METATYPE(CheckOut)
 
 namespace {
 
-const QUrl kRemoveDialog(QStringLiteral("qrc:/qml/dialogs/RemoveLineDialog.qml"));
+const QUrl kRemoveDialog(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/RemoveLineDialog.qml"));
 const QUrl kPayAtCounterDialog = KitDialogs::kPayAtCounterDialog;
 
 orderApiV2::Order orderOf(const char *json)

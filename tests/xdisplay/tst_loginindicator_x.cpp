@@ -37,7 +37,7 @@ private slots:
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         KioskUi::prepareEngine(*view.engine());
         shell.start();
-        view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+        view.setSource(KioskUi::rootUrl());
         QCOMPARE(view.status(), QQuickView::Ready);
         FullScreen::show(view);
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -1,7 +1,8 @@
 // The touch keyboard on a real X display, in the kiosk's own root (the scaled design canvas), full
 // screen and in a window: every key of the letter and symbol layouts is drawn whole inside the
 // window and, tapped at its drawn position with a real pointer event, types its character (or does
-// its function) in the staff login's user name field. And the keyboard leaves with its page.
+// its function) in the staff login's user name field. And the keyboard leaves with its page, never
+// covers the field being typed in, and goes away on Return or a tap outside the field.
 
 #include "xdisplay.h"
 
@@ -19,6 +20,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -149,7 +152,7 @@ private:
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         KioskUi::prepareEngine(*m_view->engine());
         m_shell->start();
-        m_view->setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+        m_view->setSource(KioskUi::rootUrl());
         QCOMPARE(m_view->status(), QQuickView::Ready);
         if (windowSize.isEmpty()) {
             FullScreen::show(*m_view);
@@ -226,7 +229,13 @@ private slots:
         tapKey(keyOf(QStringLiteral("BackspaceKey")));
         expected.chop(1);
         QTRY_COMPARE(typed(), expected);
+        // Enter leaves the text as it is and puts the keyboard away; a tap on the field brings it back.
         tapKey(keyOf(QStringLiteral("EnterKey")));
+        QTRY_VERIFY(!keyboardShown());
+        QCOMPARE(typed(), expected);
+        QVERIFY(xdisplay::tap(onScreen(field()).center().toPoint()));
+        QTRY_VERIFY(keyboardShown());
+        field()->setProperty("cursorPosition", expected.size());
         tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
         expected += QLatin1Char('q');
         QTRY_COMPARE(typed(), expected);
@@ -256,6 +265,90 @@ private slots:
         qInfo("%d character keys tapped; typed: %s", tapped, qPrintable(expected));
     }
 
+    // The field's and the keyboard's drawn rectangles on the screen.
+    static QRectF drawn(QQuickItem *item)
+    {
+        return QRectF(item->mapToGlobal(QPointF(0, 0)), item->mapToGlobal(QPointF(item->width(), item->height())));
+    }
+
+    // Taps the field where it is drawn and waits for the keyboard, which must leave it in view.
+    void openKeyboardOn(const QString &fieldName)
+    {
+        QQuickItem *typedIn = nullptr;
+        QTRY_VERIFY((typedIn = find(fieldName)) && typedIn->isVisible());
+        QVERIFY(xdisplay::tap(drawn(typedIn).center().toPoint()));
+        QTRY_VERIFY(typedIn->hasActiveFocus());
+        QTRY_VERIFY(keyboardShown());
+        QTRY_VERIFY(keyOf(QStringLiteral("EnterKey")));
+        // The screens move up once the keyboard has its height.
+        QTRY_VERIFY2(drawn(typedIn).bottom() <= drawn(panel()).top() + 0.5,
+                     qPrintable(QStringLiteral("field bottom %1, keyboard top %2")
+                                    .arg(drawn(typedIn).bottom()).arg(drawn(panel()).top())));
+        QVERIFY(drawn(typedIn).top() >= m_view->position().y() - 0.5);
+    }
+
+    void theKeyboardNeverCoversItsFieldAndGoesAway_data()
+    {
+        QTest::addColumn<QString>("screen"); // "" the login page itself, else a route pushed over it
+        QTest::addColumn<QString>("field");
+        QTest::newRow("staff login") << "" << "userNameFieldInput";
+        QTest::newRow("customer name dialog") << "qrc:/qml/dialogs/CustomerNameDialog.qml" << "nameField";
+        QTest::newRow("a field at the foot of a screen") << "foot" << "footField";
+    }
+    void theKeyboardNeverCoversItsFieldAndGoesAway()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, field);
+        openLogin({});
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir folder;
+        if (screen == QLatin1String("foot")) {
+            // As the order review's promotion code field lies: at the bottom, under the keyboard's
+            // place.
+            QFile page(folder.filePath(QStringLiteral("Foot.qml")));
+            QVERIFY(page.open(QIODevice::WriteOnly));
+            page.write("import QtQuick\nRectangle { color: \"white\"\n"
+                       "  TextInput { objectName: \"footField\"; x: 100; y: 1780; width: 600; height: 80;"
+                       " font.pixelSize: 40 }\n}\n");
+            page.close();
+            m_shell->navigator().push({.source = QUrl::fromLocalFile(page.fileName())});
+        } else if (!screen.isEmpty()) {
+            DialogHelper::showOn(m_shell->navigator(), QUrl(screen));
+        }
+        if (!screen.isEmpty()) {
+            QTRY_VERIFY(!keyboardShown());
+            openKeyboardOn(field);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        save(QStringLiteral("keyboard-over-") + field);
+
+        // Return puts it away; the screens move back.
+        tapKey(keyOf(QStringLiteral("EnterKey")));
+        QTRY_VERIFY(!keyboardShown());
+        QTRY_COMPARE(find(QStringLiteral("routeStack"))->mapToGlobal(QPointF(0, 0)).y(),
+                     m_view->rootObject()->mapToGlobal(QPointF(0, 0)).y());
+
+        // A tap outside the field and the keyboard puts it away too.
+        openKeyboardOn(field);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *typedIn = find(field);
+        const QPointF beside(m_view->position().x() + 5, drawn(typedIn).center().y());
+        QVERIFY(!drawn(typedIn).contains(beside));
+        QVERIFY(xdisplay::tap(beside.toPoint()));
+        QTRY_VERIFY(!keyboardShown());
+        // A tap on the keyboard itself does not.
+        openKeyboardOn(field);
+        if (QTest::currentTestFailed())
+            return;
+        tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("a")));
+        // (The first letter of a field may be capitalised by the keyboard.)
+        QTRY_COMPARE(find(field)->property("text").toString().right(1).toLower(), QStringLiteral("a"));
+        QVERIFY(keyboardShown());
+    }
+
     void theKeyboardLeavesWithItsPage()
     {
         openLogin({});
@@ -271,7 +364,9 @@ private slots:
         // Back on the page, a tap on the field brings it back.
         const QPointF centre = field()->mapToGlobal(QPointF(field()->width() / 2, field()->height() / 2));
         QVERIFY2(xdisplay::tap(centre.toPoint()), qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
-        QTRY_VERIFY(keyboardShown());
+        QTRY_VERIFY2(keyboardShown(), qPrintable(QStringLiteral("field focused: %1, input method visible: %2")
+                                                     .arg(field()->hasActiveFocus())
+                                                     .arg(QGuiApplication::inputMethod()->isVisible())));
         // The page left for the attract screen's route: no keyboard over what comes next.
         m_shell->navigateTo(QStringLiteral("/"), true);
         QTRY_VERIFY(!keyboardShown());

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "qrc:/qml/widgets"
 
 // The shared controls on one sheet, at their design sizes.
 Rectangle {

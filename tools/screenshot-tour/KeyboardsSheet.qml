@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "qrc:/qml/widgets"
 
 // The kiosk's own keyboards at their design sizes, each in the light grey band the screens give it.
 Rectangle {

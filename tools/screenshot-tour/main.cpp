@@ -13,17 +13,13 @@
 // at that loopback subnet.
 
 #include "core/clock.h"
-#include "kit/kitdialogs.h"
+#include "optiontour.h"
 #include "pages/ccprocessingpagestate.h"
 #include "pages/ccsignaturepad.h"
 #include "pages/ccsignaturepagestate.h"
-#include "optiontour.h"
 #include "pages/comboitemoptionpagestate.h"
 #include "pages/joinloyaltystate.h"
 #include "pages/lanprobe.h"
-#include "pages/paymentcomplete.h"
-#include "pages/paymentmethodpagestate.h"
-#include "pages/tipinputpagestate.h"
 #include "pages/loginpagestate.h"
 #include "pages/menufooterstate.h"
 #include "pages/menupagestate.h"
@@ -31,6 +27,8 @@
 #include "pages/optionitemdescstate.h"
 #include "pages/optionpagestate.h"
 #include "pages/orderstart.h"
+#include "pages/paymentcomplete.h"
+#include "pages/paymentmethodpagestate.h"
 #include "pages/qrcodepaystate.h"
 #include "pages/receiptstate.h"
 #include "pages/settingpaymentpagestate.h"
@@ -39,8 +37,10 @@
 #include "pages/settingterminalpagestate.h"
 #include "pages/startpagestate.h"
 #include "pages/textoremailstate.h"
+#include "pages/tipinputpagestate.h"
 #include "pages/viewordernotestate.h"
 #include "pages/vieworderpagestate.h"
+#include "possimulator.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "route/screentable.h"
@@ -48,17 +48,16 @@
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
-#include "services/order/takingorderprovider.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
-#include "possimulator.h"
 #include "storecatalogue.h"
 #include "tourserver.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 #include "ui/fullscreen.h"
 #include "ui/kioskui.h"
+#include "ui/kitdialogs.h"
 #include "ui/loadingview.h"
 #include "ui/touchkeyboard.h"
 #include "ui/translator.h"
@@ -359,7 +358,7 @@ int main(int argc, char *argv[])
 
     // A new kiosk: the login check sends it to the staff login.
     shell.start();
-    view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    view.setSource(KioskUi::rootUrl());
     if (realDisplay)
         FullScreen::show(view);
     else
@@ -615,7 +614,7 @@ int main(int argc, char *argv[])
         tour.fail("cannot listen on the payment port");
     QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
     QCoro::waitFor(SettingsProvider::instance().setSetting());
-    currentInitData()->tipsSetting = localApi::TipsSetting::fromJson(
+    currentInitData().edit().tipsSetting = localApi::TipsSetting::fromJson(
         rec::parse(R"({"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3})"));
     SettingsProvider::instance().tipsSetting = localApi::TipsSetting::fromJson(rec::parse(
         R"({"tipsThreshold":10,"isTipBeforeTax":true,"tip1Perc":10,"tip2Perc":15,"tip3Perc":18,"tip4Perc":20})"));
@@ -846,7 +845,7 @@ int main(int argc, char *argv[])
     if (!view.rootObject())
         return 1;
     tour.shoot(QStringLiteral("20-keyboards"));
-    view.setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    view.setSource(KioskUi::rootUrl());
     nav.pushNamedAndRemoveAll(QStringLiteral("/home"));
     const int yesNo = KitDialogs::openYesNo(nav, QStringLiteral("youThere"));
     tour.shoot(QStringLiteral("21-yes-no-dialog"));

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -188,21 +187,21 @@ struct KeyIndex
 
 const KeyIndex &keyIndex(const RecordType &type)
 {
-    static std::mutex mutex;
-    static std::unordered_map<const RecordType *, std::unique_ptr<KeyIndex>> indexes;
-    // Replies are read on worker threads as well as the screens' thread; the lock costs nothing
-    // measurable beside the parse.
-    std::lock_guard lock(mutex);
-    auto &slot = indexes[&type];
-    if (!slot) {
-        slot = std::make_unique<KeyIndex>();
-        for (std::size_t i = 0; i < type.fields.size(); ++i) {
-            const Field &f = type.fields[i];
-            if (f.readKey && !f.readHook)
-                slot->fieldsByKey[f.readKey].push_back(static_cast<int>(i));
-        }
+    // Made once per type and kept in the type itself: replies are read on the reply worker as well
+    // as the screens' thread, and a read of a large store reads hundreds of thousands of records.
+    if (const void *made = type.readIndex.load(std::memory_order_acquire))
+        return *static_cast<const KeyIndex *>(made);
+    auto index = std::make_unique<KeyIndex>();
+    for (std::size_t i = 0; i < type.fields.size(); ++i) {
+        const Field &f = type.fields[i];
+        if (f.readKey && !f.readHook)
+            index->fieldsByKey[f.readKey].push_back(static_cast<int>(i));
     }
-    return *slot;
+    // Two threads may make it at once: the first to store it wins, the other's is dropped.
+    const void *expected = nullptr;
+    if (type.readIndex.compare_exchange_strong(expected, index.get(), std::memory_order_acq_rel))
+        return *index.release();
+    return *static_cast<const KeyIndex *>(expected);
 }
 
 void *fieldOf(const Field &f, void *record)

@@ -24,6 +24,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -45,54 +46,93 @@ public:
 };
 
 // An optional nested record, held on the heap so that records may contain each other. Copies are
-// deep: a record owns what it nests.
+// deep: a record owns what it nests. A box made by shared() instead refers to a record that nobody
+// changes in place (one in a shared store record): its copies refer to the same record, so that
+// many links to one item hold one item, and the first change through any of them takes a copy of
+// its own. Reading a shared box through a non-const reference takes that copy as well: read
+// through const references.
 template<class T>
 class Box
 {
 public:
     Box() = default;
     Box(std::nullopt_t) { }
-    Box(T value) : m_value(std::make_unique<T>(std::move(value))) { }
-    Box(const Box &other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) { }
+    Box(T value) : m_value(std::make_shared<T>(std::move(value))) { }
+    Box(const Box &other) : m_value(other.m_shared ? other.m_value : deepCopy(other.m_value)), m_shared(other.m_shared)
+    {
+    }
     Box(Box &&) noexcept = default;
     Box &operator=(const Box &other)
     {
-        if (this != &other)
-            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+        if (this != &other) {
+            m_value = other.m_shared ? other.m_value : deepCopy(other.m_value);
+            m_shared = other.m_shared;
+        }
         return *this;
     }
     Box &operator=(Box &&) noexcept = default;
     Box &operator=(T value)
     {
-        m_value = std::make_unique<T>(std::move(value));
+        m_value = std::make_shared<T>(std::move(value));
+        m_shared = false;
         return *this;
     }
     ~Box() = default;
 
+    // A box that refers to `value` without copying it; `value` must not change while it is held.
+    static Box shared(std::shared_ptr<const T> value)
+    {
+        Box box;
+        box.m_value = std::const_pointer_cast<T>(std::move(value));
+        box.m_shared = box.m_value != nullptr;
+        return box;
+    }
+    bool isShared() const { return m_shared; }
+
     bool has_value() const { return m_value != nullptr; }
     explicit operator bool() const { return has_value(); }
-    T &operator*() { return *m_value; }
+    T &operator*() { return *own(); }
     const T &operator*() const { return *m_value; }
-    T *operator->() { return m_value.get(); }
+    T *operator->() { return own(); }
     const T *operator->() const { return m_value.get(); }
-    T *get() { return m_value.get(); }
+    T *get() { return own(); }
     const T *get() const { return m_value.get(); }
     T &emplace()
     {
-        m_value = std::make_unique<T>();
+        m_value = std::make_shared<T>();
+        m_shared = false;
         return *m_value;
     }
-    void reset() { m_value.reset(); }
+    void reset()
+    {
+        m_value.reset();
+        m_shared = false;
+    }
 
     friend bool operator==(const Box &a, const Box &b)
     {
         if (!a.m_value || !b.m_value)
             return !a.m_value && !b.m_value;
-        return *a.m_value == *b.m_value;
+        return a.m_value == b.m_value || *a.m_value == *b.m_value;
     }
 
 private:
-    std::unique_ptr<T> m_value;
+    static std::shared_ptr<T> deepCopy(const std::shared_ptr<T> &value)
+    {
+        return value ? std::make_shared<T>(*value) : nullptr;
+    }
+    // The record, made the box's own first when it is shared.
+    T *own()
+    {
+        if (m_shared) {
+            m_value = deepCopy(m_value);
+            m_shared = false;
+        }
+        return m_value.get();
+    }
+
+    std::shared_ptr<T> m_value;
+    bool m_shared = false;
 };
 
 // Marks a list that starts present (and empty) rather than absent.
@@ -219,6 +259,8 @@ struct RecordType
     bool readable = true; // false for records that are only ever written
     std::size_t classHash = 0;
     bool identity = false; // equal only to itself, not to another record with the same values
+    // The reader's index of the read keys, made on the first read (record.cpp).
+    mutable std::atomic<const void *> readIndex{nullptr};
 };
 
 // Tracks where in the JSON tree the reader is, for error messages.
@@ -298,6 +340,15 @@ public:
     {
         return m_type == &T::recordType() ? static_cast<const T *>(m_data.get()) : nullptr;
     }
+
+    // The record itself, shared, when it is a T.
+    template<class T>
+    std::shared_ptr<const T> shared() const
+    {
+        return m_type == &T::recordType() ? std::static_pointer_cast<const T>(m_data) : nullptr;
+    }
+    // Whether another AnyRecord holds the same record (taking it out would change theirs).
+    bool isShared() const { return m_data.use_count() > 1; }
 
     Json toJson() const { return writeRecord(*m_type, m_data.get()); }
     std::size_t hashCode() const { return hashRecord(*m_type, m_data.get()); }

@@ -1,6 +1,6 @@
 #include "menuschedule.h"
 
-#include "services/util/amounts.h"
+#include "dayofweek.h"
 
 #include <limits>
 #include <optional>

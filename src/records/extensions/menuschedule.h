@@ -2,7 +2,6 @@
 
 // Whether a menu's schedule lets the menu be offered now.
 
-#include "core/clock.h"
 #include "records/engine/datetime.h"
 #include "records/localApi.h"
 
@@ -23,6 +22,6 @@ public:
 // period from 11:00 to 14:30 counts neither at 11:00:00.000000 nor at 14:30:00.000000. A period
 // that ends before it starts (22:00 to 02:00) counts from its start to 23:59:59 of its own day;
 // the hours after midnight belong to the next day's schedule. Throws MalformedScheduleError.
-bool isActive(const MenuSchedule &schedule, const rec::DateTime &now = Clock::nowLocal());
+bool isActive(const MenuSchedule &schedule, const rec::DateTime &now);
 
 } // namespace localApi

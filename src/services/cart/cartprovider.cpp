@@ -50,11 +50,23 @@ void CartProvider::reset()
     m_lastCitconResponse.reset();
 }
 
+std::optional<double> CartProvider::walletCharge(const orderApiV2::Order &order)
+{
+    // No card surcharge on a wallet payment; the tip is the one the guest confirmed.
+    const std::optional<double> tip = GlobalHelper::storedTip();
+    if (!order.totalAmount || !tip)
+        return std::nullopt;
+    return MathHelper::roundDouble(*order.totalAmount + *tip);
+}
+
 QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString code, orderApiV2::Order order)
 {
-    if (!order.totalAmount) {
-        CardholderData::logError(u"citcon pay -- the order %1 has no total"_s.arg(text(order.id)));
-        co_return PaymentProcessResult::failed(u"The order has no total."_s);
+    const std::optional<double> charge = walletCharge(order);
+    if (!charge) {
+        // The tip screen stores the tip before the payment; without it the amount is not known.
+        const QString why = order.totalAmount ? u"no tip stored"_s : u"the order has no total"_s;
+        CardholderData::logError(u"citcon pay -- order %1: %2"_s.arg(text(order.id), why));
+        co_return PaymentProcessResult::failed(why);
     }
     const CitconRequest request{
         .barcode = code,
@@ -62,13 +74,16 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         .localTime = localTimeNow(),
         .note = std::nullopt,
         .orderId = order.id,
-        // No card surcharge on a wallet payment; the tip is the one the guest confirmed.
-        .total = MathHelper::roundDouble(*order.totalAmount + GlobalHelper::tip()),
+        .total = *charge,
         .merchant = GlobalHelper::branchId(),
     };
     const CitconReply pay = co_await CitconPaymentProvider::pay(request);
     if (!pay.ok()) {
-        // The relay gave no transaction to ask about.
+        if (pay.outcomeUnknown) {
+            logOutcomeUnknown(order, std::nullopt, *charge, pay.failure);
+            co_return PaymentProcessResult::unknown(pay.failure);
+        }
+        // The relay never took the payment.
         CardholderData::logError(u"citcon pay failed, order %1 -- %2"_s.arg(text(order.id), pay.failure));
         co_return PaymentProcessResult::failed(pay.failure);
     }
@@ -87,9 +102,18 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         // second payment.
         result = co_await citconInquiry(reply);
     }
+    if (result.outcomeUnknown)
+        logOutcomeUnknown(order, reply.transaction_id, *charge, result.message.value_or(QString()));
     if (result.succeeded())
         co_await completePaidOrder(order);
     co_return result;
+}
+
+void CartProvider::logOutcomeUnknown(const orderApiV2::Order &order, const std::optional<QString> &transactionId,
+                                     double charge, const QString &detail)
+{
+    CardholderData::logError(u"citcon payment outcome unknown -- order %1, transaction %2, total %3: %4"_s.arg(
+        text(order.id), transactionId.value_or(u"none"_s), NumberText::fixed2(charge), detail));
 }
 
 QCoro::Task<PaymentProcessResult> CartProvider::citconInquiry(CitconResponse reply)
@@ -139,13 +163,19 @@ QCoro::Task<PaymentProcessResult> CartProvider::citconInquiry(CitconResponse rep
 
     // Still pending at the deadline: the payment is cancelled, and the cancel's answer tells what
     // became of it.
+    // A cancel that is not answered leaves a payment that was pending, and may have gone through
+    // since, unknown.
     const CitconReply cancelled = co_await CitconPaymentProvider::cancel(request);
     if (!cancelled.ok()) {
         logFailure(u"cancel failed"_s, reply.transaction_id, cancelled.failure);
-        co_return PaymentProcessResult::failed(cancelled.failure);
+        co_return PaymentProcessResult::unknown(cancelled.failure);
     }
     if (cancelled.response->result == kSuccess)
         co_return PaymentProcessResult::ok();
+    if (cancelled.response->result != kCancelled && cancelled.response->code == kPending) {
+        logFailure(u"cancel left the payment pending"_s, reply.transaction_id, text(cancelled.response->error_message));
+        co_return PaymentProcessResult::unknown(text(cancelled.response->error_message));
+    }
     logFailure(u"payment not completed in time"_s, reply.transaction_id,
                text(cancelled.response->error_message));
     co_return PaymentProcessResult::failed(text(cancelled.response->error_message));
@@ -166,6 +196,8 @@ QCoro::Task<CitconReply> CartProvider::citconCancel()
 QCoro::Task<> CartProvider::completePaidOrder(orderApiV2::Order order)
 {
     co_await TakingOrderProvider::sendToKitchen(order);
+    // The order service has the payment and its tip now: the receipts are made from its copy.
+    co_await TakingOrderProvider::instance().reloadOrder(u"citcon paid order"_s);
     TakeOwnService::unlockOrder();
 }
 

@@ -6,7 +6,14 @@
 //
 // A wallet payment: pay with the scanned code; while the relay answers "pending" ("09"), inquire
 // every 2 seconds; a payment still pending after 60 seconds is cancelled. A paid order goes to the
-// kitchen (lock, send all) and is unlocked, as a paid card order does.
+// kitchen (lock, send all), is read back (the order service's copy carries the payment and the tip
+// the receipts show) and is unlocked.
+//
+// The amount charged is the order's total plus the tip the guest confirmed (walletCharge); without a
+// stored tip nothing is charged. A pay that may have reached the relay without a readable answer, or
+// a cancel at the deadline that is not answered, is no decline: the money may have been taken, so
+// the result says the outcome is unknown (the screen sends the order to the counter), and the
+// order, the transaction and the amount are logged for the staff.
 //
 // Every relay call has its own time-out (CitconPaymentProvider), so the deadline holds whatever the
 // relay does: an inquiry that never returns fails after 10 seconds and counts as pending, the poll
@@ -44,8 +51,11 @@ public:
     // The QR-code screen forgets it at each scan, so its cancel can only reach the attempt under way.
     void forgetLastCitconResponse() { m_lastCitconResponse.reset(); }
 
-    // Pays the order with the scanned wallet code: the order's total plus the chosen tip (the amount
-    // the guest confirmed). Never fails: every failure is a result with success false and a message.
+    // What a wallet payment of the order charges: its total plus the stored tip, to the cent; none
+    // without either.
+    static std::optional<double> walletCharge(const orderApiV2::Order &order);
+    // Pays the order with the scanned wallet code, walletCharge() of it. Never fails: every failure
+    // is a result with success false and a message, or with the outcome unknown.
     QCoro::Task<PaymentProcessResult> proccessingCitconPayment(QString code, orderApiV2::Order order);
     // The polling of a pending payment. Called by proccessingCitconPayment.
     QCoro::Task<PaymentProcessResult> citconInquiry(CitconResponse reply);
@@ -71,6 +81,8 @@ private:
     CartProvider() = default;
     // A paid order must reach the kitchen.
     static QCoro::Task<> completePaidOrder(orderApiV2::Order order);
+    static void logOutcomeUnknown(const orderApiV2::Order &order, const std::optional<QString> &transactionId,
+                                  double charge, const QString &detail);
 
     std::optional<CitconResponse> m_lastCitconResponse;
 };

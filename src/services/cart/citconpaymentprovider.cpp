@@ -9,6 +9,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Interim, until the transport tells the kind of a failure: a failure without any reply status.
+bool mayHaveReachedTheRelay(const HttpResult &result)
+{
+    return result.status == 0 && !result.failure->startsWith(u"invalid address"_s);
+}
+
 QCoro::Task<CitconReply> post(QString route, rec::Json body, std::chrono::milliseconds timeout)
 {
     CitconReply reply;
@@ -18,14 +24,18 @@ QCoro::Task<CitconReply> post(QString route, rec::Json body, std::chrono::millis
         co_await sharedHttpClient().post(BaseUrl::qrPaymentServer() + route, std::move(body), options);
     if (!result.ok()) {
         reply.failure = *result.failure;
+        reply.outcomeUnknown = mayHaveReachedTheRelay(result);
         co_return reply;
     }
+    // The relay took the request and answered something the kiosk cannot read.
+    reply.outcomeUnknown = true;
     if (!result.data.is_object()) {
         reply.failure = u"the relay's reply is not a JSON object"_s;
         co_return reply;
     }
     try {
         reply.response = CitconResponse::fromJson(result.data);
+        reply.outcomeUnknown = false;
     } catch (const rec::ReadError &e) {
         reply.failure = QString::fromStdString(e.what());
     }

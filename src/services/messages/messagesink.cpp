@@ -1,5 +1,7 @@
 #include "messagesink.h"
 
+#include <QtDebug>
+
 namespace {
 
 class SilentSink final : public MessageSink
@@ -33,4 +35,28 @@ MessageSink &MessageSink::current()
 {
     MessageSink *sink = installed();
     return sink ? *sink : silentSink();
+}
+
+QString Messages::failureText(CallFailure kind)
+{
+    switch (kind) {
+    case CallFailure::Unreachable:
+        return text("callFailure.unreachable");
+    case CallFailure::TimedOut:
+    case CallFailure::ConnectionLost:
+        return text("callFailure.noReply");
+    case CallFailure::TooLarge:
+    case CallFailure::Unreadable:
+        return text("callFailure.unreadable");
+    case CallFailure::None:
+    case CallFailure::Refused:
+        break;
+    }
+    return text("callFailure.refused");
+}
+
+void Messages::showFailure(CallFailure kind, const QString &technical, MessageSink::Position position)
+{
+    qWarning().noquote() << "call failed:" << technical;
+    showMessage(failureText(kind), position);
 }

@@ -6,6 +6,8 @@
 // test without the user interface sees. The user interface's sink takes toasts from any thread and
 // shows them on its own.
 
+#include "services/rest/callfailure.h"
+
 #include <QString>
 
 #include <chrono>
@@ -49,5 +51,13 @@ inline QString text(const char *key)
 {
     return MessageSink::current().text(QString::fromLatin1(key));
 }
+
+// A failed call in the guest's words: a short text of its kind in the current language, never the
+// transport's or the peer's own text.
+QString failureText(CallFailure kind);
+
+// Shows a failed call to the guest in those words; its technical text goes to the kiosk's log.
+void showFailure(CallFailure kind, const QString &technical,
+                 MessageSink::Position position = MessageSink::Position::Top);
 
 } // namespace Messages

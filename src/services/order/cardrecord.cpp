@@ -89,7 +89,7 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
 {
     const ApiResponse r = co_await OrderApiV2::create().v2PaymentCreditCardPost(GlobalHelper::posId(), transaction);
     if (r.failed())
-        co_return r.timedOut ? Attempt::Unknown : Attempt::Failed;
+        co_return r.outcomeUnknown() ? Attempt::Unknown : Attempt::Failed;
     if (r.status != 200) {
         CardholderData::logError(u"create credit card payment -- "_s + CardholderData::redactedText(r.bodyText));
         co_return Attempt::Refused;

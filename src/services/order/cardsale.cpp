@@ -40,13 +40,6 @@ CardSale::Outcome failed(const char *key)
     return {PaymentProcessResult::failed(Messages::text(key)), std::nullopt};
 }
 
-// TEMPORARY until the transport reports its failure kinds.
-bool saleOutcomeUnknown(const HttpResult &result)
-{
-    return result.status == 0 && result.failure
-           && (result.failure->startsWith(u"receive time-out"_s) || result.failure->contains(u"closed"_s, Qt::CaseInsensitive));
-}
-
 // The sale may have reached the terminal and its outcome is unknown. Sent again it could charge
 // the card twice, so it is reported with what the staff need to find it.
 CardSale::Outcome outcomeUnknown(const QString &ref, const rec::Json &body, const QString &detail)
@@ -138,7 +131,7 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
                                                  : QString::fromStdString(rec::dump(CardholderData::reconcilable(result.data)));
             }
             CardholderData::logError(u"payment API exception "_s + ref + u" : "_s + detail);
-            if (saleOutcomeUnknown(result))
+            if (result.outcomeUnknown())
                 co_return outcomeUnknown(ref, body, detail);
             co_return Outcome{PaymentProcessResult::failed(cardFailureMessage(result)), std::nullopt};
         }

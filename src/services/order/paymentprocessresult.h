@@ -15,16 +15,13 @@ struct PaymentProcessResult
     std::optional<QString> message;
     // Never filled by the kiosk; the screens do not read it.
     std::optional<PaymentResponseData> data;
-    // A failure whose outcome the kiosk cannot know: the request may have reached the terminal and
-    // the card may have been charged. Such a payment is never tried again as a new one.
+    // Not paid as far as the kiosk knows, but the payment may have gone through: neither a decline
+    // to try again nor an order to give up. The order goes to the counter.
     bool outcomeUnknown = false;
 
     bool succeeded() const { return success.value_or(false); }
 
     static PaymentProcessResult ok() { return {true, std::nullopt, std::nullopt}; }
     static PaymentProcessResult failed(QString message) { return {false, std::move(message), std::nullopt}; }
-    static PaymentProcessResult unknown(QString message)
-    {
-        return {false, std::move(message), std::nullopt, true};
-    }
+    static PaymentProcessResult unknown(QString message) { return {false, std::move(message), std::nullopt, true}; }
 };

@@ -114,10 +114,26 @@ bool TakingOrderProvider::replaceOrder(const rec::Json &body, QString *error)
     return true;
 }
 
+QCoro::Task<bool> TakingOrderProvider::reloadOrder(QString logPrefix)
+{
+    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(m_order.id.value_or(QString()));
+    QString error;
+    if (r.failed())
+        error = *r.failure;
+    else if (r.status != 200)
+        error = r.bodyText;
+    else if (replaceOrder(r.json(), &error)) {
+        emit changed();
+        co_return true;
+    }
+    LogService::error(logPrefix + u" -- the order could not be read back: "_s + error);
+    co_return false;
+}
+
 TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const ApiResponse &reply, const QString &errorPrefix)
 {
     if (reply.failed()) {
-        Messages::showMessage(*reply.failure);
+        Messages::showFailure(reply.failureKind, *reply.failure);
         return Outcome::Failed;
     }
     if (reply.status != 200) {
@@ -131,7 +147,7 @@ TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const ApiResponse &r
     }
     QString error;
     if (!replaceOrder(reply.json(), &error)) {
-        Messages::showMessage(error);
+        Messages::showFailure(CallFailure::Unreadable, error);
         return Outcome::Failed;
     }
     return Outcome::Replaced;
@@ -356,14 +372,14 @@ QCoro::Task<> TakingOrderProvider::deleteComboItem(localApi::ComboItem comboItem
     const ApiResponse r = co_await OrderApi::create().apiComboDetailDelete(
         GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboLine->id));
     if (r.failed()) {
-        Messages::showMessage(*r.failure);
+        Messages::showFailure(r.failureKind, *r.failure);
         co_return;
     }
     if (r.status != 200)
         co_return;
     QString error;
     if (!replaceOrder(r.json(), &error)) {
-        Messages::showMessage(error);
+        Messages::showFailure(CallFailure::Unreadable, error);
         co_return;
     }
     afterLineReply();

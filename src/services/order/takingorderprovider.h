@@ -165,6 +165,10 @@ public:
     // not unlock. Also used by the wallet payment.
     static QCoro::Task<> sendToKitchen(orderApiV2::Order order);
 
+    // Reads the current order back from the order service: a readable order replaces the held one
+    // and the screens are told. False when it could not be read (logged after the prefix).
+    QCoro::Task<bool> reloadOrder(QString logPrefix);
+
     // Forgets the order, the selection, the amounts and the terminal reply (tests, and a fresh
     // start).
     void reset();

@@ -134,7 +134,8 @@ QCoro::Task<> PrintService::printReceipt(orderApiV2::Order order)
         Messages::showMessage(message);
     };
     if (r.failed()) {
-        fail(*r.failure);
+        LogService::error(prefix + *r.failure);
+        Messages::showFailure(r.failureKind, *r.failure);
         co_return;
     }
     if (r.status != 200) {
@@ -192,7 +193,7 @@ QCoro::Task<> PrintService::_printToWindowPrinter(QString imageText)
     const std::optional<QString> failure = co_await printed;
     if (failure) {
         LogService::error(QStringLiteral("print order receipt API -- ") + *failure);
-        Messages::showMessage(*failure);
+        Messages::showMessage(Messages::text("callFailure.notPrinted"));
     }
 }
 

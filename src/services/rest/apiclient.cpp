@@ -132,7 +132,7 @@ QString ApiClient::buildAddress(const QString &baseUrl, const ApiRequest &reques
 }
 
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordType *declaredType,
-                                         RecordReader recordReader) const
+                                         RecordReader recordReader, ReplyMemo *memo) const
 {
     // Nothing of the client is touched after the first suspension: callers may await a call on a
     // client that is a temporary.
@@ -144,6 +144,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     const QString address = buildAddress(m_baseUrl, request);
     const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
+        response.failureKind = CallFailure::Unreachable;
         response.failure = QStringLiteral("invalid address: ") + address;
         co_return response;
     }
@@ -160,60 +161,69 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         body = QByteArray::fromStdString(rec::dump(*request.body));
     }
 
-    QNetworkReply *reply = networkAccess().sendCustomRequest(netRequest, request.method, body);
+    QNetworkReply *reply = sendRequest(netRequest, request.method, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     LoadProbe::callSent(request.method, request.path);
-    const auto probeEnd = qScopeGuard([&request] { LoadProbe::callEnded(request.path); });
+    replyCallStarted();
+    const auto probeEnd = qScopeGuard([&request] {
+        replyCallEnded();
+        LoadProbe::callEnded(request.path);
+    });
 
-    // The limit runs on the kiosk's clock, so that tests can move past it.
-    bool timedOut = false;
+    // The body is taken out of the reply's buffer as it arrives, into one array sized by the
+    // announced length: the kiosk never holds the whole body twice (the reply's buffer and a copy).
     bool tooLarge = false;
-    KioskTimer timer;
-    if (transferTimeout.count() > 0) {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &KioskTimer::timeout, reply, [reply, &timedOut] {
-            timedOut = true;
-            reply->abort();
-        });
-        timer.start(transferTimeout);
-    }
-    // A body beyond the limit is refused as soon as it is announced or has arrived that far.
-    const auto refuseIfTooLarge = [reply, &tooLarge, maxReplyBytes](qint64 received, qint64 total) {
-        if (!tooLarge && (received > maxReplyBytes || total > maxReplyBytes)) {
+    QByteArray raw;
+    const auto drain = [reply, &raw, &tooLarge, maxReplyBytes] {
+        const qint64 available = reply->bytesAvailable();
+        if (tooLarge || available <= 0)
+            return;
+        if (raw.size() + available > maxReplyBytes) {
             tooLarge = true;
             reply->abort();
+            return;
         }
+        if (raw.isEmpty()) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > available && length <= maxReplyBytes)
+                raw.reserve(qsizetype(length));
+        }
+        const qsizetype at = raw.size();
+        raw.resize(at + qsizetype(available));
+        const qint64 read = reply->read(raw.data() + at, available);
+        raw.resize(at + qsizetype(std::max<qint64>(read, 0)));
     };
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, refuseIfTooLarge);
+
+    // The limit runs on the kiosk's clock, so that tests can move past it.
+    CallLimits limits;
+    if (transferTimeout.count() > 0)
+        limits.deadline = transferTimeout;
+    limits.maxReplyBytes = maxReplyBytes;
+    std::optional<CallWatch> watch(std::in_place, reply, limits);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
 
     co_await qCoro(reply).waitForFinished();
-    timer.stop();
-    QObject::disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::readyRead, reply, nullptr);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), reply->bytesAvailable());
-    if (timedOut) {
-        response.timedOut = true;
-        response.failure = QStringLiteral("no reply within %1 seconds").arg(transferTimeout.count() / 1000.0);
+    drain();
+    LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), raw.size());
+    response.failureKind = tooLarge ? CallFailure::TooLarge : watch->failure();
+    if (response.failureKind != CallFailure::None) {
+        response.timedOut = response.failureKind == CallFailure::TimedOut;
+        response.failure = tooLarge ? QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes) : watch->failureText();
         co_return response;
     }
-    if (tooLarge) {
-        response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
-        co_return response;
-    }
-    if (!statusAttribute.isValid()) {
-        response.failure = reply->errorString();
-        co_return response;
-    }
+    watch.reset();
 
     response.status = statusAttribute.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append(pair);
-    QByteArray raw = reply->readAll();
     const ReplyFormat format = replyFormatOf(reply->rawHeader("Content-Type"));
     owner.reset();
     if (raw.size() > maxReplyBytes) {
         response = ApiResponse();
+        response.failureKind = CallFailure::TooLarge;
         response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
         co_return response;
     }
@@ -226,6 +236,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         response.bodyText = replyText(raw, format);
     }
     if (!successful) {
+        response.failureKind = CallFailure::Refused;
         response.error = response.bodyText;
         co_return response;
     }
@@ -233,25 +244,33 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         // Nothing to parse; a record reader still judges the missing body.
         if (recordReader)
             response.readError = readReply(QByteArray("null"), format, nullptr, nullptr, recordReader).readError;
+        if (response.readError)
+            response.failureKind = CallFailure::Unreadable;
         co_return response;
     }
 
     // The parse and the read run on a worker thread, so that the screen keeps drawing while a
     // large reply is read; this coroutine continues on its own thread once they are done.
+    const bool large = raw.size() >= 1024 * 1024;
     auto read = std::make_shared<ReplyRead>();
-    co_await QtConcurrent::run([read, raw = std::move(raw), format, declaredType, registryReader,
-                                recordReader]() mutable {
-        *read = readReply(std::move(raw), format, declaredType, registryReader, recordReader);
+    co_await QtConcurrent::run(&replyWorker(), [read, raw = std::move(raw), format, declaredType, registryReader,
+                                                recordReader, memo]() mutable {
+        *read = readReply(std::move(raw), format, declaredType, registryReader, recordReader, memo);
     });
+    if (large)
+        releaseFreedMemoryWhenIdle();
 
     LoadProbe::recordsReady(request.path);
     if (read->keptAsText)
         qWarning() << "reply of" << request.path << "is not JSON; kept as text";
     if (read->failure) {
+        response.failureKind = CallFailure::Unreadable;
         response.failure = std::move(read->failure);
         co_return response;
     }
     response.readError = std::move(read->readError);
+    if (response.readError)
+        response.failureKind = CallFailure::Unreadable;
     response.body = std::move(read->body);
     co_return response;
 }

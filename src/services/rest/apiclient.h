@@ -32,9 +32,11 @@ public:
     // (nullptr: any value). With recordReader, a 2xx body is instead read by it into the reply's
     // record (ApiResponse::takeRecord; a body that does not read gives readError), and a 200
     // reply keeps no text. A body larger than kMaxReplyBytes fails the call before it is read.
-    // The body is parsed and read on a worker thread; the coroutine continues on the calling one.
+    // The body is parsed and read on the reply worker; the coroutine continues on the calling
+    // thread. With a memo, a body whose bytes the memo's record was read from is answered with that
+    // record (shared) instead of being read again.
     QCoro::Task<ApiResponse> send(ApiRequest request, const rec::RecordType *declaredType = nullptr,
-                                  RecordReader recordReader = nullptr) const;
+                                  RecordReader recordReader = nullptr, ReplyMemo *memo = nullptr) const;
 
     // The address of a request: the path alone when it is a whole address, else the base and the
     // path joined by exactly one "/", then the query.

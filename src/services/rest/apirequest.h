@@ -2,6 +2,7 @@
 
 // Requests and replies of the REST clients of the POS server (OrderApi, OrderApiV2, PrinterApi).
 
+#include "callfailure.h"
 #include "records/engine/record.h"
 
 #include <QByteArray>
@@ -57,13 +58,22 @@ public:
         return m_kind == Kind::Record ? m_record.as<T>() : nullptr;
     }
 
-    // Moves the record out when it is a T (the value then holds an emptied record).
+    // Moves the record out when it is a T (the value then holds an emptied record); copies it when
+    // someone else holds it too (a record the reader answered from its memo).
     template<class T>
     std::optional<T> take()
     {
         if (m_kind != Kind::Record || !m_record.as<T>())
             return std::nullopt;
+        if (m_record.isShared())
+            return std::optional<T>(*m_record.as<T>());
         return std::optional<T>(std::move(*const_cast<T *>(m_record.as<T>())));
+    }
+    // The record itself, shared, when it is a T.
+    template<class T>
+    std::shared_ptr<const T> shared() const
+    {
+        return m_kind == Kind::Record ? m_record.shared<T>() : nullptr;
     }
 
     // Back to JSON: records through their writers, lists as arrays.
@@ -97,7 +107,11 @@ struct ApiResponse
     // timed out, or a 2xx body could not be decoded as the declared type. Everything below is then
     // unset. A status outside 200 to 299 does not fail the call.
     std::optional<QString> failure;
-    // The failure was the client's time-out: the server may yet have acted on the request.
+    // What went wrong, also where the call itself did not fail: Refused for a status outside 200
+    // to 299, Unreadable for a 2xx body its record reader could not read (readError).
+    CallFailure failureKind = CallFailure::None;
+    // The failure was the client's time-out after the request was out: the server may yet have
+    // acted on the request.
     bool timedOut = false;
 
     int status = 0;
@@ -113,6 +127,9 @@ struct ApiResponse
     std::optional<QString> readError;
 
     bool failed() const { return failure.has_value(); }
+    // The request may have reached the server and its effect is unknown (see callOutcomeUnknown):
+    // such a request must not simply be sent again.
+    bool outcomeUnknown() const { return callOutcomeUnknown(failureKind, status); }
     bool isSuccessful() const { return !failed() && status >= 200 && status < 300; }
     // The decoded body as JSON (null when absent). For an untyped call this is the parsed reply,
     // except that the decoder drops null elements of a JSON array.
@@ -143,6 +160,12 @@ struct ApiResponse
     const T *record() const
     {
         return body ? body->as<T>() : nullptr;
+    }
+    // The record of a call with a reader, shared (never copied; absent as with takeRecord).
+    template<class T>
+    std::shared_ptr<const T> sharedRecord() const
+    {
+        return body ? body->shared<T>() : nullptr;
     }
 
 private:

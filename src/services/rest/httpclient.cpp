@@ -1,6 +1,5 @@
 #include "httpclient.h"
 
-#include "core/clock.h"
 #include "networkaccess.h"
 
 #include <QCoroNetworkReply>
@@ -47,6 +46,7 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
     HttpResult result;
     const QUrl url(address);
     if (!url.isValid() || url.host().isEmpty()) {
+        result.failureKind = CallFailure::Unreachable;
         result.failure = QStringLiteral("invalid address: ") + address;
         co_return result;
     }
@@ -65,55 +65,30 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
                                 options.contentType.isEmpty() ? QByteArray("application/json") : options.contentType);
     }
 
-    QNetworkReply *reply = networkAccess().sendCustomRequest(netRequest, method, payload);
+    QNetworkReply *reply = sendRequest(netRequest, method, payload);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
 
-    // A send time-out runs until the request is out; a receive time-out then runs from the last
-    // bytes received. Both on the kiosk's clock.
-    QString phase; // the time-out last started: "send" or "receive"
-    QString timedOut;
-    KioskTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &KioskTimer::timeout, reply, [reply, &timedOut, &phase] {
-        timedOut = phase;
-        reply->abort();
-    });
-    const auto startReceive = [&] {
-        if (options.receiveTimeout) {
-            phase = QStringLiteral("receive");
-            timer.start(*options.receiveTimeout);
-        } else {
-            timer.stop();
-        }
-    };
-    if (options.sendTimeout) {
-        phase = QStringLiteral("send");
-        timer.start(*options.sendTimeout);
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
-            if (sent == total && phase == QLatin1String("send"))
-                startReceive();
-        });
-    } else {
-        startReceive();
-    }
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64, qint64) {
-        if (options.receiveTimeout && phase == QLatin1String("receive"))
-            timer.start(*options.receiveTimeout);
-    });
+    // Both limits on the kiosk's clock; neither restarts as bytes arrive.
+    CallLimits limits;
+    limits.sendLimit = options.sendTimeout;
+    limits.replyLimit = options.receiveTimeout;
+    if (!limits.sendLimit && !limits.replyLimit)
+        limits.deadline = kDefaultDeadline;
+    // A request without a body shows no progress of its sending: its limits run as one.
+    if (payload.isEmpty() && limits.sendLimit && limits.replyLimit)
+        limits.deadline = *limits.sendLimit + *limits.replyLimit;
+    limits.maxReplyBytes = options.maxReplyBytes;
+    std::optional<CallWatch> watch(std::in_place, reply, limits);
 
     co_await qCoro(reply).waitForFinished();
-    timer.stop();
-    QObject::disconnect(reply, nullptr, nullptr, nullptr);
 
-    if (!timedOut.isEmpty()) {
-        result.failure = QStringLiteral("%1 time-out").arg(timedOut);
+    result.failureKind = watch->failure();
+    if (result.failureKind != CallFailure::None) {
+        result.failure = watch->failureText();
         co_return result;
     }
+    watch.reset();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        result.failure = reply->errorString();
-        co_return result;
-    }
     result.status = status.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
         result.headers.append(pair);
@@ -134,7 +109,9 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
                 result.data = rec::Json(text);
         }
     }
-    if (result.status < 200 || result.status >= 300)
+    if (result.status < 200 || result.status >= 300) {
+        result.failureKind = CallFailure::Refused;
         result.failure = QStringLiteral("status %1: %2").arg(result.status).arg(result.text());
+    }
     co_return result;
 }

@@ -1,14 +1,205 @@
 #include "networkaccess.h"
 
+#include <QIODevice>
 #include <QNetworkProxy>
+#include <QNetworkReply>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QNetworkAccessManager *makeManager()
+{
+    auto *m = new QNetworkAccessManager;
+    m->setProxy(QNetworkProxy::NoProxy);
+    m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m->setAutoDeleteReplies(false);
+    return m;
+}
+
+// The manager of requests that must not be sent twice: each goes on a connection of its own.
+QNetworkAccessManager &onceAccess()
+{
+    static QNetworkAccessManager *manager = makeManager();
+    return *manager;
+}
+
+// A request body that can be read once and never rewound: the transport cannot send the request
+// again on a new connection, and fails the call instead.
+class OneShotBody final : public QIODevice
+{
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_read);
+        if (n <= 0)
+            return m_read >= m_data.size() ? -1 : 0;
+        std::memcpy(out, m_data.constData() + m_read, static_cast<std::size_t>(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+QString seconds(std::chrono::milliseconds limit)
+{
+    return QString::number(static_cast<double>(limit.count()) / 1000.0);
+}
+
+} // namespace
 
 QNetworkAccessManager &networkAccess()
 {
-    static QNetworkAccessManager *manager = [] {
-        auto *m = new QNetworkAccessManager;
-        m->setProxy(QNetworkProxy::NoProxy);
-        m->setAutoDeleteReplies(false);
-        return m;
-    }();
+    static QNetworkAccessManager *manager = makeManager();
     return *manager;
+}
+
+QList<QNetworkAccessManager *> networkManagers()
+{
+    return {&networkAccess(), &onceAccess()};
+}
+
+bool isIdempotent(const QByteArray &method)
+{
+    return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS";
+}
+
+QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, const QByteArray &body)
+{
+    if (isIdempotent(method))
+        return networkAccess().sendCustomRequest(request, method, body);
+
+    request.setRawHeader("Connection", "close");
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    auto *device = new OneShotBody(body, nullptr);
+    QNetworkReply *reply = onceAccess().sendCustomRequest(request, method, device);
+    device->setParent(reply);
+    return reply;
+}
+
+CallWatch::CallWatch(QNetworkReply *reply, CallLimits limits) : m_reply(reply), m_limits(limits)
+{
+    const auto sent = [this] {
+        if (m_sent)
+            return;
+        m_sent = true;
+        if (m_limits.sendLimit) {
+            m_timer.stop();
+            if (m_limits.replyLimit)
+                m_replyTimer.start(*m_limits.replyLimit);
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, sent);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, sent);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [sent](qint64 done, qint64 total) {
+        if (total > 0 && done == total)
+            sent();
+    });
+    // A body beyond the limit is refused as soon as it is announced or has arrived that far.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this, sent](qint64 received, qint64 total) {
+        if (received > 0)
+            sent();
+        if (m_limits.maxReplyBytes > 0 && (received > m_limits.maxReplyBytes || total > m_limits.maxReplyBytes))
+            stop(CallFailure::TooLarge);
+    });
+
+    m_timer.setSingleShot(true);
+    m_replyTimer.setSingleShot(true);
+    QObject::connect(&m_timer, &KioskTimer::timeout, reply, [this] { stop(CallFailure::TimedOut); });
+    QObject::connect(&m_replyTimer, &KioskTimer::timeout, reply, [this] { stop(CallFailure::TimedOut); });
+    if (m_limits.deadline) {
+        m_timer.start(*m_limits.deadline);
+        m_limits.sendLimit.reset();
+        m_limits.replyLimit.reset();
+    } else if (m_limits.sendLimit) {
+        m_timer.start(*m_limits.sendLimit);
+    } else if (m_limits.replyLimit) {
+        m_replyTimer.start(*m_limits.replyLimit);
+    }
+}
+
+CallWatch::~CallWatch()
+{
+    m_timer.stop();
+    m_replyTimer.stop();
+    QObject::disconnect(m_reply, nullptr, m_reply, nullptr);
+}
+
+void CallWatch::stop(CallFailure why)
+{
+    if (m_stopped)
+        return;
+    m_timer.stop();
+    m_replyTimer.stop();
+    if (why == CallFailure::TooLarge) {
+        // Also when the reply has already come whole: it is not read.
+        m_stoppedText = QStringLiteral("reply larger than %1 bytes").arg(m_limits.maxReplyBytes);
+    } else if (m_reply->isFinished()) {
+        return;
+    } else if (m_limits.deadline) {
+        m_stoppedText = QStringLiteral("no reply within %1 seconds").arg(seconds(*m_limits.deadline));
+    } else {
+        m_stoppedText = !m_sent && m_limits.sendLimit ? QStringLiteral("send time-out") : QStringLiteral("receive time-out");
+    }
+    // The transport cannot tell whether a request without a body is out yet; so a deadline is
+    // always taken as one that may have passed after the peer had the request.
+    m_stopped = why;
+    if (!m_reply->isFinished())
+        m_reply->abort();
+}
+
+CallFailure CallWatch::failure() const
+{
+    if (m_stopped)
+        return *m_stopped;
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (error == QNetworkReply::NoError)
+        return CallFailure::None;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A status with an error of its own content (404, 500 ...) is the peer's answer, and so is a
+    // redirection of a body that cannot be sent again; an error of the connection (codes below
+    // 100) or a resend the transport could not make cut the call off.
+    const bool connectionError = error < QNetworkReply::ProxyConnectionRefusedError;
+    const bool redirection = status.toInt() >= 300 && status.toInt() < 400;
+    if (status.isValid() && ((!connectionError && error != QNetworkReply::ContentReSendError) || redirection))
+        return CallFailure::None;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProtocolUnknownError:
+        return CallFailure::Unreachable;
+    case QNetworkReply::UnknownNetworkError:
+        return m_sent ? CallFailure::ConnectionLost : CallFailure::Unreachable;
+    default:
+        break;
+    }
+    return CallFailure::ConnectionLost;
+}
+
+QString CallWatch::failureText() const
+{
+    if (m_stopped)
+        return m_stoppedText;
+    if (failure() == CallFailure::None)
+        return QString();
+    return m_reply->errorString();
 }

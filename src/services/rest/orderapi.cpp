@@ -28,8 +28,10 @@ QCoro::Task<ApiResponse> OrderApi::apiDataGet(const QString &branchId, const QSt
 QCoro::Task<ApiResponse> OrderApi::apiDataGetInitData(const QString &branchId, const QString &companyId,
                                                       const QString &posId) const
 {
+    // One memo for every data load: the store's data read once serves them all until it changes.
+    static ReplyMemo memo;
     return send(dataRequest(branchId, companyId, posId), nullptr,
-                [](const rec::Json &json) { return rec::AnyRecord::of(localApi::InitData::fromJson(json)); });
+                [](const rec::Json &json) { return rec::AnyRecord::of(localApi::InitData::fromJson(json)); }, &memo);
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDataTerminalGet(const QString &computerName) const

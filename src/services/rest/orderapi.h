@@ -20,7 +20,9 @@ public:
     // GET "/api/Data": the store's whole data record.
     QCoro::Task<ApiResponse> apiDataGet(const QString &branchId, const QString &companyId, const QString &posId) const;
     // The same call, its body read as localApi.InitData on the worker thread: the reply's
-    // takeRecord<localApi::InitData>(), or readError when the body is not such a record.
+    // sharedRecord<localApi::InitData>() (or takeRecord, a copy of its own), or readError when the
+    // body is not such a record. A body with the bytes of the last record read is answered with
+    // that record, not read again.
     QCoro::Task<ApiResponse> apiDataGetInitData(const QString &branchId, const QString &companyId,
                                                 const QString &posId) const;
     // GET "/api/Data/terminal": registers this kiosk as a terminal.

@@ -1,21 +1,50 @@
 #include "replyreader.h"
 
+#include "core/clock.h"
+
+#include <QHashFunctions>
 #include <QStringDecoder>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include <functional>
+#include <string_view>
+
 namespace {
 
-// After a large reply, the memory of its text and tree goes back to the system: the allocator
-// keeps freed memory in the worker's arena otherwise, and the kiosk would stay at the load's peak.
-constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
+// A reply this large leaves memory worth giving back, and its tree is freed on the worker after
+// the read instead of before the reader's result goes back.
+constexpr qsizetype kLargeReplyBytes = 1024 * 1024;
 
-void releaseFreedMemory()
+constexpr std::chrono::milliseconds kIdleBeforeTrim{2000};
+
+struct IdleTrim
 {
+    int callsUnderWay = 0;
+    bool due = false;
+    KioskTimer *timer = nullptr;
+};
+
+IdleTrim &idleTrim()
+{
+    static IdleTrim trim;
+    return trim;
+}
+
+void trimWhenIdle()
+{
+    IdleTrim &t = idleTrim();
+    if (!t.due)
+        return;
+    if (t.callsUnderWay > 0) {
+        t.timer->start(kIdleBeforeTrim); // again once the calls have ended
+        return;
+    }
+    t.due = false;
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    [[maybe_unused]] const QFuture<void> done = QtConcurrent::run(&replyWorker(), [] { malloc_trim(0); });
 #endif
 }
 
@@ -40,6 +69,75 @@ bool rawIsText(const QByteArray &raw, const ReplyFormat &format)
 }
 
 } // namespace
+
+QThreadPool &replyWorker()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        p->setObjectName(QStringLiteral("reply worker"));
+        return p;
+    }();
+    return *pool;
+}
+
+void releaseFreedMemoryWhenIdle()
+{
+    IdleTrim &t = idleTrim();
+    if (!t.timer) {
+        t.timer = new KioskTimer;
+        t.timer->setSingleShot(true);
+        QObject::connect(t.timer, &KioskTimer::timeout, t.timer, &trimWhenIdle);
+    }
+    t.due = true;
+    t.timer->start(kIdleBeforeTrim);
+}
+
+void replyCallStarted()
+{
+    ++idleTrim().callsUnderWay;
+}
+
+void replyCallEnded()
+{
+    IdleTrim &t = idleTrim();
+    t.callsUnderWay = std::max(0, t.callsUnderWay - 1);
+}
+
+ReplyMemo::Fingerprint ReplyMemo::fingerprintOf(const QByteArray &raw)
+{
+    const std::string_view bytes(raw.constData(), static_cast<std::size_t>(raw.size()));
+    return {raw.size(), std::hash<std::string_view>{}(bytes), qHashBits(raw.constData(), std::size_t(raw.size()), 0x9e3779b9u)};
+}
+
+std::optional<rec::AnyRecord> ReplyMemo::find(const Fingerprint &bytes) const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_record.isNull() || !(bytes == m_bytes))
+        return std::nullopt;
+    return m_record;
+}
+
+void ReplyMemo::remember(const Fingerprint &bytes, rec::AnyRecord record)
+{
+    rec::AnyRecord old;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytes = bytes;
+        old = std::exchange(m_record, std::move(record));
+    }
+}
+
+void ReplyMemo::clear()
+{
+    rec::AnyRecord old;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytes = Fingerprint();
+        old = std::exchange(m_record, rec::AnyRecord());
+    }
+}
 
 ReplyFormat replyFormatOf(const QByteArray &contentTypeHeader)
 {
@@ -68,9 +166,17 @@ QString replyText(const QByteArray &raw, const ReplyFormat &format)
 }
 
 ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::RecordType *declaredType,
-                    RecordReader registryReader, RecordReader recordReader)
+                    RecordReader registryReader, RecordReader recordReader, ReplyMemo *memo)
 {
     ReplyRead result;
+    ReplyMemo::Fingerprint bytes;
+    if (recordReader && memo) {
+        bytes = ReplyMemo::fingerprintOf(raw);
+        if (std::optional<rec::AnyRecord> known = memo->find(bytes)) {
+            result.body = DecodedValue(std::move(*known));
+            return result;
+        }
+    }
     rec::Json parsed;
     rec::ParseResult outcome = rec::ParseResult::NotJson;
     if (rawIsText(raw, format))
@@ -94,13 +200,15 @@ ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::Record
 
     if (recordReader) {
         try {
-            result.body = DecodedValue(recordReader(parsed));
+            rec::AnyRecord record = recordReader(parsed);
+            if (memo)
+                memo->remember(bytes, record);
+            result.body = DecodedValue(std::move(record));
         } catch (const rec::ReadError &e) {
             result.readError = QString::fromStdString(e.what());
         }
-        parsed = rec::Json();
-        if (size >= kTrimAfterBytes)
-            releaseFreedMemory();
+        if (size >= kLargeReplyBytes)
+            releaseOnWorker(std::move(parsed));
         return result;
     }
 

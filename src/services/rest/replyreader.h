@@ -7,14 +7,18 @@
 // The bytes are parsed as they came whenever they are the text the server meant (UTF-8 by the
 // content type or charset, or plain ASCII); other character sets are decoded first. The nesting
 // depth is checked once, before the parse. The parsed tree is moved into the decoder or read by
-// the record reader and released before the function returns.
+// the record reader; a large tree is released on the reply worker after the function returns.
 
 #include "jsondecoder.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 // A reply body larger than this is refused before it is read: far above any store's data (a large
@@ -34,6 +38,57 @@ ReplyFormat replyFormatOf(const QByteArray &contentTypeHeader);
 // The body as text by the reply's format (QString::fromUtf8 for a JSON type, else the charset).
 QString replyText(const QByteArray &raw, const ReplyFormat &format);
 
+// The worker thread that reads replies, builds what the screens take from them and frees what
+// they drop. One thread, kept for the kiosk's whole run: the memory of one large reply after
+// another is taken from and given back to one allocator arena, and work for the screens' thread
+// comes back in the order it went out.
+QThreadPool &replyWorker();
+
+// Frees `value` on the reply worker, so that the screens' thread never waits for a large record or
+// tree to be taken apart.
+template<class T>
+void releaseOnWorker(T value)
+{
+    auto held = std::make_shared<T>(std::move(value));
+    [[maybe_unused]] const QFuture<void> done =
+        QtConcurrent::run(&replyWorker(), [held = std::move(held)]() mutable { held.reset(); });
+}
+
+// After a large reply, the memory the allocator keeps (freed, but still the process's) goes back to
+// the system once the kiosk is idle: no REST call under way for two seconds. Giving it back walks
+// every arena, so it never runs in the middle of a load. Called on the screens' thread.
+void releaseFreedMemoryWhenIdle();
+// A REST call has started or ended (ApiClient), for releaseFreedMemoryWhenIdle.
+void replyCallStarted();
+void replyCallEnded();
+
+// The last record read from one kind of reply and the bytes it was read from (by their length and
+// two independent 64-bit hashes). Reading is a function of the bytes alone, so a reply with the
+// same bytes is answered with the same record, shared, without parsing it again: the store's data,
+// loaded on every return to the attract screen and every push of the menu, is read once while it
+// does not change. Safe to use from any thread.
+class ReplyMemo
+{
+public:
+    struct Fingerprint
+    {
+        qsizetype size = -1;
+        std::size_t first = 0;
+        std::size_t second = 0;
+        friend bool operator==(const Fingerprint &, const Fingerprint &) = default;
+    };
+    static Fingerprint fingerprintOf(const QByteArray &raw);
+
+    std::optional<rec::AnyRecord> find(const Fingerprint &bytes) const;
+    void remember(const Fingerprint &bytes, rec::AnyRecord record);
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    Fingerprint m_bytes;
+    rec::AnyRecord m_record;
+};
+
 struct ReplyRead
 {
     // The body nests too deeply, or does not decode as the declared type.
@@ -45,7 +100,8 @@ struct ReplyRead
 };
 
 // Reads a non-empty 2xx body. With recordReader, the parsed value is read by it (a read failure is
-// readError); else it is decoded as declaredType with registryReader, the registry's reader of that
-// type (CustomJsonDecoder::readerFor), as ApiClient::send describes.
+// readError), or the memo answers with the record read from the same bytes before; else it is
+// decoded as declaredType with registryReader, the registry's reader of that type
+// (CustomJsonDecoder::readerFor), as ApiClient::send describes.
 ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::RecordType *declaredType,
-                    RecordReader registryReader, RecordReader recordReader = nullptr);
+                    RecordReader registryReader, RecordReader recordReader = nullptr, ReplyMemo *memo = nullptr);

@@ -32,6 +32,10 @@ inline constexpr QLatin1StringView messageServer{"messageServer"};
 inline constexpr QLatin1StringView onlineOrderServer{"onlineOrderServer"};
 // The staff passcode of the attract screen, as a salted hash.
 inline constexpr QLatin1StringView staffPasscode{"staffPasscode"};
+// The wrong staff passcodes typed since the last right one, and the end of the lockout they
+// started (UTC, ISO 8601): kept across restarts.
+inline constexpr QLatin1StringView staffPasscodeFailures{"staffPasscodeFailures"};
+inline constexpr QLatin1StringView staffPasscodeLockedUntil{"staffPasscodeLockedUntil"};
 // Approved card sales not yet seen recorded by the order service (PendingCardSale).
 inline constexpr QLatin1StringView pendingCardSales{"pendingCardSales"};
 

@@ -1,11 +1,19 @@
 #include "settingsprovider.h"
 
+#include "core/clock.h"
+#include "core/loadprobe.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
+#include "services/rest/replyreader.h"
+#include "services/settings/baseurl.h"
 #include "services/settings/globalhelper.h"
 #include "services/util/amounts.h"
 #include "storedata.h"
+
+#include <QCoroSignal>
+
+#include <algorithm>
 
 SettingsProvider &SettingsProvider::instance()
 {
@@ -13,8 +21,17 @@ SettingsProvider &SettingsProvider::instance()
     return provider;
 }
 
+SettingsProvider::SettingsProvider() = default;
+
+SettingsProvider::~SettingsProvider() = default;
+
 void SettingsProvider::reset()
 {
+    m_retry.reset();
+    m_retryDelay = kFirstRetry;
+    m_fault = LoadFault::None;
+    // A load cut off with its server (a test's) is not joined by the next one.
+    m_loading = false;
     selfOrderSetting.reset();
     tipsSetting.reset();
     m_topAdImageUrls.clear();
@@ -24,26 +41,75 @@ void SettingsProvider::reset()
 
 QCoro::Task<> SettingsProvider::setSetting()
 {
+    return load(false);
+}
+
+bool SettingsProvider::retryArmed() const
+{
+    return m_retry && m_retry->isActive();
+}
+
+QCoro::Task<> SettingsProvider::load(bool quiet)
+{
+    if (m_loading) {
+        co_await qCoro(this, &SettingsProvider::loadFinished);
+        co_return;
+    }
+    m_loading = true;
+    if (m_retry)
+        m_retry->stop();
     // The reply is parsed and read on a worker thread; what follows runs here, on the screens'.
     ApiResponse r = co_await OrderApi::create().apiDataGetInitData(GlobalHelper::branchId(), GlobalHelper::companyId(),
                                                                    GlobalHelper::posId());
+    const LoadFault fault = take(r, quiet);
+    const bool taken = fault == LoadFault::None;
+    m_fault = taken && !hasStoreData() ? LoadFault::StoreData : fault;
+    m_loading = false;
+    followOutcome();
+    // The logo and the advertisement lists may have changed: the screens bound to them follow.
+    if (taken)
+        emit changed();
+    emit loadFinished();
+}
+
+void SettingsProvider::followOutcome()
+{
+    if (hasStoreData() || !BaseUrl::checkLocalServer()) {
+        m_retry.reset();
+        m_retryDelay = kFirstRetry;
+        return;
+    }
+    // Made afresh for each wait, so it runs on the clock of the moment (tests install their own).
+    m_retry = std::make_unique<KioskTimer>();
+    m_retry->setSingleShot(true);
+    connect(m_retry.get(), &KioskTimer::timeout, this, [this] { load(true); }, Qt::QueuedConnection);
+    m_retry->start(m_retryDelay);
+    m_retryDelay = std::min(m_retryDelay * 2, kLongestRetry);
+}
+
+SettingsProvider::LoadFault SettingsProvider::take(ApiResponse &r, bool quiet)
+{
     if (r.failed()) {
-        Messages::showMessage(*r.failure, MessageSink::Position::Center);
-        co_return;
+        if (!quiet)
+            Messages::showFailure(r.failureKind, *r.failure, MessageSink::Position::Center);
+        return LoadFault::Network;
     }
     if (r.status != 200) {
-        Messages::showMessage(r.bodyText, MessageSink::Position::Center);
-        co_return;
+        if (!quiet)
+            Messages::showMessage(r.bodyText, MessageSink::Position::Center);
+        return LoadFault::Network;
     }
 
     // A reply that is not a data record leaves the last loaded settings in place.
-    std::optional<localApi::InitData> read = r.takeRecord<localApi::InitData>();
-    if (!read) {
-        LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
-        Messages::showMessage(QStringLiteral("The store's data could not be read."), MessageSink::Position::Center);
-        co_return;
+    std::shared_ptr<const localApi::InitData> shared = r.sharedRecord<localApi::InitData>();
+    if (!shared) {
+        if (!quiet) {
+            LogService::error(QStringLiteral("load store data -- ") + r.readError.value_or(QString()));
+            Messages::showMessage(Messages::failureText(CallFailure::Unreadable), MessageSink::Position::Center);
+        }
+        return LoadFault::StoreData;
     }
-    localApi::InitData data = std::move(*read);
+    const localApi::InitData &data = *shared;
 
     takeCompanyLogo(data);
     selfOrderSetting = data.selfOrderSetting ? std::optional(*data.selfOrderSetting) : std::nullopt;
@@ -71,9 +137,12 @@ QCoro::Task<> SettingsProvider::setSetting()
     }
     GlobalHelper::setBranch(chosen);
 
-    currentInitData() = std::move(data);
-    // The logo and the advertisement lists may have changed: the screens bound to them follow.
-    emit changed();
+    // The record is shared with the menu and the reader's memo; the one it replaces may be the
+    // last holder of an older record, which is freed on the reply worker.
+    StoreRecord old = std::exchange(currentInitData(), StoreRecord(std::move(shared)));
+    releaseOnWorker(std::move(old));
+    LoadProbe::mark("store-data-taken");
+    return LoadFault::None;
 }
 
 void SettingsProvider::takeCompanyLogo(const localApi::InitData &data)

@@ -1,8 +1,16 @@
 #include "storedata.h"
 
-std::optional<localApi::InitData> &currentInitData()
+localApi::InitData &StoreRecord::edit()
 {
-    static std::optional<localApi::InitData> data;
+    // Nobody else sees a record made here, so it may change in place.
+    auto own = std::make_shared<localApi::InitData>(m_data ? *m_data : localApi::InitData{});
+    m_data = own;
+    return *own;
+}
+
+StoreRecord &currentInitData()
+{
+    static StoreRecord data;
     return data;
 }
 

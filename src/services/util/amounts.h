@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <optional>
-
 class MathHelper
 {
 public:
@@ -21,16 +19,3 @@ public:
     // "$1,234.50", "-$3.00", "$0.00": US English currency form, rounded to the cent.
     static QString format(double amount);
 };
-
-// The days of a menu schedule, Monday first; position + 1 is the ISO weekday.
-enum class DayOfWeek { monday, tuesday, wednesday, thursday, friday, saturday, sunday };
-
-namespace DayOfWeekText {
-// "monday" ... "sunday".
-QString name(DayOfWeek day);
-// "DayOfWeek.monday".
-QString toString(DayOfWeek day);
-int position(DayOfWeek day);
-// The first day whose name equals the text exactly.
-std::optional<DayOfWeek> fromName(const QString &text);
-} // namespace DayOfWeekText

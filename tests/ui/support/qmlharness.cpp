@@ -57,7 +57,7 @@ QmlHarness::~QmlHarness() = default;
 
 bool QmlHarness::loadRoot()
 {
-    m_view->setSource(QUrl(QString::fromLatin1(KioskUi::kRootUrl)));
+    m_view->setSource(KioskUi::rootUrl());
     m_item = m_view->rootObject();
     m_view->show();
     if (!QTest::qWaitForWindowExposed(m_view.get()))
@@ -69,7 +69,7 @@ bool QmlHarness::loadRoot()
 bool QmlHarness::loadPage(const QUrl &source, const QVariantMap &properties)
 {
     // The page goes into a plain canvas the size of the design root.
-    m_view->setSource(QUrl(QStringLiteral("qrc:/qml/components/TestCanvas.qml")));
+    m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/components/TestCanvas.qml")));
     QQuickItem *canvas = m_view->rootObject();
     if (!canvas)
         return false;

@@ -1,8 +1,8 @@
 #include "kitdialogs.h"
 
+#include "dialoghelper.h"
+#include "loadingview.h"
 #include "route/navigator.h"
-#include "ui/dialoghelper.h"
-#include "ui/loadingview.h"
 
 #include <QColor>
 #include <QPointer>
@@ -23,6 +23,15 @@ int openYesNo(Navigator &navigator, const QString &question)
 QCoro::Task<bool> askYesNo(Navigator &navigator, QString question)
 {
     const int id = openYesNo(navigator, question);
+    const QVariant result = co_await navigator.popped(id);
+    co_return result.toBool();
+}
+
+QCoro::Task<bool> askRemove(Navigator &navigator, QString question, bool outlined)
+{
+    const int id = DialogHelper::showOn(navigator, kRemoveDialog,
+                                        {{QStringLiteral("question"), question}, {QStringLiteral("outlined"), outlined}},
+                                        kBarrier, true);
     const QVariant result = co_await navigator.popped(id);
     co_return result.toBool();
 }

@@ -1,12 +1,12 @@
 #include "orderidleactions.h"
 
+#include "idleactions.h"
 #include "services/logging/logservice.h"
+#include "services/order/takeownservice.h"
+#include "services/order/takingorderprovider.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
 #include "services/store/storedata.h"
-#include "takeownservice.h"
-#include "takingorderprovider.h"
-#include "ui/idleactions.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,0 +1,93 @@
+import QtQuick
+import Kiosk
+
+// The frame of every guest dialog: a barrier over the screen, a white card centred on it, and a
+// row of buttons at the card's foot. A tap on the barrier emits `outsideTap()` (a dialog that a
+// tap beside it closes answers it; the others leave it); a tap on the card stays on the card. The
+// card is `cardWidth` by `cardHeight`; without a height it is as high as what it holds. What the
+// dialog puts in the frame is placed in the card above the buttons, `contentSpacing` apart; with a
+// fixed height, that area is the card's height less the margins and the button row. A `title`
+// puts a band of `titleHeight` in the primary colour across the card's top, the title centred on
+// it in white.
+Item {
+    id: frame
+
+    property real cardWidth: Theme.dialogWidth
+    property real cardHeight: 0
+    property alias cardName: card.objectName
+    property real contentSpacing: Theme.spaceM
+    // Around what the card holds and under its buttons.
+    property real margin: Theme.spaceL
+    property string title
+    property real titleHeight: Theme.dialogTitleHeight
+    property alias titleName: titleText.objectName
+    readonly property real contentWidth: body.width
+    readonly property real contentHeight: body.height
+    default property alias content: body.data
+    property alias buttons: buttonRow.data
+    signal outsideTap()
+
+    anchors.fill: parent
+
+    MouseArea {
+        objectName: "dialogBarrier"
+        anchors.fill: parent
+        onClicked: frame.outsideTap()
+    }
+
+    Rectangle {
+        id: card
+        anchors.centerIn: parent
+        width: frame.cardWidth
+        readonly property real bandHeight: frame.title !== "" ? frame.titleHeight : 0
+        height: frame.cardHeight > 0 ? frame.cardHeight
+                                     : bandHeight + body.implicitHeight + buttonBlock.height + 2 * frame.margin
+        radius: Theme.radiusCard
+        color: Theme.white
+        clip: frame.title !== ""
+
+        // Taps on the card stay on it.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Rectangle {
+            visible: frame.title !== ""
+            width: parent.width
+            height: card.bandHeight
+            color: Theme.primary
+            Text {
+                id: titleText
+                anchors.centerIn: parent
+                text: frame.title
+                font.pixelSize: Theme.fontButton
+                font.weight: Font.Bold
+                color: Theme.white
+            }
+        }
+
+        Column {
+            id: body
+            x: frame.margin
+            y: card.bandHeight + frame.margin
+            width: card.width - 2 * frame.margin
+            height: frame.cardHeight > 0 ? card.height - card.bandHeight - 2 * frame.margin - buttonBlock.height
+                                         : implicitHeight
+            spacing: frame.contentSpacing
+        }
+
+        Item {
+            id: buttonBlock
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: frame.margin
+            width: parent.width
+            height: buttonRow.children.length > 0 ? buttonRow.height + Theme.spaceM : 0
+            Row {
+                id: buttonRow
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: Theme.spaceL
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Why a call to a peer failed, as the callers need to tell it: whether anything reached the peer,
+// and so whether its effect is known. The technical text of a failure (ApiResponse::failure,
+// HttpResult::failure) is for the logs; a guest sees the translated text of the kind
+// (Messages::showFailure).
+
+enum class CallFailure {
+    None,
+    // Nothing was sent: the connection was refused, there is no route, or the address is invalid.
+    Unreachable,
+    // The call's deadline passed (the peer may have had the request).
+    TimedOut,
+    // The connection closed after the request was out and before a whole reply.
+    ConnectionLost,
+    // The reply was larger than the call's limit.
+    TooLarge,
+    // A reply came whole but could not be read (not the declared type, too deep, not a record).
+    Unreadable,
+    // The peer answered with a status outside 200 to 299; a redirection (3xx) is never followed
+    // and is refused with its status too.
+    Refused,
+};
+
+// True when the request may have reached the peer and its effect is unknown: timed out or cut off
+// after it was sent, or a reply that could not be read when its status was not a refusal (a
+// status of 0 is one that never arrived). A caller must then not simply send the request again.
+constexpr bool callOutcomeUnknown(CallFailure failure, int status)
+{
+    switch (failure) {
+    case CallFailure::TimedOut:
+    case CallFailure::ConnectionLost:
+        return true;
+    case CallFailure::TooLarge:
+    case CallFailure::Unreadable:
+        return status == 0 || (status >= 200 && status < 300);
+    case CallFailure::None:
+    case CallFailure::Unreachable:
+    case CallFailure::Refused:
+        break;
+    }
+    return false;
+}
