@@ -6,8 +6,10 @@
 // KIOSK_LOAD_PROBE=1 logs the start-up's and the data loads' moments (see LoadProbe).
 
 #include "core/loadprobe.h"
+#include "services/order/pendingcardsale.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
 #include "ui/fullscreen.h"
 #include "ui/kioskui.h"
@@ -41,6 +43,12 @@ int main(int argc, char *argv[])
     AppShell shell;
     shell.setVirtualKeyboard(true);
     OrderIdleActions::install(shell.idleActions());
+    // A card sale approved before the kiosk last stopped, and not seen recorded, is settled during
+    // the first login check, behind its loading screen and before a guest can open an order here.
+    shell.setStoreSettingsLoader([]() -> QCoro::Task<> {
+        co_await PendingCardSale::settleOnce();
+        co_await SettingsProvider::instance().setSetting();
+    });
 
     QQuickView view;
     view.setTitle(QStringLiteral("Self-order kiosk"));

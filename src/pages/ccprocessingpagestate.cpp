@@ -40,13 +40,7 @@ void CcProcessingPageState::setProcessing(bool processing)
 
 void CcProcessingPageState::holdIdle(bool held)
 {
-    if (AppShell *shell = AppShell::current()) {
-        shell->idleActions().setHeldQuiet(RouteNames::ccProcessing, this, held);
-        // The timer may have run out during the sale, when it did nothing; a guest who walks away
-        // from the failure is asked after a full minute.
-        if (!held && !m_left && !shell->idleTimerActive() && !shell->askingIfIdle())
-            shell->initializeTimer();
-    }
+    PaymentEnd::holdIdle(RouteNames::ccProcessing, this, held, !m_left);
 }
 
 void CcProcessingPageState::start()
@@ -92,6 +86,16 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
         setProcessing(false);
         co_return;
     }
+    if (result.outcomeUnknown) {
+        // The card may have been charged: no new sale. The order goes to the counter, where the
+        // staff find the sale by the logged reference.
+        ++m_failureCount;
+        m_left = true;
+        m_processing = false;
+        emit processingChanged();
+        co_await sendToCounter();
+        co_return;
+    }
     const int before = m_failureCount++;
     if (before >= 3) {
         // The order goes to the counter, printed and later unlocked; while the guest reads where to
@@ -99,7 +103,8 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
         m_left = true;
         m_processing = false;
         emit processingChanged();
-        co_await switchToCashPayment();
+        LogService::info(QString::fromLatin1(kSwitchToCashLog));
+        co_await sendToCounter();
         co_return;
     }
     setProcessing(false);
@@ -108,9 +113,8 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
                              {{QStringLiteral("message"), result.message.value_or(QString())}}, kBarrier, true);
 }
 
-QCoro::Task<> CcProcessingPageState::switchToCashPayment()
+QCoro::Task<> CcProcessingPageState::sendToCounter()
 {
-    LogService::info(QString::fromLatin1(kSwitchToCashLog));
     AppShell *shell = AppShell::current();
     if (!shell)
         co_return;

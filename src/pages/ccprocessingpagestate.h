@@ -5,7 +5,9 @@
 // "back" (to a fresh tip screen) or "try again". The failure count rises with every failed sale and
 // with every "try again", so the third failed sale of one visit ends the card payment: the order is
 // printed, the guest is sent to the counter, and after "ok" the order is unlocked and the kiosk
-// returns to "/" in English.
+// returns to "/" in English. A sale whose outcome the kiosk cannot know (no reply, a reply cut off
+// or unreadable) may have charged the card: it is never tried again, and the order goes to the
+// counter the same way at once.
 //
 // The idle timer leaves the screen alone only while a sale is in flight. A guest who walks away
 // from a failed sale is asked like on any other screen, and the time-out voids the order.
@@ -51,7 +53,8 @@ signals:
 private:
     void setProcessing(bool processing);
     void holdIdle(bool held);
-    QCoro::Task<> switchToCashPayment();
+    // The order printed and handed to the counter, the guest told where to pay.
+    QCoro::Task<> sendToCounter();
 
     int m_failureCount = 0;
     bool m_processing = true;

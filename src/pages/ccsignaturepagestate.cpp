@@ -22,6 +22,11 @@ CcSignaturePageState::CcSignaturePageState(QObject *parent) : QObject(parent)
 {
 }
 
+CcSignaturePageState::~CcSignaturePageState()
+{
+    PaymentEnd::holdIdle(RouteNames::ccSignature, this, false, false);
+}
+
 double CcSignaturePageState::bannerTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
@@ -50,7 +55,8 @@ void CcSignaturePageState::setBusy(bool busy)
 
 void CcSignaturePageState::confirmClick(CcSignaturePad *pad)
 {
-    if (m_busy || !pad)
+    // The idle time-out's completion may be running: the kiosk is on its way back to "/".
+    if (m_busy || !pad || TakingOrderProvider::instance().completingCardPayment())
         return;
     confirm(pad);
 }
@@ -78,9 +84,13 @@ QCoro::Task<> CcSignaturePageState::confirm(CcSignaturePad *pad)
     }
 
     const QString png = signature->toPngBase64();
+    // The record, its read-back and its retry may outlast the idle timer; a time-out meanwhile would
+    // complete the payment a second time.
+    PaymentEnd::holdIdle(RouteNames::ccSignature, this, true, false);
     const auto completion = co_await TakingOrderProvider::instance().completeCreditCardPayment(png);
     if (!self || !shell)
         co_return;
+    PaymentEnd::holdIdle(RouteNames::ccSignature, this, false, true);
     setBusy(false);
     using Completion = TakingOrderProvider::CardCompletion;
     const orderApiV2::Order order = TakingOrderProvider::instance().order();

@@ -9,6 +9,9 @@
 // charged: the order is printed and the guest is told the card was charged and to show the receipt
 // at the counter. An order left unpaid is printed and the guest is sent to the counter. Either way,
 // "ok" unlocks the order and returns the kiosk to "/" in English.
+//
+// While the completion runs, the screen holds the idle timer quiet: the completion may take longer
+// than the timer, and its time-out would complete the payment again.
 
 #include "route/screentable.h"
 
@@ -31,6 +34,7 @@ public:
     static inline const QUrl kNameDialog = Screens::qmlUrl(u"dialogs/CustomerNameDialog.qml");
 
     explicit CcSignaturePageState(QObject *parent = nullptr);
+    ~CcSignaturePageState() override;
 
     bool busy() const { return m_busy; }
     // The plain total of a paid order; otherwise the total, the card surcharge and the stored tip.

@@ -87,6 +87,16 @@ void PlacingHold::release()
         shell->initializeTimer();
 }
 
+void holdIdle(const QString &route, const void *holder, bool held, bool rearm)
+{
+    AppShell *shell = AppShell::current();
+    if (!shell)
+        return;
+    shell->idleActions().setHeldQuiet(route, holder, held);
+    if (!held && rearm && !shell->idleTimerActive() && !shell->askingIfIdle())
+        shell->initializeTimer();
+}
+
 QString orderNumber(const orderApiV2::Order &order)
 {
     return order.orderNumber.value_or(QString());

@@ -54,6 +54,11 @@ private:
     bool m_held = false;
 };
 
+// Holds the idle timer quiet on the route while `holder` runs a payment step (the sale, the
+// completion), or lets go of it. Letting go with `rearm` restarts a timer that ran out meanwhile (it
+// did nothing then), so a guest who walks away afterwards is asked after a full minute.
+void holdIdle(const QString &route, const void *holder, bool held, bool rearm);
+
 // The order's number as the screens show it ("" when the order has none).
 QString orderNumber(const orderApiV2::Order &order);
 QString sequenceNumber(const orderApiV2::Order &order);

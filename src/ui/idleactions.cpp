@@ -5,6 +5,17 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// The routes a screen may hold quiet: the card screen during its sale, the signature screen while
+// its completion records the sale (a time-out there would start a second completion).
+bool holdable(Screens::Idle idle)
+{
+    return idle == Screens::Idle::QuietWhileHeld || idle == Screens::Idle::CompleteCardPayment;
+}
+
+} // namespace
+
 void IdleActions::setAction(const QString &route, Action action)
 {
     m_actions.insert(route, std::move(action));
@@ -33,8 +44,7 @@ bool IdleActions::isQuiet(const QString &route) const
     const Screens::Idle idle = Screens::idleOf(route);
     if (idle == Screens::Idle::Quiet)
         return true;
-    return idle == Screens::Idle::QuietWhileHeld
-           && std::any_of(m_held.begin(), m_held.end(), [&](const auto &hold) { return hold.first == route; });
+    return holdable(idle) && std::any_of(m_held.begin(), m_held.end(), [&](const auto &hold) { return hold.first == route; });
 }
 
 bool IdleActions::mayBeQuiet(const QString &route)
@@ -45,7 +55,7 @@ bool IdleActions::mayBeQuiet(const QString &route)
 
 void IdleActions::setHeldQuiet(const QString &route, const void *holder, bool held)
 {
-    if (Screens::idleOf(route) != Screens::Idle::QuietWhileHeld)
+    if (!holdable(Screens::idleOf(route)))
         return;
     const std::pair<QString, const void *> hold{route, holder};
     const bool released = m_held.removeAll(hold) > 0 && !held;

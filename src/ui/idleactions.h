@@ -29,7 +29,8 @@ public:
     void installOrderActions(std::function<void()> startVoid, std::function<QCoro::Task<>()> completeCardPayment);
 
     // Whether the idle timer does nothing on the route now: an Idle::Quiet route always, an
-    // Idle::QuietWhileHeld route while a screen holds it (the card screen while a sale runs).
+    // Idle::QuietWhileHeld or Idle::CompleteCardPayment route while a screen holds it (the card
+    // screen while a sale runs, the signature screen while its completion runs).
     // Each screen holds and releases its own hold: a closing screen never releases the hold of a
     // newer screen on the same route.
     bool isQuiet(const QString &route) const;

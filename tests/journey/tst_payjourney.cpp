@@ -23,7 +23,10 @@
 #include "services/store/storedata.h"
 #include "ui/translator.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
+#include <QSettings>
 #include <QTest>
 
 #include <algorithm>
@@ -304,6 +307,62 @@ private slots:
         // The order is not paid on the POS server: the counter settles it with the receipt.
         QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
         QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The terminal approves and the kiosk stops dead on the signature screen (the approved sale is
+    // all it leaves behind, in its settings store). The application started again on the same
+    // settings records the sale during its first login check: the order ends paid, once.
+    void cardSaleSurvivesARestart()
+    {
+        GuestJourney journey;
+        QVERIFY2(toReview(journey, true), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
+        QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
+        TipInputPageState *tip = tipState(journey);
+        QVERIFY(tip);
+        QVERIFY2(journey.chooseTip(TipInputPageState::kNoTip), journey.failure());
+        QVERIFY2(centsOf(tip->bannerTotal()) < 51 || centsOf(tip->bannerTotal()) > 54,
+                 "the order's amount is one the terminal refuses");
+        QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+
+        // What the kiosk keeps of the sale: references and amounts, no card-holder data.
+        const QString settingsFile = SpUtil::fileName();
+        const QString kept = SpUtil::getString(SettingsKeys::pendingCardSales);
+        QVERIFY(kept.contains(orderId));
+        for (const char *cardholderData : {"1111", "DEMO", "GUEST", "1229", "cardNum", "nameOnCard", "expDate"})
+            QVERIFY2(!kept.contains(QLatin1String(cardholderData)), qPrintable(kept));
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+
+        // Nothing of this process runs on: its clock stands still and its settings store is closed.
+        SpUtil::close();
+        const qsizetype mark = journey.mark();
+        QProcess kiosk;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        environment.insert(u"KIOSK_WINDOW_SIZE"_s, u"540x960"_s);
+        environment.insert(u"KIOSK_LAN_PROBE_ADDRESS"_s, u"127.0.135.1"_s);
+        kiosk.setProcessEnvironment(environment);
+        kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        kiosk.start(QStringLiteral(KIOSK_APP), {});
+        QVERIFY2(kiosk.waitForStarted(), qPrintable(kiosk.errorString()));
+        const auto stillKept = [&] { return QSettings(settingsFile, QSettings::IniFormat).contains(SettingsKeys::pendingCardSales); };
+        const bool settled = journey.ui().waitFor([&] { return !stillKept() || kiosk.state() == QProcess::NotRunning; }, 120'000);
+        kiosk.kill();
+        kiosk.waitForFinished();
+        QVERIFY2(settled && !stillKept(), "the restarted kiosk did not settle the kept sale");
+
+        const orderApiV2::Order *paid = journey.pos().orders().order(orderId);
+        QCOMPARE(paid->orderStatus, u"paid"_s);
+        QCOMPARE(paid->paymentList.size(), 1u);
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+        QVERIFY(!journey.pos().orders().lockOf(orderId));
+        const QStringList calls = journey.callsSince(mark);
+        QCOMPARE(calls.count(u"POST /v2/Payment/credit-card"_s), 1);
+        QVERIFY2(calls.contains(u"POST /api/Details/send/all"_s), qPrintable(calls.join(u", ")));
+        QVERIFY(journey.logsSince(mark).join(u'\n').contains(u"card sale left over -- recorded: order "_s + orderId));
+        SpUtil::openNow();
     }
 
     // Card and cash offered: card, back from the tip, back from the payment method, and back from

@@ -6,6 +6,10 @@
 
 #include "core/clock.h"
 #include "services/order/cardholderdata.h"
+#include "services/order/cardrecord.h"
+#include "services/order/pendingcardsale.h"
+#include "services/rest/jsonconvert.h"
+#include "services/rest/orderapi.h"
 #include "services/store/settingsprovider.h"
 #include "tst_takingorder_support.h"
 
@@ -25,16 +29,15 @@ namespace {
 const char *kApprovedSale =
     R"({"message":"Approved","transactionTime":"20240301120005","transactionType":"SALE","authCode":"A1B2C3",)"
     R"("ecrRefNum":"0123456789ABCDEF","transactionNum":"884","statusID":5,"totalAmount":25.23,"tipAmount":3.23,)"
-    R"("taxAmount":1.5,"saleAmount":22.0,"signature":null,"additionalInfo":"","cardNum":"4111111111111234",)"
+    R"("taxAmount":1.5,"saleAmount":22.0,"signature":null,"additionalInfo":"cvv=123 ;4111111111111234=2909101","cardNum":"4111111111111234",)"
     R"("cardType":"VISA","nameOnCard":"ANN LEE","expDate":"0927","terminalIP":"10.0.0.9","terminalPort":"10009"})";
 
-// What may be logged of it.
+// What may be logged of it: no name, expiry or free text (the terminal's additional information).
 // Any run of 12 to 19 digits in a payment log line is masked, the terminal's transaction time too.
 const char *kApprovedSaleLogged =
     R"({"message":"Approved","transactionTime":"****0005","authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF",)"
     R"("transactionNum":"884","statusID":5,"totalAmount":25.23,"tipAmount":3.23,"taxAmount":1.5,"saleAmount":22.0,)"
-    R"("cardNum":"1234","cardType":"VISA","terminalIP":"10.0.0.9","terminalPort":"10009","transactionType":"SALE",)"
-    R"("additionalInfo":""})";
+    R"("cardNum":"1234","cardType":"VISA","terminalIP":"10.0.0.9","terminalPort":"10009","transactionType":"SALE"})";
 
 // The card record of that sale, signed "U0lH".
 const char *kSaleRecord =
@@ -44,7 +47,7 @@ const char *kSaleRecord =
     R"("creditCardSurchargeCharge":0.5,"authCode":"A1B2C3","cardNum":"4111111111111234","cardType":"VISA",)"
     R"("cardTypeID":null,"ecrRefNum":"0123456789ABCDEF","expDate":"0927","isBatchClosed":false,)"
     R"("nameOnCard":"ANN LEE","refNum":"884","status":"Approved","statusID":5,"taxAmount":1.5,"tipAmount":3.23,)"
-    R"("transactionTime":"2024-03-01T12:00:00.000","signature":"U0lH","additionalInfo":"",)"
+    R"("transactionTime":"2024-03-01T12:00:00.000","signature":"U0lH","additionalInfo":"cvv=123 ;4111111111111234=2909101",)"
     R"("creditTerminalType":"pax","posName":"Kiosk 1","terminalIP":"10.0.0.9","terminalPort":"10009",)"
     R"("lastModified":null})";
 
@@ -60,7 +63,7 @@ const char *kTestingRecord =
     R"("creditTerminalType":"pax","posName":"Kiosk 1","terminalIP":"0.0.0.0","terminalPort":"10009",)"
     R"("lastModified":null})";
 
-const QStringList kCardholderData = {"ANN LEE", "0927", "4111111111111234", "U0lH"};
+const QStringList kCardholderData = {"ANN LEE", "0927", "4111111111111234", "U0lH", "cvv=123", "2909101"};
 
 void useTipsSetting(const char *json)
 {
@@ -482,35 +485,43 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("unknown"); // the card may have been charged
         QTest::newRow("cancelled on the terminal")
             << 400 << QByteArray(R"({"message":"ABORTED"})") << "ccProcessing.ccCancelled"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"ABORTED"})";
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"ABORTED"})" << false;
         QTest::newRow("cancelled by the guest")
             << 400 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.ccCancelled"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"Canceled"})";
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"Canceled"})" << false;
         QTest::newRow("terminal unreachable")
             << 400 << QByteArray(R"({"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})") << "ccProcessing.cantReach"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})";
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})" << false;
         QTest::newRow("cancelled, but not a 400")
             << 500 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.somthingWrong"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"Canceled"})";
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"Canceled"})" << false;
         QTest::newRow("a refusal that echoes the card")
             << 400 << QByteArray(R"({"message":"DECLINED","cardNum":"4111111111111234","nameOnCard":"ANN LEE"})")
             << "ccProcessing.somthingWrong"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"DECLINED","cardNum":"1234"})";
+            << R"(error: payment API exception 0123456789ABCDEF : {"message":"DECLINED","cardNum":"1234"})" << false;
+        QTest::newRow("a refusal in free text")
+            << 400
+            << QByteArray(R"({"message":"DECLINED exp 12/29 holder JANE SECRETPERSON","hostText":"JANE SECRETPERSON 1229"})")
+            << "ccProcessing.somthingWrong"
+            << "error: payment API exception 0123456789ABCDEF : {\"message\":\"DECLINED exp **/** holder ****\"}" << false;
+        // Accepted, and answered with something that is no terminal reply: the sale may have gone
+        // through.
         QTest::newRow("a reply that is not an object")
             << 200 << QByteArray("[1]") << "ccProcessing.somthingWrong"
-            << "error: payment API exception 0123456789ABCDEF : expected object, got array";
+            << "error: payment API exception 0123456789ABCDEF : expected object, got array" << true;
         QTest::newRow("an HTML error page that echoes the card")
             << 502 << QByteArray("<html><body>Card 4111111111111234 refused</body></html>") << "ccProcessing.somthingWrong"
-            << "error: payment API exception 0123456789ABCDEF : <html><body>Card ****1234 refused</body></html>";
+            << "error: payment API exception 0123456789ABCDEF : <html><body>Card ****1234 refused</body></html>" << false;
         QTest::newRow("a text page with the card in groups")
             << 500 << QByteArray("card 4111 1111 1111 1234 expired") << "ccProcessing.somthingWrong"
-            << "error: payment API exception 0123456789ABCDEF : card ****1234 expired";
+            << "error: payment API exception 0123456789ABCDEF : card ****1234 expired" << false;
     }
 
-    // What a payment log line keeps of a run of digits.
-    void cardNumbersMaskedInLogText_data()
+    // What a payment log line keeps of a run of digits, track data, a CVV, an expiry date or a name.
+    void cardholderDataMaskedInLogText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
@@ -531,10 +542,21 @@ private slots:
         QTest::newRow("a phone number stays") << "555-123-4567" << "555-123-4567";
         QTest::newRow("an amount stays") << "total 1234.50" << "total 1234.50";
         QTest::newRow("no digits") << "ABORTED" << "ABORTED";
+        QTest::newRow("track 2") << "read ;4111111111111234=29091010000012345? ok" << "read ****1234 ok";
+        QTest::newRow("a track 2 fragment") << "4111111111111234=2909101" << "****1234";
+        QTest::newRow("track 1") << "%B4111111111111234^SECRETPERSON/JANE^2909101000000?" << "****1234";
+        QTest::newRow("a CVV") << "cvv=123" << "cvv=***";
+        QTest::newRow("a CVV2 in JSON text") << R"({"CVV2":"1234"})" << R"({"CVV2":"***"})";
+        QTest::newRow("an expiry after its word") << "exp 12/29, expiry date: 0929" << "exp **/**, expiry date: **/**";
+        QTest::newRow("a month and year alone") << "DECLINED 12/29 X" << "DECLINED **/** X";
+        QTest::newRow("a card holder's name") << "DECLINED holder JANE SECRETPERSON" << "DECLINED holder ****";
+        QTest::newRow("a name on card in JSON text") << R"({"NameOnCard":"ANN LEE","amount":1})" << R"({"NameOnCard":"****","amount":1})";
+        QTest::newRow("a date stays") << "2024/03/01 03/01/2024" << "2024/03/01 03/01/2024";
+        QTest::newRow("a time stays") << "at 12:29" << "at 12:29";
         QTest::newRow("empty") << "" << "";
     }
 
-    void cardNumbersMaskedInLogText()
+    void cardholderDataMaskedInLogText()
     {
         QFETCH(QString, text);
         QFETCH(QString, logged);
@@ -547,6 +569,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, message);
         QFETCH(QString, log);
+        QFETCH(bool, unknown);
         prepareCardSale();
         pos.payments->on("POST", "/api/pax/pay", Reply::json(reply, status));
 
@@ -554,6 +577,7 @@ private slots:
 
         QCOMPARE(result.success, std::optional(false));
         QCOMPARE(result.message, std::optional(message));
+        QCOMPARE(result.outcomeUnknown, unknown);
         QVERIFY(!provider.ccPaymentResponse());
         const QStringList logs = pos.waitForLogs(2);
         QVERIFY2(logs.contains(log), qPrintable(logs.join('\n')));
@@ -583,7 +607,12 @@ private slots:
         clock.advance(std::chrono::milliseconds(1));
         QTRY_VERIFY(result);
         QCOMPARE(result->message, std::optional<QString>(QStringLiteral("ccProcessing.somthingWrong")));
-        QVERIFY(pos.waitForLogs(2).contains("error: payment API exception 0123456789ABCDEF : receive time-out"));
+        // Sent and never answered: the card may have been charged.
+        QVERIFY(result->outcomeUnknown);
+        const QStringList logs = pos.waitForLogs(3);
+        QVERIFY(logs.contains("error: payment API exception 0123456789ABCDEF : receive time-out"));
+        QVERIFY2(logs.contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF, amount 22.0, tip 3.23: receive time-out"),
+                 qPrintable(logs.join('\n')));
     }
 
     void testingModeSendsNoSale()
@@ -685,6 +714,161 @@ private slots:
         QCOMPARE(pos.count("/v2/Payment/credit-card"), 2);
         QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
         QCOMPARE(pos.count("/api/Details/send/all"), 1);
+        verifyNoCardholderDataLogged();
+    }
+
+    // The signature's confirm and the idle time-out may both complete the payment: the second call
+    // joins the first, so the sale is recorded once and both answer the same.
+    void cardCompletionRunsOnceAtATime()
+    {
+        ManualClock clock;
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", Reply{.noAnswer = true});
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        std::optional<Card> bySignature, byIdle;
+        const auto confirm = [&]() -> QCoro::Task<> { bySignature = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
+        const auto timeOut = [&]() -> QCoro::Task<> { byIdle = co_await provider.completeCreditCardPayment(QString()); };
+        auto first = confirm();
+        QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 1);
+        QVERIFY(provider.completingCardPayment());
+        auto second = timeOut();
+        // The record times out, the order reads back unpaid, the record goes again after 100 ms.
+        clock.advance(OrderApi::kTransferTimeout);
+        QTRY_COMPARE(pos.count("/api/Order/" + kOrderId.toUtf8()), 1);
+        clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QTRY_VERIFY(bySignature && byIdle);
+        QCOMPARE(*bySignature, Card::Complete);
+        QCOMPARE(*byIdle, Card::Complete);
+        QVERIFY(!provider.completingCardPayment());
+        QCOMPARE(pos.count("/v2/Payment/credit-card"), 2);
+        QVERIFY(rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString())["signature"] == "U0lH");
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QCOMPARE(pos.count("/api/Details/send/all"), 1);
+    }
+
+    // ---- an approved sale kept across a restart -------------------------------------------------
+
+    // From the approval until the completion has ended the sale is kept, without card-holder data.
+    void approvedSaleIsKeptUntilTheCompletionEnds()
+    {
+        ManualClock clock;
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        const QList<PendingCardSale::Kept> kept = PendingCardSale::kept();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.front().orderId, kOrderId);
+        QCOMPARE(kept.front().surcharge, 0.5);
+        QCOMPARE(kept.front().staffId, std::optional<qint64>(9));
+        QCOMPARE(kept.front().sale.totalAmount, std::optional(25.23));
+        QCOMPARE(kept.front().sale.ecrRefNum, std::optional<QString>(QStringLiteral("0123456789ABCDEF")));
+        const QString stored = SpUtil::getString(SettingsKeys::pendingCardSales);
+        for (const QString &secret : kCardholderData + QStringList{"cardNum", "Approved"})
+            QVERIFY2(!stored.contains(secret), qPrintable(stored));
+
+        QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QStringLiteral("U0lH"))), Card::Complete);
+        QVERIFY(PendingCardSale::kept().isEmpty());
+        QVERIFY(!SpUtil::contains(SettingsKeys::pendingCardSales));
+    }
+
+    // What the next start does with a kept sale, by what the order service answers.
+    void keptSaleSettledAtStart_data()
+    {
+        QTest::addColumn<int>("readBack"); // 0: no answer
+        QTest::addColumn<QByteArray>("status"); // of the order read back
+        QTest::addColumn<QList<int>>("records");
+        QTest::addColumn<QList<QByteArray>>("flow");
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<bool>("stillKept");
+        QTest::addColumn<QString>("log");
+        const QByteArray read = "GET /api/Order/" + kOrderId.toUtf8();
+        const QByteArray lock = "GET /api/Order/lock/" + kOrderId.toUtf8();
+        QTest::newRow("recorded before the kiosk stopped")
+            << 200 << QByteArray("paid") << QList<int>{} << QList<QByteArray>{read} << false << false
+            << "info: card sale left over -- already recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
+        QTest::newRow("recorded now, then kitchen and unlock")
+            << 200 << QByteArray("open") << QList<int>{200}
+            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, "POST /api/Details/send/all?include_packer=true",
+                           "GET /api/Order/unlock"}
+            << false << false
+            << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
+        QTest::newRow("refused: logged and printed for the staff")
+            << 200 << QByteArray("open") << QList<int>{500, 500}
+            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", "POST /v2/Payment/credit-card", "GET /api/Order/unlock"}
+            << true << false
+            << "error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF, "
+               "authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23";
+        QTest::newRow("the order cannot be read: kept for the next start")
+            << 503 << QByteArray() << QList<int>{} << QList<QByteArray>{read} << false << true
+            << "error: card sale left over -- order 0123456789ABCDEF-7 could not be read: status 503";
+    }
+
+    void keptSaleSettledAtStart()
+    {
+        QFETCH(int, readBack);
+        QFETCH(QByteArray, status);
+        QFETCH(QList<int>, records);
+        QFETCH(QList<QByteArray>, flow);
+        QFETCH(bool, printed);
+        QFETCH(bool, stillKept);
+        QFETCH(QString, log);
+        ManualClock clock;
+        holdOrder(order("open"));
+        PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(rec::parse(kApprovedSale)).value(), 0.5);
+        // The kiosk that starts again knows neither the order nor its staff record yet.
+        provider.reset();
+        selfOrderStaff().reset();
+        rec::Json readOrder = order("open");
+        readOrder["orderStatus"] = status.toStdString();
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
+                       readBack == 200 ? orderReply(readOrder) : Reply::text("busy", readBack));
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        for (int code : records)
+            pos.orders->enqueue("POST", "/v2/Payment/credit-card", code == 200 ? orderReply(paid) : Reply::text("database offline", code));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            co_await PendingCardSale::settle();
+            done = true;
+        };
+        auto task = run();
+        if (records.size() > 1) {
+            QTRY_VERIFY(pos.logs().join('\n').contains("database offline"));
+            clock.advance(CardRecord::kRetryDelay);
+        }
+        QTRY_VERIFY(done);
+
+        QCOMPARE(pos.flow(), flow);
+        QCOMPARE(PendingCardSale::kept().size(), stillKept ? 1 : 0);
+        if (!records.isEmpty()) {
+            // Recorded as the completion would have, by the staff it kept, without a signature.
+            const rec::Json record = rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString());
+            QVERIFY(record["staffId"] == 9);
+            QVERIFY(record["totalAmount"] == 25.23);
+            QVERIFY(record["signature"] == "");
+        }
+        QTRY_COMPARE(pos.payments->requests().size(), printed ? 1 : 0);
+        QTRY_VERIFY2(pos.logs().contains(log), qPrintable(pos.logs().join('\n')));
         verifyNoCardholderDataLogged();
     }
 

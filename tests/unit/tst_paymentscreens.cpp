@@ -11,6 +11,7 @@
 #include "pages/paymentcomplete.h"
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
+#include "services/rest/orderapi.h"
 #include "route/routenames.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
@@ -509,6 +510,49 @@ private slots:
         QCOMPARE(pos.count("/api/Order/void"), 0);
     }
 
+    // A sale whose outcome the kiosk cannot know may have charged the card: no failure dialog, no
+    // "try again"; the order goes to the counter at once, printed, then unlocked and never voided.
+    void cardUnknownOutcomeGoesToTheCounter_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("no reply") << true;
+        QTest::newRow("a reply that is no terminal reply") << false;
+    }
+
+    void cardUnknownOutcomeGoesToTheCounter()
+    {
+        QFETCH(bool, silent);
+        holdOrder(order("open"));
+        GlobalHelper::setTip(0.0);
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        pos.payments->on("POST", "/api/pax/pay", silent ? Reply{.noAnswer = true} : Reply::json("[]"));
+        pos.orders->on("POST", "/api/Order/void", Reply::empty(200));
+        nav().pushNamed(RouteNames::ccProcessing);
+        CcProcessingPageState state;
+        state.start();
+        QTRY_COMPARE(pos.payments->requests().count(), 1);
+        // The terminal stays silent past the sale's limits (the receive limit starts once the
+        // request is out, which the kiosk learns on its own time).
+        for (int minute = 0; silent && minute < 4 && !DialogNavigatorKey::isOpen(nav()); ++minute) {
+            clock->advance(60s);
+            (void)QTest::qWaitFor([&] { return DialogNavigatorKey::isOpen(nav()); }, 2000);
+        }
+
+        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
+        QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
+        QVERIFY(!state.processing());
+        state.tryAgainClick();
+        QTRY_COMPARE(prints(), 1);
+        QCOMPARE(pos.payments->requests().count() - prints(), 1); // one sale
+        QVERIFY(pos.waitForLogs(2).join('\n').contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF"));
+        closeKeyed(QStringLiteral("ok"));
+        verifyBackAtStartInEnglish();
+        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QCOMPARE(pos.count("/api/Order/void"), 0);
+        QCOMPARE(pos.payments->requests().count() - prints(), 1);
+    }
+
     void cardBackAfterAFailureOpensTheTipScreen()
     {
         holdOrder(order("open"));
@@ -532,7 +576,10 @@ private slots:
     {
         holdOrder(order("open"));
         GlobalHelper::setTip(0.0);
-        pos.payments->enqueue("POST", "/api/pax/pay", Reply{.noAnswer = true});
+        // The guest cancels on the terminal after a minute and a half.
+        Reply cancelled = Reply::json(R"({"message":"Canceled"})", 400);
+        cancelled.delay = 90s;
+        pos.payments->enqueue("POST", "/api/pax/pay", cancelled);
         pos.orders->on("POST", "/api/Order/void", Reply::empty(200));
         nav().pushNamed(RouteNames::ccProcessing);
         CcProcessingPageState state;
@@ -540,16 +587,15 @@ private slots:
         state.start();
         QTRY_COMPARE(pos.payments->requests().count(), 1);
 
-        // The timer runs out while the terminal is still silent: nothing happens.
+        // The timer runs out while the terminal is still busy: nothing happens.
         clock->advance(60s);
         QVERIFY(state.processing());
         QVERIFY(!shell->askingIfIdle());
-        // The sale gives up on the terminal; the guest then gets a full minute.
-        for (int s = 0; s < 300 && state.processing(); ++s) {
-            clock->advance(1s);
-            QVERIFY(!shell->askingIfIdle());
-        }
+        // The sale fails; the guest then gets a full minute.
+        clock->advance(30s);
         QTRY_VERIFY(!state.processing());
+        QVERIFY(!shell->askingIfIdle());
+        QCOMPARE(nav().top()->source, CcProcessingPageState::kFailureDialog);
         QVERIFY(DialogNavigatorKey::isOpen(nav()));
 
         clock->advance(59s);
@@ -691,6 +737,46 @@ private slots:
         closeKeyed(QStringLiteral("ok"));
         verifyBackAtStartInEnglish();
         QTRY_COMPARE(pos.count("/api/Order/unlock"), unlocksBefore + 1);
+    }
+
+    // A completion that outlasts the idle timer (the record and its read-back both time out) is not
+    // completed again by the time-out: the screen holds the timer while it runs, and the guest who
+    // then stands on the receipt choice gets a full minute again.
+    void signatureCompletionHoldsTheIdleTimer()
+    {
+        holdOrder(order("open"));
+        GlobalHelper::setTip(0.0);
+        pos.payments->on("POST", "/api/pax/pay",
+                         Reply::json(R"({"message":"Approved","ecrRefNum":"E1","statusID":5,"totalAmount":21.5})"));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", Reply{.noAnswer = true});
+        pos.orders->enqueue("GET", "/api/Order/" + kOrderId.toUtf8(), Reply{.noAnswer = true});
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        nav().pushNamed(RouteNames::ccProcessing);
+        nav().pushNamed(RouteNames::ccSignature);
+        CcSignaturePageState state;
+        CcSignaturePad pad;
+        pad.setSize(QSizeF(800, 300));
+        pad.addStroke(QPolygonF{{QPointF(10, 20), QPointF(110, 70)}});
+        shell->initializeTimer(); // the guest's last touch: the tap on confirm
+
+        state.confirmClick(&pad);
+        QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 1);
+        clock->advance(OrderApi::kTransferTimeout);
+        QTRY_COMPARE(pos.count("/api/Order/" + kOrderId.toUtf8()), 1);
+        clock->advance(OrderApi::kTransferTimeout); // the idle timer's minute is up
+        QVERIFY(!shell->askingIfIdle());
+        clock->advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QTRY_COMPARE(route(), QStringLiteral("/receipt"));
+        clock->advance(AppShell::kAnswerTimeout);
+        QCOMPARE(pos.count("/v2/Payment/credit-card"), 2);
+        QVERIFY(!shell->askingIfIdle());
+        clock->advance(AppShell::kIdleTimeout - AppShell::kAnswerTimeout);
+        QVERIFY(shell->askingIfIdle());
     }
 
     // The export: the strokes' extent plus the pen width on every side, drawn in the pen colour on a

@@ -2,6 +2,14 @@
 
 #include "services/logging/logservice.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace CardholderData {
 
 namespace {
@@ -9,6 +17,72 @@ namespace {
 bool isKey(const std::string &key, const char *name)
 {
     return QString::fromStdString(key).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool isAnyKey(const std::string &key, std::initializer_list<const char *> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char *name) { return isKey(key, name); });
+}
+
+// Keys whose values are card-holder data or free text in which a terminal may put some.
+bool isSecretKey(const std::string &key)
+{
+    return isAnyKey(key, {"nameOnCard", "expDate", "signature", "additionalInfo", "cvv", "cvv2", "cvc", "track1",
+                          "track2", "trackData"});
+}
+
+// The fields of a payment reply a store reconciles with.
+bool isReconcilableKey(const std::string &key)
+{
+    return isAnyKey(key, {"status", "statusID", "code", "resultCode", "resultTxt", "resultText", "message",
+                          "transactionType", "transactionTime", "authCode", "ecrRefNum", "eCRRefNum",
+                          "transactionNum", "refNum", "totalAmount", "tipAmount", "taxAmount", "saleAmount",
+                          "amount", "tip", "cardType", "cardNum", "terminalIP", "terminalPort"});
+}
+
+// Replaces every match of the pattern through `replace`, which gets the match.
+QString replaceAll(const QString &text, const QRegularExpression &pattern,
+                   const std::function<QString(const QRegularExpressionMatch &)> &replace)
+{
+    QString out;
+    qsizetype at = 0;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(at, m.capturedStart() - at);
+        out += replace(m);
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at);
+}
+
+// Track 2 (";" card number "=" expiry, service code and more) and track 1 ("%B" card number "^"
+// name "^" expiry and more), whole or as the fragments a terminal echoes.
+const QRegularExpression kTrack2(QStringLiteral(R"(;?(\d{12,19})=\d{4,}\??)"));
+const QRegularExpression kTrack1(QStringLiteral(R"(%?B(\d{12,19})\^[^^]{0,26}\^\d{4,}[^\s?"',]*\??)"));
+const QRegularExpression kCvv(QStringLiteral(R"(\b(cvv2?|cvc2?|cvn|cid|csc|security\s*code)(\W{0,3})\d{3,4}\b)"),
+                              QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kExpiryAfterWord(
+    QStringLiteral(R"(\b(exp(?:iry|iration|ires)?(?:\s*date)?|expdate|exp_date|valid\s*thru)(\W{0,3})\d{2}\s*[/-]?\s*\d{2,4}\b)"),
+    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kMonthYear(QStringLiteral(R"((?<![\d/.:-])(0[1-9]|1[0-2])/(\d{2}|20\d{2})(?![\d/.:-]))"));
+const QRegularExpression kNameAfterWord(
+    QStringLiteral(R"(\b(card\s*holder(?:\s*name)?|holder(?:\s*name)?|name\s*on\s*card|nameoncard|customer\s*name)(\W{0,3})[A-Za-z][A-Za-z.'/-]*(?:[ ]+[A-Za-z][A-Za-z.'/-]*)*)"),
+    QRegularExpression::CaseInsensitiveOption);
+
+QString maskedSecrets(const QString &text)
+{
+    QString out = text;
+    const auto lastFourOf = [](const QRegularExpressionMatch &m) { return u"****"_s + m.captured(1).right(4); };
+    out = replaceAll(out, kTrack1, lastFourOf);
+    out = replaceAll(out, kTrack2, lastFourOf);
+    const auto keepWord = [](const QString &mask) {
+        return [mask](const QRegularExpressionMatch &m) { return m.captured(1) + m.captured(2) + mask; };
+    };
+    out = replaceAll(out, kCvv, keepWord(u"***"_s));
+    out = replaceAll(out, kExpiryAfterWord, keepWord(u"**/**"_s));
+    out = replaceAll(out, kMonthYear, [](const QRegularExpressionMatch &) { return u"**/**"_s; });
+    out = replaceAll(out, kNameAfterWord, keepWord(u"****"_s));
+    return out;
 }
 
 QString scalarText(const rec::Json &value)
@@ -45,7 +119,7 @@ rec::Json redacted(const rec::Json &value)
     rec::Json out = rec::Json::object();
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string &key = it.key();
-        if (isKey(key, "nameOnCard") || isKey(key, "expDate") || isKey(key, "signature"))
+        if (isSecretKey(key))
             continue;
         if (isKey(key, "cardNum")) {
             out[key] = it.value().is_null() ? rec::Json() : rec::Json(lastFour(scalarText(it.value())).toStdString());
@@ -56,7 +130,21 @@ rec::Json redacted(const rec::Json &value)
     return out;
 }
 
-QString maskedText(const QString &text)
+rec::Json reconcilable(const rec::Json &value)
+{
+    if (!value.is_object())
+        return redacted(value);
+    rec::Json out = rec::Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (isReconcilableKey(it.key()) && !it.value().is_object() && !it.value().is_array())
+            out[it.key()] = it.value();
+    }
+    return redacted(out);
+}
+
+namespace {
+
+QString maskedCardNumbers(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -101,6 +189,13 @@ QString maskedText(const QString &text)
         i = end;
     }
     return out;
+}
+
+} // namespace
+
+QString maskedText(const QString &text)
+{
+    return maskedCardNumbers(maskedSecrets(text));
 }
 
 void logInfo(const QString &line)

@@ -10,6 +10,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/storedata.h"
+#include "services/util/numbertext.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,15 +23,29 @@ bool isPaid(const orderApiV2::Order &order)
 
 } // namespace
 
+std::optional<qint64> CardRecord::kioskStaffId()
+{
+    return selfOrderStaff() ? selfOrderStaff()->id : std::nullopt;
+}
+
+void CardRecord::logNotRecorded(const QString &orderId, const PaymentResponseData &sale)
+{
+    const auto text = [](const std::optional<QString> &v) { return v.value_or(QString()); };
+    const auto amount = [](const std::optional<double> &v) { return v ? NumberText::decimal(*v) : u"null"_s; };
+    CardholderData::logError(u"card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
+                             u"saleAmount %4, tipAmount %5, totalAmount %6"_s
+                                 .arg(orderId, text(sale.ecrRefNum), text(sale.authCode), amount(sale.saleAmount),
+                                      amount(sale.tipAmount), amount(sale.totalAmount)));
+}
+
 localApi::CreditCardTransaction CardRecord::transaction(const PaymentResponseData &reply,
                                                         const orderApiV2::Order &order, const QString &signature,
-                                                        double surcharge)
+                                                        double surcharge, std::optional<qint64> staffId)
 {
     QString branchError;
     const localApi::Branch branch = GlobalHelper::branch(&branchError);
     if (!branchError.isEmpty())
         CardholderData::logError(u"create credit card payment -- the stored branch does not read: "_s + branchError);
-    const std::optional<qint64> staffId = selfOrderStaff() ? selfOrderStaff()->id : std::nullopt;
     const QString terminalType = SpUtil::getString(SettingsKeys::ccTerminalType).toLower();
 
     return localApi::copyWith(localApi::CreditCardTransaction{},
@@ -74,14 +89,15 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
 {
     const ApiResponse r = co_await OrderApiV2::create().v2PaymentCreditCardPost(GlobalHelper::posId(), transaction);
     if (r.failed())
-        co_return r.timedOut ? Attempt::TimedOut : Attempt::Failed;
+        co_return r.outcomeUnknown() ? Attempt::Unknown : Attempt::Failed;
     if (r.status != 200) {
         CardholderData::logError(u"create credit card payment -- "_s + CardholderData::redactedText(r.bodyText));
         co_return Attempt::Refused;
     }
+    // Taken, but answered with something that is no order: the record may be in.
     const auto *replied = r.record<orderApiV2::Order>();
     if (!replied)
-        co_return Attempt::Failed;
+        co_return Attempt::Unknown;
     *order = *replied;
     co_return Attempt::Recorded;
 }
@@ -109,7 +125,8 @@ QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::paidOrder(QString orde
 }
 
 QCoro::Task<CardRecord::Outcome> CardRecord::record(std::optional<PaymentResponseData> reply,
-                                                    orderApiV2::Order order, QString signature, double surcharge)
+                                                    orderApiV2::Order order, QString signature, double surcharge,
+                                                    std::optional<qint64> staffId)
 {
     Outcome outcome;
     const bool sendable = reply && reply->totalAmount;
@@ -118,16 +135,16 @@ QCoro::Task<CardRecord::Outcome> CardRecord::record(std::optional<PaymentRespons
             co_await KioskTimer::sleep(kRetryDelay);
         if (!sendable)
             continue;
-        const Attempt sent = co_await send(transaction(*reply, order, signature, surcharge), &outcome.order);
+        const Attempt sent = co_await send(transaction(*reply, order, signature, surcharge, staffId), &outcome.order);
         if (sent == Attempt::Recorded) {
             outcome.recorded = true;
             co_return outcome;
         }
-        if (sent == Attempt::TimedOut) {
-            // The POS server may have taken the record and answered too late: sending it again
-            // would record the sale twice.
+        if (sent == Attempt::Unknown) {
+            // The POS server may have taken the record (a reply too late, cut off or unreadable):
+            // sending it again would record the sale twice.
             if (std::optional<orderApiV2::Order> paid = co_await paidOrder(order.id.value_or(QString()))) {
-                CardholderData::logInfo(u"create credit card payment -- the record timed out, the order reads paid"_s);
+                CardholderData::logInfo(u"create credit card payment -- the record's outcome was unknown, the order reads paid"_s);
                 outcome.order = std::move(paid);
                 outcome.recorded = true;
                 co_return outcome;

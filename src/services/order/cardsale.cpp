@@ -40,6 +40,18 @@ CardSale::Outcome failed(const char *key)
     return {PaymentProcessResult::failed(Messages::text(key)), std::nullopt};
 }
 
+// The sale may have reached the terminal and its outcome is unknown. Sent again it could charge
+// the card twice, so it is reported with what the staff need to find it.
+CardSale::Outcome outcomeUnknown(const QString &ref, const rec::Json &body, const QString &detail)
+{
+    const auto field = [&](const char *key) {
+        return body.contains(key) ? QString::fromStdString(rec::dump(body[key])) : u"null"_s;
+    };
+    CardholderData::logError(
+        u"card outcome unknown -- ecrRefNum %1, amount %2, tip %3: %4"_s.arg(ref, field("amount"), field("tip"), detail));
+    return {PaymentProcessResult::unknown(Messages::text("ccProcessing.somthingWrong")), std::nullopt};
+}
+
 // The approved sale the testing mode makes up instead of asking the terminal.
 PaymentResponseData testingSale(const orderApiV2::Order &order, double surcharge, const QString &terminalType)
 {
@@ -77,7 +89,7 @@ QString CardSale::reference(const orderApiV2::Order &order)
 
 QString CardSale::loggable(const PaymentResponseData &reply)
 {
-    return QString::fromStdString(rec::dump(CardholderData::redacted(reply.toJson())));
+    return QString::fromStdString(rec::dump(CardholderData::reconcilable(reply.toJson())));
 }
 
 QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double surcharge)
@@ -112,13 +124,15 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
 
         const HttpResult result = co_await CardTerminalApi::sale(terminalType, body);
         if (!result.ok()) {
-            // Whatever the service echoed, a card number in it is cut to its last four digits.
+            // Of whatever the service echoed, only what reconciles the sale is logged.
             QString detail = *result.failure;
             if (result.status != 0) {
                 detail = result.data.is_string() ? CardholderData::redactedText(result.text())
-                                                 : QString::fromStdString(rec::dump(CardholderData::redacted(result.data)));
+                                                 : QString::fromStdString(rec::dump(CardholderData::reconcilable(result.data)));
             }
             CardholderData::logError(u"payment API exception "_s + ref + u" : "_s + detail);
+            if (result.outcomeUnknown())
+                co_return outcomeUnknown(ref, body, detail);
             co_return Outcome{PaymentProcessResult::failed(cardFailureMessage(result)), std::nullopt};
         }
         try {
@@ -127,9 +141,10 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
                 throw rec::ReadError("no terminal reply");
             reply = *read;
         } catch (const rec::ReadError &e) {
-            CardholderData::logError(u"payment API exception "_s + ref + u" : "_s
-                                     + QString::fromStdString(e.what()));
-            co_return failed("ccProcessing.somthingWrong");
+            // The service accepted the sale and answered something that is no terminal reply.
+            const QString detail = QString::fromStdString(e.what());
+            CardholderData::logError(u"payment API exception "_s + ref + u" : "_s + detail);
+            co_return outcomeUnknown(ref, body, detail);
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include "cardholderdata.h"
 #include "cardsale.h"
+#include "pendingcardsale.h"
 #include "services/logging/logservice.h"
 #include "services/print/printservice.h"
 #include "services/rest/orderapi.h"
@@ -14,6 +15,8 @@
 #include "services/util/amounts.h"
 #include "services/util/numbertext.h"
 #include "takeownservice.h"
+
+#include <QCoroSignal>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -147,15 +150,33 @@ QCoro::Task<> TakingOrderProvider::sendToKitchen(orderApiV2::Order order)
 QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
 {
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
-    if (sale.reply)
+    if (sale.reply) {
+        // Kept until the completion has ended, so that a kiosk that stops before it still records
+        // the sale at its next start.
+        PendingCardSale::keep(order(), *sale.reply, m_ccSurchargeAmount);
         m_ccPaymentResponse = std::move(sale.reply);
+    }
     co_return sale.result;
 }
 
 QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCreditCardPayment(QString signature)
 {
+    if (m_completingCard)
+        co_return co_await qCoro(this, &TakingOrderProvider::cardCompletionFinished);
+    m_completingCard = true;
+    const QString orderId = text(order().id);
+    const CardCompletion outcome = co_await runCardCompletion(std::move(signature));
+    // Recorded, or reported to the staff as not recorded: nothing is left for a restart.
+    PendingCardSale::forget(orderId);
+    m_completingCard = false;
+    emit cardCompletionFinished(outcome);
+    co_return outcome;
+}
+
+QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCompletion(QString signature)
+{
     CardRecord::Outcome record = co_await CardRecord::record(m_ccPaymentResponse, order(), signature,
-                                                             m_ccSurchargeAmount);
+                                                             m_ccSurchargeAmount, CardRecord::kioskStaffId());
     const bool recorded = record.recorded;
     if (record.order) {
         setOrder(std::move(*record.order));
@@ -170,12 +191,7 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCr
     if (!complete && !recorded && m_ccPaymentResponse) {
         // The guest's card was charged and the POS server does not know it: keep the reference
         // where the staff can find it.
-        const PaymentResponseData &sale = *m_ccPaymentResponse;
-        const auto amount = [](const std::optional<double> &v) { return v ? NumberText::decimal(*v) : u"null"_s; };
-        CardholderData::logError(u"card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
-                                 u"saleAmount %4, tipAmount %5, totalAmount %6"_s
-                                     .arg(text(order().id), text(sale.ecrRefNum), text(sale.authCode),
-                                          amount(sale.saleAmount), amount(sale.tipAmount), amount(sale.totalAmount)));
+        CardRecord::logNotRecorded(text(order().id), *m_ccPaymentResponse);
         outcome = CardCompletion::ApprovedNotRecorded;
     }
 

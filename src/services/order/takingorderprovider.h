@@ -168,8 +168,11 @@ public:
     // After the signature (or with "" when the signature screen times out): records the sale (one
     // retry after 100 ms; after a time-out the order is read back first, and an order that reads
     // paid is not recorded again), sends a paid order to the kitchen and unlocks the order.
+    // One completion runs at a time: a call while one runs sends nothing and answers the running
+    // one's outcome (the idle time-out of a signature screen whose confirm is still recording).
     static constexpr std::chrono::milliseconds kCardRecordRetryDelay = CardRecord::kRetryDelay;
     QCoro::Task<CardCompletion> completeCreditCardPayment(QString signature);
+    bool completingCardPayment() const { return m_completingCard; }
 
     // Locks the order and sends all its lines to the kitchen; logs the outcome and never fails. Does
     // not unlock. Also used by the wallet payment.
@@ -188,6 +191,8 @@ signals:
     void changed();
     // An opening ended (opened or not).
     void openingEnded();
+    // The running card completion ended; every caller that joined it answers this outcome.
+    void cardCompletionFinished(TakingOrderProvider::CardCompletion outcome);
 
 private:
     TakingOrderProvider() = default;
@@ -209,6 +214,8 @@ private:
     // notified. False (with a toast) when the selected line is no longer in the order.
     bool afterComboReply();
 
+    QCoro::Task<CardCompletion> runCardCompletion(QString signature);
+
     static orderApiV2::Order emptyOrder() { return {.orderType = QString("")}; }
 
     // Line and payment requests name no order: the order service applies them to the order this
@@ -229,4 +236,5 @@ private:
     std::optional<PaymentResponseData> m_ccPaymentResponse;
     Opening m_opening = Opening::None;
     int m_openingNumber = 0;
+    bool m_completingCard = false;
 };

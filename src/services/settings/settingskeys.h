@@ -36,5 +36,7 @@ inline constexpr QLatin1StringView staffPasscode{"staffPasscode"};
 // started (UTC, ISO 8601): kept across restarts.
 inline constexpr QLatin1StringView staffPasscodeFailures{"staffPasscodeFailures"};
 inline constexpr QLatin1StringView staffPasscodeLockedUntil{"staffPasscodeLockedUntil"};
+// Approved card sales not yet seen recorded by the order service (PendingCardSale).
+inline constexpr QLatin1StringView pendingCardSales{"pendingCardSales"};
 
 } // namespace SettingsKeys

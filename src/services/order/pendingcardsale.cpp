@@ -1,0 +1,190 @@
+#include "pendingcardsale.h"
+
+#include "cardholderdata.h"
+#include "cardrecord.h"
+#include "services/logging/logservice.h"
+#include "services/print/printservice.h"
+#include "services/rest/orderapi.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "takeownservice.h"
+#include "takingorderprovider.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PendingCardSale {
+
+namespace {
+
+// The fields of the terminal's reply that record the sale and that a store reconciles with.
+PaymentResponseData withoutCardholderData(const PaymentResponseData &sale)
+{
+    return PaymentResponseData{
+        .transactionTime = sale.transactionTime,
+        .transactionType = sale.transactionType,
+        .authCode = sale.authCode,
+        .ecrRefNum = sale.ecrRefNum,
+        .transactionNum = sale.transactionNum,
+        .statusID = sale.statusID,
+        .totalAmount = sale.totalAmount,
+        .tipAmount = sale.tipAmount,
+        .taxAmount = sale.taxAmount,
+        .saleAmount = sale.saleAmount,
+        .cardType = sale.cardType,
+        .terminalIP = sale.terminalIP,
+        .terminalPort = sale.terminalPort,
+    };
+}
+
+rec::Json toJson(const Kept &kept)
+{
+    rec::Json json = rec::Json::object();
+    json["orderId"] = kept.orderId.toStdString();
+    json["surcharge"] = kept.surcharge;
+    json["staffId"] = kept.staffId ? rec::Json(*kept.staffId) : rec::Json();
+    // Only the fields the sale has: the store holds no empty card-holder keys either.
+    rec::Json sale = rec::Json::object();
+    const rec::Json written = kept.sale.toJson();
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        if (!it.value().is_null())
+            sale[it.key()] = it.value();
+    }
+    json["sale"] = std::move(sale);
+    return json;
+}
+
+std::optional<Kept> fromJson(const rec::Json &json)
+{
+    try {
+        if (!json.is_object() || !json.contains("orderId") || !json["orderId"].is_string())
+            return std::nullopt;
+        Kept kept;
+        kept.orderId = QString::fromStdString(json["orderId"].get<std::string>());
+        if (json.contains("surcharge") && json["surcharge"].is_number())
+            kept.surcharge = json["surcharge"].get<double>();
+        if (json.contains("staffId") && json["staffId"].is_number_integer())
+            kept.staffId = json["staffId"].get<qint64>();
+        if (json.contains("sale") && json["sale"].is_object())
+            kept.sale.fromJson(json["sale"]);
+        return kept;
+    } catch (const rec::ReadError &) {
+        return std::nullopt;
+    }
+}
+
+void store(const QList<Kept> &sales)
+{
+    if (sales.isEmpty()) {
+        SpUtil::remove(SettingsKeys::pendingCardSales);
+        return;
+    }
+    rec::Json list = rec::Json::array();
+    for (const Kept &kept : sales)
+        list.push_back(toJson(kept));
+    rec::Json root = rec::Json::object();
+    root["sales"] = std::move(list);
+    if (!SpUtil::putString(SettingsKeys::pendingCardSales, QString::fromStdString(rec::dump(root))))
+        LogService::error(u"card sale -- the approved sale could not be kept in the settings store"_s);
+}
+
+bool isPaid(const orderApiV2::Order &order)
+{
+    return order.orderStatus == u"paid"_s || order.orderStatus == u"closed"_s;
+}
+
+QString describe(const Kept &kept)
+{
+    return u"order %1, ecrRefNum %2"_s.arg(kept.orderId, kept.sale.ecrRefNum.value_or(QString()));
+}
+
+// The order as the order service holds it now; absent when it cannot be read (the sale stays kept).
+QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
+{
+    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
+    if (r.failed() || r.status != 200) {
+        LogService::error(u"card sale left over -- order %1 could not be read: %2"_s.arg(
+            orderId, r.failed() ? *r.failure : u"status %1"_s.arg(r.status)));
+        co_return std::nullopt;
+    }
+    try {
+        if (r.json().is_object())
+            co_return orderApiV2::Order::fromJson(r.json());
+    } catch (const rec::ReadError &e) {
+        LogService::error(u"card sale left over -- order %1 does not read: %2"_s.arg(orderId, QString::fromUtf8(e.what())));
+    }
+    co_return std::nullopt;
+}
+
+// Answers whether the kept sale is settled (recorded, found recorded, or refused and reported).
+QCoro::Task<bool> settleOne(Kept kept)
+{
+    const std::optional<orderApiV2::Order> order = co_await readOrder(kept.orderId);
+    if (!order)
+        co_return false;
+    if (isPaid(*order)) {
+        LogService::info(u"card sale left over -- already recorded: "_s + describe(kept));
+        co_return true;
+    }
+    const CardRecord::Outcome outcome =
+        co_await CardRecord::record(kept.sale, *order, QString(""), kept.surcharge, kept.staffId);
+    const orderApiV2::Order settled = outcome.order.value_or(*order);
+    if (outcome.recorded && isPaid(settled)) {
+        LogService::info(u"card sale left over -- recorded: "_s + describe(kept));
+        co_await TakingOrderProvider::sendToKitchen(settled);
+    } else {
+        // The staff must take it from here: the line in the POS server's log and the printed order.
+        CardRecord::logNotRecorded(kept.orderId, kept.sale);
+        PrintService::printOrder(settled);
+    }
+    co_await TakeOwnService::unlockOrder();
+    co_return true;
+}
+
+} // namespace
+
+void keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge)
+{
+    const QString orderId = order.id.value_or(QString());
+    QList<Kept> sales = kept();
+    sales.removeIf([&](const Kept &k) { return k.orderId == orderId; });
+    sales.append(Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale)});
+    store(sales);
+}
+
+void forget(const QString &orderId)
+{
+    QList<Kept> sales = kept();
+    if (sales.removeIf([&](const Kept &k) { return k.orderId == orderId; }) > 0)
+        store(sales);
+}
+
+QList<Kept> kept()
+{
+    QList<Kept> sales;
+    const rec::Json root = SpUtil::getObjectAwait(SettingsKeys::pendingCardSales);
+    if (!root.contains("sales") || !root["sales"].is_array())
+        return sales;
+    for (const rec::Json &entry : root["sales"]) {
+        if (std::optional<Kept> k = fromJson(entry))
+            sales.append(std::move(*k));
+    }
+    return sales;
+}
+
+QCoro::Task<> settle()
+{
+    for (const Kept &k : kept()) {
+        if (co_await settleOne(k))
+            forget(k.orderId);
+    }
+}
+
+QCoro::Task<> settleOnce()
+{
+    static bool settled = false;
+    if (std::exchange(settled, true))
+        co_return;
+    co_await settle();
+}
+
+} // namespace PendingCardSale
