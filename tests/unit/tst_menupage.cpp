@@ -2,6 +2,7 @@
 // holders, failures), the category change, the tiles (prices, counts, the tap's requests and the
 // option screen), the footer (summary, cancel) and the new-order button.
 
+#include "services/messages/messagesink.h"
 #include "core/clock.h"
 #include "pages/menucatalogue.h"
 #include "pages/menufooterstate.h"
@@ -546,7 +547,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast"); // "*" for any text
         QTest::newRow("status 500 shows its body") << 500 << QByteArray("database offline") << "database offline";
-        QTest::newRow("no data record") << 200 << QByteArray(R"({"menus": 5})") << "Something went wrong. Please ask our staff for help.";
+        QTest::newRow("no data record") << 200 << QByteArray(R"({"menus": 5})") << Messages::failureText(CallFailure::Unreadable);
         QTest::newRow("no answer") << 0 << QByteArray() << "*";
     }
 

@@ -1,5 +1,6 @@
 // The main navigator, its route factory, the second route table and the login check.
 
+#include "services/messages/messagesink.h"
 #include "core/clock.h"
 #include "pages/homestate.h"
 #include "route/approuter.h"
@@ -326,7 +327,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("logged");
         QTest::newRow("status 200, unreadable") << 200 << QByteArray(R"({"printers": 5})")
-                                                << "Something went wrong. Please ask our staff for help." << true;
+                                                << Messages::failureText(CallFailure::Unreadable) << true;
         QTest::newRow("status 500") << 500 << QByteArray("database down") << "database down" << false;
     }
     void theLoginCheckGoesOnWhateverTheStoreDataLoadGives()

@@ -1,6 +1,7 @@
 // A receipt printed through a real CUPS queue: the server that scripts/test-cups starts (the test
 // command does), whose one queue writes each job to a file. Without that server the test skips.
 
+#include "services/messages/messagesink.h"
 #include "services/print/printservice.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -125,8 +126,7 @@ private slots:
         QCoro::waitFor(PrintService::_printToWindowPrinter(pngBase64(10, 10)));
         // Not printed, and not in silence: the print service's failure message.
         QVERIFY(LoadingView::instance().toastVisible());
-        QCOMPARE(LoadingView::instance().toastText(),
-                 QStringLiteral("Your receipt could not be printed. Please ask our staff for a copy."));
+        QCOMPARE(LoadingView::instance().toastText(), Messages::text("callFailure.notPrinted"));
         QVERIFY(!QFileInfo::exists(m_output));
     }
 };

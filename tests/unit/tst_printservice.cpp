@@ -1,6 +1,7 @@
 // Receipts: the image request to the print service, its failures, and the printing of the image on
 // the operating system's printer and on the USB receipt printer (recording fakes of both).
 
+#include "services/messages/messagesink.h"
 #include "core/clock.h"
 #include "records/convert.h"
 #include "services/print/printservice.h"
@@ -291,7 +292,8 @@ private slots:
         QVERIFY2(lines.first().startsWith("error: print order receipt API -- "), qPrintable(lines.first()));
         const QString message = lines.first().mid(QStringLiteral("error: print order receipt API -- ").size());
         QVERIFY(!message.isEmpty());
-        expectToast(message, LoadingView::Top, false);
+        // The guest reads the failure's kind, not the transport's text.
+        expectToast(Messages::failureText(CallFailure::Unreachable), LoadingView::Top, false);
     }
 
     void printsOnTheNamedPrinter_data()
@@ -373,8 +375,7 @@ private slots:
         QCoro::waitFor(PrintService::printReceipt(orderCreatedAt("2024-03-01T10:15:00Z")));
         QCOMPARE(printers->jobs().size(), accepts ? 0 : 1);
         // The guest reads that the receipt did not print; the log says why.
-        expectToast(QStringLiteral("Your receipt could not be printed. Please ask our staff for a copy."), LoadingView::Top,
-                    false);
+        expectToast(Messages::text("callFailure.notPrinted"), LoadingView::Top, false);
         QCOMPARE(logLines(1), QStringList{"error: print order receipt API -- " + message});
     }
 

@@ -2,6 +2,7 @@
 // is read, a read failure still reaches the screens' toast and the server's log from the screens'
 // thread, and a reply beyond the size limit fails the call before it is read.
 
+#include "services/messages/messagesink.h"
 #include "records/localApi.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
@@ -115,7 +116,7 @@ private slots:
         QCoro::waitFor(SettingsProvider::instance().setSetting());
         disconnect(&LoadingView::instance(), &LoadingView::changed, this, nullptr);
 
-        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("Something went wrong. Please ask our staff for help."));
+        QCOMPARE(LoadingView::instance().toastText(), Messages::failureText(CallFailure::Unreadable));
         QVERIFY(!toastThreads.isEmpty());
         for (QThread *thread : toastThreads)
             QCOMPARE(thread, QThread::currentThread());

@@ -1,5 +1,6 @@
 // The store's settings as loaded from the POS server's data call, and the tip choices.
 
+#include "services/messages/messagesink.h"
 #include "core/clock.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
@@ -147,9 +148,9 @@ private slots:
         QTest::addColumn<QString>("logLine"); // "" when nothing is logged
         QTest::newRow("server error") << 500 << QByteArray("database offline") << "database offline" << "";
         QTest::newRow("not a data record") << 200 << QByteArray(R"({"staffs":[{"id":"nine"}]})")
-                                           << "Something went wrong. Please ask our staff for help."
+                                           << Messages::failureText(CallFailure::Unreadable)
                                            << "T(), V(): load store data -- staffs[0].id: expected integer, got text";
-        QTest::newRow("not an object") << 200 << QByteArray("[1]") << "Something went wrong. Please ask our staff for help."
+        QTest::newRow("not an object") << 200 << QByteArray("[1]") << Messages::failureText(CallFailure::Unreadable)
                                        << "T(), V(): load store data -- expected object, got array";
     }
 
