@@ -19,6 +19,7 @@
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/settings/settingskeys.h"
+#include "services/messages/messagesink.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "ui/loadingview.h"
@@ -156,7 +157,7 @@ private slots:
             QCOMPARE(order.customerPhone, std::optional(phone));
         } else {
             QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"toast"_s); }));
-            QCOMPARE(LoadingView::instance().toastText(), u"Phone number not found"_s);
+            QCOMPARE(LoadingView::instance().toastText(), Messages::text("JoinLoyalty.phoneNotFound"));
             QCOMPARE(journey.route(), QString(RouteNames::joinLoyalty));
             QVERIFY(!SpUtil::contains(SettingsKeys::customerId));
             QVERIFY(!journey.serverOrder());

@@ -22,6 +22,7 @@
 #include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
 #include "services/print/printservice.h"
+#include "services/rest/replyreader.h"
 #include "services/rest/accountapi.h"
 #include "services/rest/cardterminalapi.h"
 #include "services/rest/messageapi.h"
@@ -192,7 +193,8 @@ private:
     // on its clock.
     bool waitingOnTheClock() const
     {
-        return repliesUnderWay() == sim().heldRequests() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        return repliesUnderWay() == sim().heldRequests() && QThreadPool::globalInstance()->activeThreadCount() == 0
+            && replyWorker().activeThreadCount() == 0;
     }
 
     // Moves the clock on a long way with nothing under way, for calls that must not come late.

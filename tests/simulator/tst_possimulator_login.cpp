@@ -92,7 +92,11 @@ private slots:
         QCOMPARE(GlobalHelper::companyId(), sim().store().companyId());
         QCOMPARE(nav.top()->source, kStartPage);
 
+        // The branch choice has loaded the chosen branch's data.
+        QVERIFY(SettingsProvider::instance().selfOrderSetting);
+
         // The next start: the login check loads the store's data, then shows the attract screen alone.
+        SettingsProvider::instance().reset();
         QVERIFY(!SettingsProvider::instance().selfOrderSetting);
         HomeState check;
         QCoro::waitFor(check.runCheck());

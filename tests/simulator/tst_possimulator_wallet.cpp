@@ -16,6 +16,7 @@
 #include "route/navigator.h"
 #include "services/cart/cartprovider.h"
 #include "services/order/takingorderprovider.h"
+#include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/store/storedata.h"
 #include "ui/appshell.h"
@@ -124,6 +125,7 @@ private slots:
     void paidThenAnEmailReceipt()
     {
         QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("to go")));
+        GlobalHelper::setTip(0); // the tip screen stores the guest's tip before the scanner
         m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
         QrcodePayState qr;
         mark();
@@ -154,6 +156,7 @@ private slots:
     void declinedThenTriedAgain()
     {
         QVERIFY(m_pos.openOrderWithOneItem(QStringLiteral("to go")));
+        GlobalHelper::setTip(0); // the tip screen stores the guest's tip before the scanner
         m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
         QrcodePayState qr;
         qr.scan(QStringLiteral("BAD-1"));

@@ -701,7 +701,7 @@ private slots:
         QTest::addColumn<bool>("answered");
         QTest::addColumn<QString>("toastText");
         QTest::newRow("refused") << true << QString();
-        QTest::newRow("no answer") << false << u"no reply within 30 seconds"_s;
+        QTest::newRow("no answer") << false << u"The restaurant's system did not answer in time."_s;
     }
     void comboAddFailureStaysUsable()
     {

@@ -439,7 +439,7 @@ private slots:
         QTest::addColumn<bool>("opened");
         QTest::newRow("a member") << QByteArray(R"({"code":0,"data":{"code":0,"data":{"id":"m1","fName":"Ann","phoneNumbers":[{"phone":"4155550100"}]}}})")
                                   << "" << "m1" << true;
-        QTest::newRow("no member with the number") << QByteArray(R"({"code":0,"data":{"code":0}})") << "Phone number not found" << "" << false;
+        QTest::newRow("no member with the number") << QByteArray(R"({"code":0,"data":{"code":0}})") << "JoinLoyalty.phoneNotFound" << "" << false;
         QTest::newRow("refused with a message") << QByteArray(R"({"code":5,"message":"Service closed"})") << "Service closed" << "" << false;
         QTest::newRow("refused, a message that is no text") << QByteArray(R"({"code":5,"message":{"text":"x"}})") << "" << "" << false;
         QTest::newRow("no code") << QByteArray(R"({"data":{"data":{"id":"m1"}}})") << "" << "" << false;

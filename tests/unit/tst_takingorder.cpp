@@ -319,7 +319,7 @@ private slots:
         // A status-200 reply that is no order: a toast, nothing logged, nothing changes.
         pos.orders->enqueue(words[0], path, Reply::json(R"({"id":5})"));
         QCoro::waitFor(operation());
-        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("id: expected text, got number"));
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("callFailure.unreadable"));
         QCOMPARE(LoadingView::instance().toastPosition(), LoadingView::Top);
         QCOMPARE(changed.count(), 0);
 
@@ -370,7 +370,7 @@ private slots:
         QVERIFY(pos.orders->waitForRequests(1));
         clock.advance(std::chrono::seconds(30));
         QTRY_VERIFY(done);
-        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("no reply within 30 seconds"));
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("callFailure.noReply"));
         QVERIFY(pos.logs().isEmpty());
     }
 
@@ -422,7 +422,7 @@ private slots:
         holdOrder(order("open"), "L2");
         pos.orders->on("POST", "/api/Modifier/toggle", Reply::json("[]"));
         QVERIFY(!QCoro::waitFor(provider.setModifier(7, false)));
-        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("the reply holds no order"));
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("callFailure.unreadable"));
     }
 
     // ---- combo lines ---------------------------------------------------------------------------
@@ -445,7 +445,7 @@ private slots:
         QTest::newRow("refused") << QByteArray("section is full") << 409 << false << "C1"
                                  << QStringList{"error: add combo item -- section is full"} << "";
         QTest::newRow("not an order") << QByteArray("[]") << 200 << false << "C1" << QStringList{}
-                                      << "the reply holds no order";
+                                      << "callFailure.unreadable";
     }
 
     void addComboItem()

@@ -103,7 +103,7 @@ private slots:
     {
         static const QRegularExpression call(QStringLiteral("qsTr\\(\\s*\"([^\"]+)\"\\s*\\)"));
         QStringList keys;
-        QDirIterator files(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files,
+        QDirIterator files(QStringLiteral(":/qt/qml/Kiosk"), {QStringLiteral("*.qml")}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
