@@ -530,7 +530,7 @@ private slots:
         nav().pushNamed(RouteNames::ccProcessing);
         CcProcessingPageState state;
         state.start();
-        QTRY_COMPARE(pos.payments->requests().count(), 1);
+        QTRY_COMPARE(pos.payments->requests().count() - prints(), 1); // the sale (the print of a known ending may follow at once)
         // The terminal stays silent past the sale's limits (the receive limit starts once the
         // request is out, which the kiosk learns on its own time).
         for (int minute = 0; silent && minute < 4 && !DialogNavigatorKey::isOpen(nav()); ++minute) {
