@@ -295,7 +295,7 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
         const QStringList calls = journey.allCallsSince(mark);
         QVERIFY2(calls.size() >= 2 && calls.first() == u"POST /payment/citcon/pay"_s && calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
-        QVERIFY2(calls.contains(u"GET /api/Order/unlock"_s), qPrintable(calls.join(u", ")));
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s); }));
         QVERIFY(journey.ui().waitFor([&] {
             const QStringList logs = journey.logsSince(mark);
             return logs.contains(u"info: inactivity at: qrcode payment screen"_s) && logs.contains(u"info: delete inactivity order"_s);
