@@ -4,7 +4,8 @@
 // idle handling. One instance per run (AppShell::current()); QML reaches it as the singleton
 // `Shell`.
 //
-// Idle handling: the first touch arms a 60-second timer and every touch restarts it. When it runs
+// Idle handling: the first touch arms a 60-second timer and every touch restarts it (the root
+// hands its window to watchTouches, so every program that shows the root gets it). When it runs
 // out on a route other than the quiet ones, the open keyed dialog is closed with false and the
 // "youThere" dialog asks for 10 seconds; "yes" restarts the timer, silence runs the route's time-out
 // action (IdleActions), stops the timer until the next touch, and returns to "/" in English.
@@ -32,8 +33,10 @@
 #include <memory>
 
 class KioskTimer;
+class TouchWatcher;
 
 class QQuickWindow;
+Q_MOC_INCLUDE(<QQuickWindow>)
 
 class AppShell : public QObject
 {
@@ -102,6 +105,9 @@ public:
 
     // Idle handling.
     Q_INVOKABLE void initializeTimer();
+    // Every touch in the window (a press, a finger down or moving) arms the idle timer afresh. The
+    // root calls it with the window it is shown in; a later window replaces the earlier one.
+    Q_INVOKABLE void watchTouches(QQuickWindow *window);
     void showIdle();
     QCoro::Task<> handleInactivity();
     bool idleTimerActive() const;
@@ -135,6 +141,8 @@ private:
     IdleActions m_idleActions;
     SettingsLoader m_settingsLoader;
     std::unique_ptr<KioskTimer> m_idleTimer;
+    std::unique_ptr<TouchWatcher> m_touchWatcher;
+    QPointer<QQuickWindow> m_watchedWindow;
     std::unique_ptr<KioskTimer> m_answerTimer;
     int m_idleDialog = 0;
     // The recorded route before the last named push.
