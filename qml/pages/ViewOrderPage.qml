@@ -201,4 +201,11 @@ Rectangle {
             }
         }
     }
+
+    // A line's change, the promotion code or the cash order under way for more than a moment.
+    BusyRing {
+        objectName: "reviewBusy"
+        anchors.centerIn: parent
+        visible: reviewState.waiting
+    }
 }
