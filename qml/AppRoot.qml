@@ -9,10 +9,6 @@ Rectangle {
     id: window
     color: Theme.black
 
-    // Every touch in the window arms the idle timer afresh, whichever program shows the root.
-    Window.onWindowChanged: Shell.watchTouches(Window.window)
-    Component.onCompleted: Shell.watchTouches(Window.window)
-
     Item {
         id: design
         objectName: "designRoot"

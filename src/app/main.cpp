@@ -56,6 +56,8 @@ int main(int argc, char *argv[])
     KioskUi::prepareEngine(*view.engine());
     LoadProbe::watch(view);
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QGuiApplication::quit);
+    // Every touch restarts the idle timer and goes on to the screens.
+    shell.watchTouches(&view);
 
     // The login check's data call waits for the first frame, so the loading screen shows first.
     shell.holdFirstReloadFor(view);
