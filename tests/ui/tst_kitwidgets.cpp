@@ -253,6 +253,8 @@ private slots:
             {"card failure", "dialogs/CardFailureDialog.qml", {{"message", "Declined by the card issuer"}},
              "cardFailurePanel", QSizeF(716, 396), true},
             {"card charged", "dialogs/CardChargedDialog.qml", {{"orderNumber", "A017"}}, "cardChargedPanel", QSizeF(), false},
+            {"payment unconfirmed", "dialogs/CardChargedDialog.qml", {{"orderNumber", "A017"}, {"unconfirmed", true}},
+             "cardChargedPanel", QSizeF(), false},
             {"customer name", "dialogs/CustomerNameDialog.qml", {}, "namePanel", QSizeF(), false},
             {"yes or no", "widgets/YesNoDialog.qml", question, "yesNoPanel", QSizeF(716, 396), false},
             {"remove a line", "dialogs/RemoveLineDialog.qml", question, "yesNoPanel", QSizeF(716, 396), true},

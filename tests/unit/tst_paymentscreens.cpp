@@ -511,7 +511,8 @@ private slots:
     }
 
     // A sale whose outcome the kiosk cannot know may have charged the card: no failure dialog, no
-    // "try again"; the order goes to the counter at once, printed, then unlocked and never voided.
+    // "try again"; the order goes to the counter at once (the guest told not to pay again), printed,
+    // then unlocked and never voided.
     void cardUnknownOutcomeGoesToTheCounter_data()
     {
         QTest::addColumn<bool>("silent");
@@ -539,7 +540,8 @@ private slots:
         }
 
         QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
-        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
+        QCOMPARE(nav().top()->source, PaymentEnd::kCardChargedDialog);
+        QCOMPARE(nav().top()->properties.value("unconfirmed"), QVariant(true));
         QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
         QVERIFY(!state.processing());
         state.tryAgainClick();

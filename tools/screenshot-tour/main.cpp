@@ -608,7 +608,8 @@ int main(int argc, char *argv[])
         tour.fail("the attract screen did not show after the menu");
 
     // The payment screens, in both languages, over an order of the tour's POS server: the card
-    // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up.
+    // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up
+    // (and its outcome is then unknown).
     QTcpServer silentTerminal;
     if (!silentTerminal.listen(kPosAddress, 5001))
         tour.fail("cannot listen on the payment port");
@@ -650,10 +651,18 @@ int main(int argc, char *argv[])
             tip->confirmClick();
         settle();
         shot("card-processing", suffix);
+        // No reply from the terminal: the card may have been charged, so the guest is sent to the
+        // counter and told not to pay again.
         clock.advance(TakingOrderProvider::kCardReceiveTimeout);
         waitUntil([&] { return DialogNavigatorKey::isOpen(nav); });
-        shot("card-failure", suffix);
+        shot("payment-unconfirmed", suffix);
         DialogNavigatorKey::close(nav);
+        const int failure = DialogHelper::showOn(
+            nav, CcProcessingPageState::kFailureDialog,
+            {{QStringLiteral("message"), Translator::instance().text(QStringLiteral("ccProcessing.ccCancelled"))}},
+            QColor(0, 0, 0, 138), true);
+        shot("card-failure", suffix);
+        nav.remove(failure);
         shot("card-try-again", suffix);
 
         nav.pushNamedAndRemoveAll(QStringLiteral("/ccSignature"));
