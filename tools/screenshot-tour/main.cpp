@@ -892,7 +892,7 @@ int main(int argc, char *argv[])
         for (const int kind : kinds)
             options.push_back(rec::Json{{"receiptOption", kind}});
     };
-    int walletShot = 68;
+    int walletShot = 70;
     const auto shootNext = [&](const QString &what, const QString &locale) {
         tour.shoot(QStringLiteral("%1-%2-%3").arg(walletShot++).arg(what, locale == QLatin1String("en_US") ? QStringLiteral("en")
                                                                                                       : QStringLiteral("zh")));
@@ -982,7 +982,7 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    const int status = tour.failures() == 0 && tour.count() == 80 + (realDisplay ? 1 : 0) + (walletShot - 68) ? 0 : 1;
+    const int status = tour.failures() == 0 && tour.count() == 82 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
     // The touch keyboard's desktop panel (offscreen) is torn down after the application object and
     // aborts there; every picture is written by now, so the tour leaves without the teardown.
     std::fflush(stdout);
