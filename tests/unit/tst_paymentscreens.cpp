@@ -547,7 +547,8 @@ private slots:
         state.tryAgainClick();
         QTRY_COMPARE(prints(), 1);
         QCOMPARE(pos.payments->requests().count() - prints(), 1); // one sale
-        QVERIFY(pos.waitForLogs(2).join('\n').contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF"));
+        // Logged after the sale's request and its failure; the lines arrive in any order.
+        QTRY_VERIFY(pos.logs().join('\n').contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF"));
         closeKeyed(QStringLiteral("ok"));
         verifyBackAtStartInEnglish();
         QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
