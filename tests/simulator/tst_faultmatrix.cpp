@@ -535,8 +535,9 @@ private slots:
             QCOMPARE(provider().order(), before);
             break;
         case Call::CashPayment:
-            // A hold answered 200 is taken, whatever its body says.
+            // A hold answered 200 is taken, whatever its body says. It reached the POS server once.
             QCOMPARE(answer, fault == FaultKind::NotJson);
+            QCOMPARE(count(calls, QStringLiteral("GET /api/Order/hold")), 1);
             if (!peerActed)
                 QCOMPARE(sim().orders().order(*before.id)->orderStatus, QStringLiteral("open"));
             break;
