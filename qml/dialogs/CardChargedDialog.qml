@@ -2,12 +2,15 @@ import QtQuick
 import Kiosk
 
 // A card sale that the terminal approved but the order service did not record: the card was
-// charged, so the guest shows the printed receipt at the counter and does not pay again. "ok"
-// closes it with "ok" (PaymentEnd::chargedNotRecorded unlocks the order and returns to "/").
+// charged, so the guest shows the printed receipt at the counter and does not pay again. With
+// `unconfirmed` the same for a card sale or wallet payment whose outcome is unknown: the money may
+// have been taken, so the guest sees the counter with the order number instead of paying again.
+// "ok" closes it with "ok" (PaymentEnd unlocks the order and returns to "/").
 Item {
     id: dialog
     property int routeId
     property string orderNumber
+    property bool unconfirmed: false
 
     DialogFrame {
         cardName: "cardChargedPanel"
@@ -16,7 +19,7 @@ Item {
         Text {
             objectName: "cardChargedTitle"
             width: parent.width
-            text: qsTr("signature.cardCharged")
+            text: dialog.unconfirmed ? qsTr("ccProcessing.paymentUnconfirmed") : qsTr("signature.cardCharged")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontIcon
@@ -43,7 +46,7 @@ Item {
         Text {
             objectName: "cardChargedHint"
             width: parent.width
-            text: qsTr("signature.showReceipt")
+            text: dialog.unconfirmed ? qsTr("ccProcessing.seeCounterNotPayAgain") : qsTr("signature.showReceipt")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontButton

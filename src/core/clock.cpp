@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -20,7 +21,7 @@ rec::DateTime Clock::nowLocal()
 
 // ---- ManualClock --------------------------------------------------------------------------------
 
-ManualClock::ManualClock(QDateTime start) : m_now(std::move(start))
+ManualClock::ManualClock(QDateTime start) : m_now(std::move(start)), m_thread(QThread::currentThread())
 {
     Clock::s_manual = this;
 }
@@ -81,8 +82,12 @@ void ManualClock::advance(std::chrono::milliseconds by)
 
 // ---- KioskTimer ---------------------------------------------------------------------------------
 
-KioskTimer::KioskTimer(QObject *parent) : QObject(parent), m_manual(Clock::s_manual)
+KioskTimer::KioskTimer(QObject *parent) : QObject(parent)
 {
+    // A manual clock drives the timers of its own thread, which advance() runs; a timer of another
+    // thread (the picture loader's call deadlines) follows the system's clock.
+    if (Clock::s_manual && Clock::s_manual->m_thread == QThread::currentThread())
+        m_manual = Clock::s_manual;
     connect(&m_timer, &QTimer::timeout, this, &KioskTimer::fire);
     if (m_manual)
         m_manual->add(this);

@@ -35,7 +35,8 @@ private:
 };
 
 // A clock that stands still until advanced. Installing one switches every KioskTimer created
-// afterwards, and Clock::now(), over to it; destroying it switches back to the system clock.
+// afterwards on the same thread, and Clock::now(), over to it; destroying it switches back to the
+// system clock.
 class ManualClock
 {
 public:
@@ -64,6 +65,7 @@ private:
 
     QDateTime m_now;
     qint64 m_elapsed = 0;
+    QThread *m_thread;
     std::vector<KioskTimer *> m_timers;
 };
 

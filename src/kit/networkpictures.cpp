@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QQmlEngine>
 #include <QStandardPaths>
 
@@ -18,16 +19,43 @@ QString folderOrDefault(const QString &folder)
     return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("pictures"));
 }
 
+// Watches one picture's reply for as long as the reply lives: a child of the reply, deleted with it.
+class PictureWatch final : public QObject
+{
+public:
+    PictureWatch(QNetworkReply *reply, const CallLimits &limits) : QObject(reply), m_watch(reply, limits) { }
+
+private:
+    CallWatch m_watch;
+};
+
+class PictureAccess final : public QNetworkAccessManager
+{
+public:
+    PictureAccess(const CallLimits &limits, QObject *parent) : QNetworkAccessManager(parent), m_limits(limits) { }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override
+    {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        new PictureWatch(reply, m_limits);
+        return reply;
+    }
+
+private:
+    CallLimits m_limits;
+};
+
 } // namespace
 
-NetworkPictures::NetworkPictures(QString folder, qint64 maxBytes) :
-    m_folder(folderOrDefault(folder)), m_maxBytes(maxBytes)
+NetworkPictures::NetworkPictures(QString folder, qint64 maxBytes, CallLimits limits) :
+    m_folder(folderOrDefault(folder)), m_maxBytes(maxBytes), m_limits(limits)
 {
 }
 
 QNetworkAccessManager *NetworkPictures::create(QObject *parent)
 {
-    auto *manager = new QNetworkAccessManager(parent);
+    auto *manager = new PictureAccess(m_limits, parent);
     auto *cache = new QNetworkDiskCache(manager);
     cache->setCacheDirectory(m_folder);
     cache->setMaximumCacheSize(m_maxBytes);
@@ -35,13 +63,13 @@ QNetworkAccessManager *NetworkPictures::create(QObject *parent)
     return manager;
 }
 
-void NetworkPictures::install(QQmlEngine &engine, const QString &folder)
+void NetworkPictures::install(QQmlEngine &engine, const QString &folder, CallLimits limits)
 {
     // The engine keeps a plain pointer: the factories live as long as the process.
     static std::map<QString, std::unique_ptr<NetworkPictures>> factories;
     const QString resolved = folderOrDefault(folder);
     auto &factory = factories[resolved];
     if (!factory)
-        factory = std::make_unique<NetworkPictures>(resolved);
+        factory = std::make_unique<NetworkPictures>(resolved, kDefaultCacheBytes, limits);
     engine.setNetworkAccessManagerFactory(factory.get());
 }

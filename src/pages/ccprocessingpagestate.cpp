@@ -88,12 +88,15 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
     }
     if (result.outcomeUnknown) {
         // The card may have been charged: no new sale. The order goes to the counter, where the
-        // staff find the sale by the logged reference.
+        // staff find the sale by the logged reference; the guest is told not to pay again.
         ++m_failureCount;
         m_left = true;
         m_processing = false;
         emit processingChanged();
-        co_await sendToCounter();
+        if (shell) {
+            const orderApiV2::Order order = TakingOrderProvider::instance().order();
+            co_await PaymentEnd::unconfirmed(shell->navigator(), order);
+        }
         co_return;
     }
     const int before = m_failureCount++;

@@ -7,7 +7,7 @@
 // printed, the guest is sent to the counter, and after "ok" the order is unlocked and the kiosk
 // returns to "/" in English. A sale whose outcome the kiosk cannot know (no reply, a reply cut off
 // or unreadable) may have charged the card: it is never tried again, and the order goes to the
-// counter the same way at once.
+// counter at once, the guest told not to pay again (PaymentEnd::unconfirmed).
 //
 // The idle timer leaves the screen alone only while a sale is in flight. A guest who walks away
 // from a failed sale is asked like on any other screen, and the time-out voids the order.

@@ -44,6 +44,16 @@ QCoro::Task<> afterOk(QPointer<Navigator> navigator, int dialog)
     backToStart(*navigator);
 }
 
+// The printed order and the charged-card dialog, in its wording for a charge that is known or one
+// that may have happened.
+QCoro::Task<> toCounterNotToPayAgain(Navigator &navigator, orderApiV2::Order order, bool unconfirmed)
+{
+    const QString number = orderNumber(order);
+    PrintService::printOrder(std::move(order));
+    const QVariantMap properties{{QStringLiteral("orderNumber"), number}, {QStringLiteral("unconfirmed"), unconfirmed}};
+    co_await afterOk(&navigator, DialogHelper::showOn(navigator, kCardChargedDialog, properties, kBarrier, true));
+}
+
 } // namespace
 
 void backToStart(Navigator &navigator)
@@ -60,11 +70,12 @@ QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QStri
 
 QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order)
 {
-    const QString number = orderNumber(order);
-    PrintService::printOrder(std::move(order));
-    const int dialog =
-        DialogHelper::showOn(navigator, kCardChargedDialog, {{QStringLiteral("orderNumber"), number}}, kBarrier, true);
-    co_await afterOk(&navigator, dialog);
+    return toCounterNotToPayAgain(navigator, std::move(order), false);
+}
+
+QCoro::Task<> unconfirmed(Navigator &navigator, orderApiV2::Order order)
+{
+    return toCounterNotToPayAgain(navigator, std::move(order), true);
 }
 
 PlacingHold::PlacingHold()

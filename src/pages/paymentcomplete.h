@@ -6,8 +6,8 @@
 // Every end of an order leaves the kiosk on "/" with every other route removed and in English. When
 // a payment cannot be completed at the kiosk the order is printed for the counter, the guest is told
 // where to go (the pay-at-the-counter dialog, or the charged-card dialog when the terminal took the
-// money but the sale could not be recorded), and after "ok" the order is unlocked before the return,
-// so the counter can take it over.
+// money but the sale could not be recorded or when the payment's outcome is unknown), and after "ok"
+// the order is unlocked before the return, so the counter can take it over.
 
 #include "records/orderApiV2.h"
 #include "route/screentable.h"
@@ -37,6 +37,12 @@ QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QStri
 // The same after a card sale that was charged but could not be recorded: the dialog says the card
 // was charged and asks the guest to show the receipt at the counter.
 QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order);
+
+// The same after a payment whose outcome the kiosk cannot know (a card sale or a wallet pay that may
+// have reached its peer without a readable answer): the dialog says the payment could not be
+// confirmed and asks the guest to see the counter with the order's number and not to pay again,
+// since the money may already have been taken.
+QCoro::Task<> unconfirmed(Navigator &navigator, orderApiV2::Order order);
 
 // Holds the idle time-out off while a screen places a cash order (IdleActions::setPlacing), from
 // its making to release() or its end. On release the idle timer runs again when it ran out

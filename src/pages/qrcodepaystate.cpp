@@ -174,14 +174,14 @@ QCoro::Task<> QrcodePayState::process(QString code)
     }
     if (result.outcomeUnknown) {
         // The wallet may have been charged: no decline, no try again, and the order is never given
-        // up here. It is printed, the guest is sent to the counter with its number, and the counter
-        // takes it over.
+        // up here. It is printed, the guest is sent to the counter with its number and told not to
+        // pay again, and the counter takes it over.
         m_handedOver = true;
         m_dialogOpen = false;
         cancelAllTimers();
         if (AppShell *shell = AppShell::current()) {
             const orderApiV2::Order order = TakingOrderProvider::instance().order();
-            PaymentEnd::sendToCounter(shell->navigator(), order, PaymentEnd::orderNumber(order));
+            PaymentEnd::unconfirmed(shell->navigator(), order);
         }
         co_return;
     }

@@ -14,8 +14,8 @@
 //   reply (its transaction) is known; an earlier attempt's transaction is forgotten at each scan.
 // - success: the success state shows for 3 seconds, then "/receipt" opens above this screen.
 // A payment whose outcome is unknown (the wallet may have been charged) ends none of these ways: the
-// order is printed and the guest sent to the counter (PaymentEnd::sendToCounter); the screen's
-// timers stop and nothing here voids the order.
+// order is printed and the guest sent to the counter and told not to pay again
+// (PaymentEnd::unconfirmed); the screen's timers stop and nothing here voids the order.
 //
 // The banner shows what the wallet is charged: the order's total and the confirmed tip.
 //

@@ -1,10 +1,12 @@
 // The guest's payment through the real application against the POS simulator: an order reviewed and
 // checked out, then each way an order ends at the kiosk — cash at the counter, a card approved with a
-// 15 % tip and a signature (with a printed receipt), a card declined three times, and a card charged
-// whose payment the POS server did not record — each back on the attract screen in English, with
-// what the POS server received and the order's final state (paid or held, never left locked).
+// 15 % tip and a signature (with a printed receipt), a card declined three times, a card charged
+// whose payment the POS server did not record, and a sale whose reply was lost on the way — each
+// back on the attract screen in English, with what the POS server received and the order's final
+// state (paid or held, never left locked).
 
 #include "guestjourney.h"
+#include "tst_possimulator_support.h"
 
 #include "faults.h"
 #include "orderservice.h"
@@ -21,6 +23,7 @@
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
+#include "support/faultproxy.h"
 #include "ui/translator.h"
 
 #include <QProcess>
@@ -120,6 +123,23 @@ class TestPayJourney : public QObject
         TipInputPageState *tip = nullptr;
         journey.ui().waitFor([&] { return (tip = journey.stateOf<TipInputPageState>(u"confirmButton"_s)) != nullptr; });
         return tip;
+    }
+
+    // Card and cash offered: the review checked out, the card's tile and "no tip" chosen for an
+    // amount the terminal approves; the tip's confirm is the caller's. Empty, or why not.
+    static QByteArray toApprovedCardSale(GuestJourney &journey)
+    {
+        if (!toReview(journey, true) || !journey.checkOut(RouteNames::paymentMethod)
+            || !journey.choosePayment(u"cardTile"_s, RouteNames::tipInput))
+            return journey.failure();
+        TipInputPageState *tip = tipState(journey);
+        if (!tip)
+            return "the tip screen did not show";
+        if (!journey.chooseTip(TipInputPageState::kNoTip))
+            return journey.failure();
+        if (centsOf(tip->bannerTotal()) >= 51 && centsOf(tip->bannerTotal()) <= 54)
+            return "the order's amount is one the terminal refuses";
+        return {};
     }
 
 private slots:
@@ -264,15 +284,9 @@ private slots:
     void cardChargedButNotRecorded()
     {
         GuestJourney journey;
-        QVERIFY2(toReview(journey, true), journey.failure());
+        const QByteArray notThere = toApprovedCardSale(journey);
+        QVERIFY2(notThere.isEmpty(), notThere.constData());
         const QString orderId = *journey.serverOrder()->id;
-        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
-        QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
-        TipInputPageState *tip = tipState(journey);
-        QVERIFY(tip);
-        QVERIFY2(journey.chooseTip(TipInputPageState::kNoTip), journey.failure());
-        QVERIFY2(centsOf(tip->bannerTotal()) < 51 || centsOf(tip->bannerTotal()) > 54,
-                 "the order's amount is one the terminal refuses");
         journey.pos().faults().set(u"POST /v2/Payment/credit-card"_s, possim::Fault{possim::FaultKind::Status500, {}, 2});
 
         const qsizetype mark = journey.mark();
@@ -315,15 +329,9 @@ private slots:
     void cardSaleSurvivesARestart()
     {
         GuestJourney journey;
-        QVERIFY2(toReview(journey, true), journey.failure());
+        const QByteArray notThere = toApprovedCardSale(journey);
+        QVERIFY2(notThere.isEmpty(), notThere.constData());
         const QString orderId = *journey.serverOrder()->id;
-        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
-        QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
-        TipInputPageState *tip = tipState(journey);
-        QVERIFY(tip);
-        QVERIFY2(journey.chooseTip(TipInputPageState::kNoTip), journey.failure());
-        QVERIFY2(centsOf(tip->bannerTotal()) < 51 || centsOf(tip->bannerTotal()) > 54,
-                 "the order's amount is one the terminal refuses");
         QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
         QCOMPARE(journey.pos().payments().sales().size(), 1);
 
@@ -363,6 +371,59 @@ private slots:
         QVERIFY2(calls.contains(u"POST /api/Details/send/all"_s), qPrintable(calls.join(u", ")));
         QVERIFY(journey.logsSince(mark).join(u'\n').contains(u"card sale left over -- recorded: order "_s + orderId));
         SpUtil::openNow();
+    }
+
+    // The terminal approves, but its answer never reaches the kiosk: the connection closes once the
+    // sale is made, or the reply never comes. The card may have been charged, so nothing is sold
+    // again: the order is printed, the guest is sent to the counter with its number and told not to
+    // pay again, and the order is unlocked and never voided. The terminal saw the sale once.
+    void cardSaleWhoseReplyIsLost_data()
+    {
+        QTest::addColumn<FaultProxy::Fault>("fault");
+        QTest::newRow("closed after the sale") << FaultProxy::Fault::ForwardThenClose;
+        QTest::newRow("no reply") << FaultProxy::Fault::ForwardThenSilence;
+    }
+
+    void cardSaleWhoseReplyIsLost()
+    {
+        QFETCH(FaultProxy::Fault, fault);
+        GuestJourney journey;
+        const QByteArray notThere = toApprovedCardSale(journey);
+        QVERIFY2(notThere.isEmpty(), notThere.constData());
+        const QString orderId = *journey.serverOrder()->id;
+        FaultProxy proxy;
+        QVERIFY(simtest::putProxyInFront(proxy, journey.pos(), 200));
+        proxy.addRule({"POST", "/api/pax/pay", fault});
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().sales().size() == 1; }));
+        // Without a reply the sale gives up after its limits (the reply's starts once the request is
+        // out, which the kiosk learns on its own time).
+        const auto atTheCounter = [&] { return journey.ui().isShown(u"cardChargedOk"_s); };
+        for (int minute = 0; minute < 4 && !journey.ui().waitFor(atTheCounter, 2000); ++minute)
+            journey.clock().advance(std::chrono::minutes(1));
+        QVERIFY(journey.ui().waitFor(atTheCounter));
+        QCOMPARE(textOf(journey, u"cardChargedTitle"_s), Translator::instance().text(u"ccProcessing.paymentUnconfirmed"_s));
+        QCOMPARE(textOf(journey, u"cardChargedHint"_s), Translator::instance().text(u"ccProcessing.seeCounterNotPayAgain"_s));
+        QCOMPARE(textOf(journey, u"cardChargedNumber"_s), u"# "_s + *journey.pos().orders().order(orderId)->orderNumber);
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
+        QVERIFY(journey.ui().waitFor([&] {
+            return !journey.logsSince(mark).filter(u"error: card outcome unknown -- ecrRefNum "_s).isEmpty();
+        }));
+
+        QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        // Nothing later sells again or gives the order up.
+        journey.clock().advance(std::chrono::minutes(3));
+        journey.ui().settle();
+        QCOMPARE(proxy.count("POST", "/api/pax/pay"), 1);
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+        const QStringList calls = journey.allCallsSince(mark);
+        QCOMPARE(calls.count(u"POST /api/pax/pay"_s), 1);
+        QVERIFY2(!calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+        QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
     // Card and cash offered: card, back from the tip, back from the payment method, and back from

@@ -6,6 +6,7 @@
 // final state (paid, or void, and never left locked) are checked.
 
 #include "guestjourney.h"
+#include "tst_possimulator_support.h"
 
 #include "orderservice.h"
 #include "vendorservice.h"
@@ -17,6 +18,10 @@
 #include "services/cart/citconpaymentprovider.h"
 #include "services/order/takingorderprovider.h"
 #include "ui/appshell.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
+#include "support/faultproxy.h"
 #include "ui/translator.h"
 
 #include <QTest>
@@ -204,21 +209,29 @@ private slots:
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
-    // A pay whose outcome the kiosk cannot know (the relay took it and answered too late, or never)
-    // is no decline: the guest is sent to the counter with the order's number, the order is
-    // unlocked and never voided, and the relay has been asked to pay once.
+    // A pay whose outcome the kiosk cannot know (the relay took it and answered too late, or never,
+    // or its answer was lost on the way: the connection closed once the relay had paid, or went
+    // silent) is no decline: the guest is sent to the counter with the order's number and told not
+    // to pay again, the order is unlocked and never voided, and the relay has been asked to pay once.
     void walletOutcomeUnknownEndsAtTheCounter_data()
     {
-        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("fault"); // of the simulator
+        QTest::addColumn<FaultProxy::Fault>("networkFault"); // of a proxy in front of it
         QTest::addColumn<QString>("endStatus");
         // Settled by the relay ten seconds after the kiosk gave up.
-        QTest::newRow("slow: paid after the kiosk gave up") << int(possim::FaultKind::Slow) << u"paid"_s;
-        QTest::newRow("no answer") << int(possim::FaultKind::NoAnswer) << u"open"_s;
+        QTest::newRow("slow: paid after the kiosk gave up")
+            << int(possim::FaultKind::Slow) << FaultProxy::Fault::None << u"paid"_s;
+        QTest::newRow("no answer") << int(possim::FaultKind::NoAnswer) << FaultProxy::Fault::None << u"open"_s;
+        QTest::newRow("paid, then the connection closed")
+            << int(possim::FaultKind::None) << FaultProxy::Fault::ForwardThenClose << u"paid"_s;
+        QTest::newRow("paid, then silence")
+            << int(possim::FaultKind::None) << FaultProxy::Fault::ForwardThenSilence << u"paid"_s;
     }
 
     void walletOutcomeUnknownEndsAtTheCounter()
     {
         QFETCH(int, fault);
+        QFETCH(FaultProxy::Fault, networkFault);
         QFETCH(QString, endStatus);
         GuestJourney journey;
         const Scanner at = onScanner(journey);
@@ -228,19 +241,28 @@ private slots:
         late.kind = possim::FaultKind(fault);
         late.delay = CitconPaymentProvider::kPayTimeout + std::chrono::seconds(10);
         journey.pos().faults().set(u"POST /payment/citcon/pay"_s, late);
+        FaultProxy proxy;
+        QVERIFY(simtest::putProxyInFront(proxy, journey.pos(), 200));
+        proxy.addRule({"POST", "/payment/citcon/pay", networkFault});
         const qsizetype mark = journey.mark();
 
         journey.scan(u"NOW-8"_s);
-        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().heldRequests().isEmpty(); }));
-        journey.clock().advance(CitconPaymentProvider::kPayTimeout);
-        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"payAtCounterPanel"_s); }));
+        const auto atTheCounter = [&] { return journey.ui().isShown(u"cardChargedPanel"_s); };
+        QVERIFY(journey.ui().waitFor([&] {
+            return !journey.pos().heldRequests().isEmpty() || !proxy.held().isEmpty() || atTheCounter();
+        }));
+        if (!atTheCounter())
+            journey.clock().advance(CitconPaymentProvider::kPayTimeout);
+        QVERIFY(journey.ui().waitFor(atTheCounter));
         QVERIFY(!at.qr->dialogOpen());
-        QCOMPARE(journey.ui().find(u"payAtCounterNumber"_s)->property("text").toString(), u"# "_s + number);
+        QCOMPARE(journey.ui().find(u"cardChargedTitle"_s)->property("text").toString(),
+                 Translator::instance().text(u"ccProcessing.paymentUnconfirmed"_s));
+        QCOMPARE(journey.ui().find(u"cardChargedNumber"_s)->property("text").toString(), u"# "_s + number);
         journey.clock().advance(std::chrono::seconds(10));
         journey.ui().settle();
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(at.orderId)->orderStatus == endStatus; }));
 
-        QVERIFY2(journey.endOnAttract(u"payAtCounterOk"_s), journey.failure());
+        QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
         QCOMPARE(journey.nav().depth(), 1);
         QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(at.orderId); }));
         // Nothing later gives the order up: the scanner's own countdown is gone with its screen.
@@ -249,6 +271,7 @@ private slots:
         QCOMPARE(journey.pos().orders().order(at.orderId)->orderStatus, endStatus);
         const QStringList calls = journey.allCallsSince(mark);
         QCOMPARE(calls.count(u"POST /payment/citcon/pay"_s), 1);
+        QCOMPARE(proxy.count("POST", "/payment/citcon/pay"), 1);
         QVERIFY2(!calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
         QVERIFY2(calls.contains(u"GET /api/Order/unlock"_s), qPrintable(calls.join(u", ")));
         QVERIFY(journey.ui().waitFor([&] {

@@ -1,13 +1,17 @@
 // Every call the kiosk makes to a peer today, against each of the simulator's faults: the peer never
 // answers, answers only after the kiosk gave up, answers status 500, or answers 200 with a body that
-// is not JSON. Each cell must end in the call's failure path (its message or state) within the
-// call's time-out on the kiosk's clock, and a screen that waited must take taps again. Then the two
-// payment paths whose time-outs need more than a failure path: the wallet payment's deadline and the
-// card record after a time-out.
+// is not JSON; and against two faults of the network, played by a FaultProxy in front of the
+// simulator: the reply trickled a byte at a time, and the connection closed once the peer has acted
+// and before a byte of its reply. Each cell must end in the call's failure path (its message or
+// state) within the call's time-out on the kiosk's clock, and a screen that waited must take taps
+// again. Then the two payment paths whose time-outs need more than a failure path: the wallet
+// payment's deadline and the card record after a time-out.
 //
 // FAULTMATRIX_TRACE=1 prints the simulator's request log while the cells run.
 
 #include "simulatorfixture.h"
+
+#include "support/faultproxy.h"
 
 #include "vendorservice.h"
 
@@ -157,6 +161,7 @@ public:
 
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(FaultKind)
+Q_DECLARE_METATYPE(FaultProxy::Fault)
 
 class TestFaultMatrix : public QObject
 {
@@ -164,6 +169,10 @@ class TestFaultMatrix : public QObject
 
 private:
     SimulatorFixture m_pos;
+    // In front of the simulator for the network's faults; the kiosk goes through it only in those
+    // cells.
+    FaultProxy m_proxy;
+    QHostAddress m_proxyAddress;
     std::unique_ptr<ManualClock> m_clock;
     std::chrono::milliseconds m_elapsed{0};
 
@@ -189,11 +198,13 @@ private:
         }
     }
 
-    // Every request under way is held by a fault and no worker runs: the kiosk can only be waiting
-    // on its clock.
+    // Every request under way is held by a fault (of the simulator or the proxy) and no worker runs:
+    // the kiosk can only be waiting on its clock.
     bool waitingOnTheClock() const
     {
-        return repliesUnderWay() == sim().heldRequests() && QThreadPool::globalInstance()->activeThreadCount() == 0
+        QStringList held = sim().heldRequests() + m_proxy.held();
+        held.sort();
+        return repliesUnderWay() == held && QThreadPool::globalInstance()->activeThreadCount() == 0
             && replyWorker().activeThreadCount() == 0;
     }
 
@@ -260,6 +271,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_pos.start(150, kPos), qPrintable(m_pos.error()));
+        const possim::SimulatorConfig &config = sim().config();
+        m_proxyAddress = m_proxy.listenOnLoopback(
+            {possim::PosSimulator::kOrderPort, possim::PosSimulator::kPaymentPort, config.vendorPort}, config.posAddress, 200);
+        QVERIFY(!m_proxyAddress.isNull());
+        // A trickle far slower than the kiosk's clock moves: no reply comes whole before its limit.
+        m_proxy.trickleInterval = 1s;
         if (qEnvironmentVariableIsSet("FAULTMATRIX_TRACE"))
             connect(&sim(), &possim::PosSimulator::logLine, this, [](const QString &line) { qInfo("%s", qPrintable(line)); });
         PrintService::setSystemPrinters(std::make_shared<NoPrinters>());
@@ -294,6 +311,7 @@ private slots:
     {
         // Whatever a fault still holds is let go before the next cell.
         sim().faults().clear();
+        m_proxy.clearRules();
         m_clock.reset();
         provider().reset();
         CartProvider::instance().reset();
@@ -304,6 +322,7 @@ private slots:
     {
         QTest::addColumn<Call>("call");
         QTest::addColumn<FaultKind>("fault");
+        QTest::addColumn<FaultProxy::Fault>("networkFault");
         QTest::addColumn<QString>("route");
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<int>("boundMs");
@@ -313,10 +332,18 @@ private slots:
             {FaultKind::Status500, "status-500"},
             {FaultKind::NotJson, "not-json"},
         };
+        const QList<std::pair<FaultProxy::Fault, const char *>> networkFaults = {
+            {FaultProxy::Fault::Trickle, "trickle"},
+            {FaultProxy::Fault::ForwardThenClose, "forward-then-close"},
+        };
         for (const CallRow &row : callRows()) {
             for (const auto &[fault, faultName] : faults) {
-                QTest::addRow("%s, %s", row.name, faultName)
-                    << row.call << fault << row.route << int(row.timeout.count()) << int(row.bound.count());
+                QTest::addRow("%s, %s", row.name, faultName) << row.call << fault << FaultProxy::Fault::None << row.route
+                                                             << int(row.timeout.count()) << int(row.bound.count());
+            }
+            for (const auto &[networkFault, faultName] : networkFaults) {
+                QTest::addRow("%s, %s", row.name, faultName) << row.call << FaultKind::None << networkFault << row.route
+                                                             << int(row.timeout.count()) << int(row.bound.count());
             }
         }
     }
@@ -325,6 +352,7 @@ private slots:
     {
         QFETCH(Call, call);
         QFETCH(FaultKind, fault);
+        QFETCH(FaultProxy::Fault, networkFault);
         QFETCH(QString, route);
         QFETCH(int, timeoutMs);
         QFETCH(int, boundMs);
@@ -357,9 +385,18 @@ private slots:
         const orderApiV2::Order before = provider().order();
         const qsizetype firstCall = sim().requests().size();
 
-        possim::Fault simulated{fault};
-        simulated.delay = std::chrono::milliseconds(timeoutMs) + 1s;
-        sim().faults().set(route, simulated);
+        const QByteArray method = route.section(QLatin1Char(' '), 0, 0).toLatin1();
+        const QByteArray path = route.section(QLatin1Char(' '), 1).toLatin1();
+        if (networkFault != FaultProxy::Fault::None) {
+            m_proxy.addRule({method, path, networkFault, -1, true});
+            pointKioskThrough(sim(), m_proxyAddress);
+        } else {
+            possim::Fault simulated{fault};
+            simulated.delay = std::chrono::milliseconds(timeoutMs) + 1s;
+            sim().faults().set(route, simulated);
+        }
+        // The peer has carried the request out, whatever reached the kiosk of its answer.
+        const bool peerActed = fault == FaultKind::Slow || networkFault != FaultProxy::Fault::None;
 
         // The operation, started as the screen starts it, and its outcome.
         bool done = false;
@@ -435,8 +472,7 @@ private slots:
                  qPrintable(QStringLiteral("still waiting after %1 s").arg(m_elapsed.count() / 1000)));
         QVERIFY2(m_elapsed <= std::chrono::milliseconds(boundMs) + 2s, qPrintable(QString::number(m_elapsed.count())));
         const QStringList calls = callsSince(firstCall);
-        QVERIFY2(calls.contains(route.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + route.section(QLatin1Char(' '), 1)),
-                 qPrintable(calls.join(QLatin1Char('\n'))));
+        QVERIFY2(calls.contains(route), qPrintable(calls.join(QLatin1Char('\n'))));
         const LoadingView &overlay = LoadingView::instance();
 
         switch (call) {
@@ -454,6 +490,7 @@ private slots:
             QVERIFY(GlobalHelper::branchId().isEmpty());
             QVERIFY(!overlay.toastVisible());
             sim().faults().set(route, {FaultKind::None});
+            m_proxy.clearRules();
             QCoro::waitFor(branchChoice.confirm(0));
             QVERIFY(branchChoice.confirmed());
             QCOMPARE(GlobalHelper::branchId(), *sim().store().branches().front()->id);
@@ -498,22 +535,33 @@ private slots:
             QCOMPARE(provider().order(), before);
             break;
         case Call::CashPayment:
-            // A hold answered 200 is taken, whatever its body says.
+            // A hold answered 200 is taken, whatever its body says. It reached the POS server once.
             QCOMPARE(answer, fault == FaultKind::NotJson);
-            if (fault != FaultKind::Slow) // a slow hold is carried out after the kiosk gave up
+            QCOMPARE(count(calls, QStringLiteral("GET /api/Order/hold")), 1);
+            if (!peerActed)
                 QCOMPARE(sim().orders().order(*before.id)->orderStatus, QStringLiteral("open"));
             break;
         case Call::CardSale:
             QCOMPARE(payment->success, std::optional(false));
             QCOMPARE(payment->message, std::optional(Messages::text("ccProcessing.somthingWrong")));
             QVERIFY(!provider().ccPaymentResponse());
+            // Only a refusal says the card was not charged; the sale reached the terminal once.
+            QCOMPARE(payment->outcomeUnknown, fault != FaultKind::Status500);
+            QCOMPARE(count(calls, QStringLiteral("POST /api/pax/pay")), 1);
             break;
         case Call::CardRecord:
             // The card was charged: never "pay again". A record taken late is found by reading the
-            // order back after the second time-out.
-            QCOMPARE(*completion, fault == FaultKind::Slow ? TakingOrderProvider::CardCompletion::Complete
-                                                           : TakingOrderProvider::CardCompletion::ApprovedNotRecorded);
-            QCOMPARE(count(calls, QStringLiteral("POST /v2/Payment/credit-card")), 2);
+            // order back after the second time-out; one taken whose answer was lost, by the first
+            // read-back, so it is not sent again.
+            if (networkFault != FaultProxy::Fault::None) {
+                QCOMPARE(*completion, TakingOrderProvider::CardCompletion::Complete);
+                QCOMPARE(count(calls, QStringLiteral("POST /v2/Payment/credit-card")), 1);
+                QCOMPARE(sim().orders().order(*before.id)->paymentList.size(), 1u);
+            } else {
+                QCOMPARE(*completion, fault == FaultKind::Slow ? TakingOrderProvider::CardCompletion::Complete
+                                                               : TakingOrderProvider::CardCompletion::ApprovedNotRecorded);
+                QCOMPARE(count(calls, QStringLiteral("POST /v2/Payment/credit-card")), 2);
+            }
             QTRY_COMPARE(count(callsSince(firstCall), QStringLiteral("GET /api/Order/unlock")), 1);
             break;
         case Call::WalletPay:
@@ -577,7 +625,8 @@ private slots:
                  QStringList({"POST /payment/citcon/pay", "POST /payment/citcon/inquiry", "POST /payment/citcon/inquiry",
                               "POST /payment/citcon/inquiry", "POST /payment/citcon/inquiry",
                               "POST /payment/citcon/inquiry", "POST /payment/citcon/cancel"}));
-        QCOMPARE(sim().vendor().wallets().front().state, QStringLiteral("cancelled"));
+        // The wallet of this payment: earlier cells left wallets of their own.
+        QCOMPARE(sim().vendor().wallets().last().state, QStringLiteral("cancelled"));
         longAfter();
         expectNoKitchenNorUnlock(callsSince(firstCall));
         QCOMPARE(callsSince(firstCall).size(), calls.size());

@@ -10,6 +10,7 @@
 
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
+#include "support/faultproxy.h"
 
 #include <QHostAddress>
 
@@ -51,6 +52,29 @@ inline void pointKioskAt(const possim::PosSimulator &simulator, const QString &d
     for (const auto &[key, value] : simulator.kioskSettings())
         SpUtil::putString(key, value);
     GlobalHelper::setPosId(deviceId);
+}
+
+// Points the kiosk's settings at a FaultProxy in front of the simulator, on `proxy` and the
+// simulator's ports: the POS server (the card sale goes through its payment service) and the vendor.
+// The simulator of a test serves both on one address, which the proxy forwards to.
+inline void pointKioskThrough(const possim::PosSimulator &simulator, const QHostAddress &proxy)
+{
+    const QString upstream = simulator.config().posAddress.toString();
+    for (auto [key, value] : simulator.kioskSettings())
+        SpUtil::putString(key, value.replace(upstream, proxy.toString()));
+}
+
+// Puts the proxy in front of the simulator, on the simulator's ports of the first free 127.0.0.N
+// from `first` up, and points the kiosk at it. False when no address is free.
+inline bool putProxyInFront(FaultProxy &proxy, const possim::PosSimulator &simulator, int first)
+{
+    const possim::SimulatorConfig &config = simulator.config();
+    const QHostAddress address = proxy.listenOnLoopback(
+        {possim::PosSimulator::kOrderPort, possim::PosSimulator::kPaymentPort, config.vendorPort}, config.posAddress, first);
+    if (address.isNull())
+        return false;
+    pointKioskThrough(simulator, address);
+    return true;
 }
 
 // The requests the simulator received, oldest first, as "GET /api/Data" (no query).

@@ -13,6 +13,7 @@ struct FaultProxy::Session
     QByteArray fromClient; // bytes of requests not yet taken whole
     QByteArray toUpstream; // forwarded before the upstream connection was up
     Fault fault = Fault::None; // of the request whose reply is under way
+    QByteArray target; // of that request
     QByteArray pending; // a trickled reply's bytes not yet passed on
     QTimer trickleTimer;
     qint64 oversizeLeft = 0;
@@ -90,10 +91,22 @@ int FaultProxy::count(const QByteArray &method, const QByteArray &path) const
     }));
 }
 
+QStringList FaultProxy::held() const
+{
+    QStringList targets;
+    for (const std::unique_ptr<Session> &s : m_sessions) {
+        if (s->fault == Fault::ForwardThenSilence || (s->fault == Fault::Trickle && !s->pending.isEmpty()))
+            targets.append(QString::fromUtf8(s->target));
+    }
+    targets.sort();
+    return targets;
+}
+
 FaultProxy::Fault FaultProxy::faultFor(const QByteArray &method, const QByteArray &path)
 {
     for (Rule &rule : m_rules) {
-        if (rule.times == 0 || (!rule.method.isEmpty() && rule.method != method) || !path.startsWith(rule.pathPrefix))
+        if (rule.times == 0 || (!rule.method.isEmpty() && rule.method != method) || !path.startsWith(rule.pathPrefix)
+            || (rule.wholePath && path != rule.pathPrefix))
             continue;
         if (rule.times > 0)
             --rule.times;
@@ -142,6 +155,7 @@ void FaultProxy::startRequest(Session *session, const QByteArray &head, const QB
     const QByteArray method = requestLine.value(0);
     const QByteArray target = requestLine.value(1);
     session->fault = faultFor(method, target.split('?').first());
+    session->target = target;
     m_received.append({method, target, session->port, session->fault});
     emit requestReceived();
 
@@ -236,6 +250,7 @@ void FaultProxy::feedOversize(Session *session)
         const qint64 n = std::min<qint64>(blanks.size(), session->oversizeLeft - 1);
         session->client->write(blanks.constData(), n);
         session->oversizeLeft -= n;
+        m_oversizeSent += n;
     }
 }
 

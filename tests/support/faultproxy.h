@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTcpServer>
 
 #include <chrono>
@@ -48,6 +49,7 @@ public:
         QByteArray pathPrefix; // the request's path begins with it
         Fault fault = Fault::None;
         int times = -1; // how many matching requests it applies to; -1: all
+        bool wholePath = false; // the path must be pathPrefix itself
     };
 
     struct Received
@@ -84,8 +86,14 @@ public:
     int count(const QByteArray &method, const QByteArray &path) const;
     // Bytes of replies passed to the kiosk by trickling so far.
     qint64 trickled() const { return m_trickled; }
+    // Bytes of oversize bodies handed to the connections so far (a kiosk that gives up at its limit
+    // closes the connection long before the whole body).
+    qint64 oversizeSent() const { return m_oversizeSent; }
     // Open connections from the kiosk, in all.
     int connectionsAccepted() const { return m_accepted; }
+    // The targets ("/path?query") of the requests whose replies the proxy holds back now: forwarded
+    // and left unanswered, or with trickled bytes still to pass on. Sorted.
+    QStringList held() const;
 
 signals:
     void requestReceived();
@@ -109,5 +117,6 @@ private:
     std::vector<Rule> m_rules;
     QList<Received> m_received;
     qint64 m_trickled = 0;
+    qint64 m_oversizeSent = 0;
     int m_accepted = 0;
 };

@@ -1,6 +1,7 @@
 // The shared widgets drawn offscreen: the scanner field, both keyboards and their keys, the dialogs
 // in their frame (size, what a tap beside them does, nothing spilling out of the card in either language),
-// the tile control, and the network picture with its placeholder and disk cache.
+// the tile control, and the network picture with its placeholder and disk cache, also when its
+// server never answers, trickles or sends far too much.
 
 #include "core/clock.h"
 #include "kit/networkpictures.h"
@@ -8,6 +9,7 @@
 #include "kit/virtualkeyboard.h"
 #include "route/routefactory.h"
 #include "support/fakehttpserver.h"
+#include "support/faultproxy.h"
 #include "support/qmlharness.h"
 #include "support/recordingtouchkeyboard.h"
 #include "support/testsettings.h"
@@ -94,9 +96,13 @@ private slots:
     }
     void cleanup()
     {
-        // The one warning a test asks for: the engine reports the picture that failed.
+        // The warnings the tests ask for: the engine reports the pictures that failed, and those the
+        // kiosk gave up on (without their address).
         QStringList warnings = m_ui->warnings();
-        warnings.removeIf([](const QString &w) { return w.contains(QLatin1String("/missing.png")); });
+        warnings.removeIf([](const QString &w) {
+            return w.contains(QLatin1String("/missing.png"))
+                   || (w.contains(QLatin1String("Picture.qml")) && w.endsWith(QLatin1String("Operation canceled")));
+        });
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         m_ui.reset();
         m_keyboard.reset();
@@ -299,6 +305,8 @@ private slots:
             {"card failure", "dialogs/CardFailureDialog.qml", {{"message", "Declined by the card issuer"}},
              "cardFailurePanel", QSizeF(716, 396), true},
             {"card charged", "dialogs/CardChargedDialog.qml", {{"orderNumber", "A017"}}, "cardChargedPanel", QSizeF(), false},
+            {"payment unconfirmed", "dialogs/CardChargedDialog.qml", {{"orderNumber", "A017"}, {"unconfirmed", true}},
+             "cardChargedPanel", QSizeF(), false},
             {"customer name", "dialogs/CustomerNameDialog.qml", {}, "namePanel", QSizeF(), false},
             {"yes or no", "widgets/YesNoDialog.qml", question, "yesNoPanel", QSizeF(716, 396), false},
             {"remove a line", "dialogs/RemoveLineDialog.qml", question, "yesNoPanel", QSizeF(716, 396), true},
@@ -435,6 +443,59 @@ private slots:
         QVERIFY(m_ui->waitFor([&] { return m_ui->item()->property("failed").toBool(); }));
         QVERIFY(m_ui->isShown(QStringLiteral("picturePlaceholder")));
         QCOMPARE(m_ui->find(QStringLiteral("picturePlaceholder"))->size(), QSizeF(200, 100));
+    }
+
+    // A picture server that never answers, trickles its reply or sends far too much: the picture
+    // fails within its deadline or at its size limit and shows its placeholder, and the next
+    // picture loads.
+    void pictureThatNeverComesWholeShowsThePlaceholder_data()
+    {
+        QTest::addColumn<FaultProxy::Fault>("fault");
+        QTest::addColumn<bool>("announceLength");
+        // The picture loader's deadline runs on the system's clock: a short one keeps the waits
+        // quick; the oversize rows keep the real one, so that only the size limit can end them.
+        QTest::addColumn<int>("deadlineMs");
+        const int deadline = int(NetworkPictures::kDeadline.count());
+        QTest::newRow("silent") << FaultProxy::Fault::ForwardThenSilence << true << 300;
+        QTest::newRow("trickled") << FaultProxy::Fault::Trickle << true << 300;
+        QTest::newRow("oversize, announced") << FaultProxy::Fault::Oversize << true << deadline;
+        QTest::newRow("oversize, not announced") << FaultProxy::Fault::Oversize << false << deadline;
+    }
+
+    void pictureThatNeverComesWholeShowsThePlaceholder()
+    {
+        QFETCH(FaultProxy::Fault, fault);
+        QFETCH(bool, announceLength);
+        QFETCH(int, deadlineMs);
+        FakeHttpServer server;
+        QVERIFY(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        server.on("GET", "/held.png", FakeHttpServer::Reply::text(pngBytes(), 200, "image/png"));
+        server.on("GET", "/pic.png", FakeHttpServer::Reply::text(pngBytes(), 200, "image/png"));
+        FaultProxy proxy;
+        const QHostAddress through = proxy.listenOnLoopback({server.port()}, QHostAddress(QStringLiteral("127.0.0.1")), 90);
+        QVERIFY(!through.isNull());
+        proxy.addRule({"GET", "/held.png", fault});
+        proxy.announceLength = announceLength;
+        CallLimits limits = NetworkPictures::defaultLimits();
+        limits.deadline = std::chrono::milliseconds(deadlineMs);
+        QTemporaryDir cache;
+        NetworkPictures::install(*m_ui->view().engine(), cache.path(), limits);
+
+        const QString proxied = QStringLiteral("http://%1:%2").arg(through.toString()).arg(server.port());
+        QVERIFY(m_ui->loadPage(widget("Picture"), {{"width", 200},
+                                                  {"height", 100},
+                                                  {"source", proxied + "/held.png"},
+                                                  {"placeholder", "qrc:/assets/images/warning.png"}}));
+        QVERIFY(m_ui->waitFor([&] { return m_ui->item()->property("failed").toBool(); }, 30'000));
+        QVERIFY(m_ui->isShown(QStringLiteral("picturePlaceholder")));
+        QVERIFY(!m_ui->isShown(QStringLiteral("pictureImage")));
+        QCOMPARE(proxy.count("GET", "/held.png"), 1);
+        if (fault == FaultProxy::Fault::Oversize)
+            QVERIFY(proxy.oversizeSent() < 4 * NetworkPictures::kMaxPictureBytes); // of 200 MB
+
+        m_ui->item()->setProperty("source", proxied + "/pic.png");
+        QVERIFY(m_ui->waitFor([&] { return m_ui->item()->property("loaded").toBool(); }, 30'000));
+        QVERIFY(m_ui->isShown(QStringLiteral("pictureImage")));
     }
 
 private:

@@ -99,6 +99,30 @@ private:
         provider.setTip(TipSelection{15.0, 3.23, 0});
     }
 
+    // The order service answers the kitchen's lock and send and the unlock.
+    void answerKitchenAndUnlock()
+    {
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+    }
+
+    // The order that a card record answers with: the open order with this status.
+    static rec::Json orderWithStatus(const char *status)
+    {
+        rec::Json json = order("open");
+        json["orderStatus"] = status;
+        return json;
+    }
+
+    // The order service records every card sale (the order then reads paid), and answers the
+    // kitchen and the unlock.
+    void recordCardSales()
+    {
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(orderWithStatus("paid")));
+        answerKitchenAndUnlock();
+    }
+
     void verifyNoCardholderDataLogged()
     {
         for (const QString &line : pos.logs()) {
@@ -451,9 +475,7 @@ private slots:
         prepareCardSale();
         SpUtil::putString(SettingsKeys::ccTerminalType, terminalType);
         pos.payments->on("POST", saleTarget.toUtf8(), Reply::json(kApprovedSale));
-        rec::Json paid = order("open");
-        paid["orderStatus"] = "paid";
-        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+        recordCardSales();
 
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
         QCoro::waitFor(provider.completeCreditCardPayment(QString()));
@@ -620,12 +642,7 @@ private slots:
         ManualClock clock;
         prepareCardSale();
         SpUtil::putBool(SettingsKeys::creditCardTestingMode, true);
-        rec::Json paid = order("open");
-        paid["orderStatus"] = "paid";
-        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
-        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
-        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        recordCardSales();
 
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
         QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QString(""))), Card::Complete);
@@ -641,12 +658,7 @@ private slots:
         prepareCardSale();
         SpUtil::putBool(SettingsKeys::creditCardTestingMode, true);
         SpUtil::putString(SettingsKeys::branch, QStringLiteral(R"({"id":5})"));
-        rec::Json paid = order("open");
-        paid["orderStatus"] = "paid";
-        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
-        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
-        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        recordCardSales();
 
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
         QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QString(""))), Card::Complete);
@@ -664,12 +676,7 @@ private slots:
         ManualClock clock;
         prepareCardSale();
         pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        rec::Json paid = order("open");
-        paid["orderStatus"] = "paid";
-        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
-        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
-        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        recordCardSales();
         QSignalSpy changed(&provider, &TakingOrderProvider::changed);
 
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
@@ -693,14 +700,10 @@ private slots:
         prepareCardSale();
         pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
-        rec::Json paid = order("open");
-        paid["orderStatus"] = "closed";
         // The refusal echoes the record it refused.
         pos.orders->enqueue("POST", "/v2/Payment/credit-card", Reply::json(kSaleRecord, 503));
-        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(paid));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
-        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
-        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(orderWithStatus("closed")));
+        answerKitchenAndUnlock();
 
         std::optional<Card> outcome;
         const auto run = [&]() -> QCoro::Task<> { outcome = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
@@ -725,14 +728,10 @@ private slots:
         prepareCardSale();
         pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
-        rec::Json paid = order("open");
-        paid["orderStatus"] = "paid";
         pos.orders->enqueue("POST", "/v2/Payment/credit-card", Reply{.noAnswer = true});
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
-        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(paid));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
-        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
-        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(orderWithStatus("paid")));
+        answerKitchenAndUnlock();
 
         std::optional<Card> bySignature, byIdle;
         const auto confirm = [&]() -> QCoro::Task<> { bySignature = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
@@ -763,12 +762,7 @@ private slots:
         ManualClock clock;
         prepareCardSale();
         pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        rec::Json paid = order("open");
-        paid["orderStatus"] = "paid";
-        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
-        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
-        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        recordCardSales();
 
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
         const QList<PendingCardSale::Kept> kept = PendingCardSale::kept();
@@ -834,17 +828,12 @@ private slots:
         // The kiosk that starts again knows neither the order nor its staff record yet.
         provider.reset();
         selfOrderStaff().reset();
-        rec::Json readOrder = order("open");
-        readOrder["orderStatus"] = status.toStdString();
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
-                       readBack == 200 ? orderReply(readOrder) : Reply::text("busy", readBack));
-        rec::Json paid = order("open");
-        paid["orderStatus"] = "paid";
+                       readBack == 200 ? orderReply(orderWithStatus(status.constData())) : Reply::text("busy", readBack));
         for (int code : records)
-            pos.orders->enqueue("POST", "/v2/Payment/credit-card", code == 200 ? orderReply(paid) : Reply::text("database offline", code));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
-        pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
-        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+            pos.orders->enqueue("POST", "/v2/Payment/credit-card",
+                                code == 200 ? orderReply(orderWithStatus("paid")) : Reply::text("database offline", code));
+        answerKitchenAndUnlock();
 
         bool done = false;
         const auto run = [&]() -> QCoro::Task<> {

@@ -529,7 +529,8 @@ private slots:
     }
 
     // A sale whose outcome the kiosk cannot know may have charged the card: no failure dialog, no
-    // "try again"; the order goes to the counter at once, printed, then unlocked and never voided.
+    // "try again"; the order goes to the counter at once (the guest told not to pay again), printed,
+    // then unlocked and never voided.
     void cardUnknownOutcomeGoesToTheCounter_data()
     {
         QTest::addColumn<bool>("silent");
@@ -553,13 +554,15 @@ private slots:
         }
 
         QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
-        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
+        QCOMPARE(nav().top()->source, PaymentEnd::kCardChargedDialog);
+        QCOMPARE(nav().top()->properties.value("unconfirmed"), QVariant(true));
         QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
         QVERIFY(!state.processing());
         state.tryAgainClick();
         QTRY_COMPARE(prints(), 1);
         QCOMPARE(pos.payments->requests().count() - prints(), 1); // one sale
-        QVERIFY(pos.waitForLogs(2).join('\n').contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF"));
+        // Logged after the sale's request and its failure; the lines arrive in any order.
+        QTRY_VERIFY(pos.logs().join('\n').contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF"));
         closeKeyed(QStringLiteral("ok"));
         verifyBackAtStartInEnglish();
         QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);

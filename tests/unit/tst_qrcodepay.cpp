@@ -3,6 +3,7 @@
 // The wallet is a fake whose answer comes after a set time on the clock.
 
 #include "core/clock.h"
+#include "pages/paymentcomplete.h"
 #include "pages/qrcodepaystate.h"
 #include "route/navigator.h"
 #include "support/testsettings.h"
@@ -303,7 +304,7 @@ private slots:
     }
 
     // A payment that may have gone through is no decline: the order goes to the counter (printed,
-    // the guest told where to go), nothing on this screen offers to try again or voids the order,
+    // the guest told not to pay again), nothing on this screen offers to try again or voids the order,
     // and an idle time-out over the counter's dialog returns to the start without asking.
     void anUnknownOutcomeGoesToTheCounter()
     {
@@ -314,7 +315,8 @@ private slots:
         m_clock->advance(5s);
         QVERIFY(!qr->dialogOpen());
         QVERIFY(!qr->showCountdown());
-        QCOMPARE(m_shell->navigator().top()->source, KitDialogs::kPayAtCounterDialog);
+        QCOMPARE(m_shell->navigator().top()->source, PaymentEnd::kCardChargedDialog);
+        QCOMPARE(m_shell->navigator().top()->properties.value(QStringLiteral("unconfirmed")), QVariant(true));
         qr->scan(QStringLiteral("NOW"));
         qr->backClick();
         QCOMPARE(m_wallet.paid.size(), 1);

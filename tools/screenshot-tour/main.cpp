@@ -608,7 +608,8 @@ int main(int argc, char *argv[])
         tour.fail("the attract screen did not show after the menu");
 
     // The payment screens, in both languages, over an order of the tour's POS server: the card
-    // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up.
+    // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up
+    // (and its outcome is then unknown).
     QTcpServer silentTerminal;
     if (!silentTerminal.listen(kPosAddress, 5001))
         tour.fail("cannot listen on the payment port");
@@ -653,10 +654,18 @@ int main(int argc, char *argv[])
             tip->confirmClick();
         settle();
         shot("card-processing", suffix);
+        // No reply from the terminal: the card may have been charged, so the guest is sent to the
+        // counter and told not to pay again.
         clock.advance(TakingOrderProvider::kCardReceiveTimeout);
         waitUntil([&] { return DialogNavigatorKey::isOpen(nav); });
-        shot("card-failure", suffix);
+        shot("payment-unconfirmed", suffix);
         DialogNavigatorKey::close(nav);
+        const int failure = DialogHelper::showOn(
+            nav, CcProcessingPageState::kFailureDialog,
+            {{QStringLiteral("message"), Translator::instance().text(QStringLiteral("ccProcessing.ccCancelled"))}},
+            QColor(0, 0, 0, 138), true);
+        shot("card-failure", suffix);
+        nav.remove(failure);
         shot("card-try-again", suffix);
 
         nav.pushNamedAndRemoveAll(QStringLiteral("/ccSignature"));
@@ -886,7 +895,7 @@ int main(int argc, char *argv[])
         for (const int kind : kinds)
             options.push_back(rec::Json{{"receiptOption", kind}});
     };
-    int walletShot = 68;
+    int walletShot = 70;
     const auto shootNext = [&](const QString &what, const QString &locale) {
         tour.shoot(QStringLiteral("%1-%2-%3").arg(walletShot++).arg(what, locale == QLatin1String("en_US") ? QStringLiteral("en")
                                                                                                       : QStringLiteral("zh")));
@@ -976,7 +985,7 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    const int status = tour.failures() == 0 && tour.count() == 80 + (realDisplay ? 1 : 0) + (walletShot - 68) ? 0 : 1;
+    const int status = tour.failures() == 0 && tour.count() == 82 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
     // The touch keyboard's desktop panel (offscreen) is torn down after the application object and
     // aborts there; every picture is written by now, so the tour leaves without the teardown.
     std::fflush(stdout);

@@ -10,30 +10,37 @@
 #include "takeownservice.h"
 #include "takingorderprovider.h"
 
+#include <array>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace PendingCardSale {
 
 namespace {
 
-// The fields of the terminal's reply that record the sale and that a store reconciles with.
+// The keys of the terminal's reply that record the sale and that a store reconciles with; nothing
+// that names the card or its holder, and no free text that may carry either.
+constexpr std::array kSaleKeys = {"transactionTime", "transactionType", "authCode",  "ecrRefNum",  "transactionNum",
+                                  "statusID",        "totalAmount",     "tipAmount", "taxAmount",  "saleAmount",
+                                  "cardType",        "terminalIP",      "terminalPort"};
+
+// Those of the sale's keys that hold a value: the store holds no empty card-holder keys either.
+rec::Json keptKeys(const PaymentResponseData &sale)
+{
+    const rec::Json written = sale.toJson();
+    rec::Json kept = rec::Json::object();
+    for (const char *key : kSaleKeys) {
+        if (written.contains(key) && !written[key].is_null())
+            kept[key] = written[key];
+    }
+    return kept;
+}
+
 PaymentResponseData withoutCardholderData(const PaymentResponseData &sale)
 {
-    return PaymentResponseData{
-        .transactionTime = sale.transactionTime,
-        .transactionType = sale.transactionType,
-        .authCode = sale.authCode,
-        .ecrRefNum = sale.ecrRefNum,
-        .transactionNum = sale.transactionNum,
-        .statusID = sale.statusID,
-        .totalAmount = sale.totalAmount,
-        .tipAmount = sale.tipAmount,
-        .taxAmount = sale.taxAmount,
-        .saleAmount = sale.saleAmount,
-        .cardType = sale.cardType,
-        .terminalIP = sale.terminalIP,
-        .terminalPort = sale.terminalPort,
-    };
+    PaymentResponseData kept;
+    kept.fromJson(keptKeys(sale));
+    return kept;
 }
 
 rec::Json toJson(const Kept &kept)
@@ -42,14 +49,7 @@ rec::Json toJson(const Kept &kept)
     json["orderId"] = kept.orderId.toStdString();
     json["surcharge"] = kept.surcharge;
     json["staffId"] = kept.staffId ? rec::Json(*kept.staffId) : rec::Json();
-    // Only the fields the sale has: the store holds no empty card-holder keys either.
-    rec::Json sale = rec::Json::object();
-    const rec::Json written = kept.sale.toJson();
-    for (auto it = written.begin(); it != written.end(); ++it) {
-        if (!it.value().is_null())
-            sale[it.key()] = it.value();
-    }
-    json["sale"] = std::move(sale);
+    json["sale"] = keptKeys(kept.sale);
     return json;
 }
 

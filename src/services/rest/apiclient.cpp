@@ -161,7 +161,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         body = QByteArray::fromStdString(rec::dump(*request.body));
     }
 
-    QNetworkReply *reply = sendRequest(netRequest, request.method, body);
+    QNetworkReply *reply = sendRequest(netRequest, request.method, body, request.sendOnce);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     LoadProbe::callSent(request.method, request.path);
     replyCallStarted();

@@ -32,6 +32,9 @@ struct ApiRequest
     // and no content type.
     std::optional<rec::Json> body;
     QByteArray contentType; // the operation's own; "application/json" when empty and a body is sent
+    // The request changes what the peer holds although its method is one the transport takes as
+    // idempotent: it is sent at most once, as a POST is (see sendRequest).
+    bool sendOnce = false;
 };
 
 // A reply body after decoding: the parsed JSON value unchanged (a text that is not JSON is held as

@@ -80,9 +80,9 @@ bool isIdempotent(const QByteArray &method)
     return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS";
 }
 
-QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, const QByteArray &body)
+QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, const QByteArray &body, bool once)
 {
-    if (isIdempotent(method))
+    if (isIdempotent(method) && !once)
         return networkAccess().sendCustomRequest(request, method, body);
 
     request.setRawHeader("Connection", "close");

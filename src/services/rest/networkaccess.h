@@ -7,8 +7,8 @@
 //   from the environment would carry requests meant for the local network to another machine.
 // - No redirection is followed: a 3xx reply is the call's answer, so a request never leaves for
 //   an address the kiosk was not given.
-// - A request that is not idempotent (anything but GET, HEAD, PUT, DELETE, OPTIONS) reaches its
-//   peer at most once. The transport would otherwise send it again by itself when the connection
+// - A request that is not idempotent (anything but GET, HEAD, PUT, DELETE, OPTIONS), or one whose
+//   caller says it changes what the peer holds, reaches its peer at most once. The transport would otherwise send it again by itself when the connection
 //   closes before a byte of the reply; such a request goes on a connection of its own, opened for
 //   it and closed after it, and its body cannot be rewound, so a closed connection fails the call
 //   (CallFailure::ConnectionLost) instead.
@@ -33,8 +33,9 @@ QList<QNetworkAccessManager *> networkManagers();
 
 bool isIdempotent(const QByteArray &method);
 
-// Sends the request on the transport as described above. The reply is the caller's to delete.
-QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, const QByteArray &body);
+// Sends the request on the transport as described above; `once` sends an idempotent method at most
+// once as well. The reply is the caller's to delete.
+QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, const QByteArray &body, bool once = false);
 
 // The limits of one call, on the kiosk's clock.
 struct CallLimits

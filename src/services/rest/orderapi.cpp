@@ -104,7 +104,11 @@ QCoro::Task<ApiResponse> OrderApi::apiOrderIsValidGet(const QString &posId) cons
 
 QCoro::Task<ApiResponse> OrderApi::apiOrderHoldGet(const QString &posId) const
 {
-    return send(posRequest("GET", QStringLiteral("/api/Order/hold"), posId));
+    // The hold places the order for the counter: a connection closed after the POS server acted
+    // must not have the transport send it again.
+    ApiRequest request = posRequest("GET", QStringLiteral("/api/Order/hold"), posId);
+    request.sendOnce = true;
+    return send(request);
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiOrderLockIdGet(const QString &posId, const QString &orderId) const
