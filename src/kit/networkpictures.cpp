@@ -5,6 +5,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QQmlEngine>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <map>
@@ -32,18 +33,37 @@ private:
 class PictureAccess final : public QNetworkAccessManager
 {
 public:
-    PictureAccess(const CallLimits &limits, QObject *parent) : QNetworkAccessManager(parent), m_limits(limits) { }
+    PictureAccess(const CallLimits &limits, QObject *parent) : QNetworkAccessManager(parent), m_limits(limits)
+    {
+        // Like every other peer call: a redirect is not followed, so a picture address cannot send
+        // the kiosk to another host (see createRequest).
+        setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override
     {
+        // The image loader follows a redirect itself, with a request of its own for the target:
+        // the target of a redirect this manager answered is refused once, so the picture fails
+        // and shows its placeholder.
+        if (m_redirectTargets.remove(request.url())) {
+            // The loader logs the failure as the unknown protocol "redirect-not-followed".
+            QNetworkRequest refused(QUrl(QStringLiteral("redirect-not-followed:")));
+            return QNetworkAccessManager::createRequest(op, refused, nullptr);
+        }
         QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
         new PictureWatch(reply, m_limits);
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+            const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+            if (target.isValid())
+                m_redirectTargets.insert(reply->url().resolved(target.toUrl()));
+        });
         return reply;
     }
 
 private:
     CallLimits m_limits;
+    QSet<QUrl> m_redirectTargets;
 };
 
 } // namespace

@@ -101,7 +101,9 @@ private slots:
         QStringList warnings = m_ui->warnings();
         warnings.removeIf([](const QString &w) {
             return w.contains(QLatin1String("/missing.png"))
-                   || (w.contains(QLatin1String("Picture.qml")) && w.endsWith(QLatin1String("Operation canceled")));
+                   || (w.contains(QLatin1String("Picture.qml"))
+                       && (w.endsWith(QLatin1String("Operation canceled"))
+                           || w.endsWith(QLatin1String("Protocol \"redirect-not-followed\" is unknown"))));
         });
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         m_ui.reset();
@@ -445,9 +447,9 @@ private slots:
         QCOMPARE(m_ui->find(QStringLiteral("picturePlaceholder"))->size(), QSizeF(200, 100));
     }
 
-    // A picture server that never answers, trickles its reply or sends far too much: the picture
-    // fails within its deadline or at its size limit and shows its placeholder, and the next
-    // picture loads.
+    // A picture server that never answers, trickles its reply, sends far too much or redirects:
+    // the picture fails within its deadline, at its size limit or at the redirect (which is not
+    // followed) and shows its placeholder, and the next picture loads.
     void pictureThatNeverComesWholeShowsThePlaceholder_data()
     {
         QTest::addColumn<FaultProxy::Fault>("fault");
@@ -460,6 +462,7 @@ private slots:
         QTest::newRow("trickled") << FaultProxy::Fault::Trickle << true << 300;
         QTest::newRow("oversize, announced") << FaultProxy::Fault::Oversize << true << deadline;
         QTest::newRow("oversize, not announced") << FaultProxy::Fault::Oversize << false << deadline;
+        QTest::newRow("redirected") << FaultProxy::Fault::Redirect << true << deadline;
     }
 
     void pictureThatNeverComesWholeShowsThePlaceholder()
@@ -476,6 +479,8 @@ private slots:
         QVERIFY(!through.isNull());
         proxy.addRule({"GET", "/held.png", fault});
         proxy.announceLength = announceLength;
+        // A redirect points at the picture server itself: a followed one would load a picture.
+        proxy.redirectTarget = server.baseUrl().toUtf8() + "/pic.png";
         CallLimits limits = NetworkPictures::defaultLimits();
         limits.deadline = std::chrono::milliseconds(deadlineMs);
         QTemporaryDir cache;
@@ -492,6 +497,8 @@ private slots:
         QCOMPARE(proxy.count("GET", "/held.png"), 1);
         if (fault == FaultProxy::Fault::Oversize)
             QVERIFY(proxy.oversizeSent() < 4 * NetworkPictures::kMaxPictureBytes); // of 200 MB
+        if (fault == FaultProxy::Fault::Redirect)
+            QCOMPARE(server.requests().size(), 0); // the redirect's target was never asked
 
         m_ui->item()->setProperty("source", proxied + "/pic.png");
         QVERIFY(m_ui->waitFor([&] { return m_ui->item()->property("loaded").toBool(); }, 30'000));
