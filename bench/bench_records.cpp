@@ -14,6 +14,9 @@
 //   json           a bare parse into rec::Json, the JSON type the kiosk uses (nlohmann's parse)
 //   ordered_json   a bare parse into nlohmann::ordered_json (the kiosk's former JSON type)
 //   QJsonDocument  Qt's own parse
+//   events         the same lexer with no tree: nlohmann's event (SAX) parse into a handler that
+//                  only counts, the floor of any reader that would build records straight from
+//                  the parser's events
 //   simdjson       simdjson's DOM parse (its padded copy of the bytes made once, outside the timing)
 //
 // The contenders are paired: each round times every contender once, in an order rotated by one
@@ -121,6 +124,26 @@ struct Reply
     std::vector<Contender> contenders;
 };
 
+// Takes the parser's events and keeps nothing but a count: what reading from events costs before
+// any record is built.
+struct CountingEvents : nlohmann::json_sax<rec::Json>
+{
+    std::size_t events = 0;
+    bool null() override { return ++events; }
+    bool boolean(bool) override { return ++events; }
+    bool number_integer(number_integer_t) override { return ++events; }
+    bool number_unsigned(number_unsigned_t) override { return ++events; }
+    bool number_float(number_float_t, const string_t &) override { return ++events; }
+    bool string(string_t &) override { return ++events; }
+    bool binary(binary_t &) override { return ++events; }
+    bool start_object(std::size_t) override { return ++events; }
+    bool key(string_t &) override { return ++events; }
+    bool end_object() override { return ++events; }
+    bool start_array(std::size_t) override { return ++events; }
+    bool end_array() override { return ++events; }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
+};
+
 template<class T>
 void keep(const T &value)
 {
@@ -180,6 +203,12 @@ void addContenders(Reply &reply, bool isOrder, bool withOrderedJson)
                                         keep(json);
                                     }});
     }
+    reply.contenders.push_back({"events", [&text] {
+                                    CountingEvents events;
+                                    if (!rec::Json::sax_parse(text, &events))
+                                        throw std::runtime_error("the events parse refused the text");
+                                    keep(events.events);
+                                }});
     reply.contenders.push_back({"QJsonDocument", [raw] {
                                     QJsonDocument document = QJsonDocument::fromJson(raw);
                                     keep(document);

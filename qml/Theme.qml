@@ -48,6 +48,7 @@ QtObject {
     readonly property int fontBadge: 15
     readonly property int fontFine: 18 // the signature's agreement
     readonly property int fontSmall: 20
+    readonly property int fontTotalRow: 21 // the review's total rows but the total
     readonly property int fontHint: 22 // a field's error line
     readonly property int fontLabel: 24
     readonly property int fontCompact: 25 // the new-order button, the menu footer, the slip's label
@@ -114,6 +115,15 @@ QtObject {
     readonly property int noteBoxHeight: 144
     readonly property int idleDialogWidth: 500
     readonly property int idleDialogHeight: 300
+    readonly property int setupDialogWidth: 760 // the branch choice and the permission notice
+    readonly property int setupTitleHeight: 110 // their band, and the settings dialog's
+    readonly property int passcodeDialogWidth: 1024
+    readonly property int passcodeDialogHeight: 768
+    readonly property int passcodeTitleHeight: 74
+    readonly property int settingsDialogWidth: 1040
+    readonly property int settingsDialogHeight: 1200
+    readonly property int walletStatusSize: 450 // the wallet payment's processing dialog
+    readonly property int walletHelpSize: 800 // the wallet payment's help picture
     readonly property int dialogButtonWidth: 300
     readonly property int buttonHeight: 80
 
@@ -164,6 +174,8 @@ QtObject {
     readonly property int border: 2
     readonly property int borderKey: 4
     readonly property int borderMark: 5
+    readonly property int keyMargin: 5 // around a character key of the keyboard
+    readonly property int keyRaise: 2 // a number key over its shadow
 
     // A pressed control's face: a shade darker than its own colour.
     function pressed(face) {

@@ -8,7 +8,9 @@ import Kiosk
 // dialog puts in the frame is placed in the card above the buttons, `contentSpacing` apart; with a
 // fixed height, that area is the card's height less the margins and the button row. A `title`
 // puts a band of `titleHeight` in the primary colour across the card's top, the title centred on
-// it in white.
+// it in white (`titleSize`, `titleWeight`); `band` holds what else the band carries (a close
+// button). A dialog drawn by its page rather than pushed as a route gives the barrier its shade
+// (`barrierColor`); a picture shown as a dialog gives the card no face (`cardColor`).
 Item {
     id: frame
 
@@ -20,7 +22,13 @@ Item {
     property real margin: Theme.spaceL
     property string title
     property real titleHeight: Theme.dialogTitleHeight
+    property real titleSize: Theme.fontButton
+    property int titleWeight: Font.Bold
     property alias titleName: titleText.objectName
+    property alias band: titleBand.data
+    property real cardRadius: Theme.radiusCard
+    property color cardColor: Theme.white
+    property color barrierColor: Theme.transparent
     readonly property real contentWidth: body.width
     readonly property real contentHeight: body.height
     default property alias content: body.data
@@ -29,10 +37,14 @@ Item {
 
     anchors.fill: parent
 
-    MouseArea {
-        objectName: "dialogBarrier"
+    Rectangle {
         anchors.fill: parent
-        onClicked: frame.outsideTap()
+        color: frame.barrierColor
+        MouseArea {
+            objectName: "dialogBarrier"
+            anchors.fill: parent
+            onClicked: frame.outsideTap()
+        }
     }
 
     Rectangle {
@@ -42,8 +54,8 @@ Item {
         readonly property real bandHeight: frame.title !== "" ? frame.titleHeight : 0
         height: frame.cardHeight > 0 ? frame.cardHeight
                                      : bandHeight + body.implicitHeight + buttonBlock.height + 2 * frame.margin
-        radius: Theme.radiusCard
-        color: Theme.white
+        radius: frame.cardRadius
+        color: frame.cardColor
         clip: frame.title !== ""
 
         // Taps on the card stay on it.
@@ -52,6 +64,7 @@ Item {
         }
 
         Rectangle {
+            id: titleBand
             visible: frame.title !== ""
             width: parent.width
             height: card.bandHeight
@@ -60,8 +73,8 @@ Item {
                 id: titleText
                 anchors.centerIn: parent
                 text: frame.title
-                font.pixelSize: Theme.fontButton
-                font.weight: Font.Bold
+                font.pixelSize: frame.titleSize
+                font.weight: frame.titleWeight
                 color: Theme.white
             }
         }

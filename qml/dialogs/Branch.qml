@@ -19,12 +19,15 @@ Item {
 
     readonly property int rowHeight: 100
 
-    DialogCard {
-        objectName: "branchCard"
-        anchors.centerIn: parent
+    DialogFrame {
+        cardName: "branchCard"
+        cardWidth: Theme.setupDialogWidth
+        cardRadius: Theme.radiusPanel
+        margin: 0
         title: "Please select a branch"
         titleName: "branchHeader"
-        contentHeight: list.height
+        titleHeight: Theme.setupTitleHeight
+        titleSize: Theme.fontLargeButton
 
         ListView {
             id: list

@@ -13,107 +13,103 @@ Item {
         routeId: dialog.routeId
     }
 
-    Rectangle {
-        objectName: "passcodeBox"
-        anchors.centerIn: parent
-        width: 1024
-        height: 768
-        color: Theme.white
+    DialogFrame {
+        cardName: "passcodeBox"
+        cardWidth: Theme.passcodeDialogWidth
+        cardHeight: Theme.passcodeDialogHeight
+        cardRadius: 0
+        margin: 0
+        title: "Enter Employee Passcode"
+        titleHeight: Theme.passcodeTitleHeight
+        titleSize: Theme.fontBody
+        titleWeight: Font.Normal
 
-        Rectangle {
-            id: band
+        band: KioskButton {
+            objectName: "passcodeClose"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: Theme.spaceXs
+            width: 46
+            height: 46
+            radius: width / 2
+            color: Theme.white
+            text: Icons.named("close")
+            Accessible.name: "Close"
+            font.family: Icons.family
+            fontSize: Theme.fontBody
+            textColor: Theme.primary
+            onTap: passcode.close()
+        }
+
+        // Under the band: the lockout line over the code and the keypad.
+        Item {
             width: parent.width
-            height: 74
-            color: Theme.primary
+            height: parent.height
 
             Text {
-                anchors.centerIn: parent
-                text: "Enter Employee Passcode"
-                font.pixelSize: Theme.fontBody
-                color: Theme.white
-            }
-
-            KioskButton {
-                objectName: "passcodeClose"
+                objectName: "passcodeLockout"
                 anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: Theme.spaceXs
-                width: 46
-                height: 46
-                radius: width / 2
-                color: Theme.white
-                text: Icons.named("close")
-                Accessible.name: "Close"
-                font.family: Icons.family
-                fontSize: Theme.fontBody
-                textColor: Theme.primary
-                onTap: passcode.close()
-            }
-        }
-
-        Text {
-            objectName: "passcodeLockout"
-            anchors.top: band.bottom
-            anchors.topMargin: 14
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: passcode.lockoutSeconds > 0
-            text: "Too many wrong codes. Try again in " + passcode.lockoutSeconds + " s."
-            font.pixelSize: Theme.fontBody
-            color: Theme.error
-        }
-
-        Column {
-            opacity: passcode.lockoutSeconds > 0 ? 0.4 : 1
-            anchors.top: band.bottom
-            anchors.topMargin: 68
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 24
-
-            Rectangle {
+                anchors.topMargin: 14
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 324
-                height: 68
-                color: Theme.keyFace
-                Text {
-                    objectName: "passcodeDots"
-                    anchors.centerIn: parent
-                    text: "\u25CF".repeat(passcode.length)
-                    font.pixelSize: Theme.fontKey
-                    color: Theme.textSelection
-                }
+                visible: passcode.lockoutSeconds > 0
+                text: "Too many wrong codes. Try again in " + passcode.lockoutSeconds + " s."
+                font.pixelSize: Theme.fontBody
+                color: Theme.error
             }
 
-            Grid {
+            Column {
+                opacity: passcode.lockoutSeconds > 0 ? Theme.disabledOpacity : 1
+                anchors.top: parent.top
+                anchors.topMargin: 68
                 anchors.horizontalCenter: parent.horizontalCenter
-                columns: 3
-                spacing: 12
+                spacing: 24
 
-                Repeater {
-                    model: ["1", "2", "3", "4", "5", "6", "7", "8", "9"]
-                    PasscodeButton {
-                        required property string modelData
-                        text: modelData
-                        onTap: passcode.digit(modelData)
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 324
+                    height: 68
+                    color: Theme.keyFace
+                    Text {
+                        objectName: "passcodeDots"
+                        anchors.centerIn: parent
+                        text: "\u25CF".repeat(passcode.length)
+                        font.pixelSize: Theme.fontKey
+                        color: Theme.textSelection
                     }
                 }
-                PasscodeButton {
-                    objectName: "passcodeBackspace"
-                    text: Icons.named("backspace")
-                    glyph: true
-                    Accessible.name: "Backspace"
-                    onTap: passcode.backspace()
-                }
-                PasscodeButton {
-                    text: "0"
-                    onTap: passcode.digit("0")
-                }
-                PasscodeButton {
-                    objectName: "passcodeEnter"
-                    text: Icons.glyph(Icons.Enter)
-                    glyph: true
-                    Accessible.name: "Enter"
-                    filled: true
-                    onTap: passcode.enter()
+
+                Grid {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    columns: 3
+                    spacing: 12
+
+                    Repeater {
+                        model: ["1", "2", "3", "4", "5", "6", "7", "8", "9"]
+                        PasscodeButton {
+                            required property string modelData
+                            text: modelData
+                            onTap: passcode.digit(modelData)
+                        }
+                    }
+                    PasscodeButton {
+                        objectName: "passcodeBackspace"
+                        text: Icons.named("backspace")
+                        glyph: true
+                        Accessible.name: "Backspace"
+                        onTap: passcode.backspace()
+                    }
+                    PasscodeButton {
+                        text: "0"
+                        onTap: passcode.digit("0")
+                    }
+                    PasscodeButton {
+                        objectName: "passcodeEnter"
+                        text: Icons.glyph(Icons.Enter)
+                        glyph: true
+                        Accessible.name: "Enter"
+                        filled: true
+                        onTap: passcode.enter()
+                    }
                 }
             }
         }

@@ -7,18 +7,22 @@ Item {
     id: dialog
     property int routeId
 
-    DialogCard {
-        objectName: "permissionBox"
-        anchors.centerIn: parent
+    DialogFrame {
+        cardName: "permissionBox"
+        cardWidth: Theme.setupDialogWidth
+        cardRadius: Theme.radiusPanel
+        margin: 0
         title: "You don\u2019t have permission"
         titleName: "permissionTitle"
-        contentHeight: content.implicitHeight + 60
+        titleHeight: Theme.setupTitleHeight
+        titleSize: Theme.fontLargeButton
 
         Column {
             id: content
-            y: 40
+            topPadding: Theme.spaceL
+            bottomPadding: Theme.spaceS
             width: parent.width
-            spacing: 36
+            spacing: Theme.gapTitle
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter

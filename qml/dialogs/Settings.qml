@@ -8,122 +8,118 @@ Item {
     property int routeId
     property SettingsState dialogState
 
-    readonly property var tabs: [Qt.resolvedUrl("../pages/SettingPaymentPage.qml"), Qt.resolvedUrl("../pages/SettingPrinterPage.qml"),
-        Qt.resolvedUrl("../pages/SettingTerminalPage.qml"), Qt.resolvedUrl("../pages/SettingAboutPage.qml")]
+    // The tabs in the menu's order.
+    readonly property list<Component> tabs: [
+        Component { SettingPaymentPage {} },
+        Component { SettingPrinterPage {} },
+        Component { SettingTerminalPage {} },
+        Component { SettingAboutPage {} }
+    ]
 
-    Rectangle {
-        id: panel
-        objectName: "settingsPanel"
-        anchors.centerIn: parent
-        width: 1040
-        height: 1200
-        radius: Theme.radiusSheet
-        color: Theme.white
-        clip: true
+    DialogFrame {
+        cardName: "settingsPanel"
+        cardWidth: Theme.settingsDialogWidth
+        cardHeight: Theme.settingsDialogHeight
+        cardRadius: Theme.radiusSheet
+        margin: 0
+        title: "System Settings"
+        titleHeight: Theme.setupTitleHeight
+        titleSize: Theme.fontIcon
 
-        Rectangle {
-            id: header
-            width: parent.width
-            height: 110
-            color: Theme.primary
-
-            Text {
-                anchors.centerIn: parent
-                text: "System Settings"
-                font.pixelSize: Theme.fontIcon
-                font.weight: Font.Bold
-                color: Theme.white
-            }
-
-            KioskButton {
-                objectName: "settingsClose"
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 12
-                width: 60
-                height: 60
-                radius: width / 2
-                color: Theme.white
-                text: Icons.named("close")
-                Accessible.name: "Close"
-                font.family: Icons.family
-                fontSize: Theme.fontLead
-                textColor: Theme.primary
-                onTap: dialog.dialogState.close()
-            }
-        }
-
-        Column {
-            id: menu
-            anchors.top: header.bottom
-            width: 220
-            Repeater {
-                model: dialog.dialogState ? dialog.dialogState.menuTitles : []
-                KioskButton {
-                    required property string modelData
-                    required property int index
-                    readonly property bool selected: dialog.dialogState.selectedIndex === index
-                    objectName: "settingsMenu_" + modelData
-                    width: menu.width
-                    height: 100
-                    radius: 0
-                    color: selected ? Theme.primary : Theme.white
-                    leftPadding: 36
-                    horizontalAlignment: Text.AlignLeft
-                    text: modelData
-                    fontSize: Theme.fontHeading
-                    fontWeight: Font.Medium
-                    textColor: selected ? Theme.white : Theme.primary
-                    onTap: dialog.dialogState.select(index)
-                }
-            }
-        }
-
-        Rectangle {
-            anchors.top: header.bottom
-            anchors.bottom: parent.bottom
-            anchors.left: menu.right
-            width: 1
-            color: Theme.lightGrey
-        }
-
-        // The paged view: it cannot be swiped; the menu moves it.
-        Item {
-            id: tabArea
-            objectName: "settingsTabArea"
-            anchors.top: header.bottom
-            anchors.bottom: parent.bottom
-            anchors.left: menu.right
-            anchors.leftMargin: 1
+        band: KioskButton {
+            objectName: "settingsClose"
+            anchors.top: parent.top
             anchors.right: parent.right
-            clip: true
+            anchors.margins: 12
+            width: 60
+            height: 60
+            radius: width / 2
+            color: Theme.white
+            text: Icons.named("close")
+            Accessible.name: "Close"
+            font.family: Icons.family
+            fontSize: Theme.fontLead
+            textColor: Theme.primary
+            onTap: dialog.dialogState.close()
+        }
 
-            Item {
-                id: strip
-                height: tabArea.height
-                width: tabArea.width * dialog.tabs.length
-                x: -(dialog.dialogState ? dialog.dialogState.selectedIndex : 0) * tabArea.width
+        // Under the band: the menu beside the selected tab.
+        Item {
+            id: panel
+            width: parent.width
+            height: parent.height
 
-                Behavior on x {
-                    enabled: Shell.animations
-                    NumberAnimation {
-                        duration: 500
-                        // The standard ease curve.
-                        easing.type: Easing.BezierSpline
-                        easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
-                    }
-                }
-
+            Column {
+                id: menu
+                width: 220
                 Repeater {
-                    model: dialog.tabs
-                    Loader {
+                    model: dialog.dialogState ? dialog.dialogState.menuTitles : []
+                    KioskButton {
                         required property string modelData
                         required property int index
-                        x: index * tabArea.width
-                        width: tabArea.width
-                        height: tabArea.height
-                        active: dialog.dialogState !== null && dialog.dialogState.selectedIndex === index
-                        source: modelData
+                        readonly property bool selected: dialog.dialogState.selectedIndex === index
+                        objectName: "settingsMenu_" + modelData
+                        width: menu.width
+                        height: 100
+                        radius: 0
+                        color: selected ? Theme.primary : Theme.white
+                        leftPadding: 36
+                        horizontalAlignment: Text.AlignLeft
+                        text: modelData
+                        fontSize: Theme.fontHeading
+                        fontWeight: Font.Medium
+                        textColor: selected ? Theme.white : Theme.primary
+                        onTap: dialog.dialogState.select(index)
+                    }
+                }
+            }
+
+            Rectangle {
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: menu.right
+                width: 1
+                color: Theme.lightGrey
+            }
+
+            // The paged view: it cannot be swiped; the menu moves it.
+            Item {
+                id: tabArea
+                objectName: "settingsTabArea"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: menu.right
+                anchors.leftMargin: 1
+                anchors.right: parent.right
+                clip: true
+
+                Item {
+                    id: strip
+                    height: tabArea.height
+                    width: tabArea.width * dialog.tabs.length
+                    x: -(dialog.dialogState ? dialog.dialogState.selectedIndex : 0) * tabArea.width
+
+                    Behavior on x {
+                        enabled: Shell.animations
+                        NumberAnimation {
+                            duration: 500
+                            // The standard ease curve.
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
+                        }
+                    }
+
+                    Repeater {
+                        model: dialog.tabs
+                        Loader {
+                            required property Component modelData
+                            required property int index
+                            x: index * tabArea.width
+                            width: tabArea.width
+                            height: tabArea.height
+                            active: dialog.dialogState !== null && dialog.dialogState.selectedIndex === index
+                            sourceComponent: modelData
+                        }
                     }
                 }
             }

@@ -48,6 +48,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Theme.gapLabel
             Field {
+                form: loyalty
                 objectName: "firstNameField"
                 width: 440
                 field: JoinLoyaltyState.FirstName
@@ -56,6 +57,7 @@ Rectangle {
                 error: loyalty.firstNameError
             }
             Field {
+                form: loyalty
                 objectName: "lastNameField"
                 width: 440
                 field: JoinLoyaltyState.LastName
@@ -65,6 +67,7 @@ Rectangle {
         }
         Item { width: 1; height: Theme.gapLabel }
         Field {
+            form: loyalty
             objectName: "phoneField"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 904
@@ -75,6 +78,7 @@ Rectangle {
         }
         Item { width: 1; height: Theme.gapLabel }
         Field {
+            form: loyalty
             objectName: "emailField"
             visible: page.creating
             anchors.horizontalCenter: parent.horizontalCenter
@@ -205,6 +209,7 @@ Rectangle {
     // One field: read-only text on the kiosk's keyboards, its hint, and its message below.
     component Field: Item {
         id: fieldItem
+        property JoinLoyaltyState form
         property int field
         property string value
         property string hint
@@ -219,11 +224,11 @@ Rectangle {
             radius: Theme.radiusDot
             color: Theme.white
             borderWidth: Theme.border
-            borderColor: loyalty.showKeyboard && loyalty.currentField === fieldItem.field ? Theme.secondary : Theme.primary
+            borderColor: fieldItem.form.showKeyboard && fieldItem.form.currentField === fieldItem.field ? Theme.secondary : Theme.primary
             text: fieldItem.hint
             leftPadding: Theme.gapField
             rightPadding: Theme.spaceXs
-            onTap: loyalty.inputOnTap(fieldItem.field)
+            onTap: fieldItem.form.inputOnTap(fieldItem.field)
             contentItem: Text {
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideLeft

@@ -71,6 +71,8 @@ Rectangle {
             readonly property real tileSize: (pageState.gridWidth - 2 * Theme.paymentGridInset) / pageState.columns
 
             PaymentTile {
+
+                cellSize: grid.tileSize
                 objectName: "cardTile"
                 glyph: Icons.glyph(Icons.Card)
                 text: qsTr("paymentMethod.creditCard")
@@ -78,6 +80,7 @@ Rectangle {
                 onTap: pageState.creditCardClick()
             }
             PaymentTile {
+                cellSize: grid.tileSize
                 objectName: "cashTile"
                 visible: pageState.acceptCash
                 glyph: Icons.glyph(Icons.Cash)
@@ -86,6 +89,7 @@ Rectangle {
                 onTap: pageState.cashPaymentClick()
             }
             PaymentTile {
+                cellSize: grid.tileSize
                 objectName: "walletTile1"
                 visible: pageState.acceptWallet
                 text: qsTr("paymentMethod.wallet")
@@ -93,6 +97,7 @@ Rectangle {
                 onTap: pageState.qrcodeClick()
             }
             PaymentTile {
+                cellSize: grid.tileSize
                 objectName: "walletTile2"
                 visible: pageState.acceptWallet
                 text: qsTr("paymentMethod.wallet")
@@ -127,9 +132,11 @@ Rectangle {
         property string glyph
         property string amount
         property url picture
+        // The side of the square cell the tile stands in.
+        property real cellSize
 
-        width: grid.tileSize
-        height: grid.tileSize
+        width: cellSize
+        height: cellSize
         topInset: Theme.spaceXs
         bottomInset: Theme.spaceXs
         leftInset: Theme.spaceXs

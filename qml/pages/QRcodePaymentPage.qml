@@ -149,25 +149,27 @@ Rectangle {
     }
 
     // The help picture: a tap anywhere closes it.
-    Rectangle {
+    DialogFrame {
         objectName: "helpDialog"
         visible: qr.helpOpen
-        anchors.fill: parent
         z: 20
-        color: Theme.dialogBarrier
-        MouseArea {
-            anchors.fill: parent
-            onClicked: qr.closeHelp()
-        }
-        Rectangle {
-            anchors.centerIn: parent
-            width: 800
-            height: 800
-            radius: Theme.radiusCard
+        barrierColor: Theme.dialogBarrier
+        cardWidth: Theme.walletHelpSize
+        cardHeight: Theme.walletHelpSize
+        cardColor: Theme.transparent
+        margin: 0
+        onOutsideTap: qr.closeHelp()
+
+        KioskTile {
+            objectName: "helpPicture"
+            width: parent.width
+            height: parent.height
             color: Theme.transparent
-            clip: true
-            Image {
-                anchors.fill: parent
+            radius: Theme.radiusCard
+            text: qsTr("qrCodePay.help")
+            padding: 0
+            onTap: qr.closeHelp()
+            contentItem: Image {
                 fillMode: Image.PreserveAspectFit
                 source: "qrc:/assets/images/qrcHelp.png"
             }
@@ -175,25 +177,24 @@ Rectangle {
     }
 
     // The processing dialog; taps beside it do nothing.
-    Rectangle {
+    DialogFrame {
+        id: processing
         objectName: "processingDialog"
         visible: qr.dialogOpen
-        anchors.fill: parent
         z: 20
-        color: Theme.dialogBarrier
-        MouseArea {
-            anchors.fill: parent
-        }
-        Rectangle {
-            anchors.centerIn: parent
-            width: 450
-            height: 450
-            radius: Theme.radiusCard
-            color: Theme.white
+        barrierColor: Theme.dialogBarrier
+        cardWidth: Theme.walletStatusSize
+        cardHeight: Theme.walletStatusSize
+        margin: Theme.spaceS
+
+        // The status in the middle of the card.
+        Item {
+            width: processing.contentWidth
+            height: processing.contentHeight
 
             Column {
                 anchors.centerIn: parent
-                width: parent.width - 40
+                width: parent.width
                 spacing: 0
                 readonly property int status: qr.paymentStatus
                 readonly property bool failure: status === QrcodePayState.InvalidBarcode

@@ -162,7 +162,8 @@ Rectangle {
         property string label
         property bool selected
 
-        width: (page.width - 2) / 2
+        // Half the strip beside the 2-point divider.
+        width: (parent.width - 2) / 2
         height: 100
         radius: 0
         color: Theme.white

@@ -113,39 +113,40 @@ Rectangle {
                 Repeater {
                     model: reviewState.totals
                     delegate: Row {
+                        id: totalRow
                         required property var modelData
                         anchors.right: parent.right
                         spacing: 24
                         readonly property bool red: modelData.kind === "discount" || modelData.kind === "promotion"
                         readonly property bool bold: modelData.kind === "total"
-                        readonly property int size: bold ? 24 : 21
+                        readonly property int size: bold ? Theme.fontLabel : Theme.fontTotalRow
 
                         Text {
-                            objectName: "totalLabel_" + modelData.kind
+                            objectName: "totalLabel_" + totalRow.modelData.kind
                             text: {
-                            textFormat: Text.PlainText
-                                switch (modelData.kind) {
+                                switch (totalRow.modelData.kind) {
                                 case "subtotal": return qsTr("viewOrder.subtotal")
                                 case "discount": return qsTr("viewOrder.discount")
                                 case "tax": return qsTr("viewOrder.tax")
                                 case "total": return qsTr("viewOrder.total")
                                 }
-                                return modelData.label
+                                return totalRow.modelData.label
                             }
-                            horizontalAlignment: Text.AlignRight
-                            font.pixelSize: parent.size
-                            font.weight: parent.bold ? Font.Bold : Font.Normal
-                            color: parent.red ? Theme.error : Theme.textSelection
-                        }
-                        Text {
-                            objectName: "totalAmount_" + modelData.kind
-                            width: 170
-                            text: modelData.amount
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignRight
-                            font.pixelSize: parent.size
-                            font.weight: parent.bold ? Font.Bold : Font.Normal
-                            color: parent.red ? Theme.error : Theme.textSelection
+                            font.pixelSize: totalRow.size
+                            font.weight: totalRow.bold ? Font.Bold : Font.Normal
+                            color: totalRow.red ? Theme.error : Theme.textSelection
+                        }
+                        Text {
+                            objectName: "totalAmount_" + totalRow.modelData.kind
+                            width: 170
+                            text: totalRow.modelData.amount
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignRight
+                            font.pixelSize: totalRow.size
+                            font.weight: totalRow.bold ? Font.Bold : Font.Normal
+                            color: totalRow.red ? Theme.error : Theme.textSelection
                         }
                     }
                 }

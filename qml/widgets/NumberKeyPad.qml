@@ -33,7 +33,7 @@ Rectangle {
                 width: grid.width / 3
                 height: grid.height / 4
                 text: modelData
-                onTapped: keys.tapCell(index)
+                onTap: keys.tapCell(index)
             }
         }
     }
@@ -45,6 +45,6 @@ Rectangle {
         height: 99
         keyHeight: 95
         backspace: true
-        onTapped: keys.tapBackspace()
+        onTap: keys.tapBackspace()
     }
 }

@@ -57,9 +57,10 @@ Item {
                         textColor: keyboard.textColor
                         fontSize: keyboard.fontSize
                         bold: keyboard._rebuilt
-                        onTapped: keys.tap(row.rowIndex, index)
+                        onTap: keys.tap(row.rowIndex, index)
                         onHeld: if (modelData.isAction && modelData.action === 0) keys.backspaceHeld()
                         onReleased: keys.backspaceReleased()
+                        onCanceled: keys.backspaceReleased()
                     }
                 }
             }

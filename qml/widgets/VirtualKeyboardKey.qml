@@ -1,29 +1,35 @@
 import QtQuick
 import Kiosk
 
-// One key of VirtualKeyboard: a white rounded box with the key's text, or the icon of its action.
-// Character keys keep a margin of 5 all round; action keys fill their place.
-Item {
+// One key of VirtualKeyboard, a kit tile: a white rounded face with the key's text, or the icon of
+// its action; pressed, the face darkens. Character keys keep a margin of 5 all round; action keys
+// fill their place. A tap emits `tap()`; a long press emits `held()` instead (and `released()` or
+// `canceled()` when it ends). Its accessible name is its character or its action's name.
+KioskTile {
     id: key
     property var keyData
     property string label
     property color textColor: Theme.textSelection
     property real fontSize: Theme.fontButton
     property bool bold: false
-    signal tapped()
     signal held()
-    signal released()
 
     readonly property bool isAction: keyData ? keyData.isAction : false
-    readonly property int action: keyData ? keyData.action : -1
+    readonly property int keyAction: keyData ? keyData.action : -1
 
-    Rectangle {
-        id: face
-        anchors.fill: parent
-        anchors.margins: key.isAction ? 0 : 5
-        radius: Theme.radiusKey
-        color: area.pressed ? Theme.background : Theme.white
+    color: Theme.white
+    radius: Theme.radiusKey
+    padding: 0
+    readonly property real margin: isAction ? 0 : Theme.keyMargin
+    leftInset: margin
+    rightInset: margin
+    topInset: margin
+    bottomInset: margin
+    text: !isAction ? label : keyAction === 0 ? "Backspace" : keyAction === 1 ? "Return" : keyAction === 2 ? "Shift" : "Space"
 
+    onPressAndHold: key.held()
+
+    contentItem: Item {
         Text {
             visible: !key.isAction
             anchors.centerIn: parent
@@ -35,16 +41,16 @@ Item {
 
         // Backspace, Return and Shift are glyphs of the icon font; Space is drawn as a bar.
         Text {
-            visible: key.isAction && key.action !== 3
+            visible: key.isAction && key.keyAction !== 3
             anchors.centerIn: parent
-            rotation: key.action === 1 ? 90 : 0
-            text: Icons.named(key.action === 0 ? "backspace" : key.action === 1 ? "return" : "shift")
+            rotation: key.keyAction === 1 ? 90 : 0
+            text: Icons.named(key.keyAction === 0 ? "backspace" : key.keyAction === 1 ? "return" : "shift")
             font.family: Icons.family
-            font.pixelSize: key.action === 0 ? 50 : 40
-            color: key.action === 0 ? Theme.primary : key.textColor
+            font.pixelSize: key.keyAction === 0 ? Theme.fontGlyph : Theme.fontIcon
+            color: key.keyAction === 0 ? Theme.primary : key.textColor
         }
         Item {
-            visible: key.action === 3
+            visible: key.keyAction === 3
             anchors.centerIn: parent
             width: Math.min(parent.width * 0.6, 60)
             height: 14
@@ -52,19 +58,5 @@ Item {
             Rectangle { anchors.bottom: parent.bottom; anchors.left: parent.left; width: 3; height: parent.height; color: key.textColor }
             Rectangle { anchors.bottom: parent.bottom; anchors.right: parent.right; width: 3; height: parent.height; color: key.textColor }
         }
-    }
-
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        property bool heldDown: false
-        onPressed: heldDown = false
-        onClicked: if (!heldDown) key.tapped()
-        onPressAndHold: {
-            heldDown = true
-            key.held()
-        }
-        onReleased: if (heldDown) key.released()
-        onCanceled: if (heldDown) key.released()
     }
 }

@@ -1,46 +1,48 @@
 import QtQuick
 import Kiosk
 
-// One key of NumberKeyPad: a white raised button with a bold digit (or the backspace icon), 100
-// high with a margin of 2. An empty text is an empty cell.
+// One cell of NumberKeyPad: a white raised key, a kit tile, with a bold digit (or the backspace
+// icon), `keyHeight` high with a margin of 2; pressed, the face darkens. An empty text is an empty
+// cell. A tap emits `tap()`; the key's accessible name is its digit or "Backspace".
 Item {
-    id: key
+    id: cell
     property string text
     property bool backspace: false
     property real keyHeight: 100
-    signal tapped()
+    signal tap()
+
+    readonly property real faceHeight: Math.min(keyHeight, height - 2 * Theme.keyRaise)
 
     Rectangle {
-        id: shadow
-        visible: key.text !== "" || key.backspace
-        x: 2
-        y: 2 + 2
-        width: key.width - 4
-        height: Math.min(key.keyHeight, key.height - 4)
+        visible: key.visible
+        x: Theme.keyRaise
+        y: 2 * Theme.keyRaise
+        width: cell.width - 2 * Theme.keyRaise
+        height: cell.faceHeight
         radius: Theme.radiusKey
         color: Theme.keyShadow
     }
-    Rectangle {
-        visible: shadow.visible
-        x: 2
-        y: 2
-        width: key.width - 4
-        height: shadow.height
+    KioskTile {
+        id: key
+        visible: cell.text !== "" || cell.backspace
+        x: Theme.keyRaise
+        y: Theme.keyRaise
+        width: cell.width - 2 * Theme.keyRaise
+        height: cell.faceHeight
+        color: Theme.white
         radius: Theme.radiusKey
-        color: area.pressed ? Theme.background : Theme.white
+        padding: 0
+        text: cell.backspace ? "Backspace" : cell.text
+        onTap: cell.tap()
 
-        Text {
-            anchors.centerIn: parent
-            text: key.backspace ? Icons.named("backspace") : key.text
-            font.family: key.backspace ? Icons.family : Theme.fontFamily
-            font.pixelSize: key.backspace ? 60 : 37
+        contentItem: Text {
+            text: cell.backspace ? Icons.named("backspace") : cell.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.family: cell.backspace ? Icons.family : Theme.fontFamily
+            font.pixelSize: cell.backspace ? Theme.fontPreset : Theme.fontEntry
             font.weight: Font.Bold
-            color: key.backspace ? Theme.primary : Theme.textSelection
-        }
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            onClicked: key.tapped()
+            color: cell.backspace ? Theme.primary : Theme.textSelection
         }
     }
 }

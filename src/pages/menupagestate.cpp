@@ -167,7 +167,8 @@ QCoro::Task<> MenuPageState::loadMenu()
     } else if (std::shared_ptr<const localApi::InitData> data = reply.sharedRecord<localApi::InitData>()) {
         reply = ApiResponse();
         const QLocale locale = AppLocale::current();
-        const QString logoUrl = m_logoUrl;
+        // The screen may be gone by now (its reply still stores the logo and the names).
+        const QString logoUrl = guard ? m_logoUrl : QString();
         auto slot = std::make_shared<std::unique_ptr<Prepared>>();
         co_await QtConcurrent::run(&replyWorker(), [slot, data = std::move(data), now = Clock::nowLocal(), locale,
                                                     logoUrl]() mutable {

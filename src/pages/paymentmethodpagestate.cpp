@@ -1,5 +1,6 @@
 #include "paymentmethodpagestate.h"
 
+#include "checkoutmethods.h"
 #include "kit/formats.h"
 #include "paymentcomplete.h"
 #include "route/navigator.h"
@@ -10,6 +11,7 @@
 #include "tipinputpagestate.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
+#include "ui/translator.h"
 
 #include <QPointer>
 
@@ -23,6 +25,18 @@ qint64 adjustmentType()
     return data->tipsSetting->paymentAdjustmentType.value_or(2);
 }
 
+// The adjustment's name in the guest's language, with its rate when it is a percentage.
+QString adjustmentLabel(const TakingOrderProvider::Adjustment &adjustment)
+{
+    using Kind = TakingOrderProvider::Adjustment::Kind;
+    if (adjustment.kind == Kind::None)
+        return adjustment.name;
+    const QString name = Translator::instance().text(adjustment.kind == Kind::CardSurcharge
+                                                         ? QStringLiteral("paymentMethod.cardSurcharge")
+                                                         : QStringLiteral("paymentMethod.cashDiscount"));
+    return adjustment.rate.isEmpty() ? name : name + QStringLiteral(" (") + adjustment.rate + QStringLiteral(")");
+}
+
 } // namespace
 
 PaymentMethodPageState::PaymentMethodPageState(QObject *parent) : QObject(parent)
@@ -34,10 +48,10 @@ PaymentMethodPageState::PaymentMethodPageState(QObject *parent) : QObject(parent
 void PaymentMethodPageState::rebuild()
 {
     auto &provider = TakingOrderProvider::instance();
-    const auto &setting = SettingsProvider::instance().selfOrderSetting;
     // Without a self-order setting the kiosk offers what every store takes: the card.
-    m_acceptCash = setting && setting->acceptCashPmt.value_or(false);
-    m_acceptWallet = setting && setting->acceptCitconPmt.value_or(false);
+    const CheckOutMethods methods = CheckOutMethods::current();
+    m_acceptCash = methods.cash;
+    m_acceptWallet = methods.wallets;
     m_total = provider.order().totalAmount.value_or(0);
 
     m_adjustmentShown = adjustmentType() != 2;
@@ -48,7 +62,7 @@ void PaymentMethodPageState::rebuild()
     // belong to this order.
     const auto adjustment = provider.discountOrCharge();
     if (m_adjustmentShown) {
-        m_adjustmentText = adjustment.name + QStringLiteral(": ") + Formats::currency(adjustment.amount);
+        m_adjustmentText = adjustmentLabel(adjustment) + QStringLiteral(": ") + Formats::currency(adjustment.amount);
         m_cardAmountText = Formats::currency(m_total + provider.ccSurchargeAmount());
         m_cashAmountText = Formats::currency(m_total - provider.cashDiscountAmount());
     }
@@ -109,7 +123,7 @@ QCoro::Task<> PaymentMethodPageState::cashPayment()
     QPointer<PaymentMethodPageState> self(this);
     QPointer<AppShell> shell(AppShell::current());
     setBusy(true);
-    LoadingView::show(QString::fromLatin1(kLoadingText));
+    LoadingView::show(Translator::instance().text(QString::fromLatin1(kLoadingKey)));
     auto &provider = TakingOrderProvider::instance();
     const auto &setting = SettingsProvider::instance().selfOrderSetting;
     const bool toKitchen = setting && setting->directSendKitchen.value_or(false);

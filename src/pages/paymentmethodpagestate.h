@@ -40,7 +40,8 @@ class PaymentMethodPageState : public QObject
     // The route the screen is drawn on, set by the page.
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
 public:
-    static constexpr auto kLoadingText = "loading...";
+    // The overlay's text while a cash order is placed.
+    static constexpr auto kLoadingKey = "loading";
 
     explicit PaymentMethodPageState(QObject *parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include "services/settings/baseurl.h"
 #include "services/settings/globalhelper.h"
 #include "ui/touchkeyboard.h"
+#include "ui/translator.h"
 
 #include <QPointer>
 
@@ -66,7 +67,7 @@ void PromotionCodeState::restoreFrom(const orderApiV2::Order &order)
         return;
     m_code = *order.promotionCode;
     m_applied = true;
-    m_message = QLatin1String(kAppliedMessage);
+    m_message = Translator::instance().text(QString::fromLatin1(kAppliedKey));
     emit changed();
 }
 
@@ -96,6 +97,7 @@ QCoro::Task<> PromotionCodeState::runAction()
         if (!self)
             co_return;
         m_applied = result.result;
+        // A refusal shows the server's own words; a code taken is worded by the restore below.
         m_message = result.message;
     }
     m_busy = false;

@@ -38,7 +38,8 @@ public:
     static constexpr auto kAvailabilityPath = "online-order/promotion/codeAvailable/";
     // The online-ordering service may never answer; the entry then stays hidden.
     static constexpr std::chrono::milliseconds kAvailabilityTimeout{10'000};
-    static constexpr auto kAppliedMessage = "Promotion code applied";
+    // The guest's text while the order carries a code.
+    static constexpr auto kAppliedKey = "viewOrder.promoApplied";
 
     explicit PromotionCodeState(QObject *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "orderstart.h"
 #include "route/routenames.h"
+#include "services/messages/messagesink.h"
 #include "services/settings/baseurl.h"
 #include "services/store/settingsprovider.h"
 #include "settingsstate.h"
@@ -86,7 +87,9 @@ QCoro::Task<> StartPageState::loadAndStart()
         co_return;
     }
     const bool dataFault = provider.loadFault() == SettingsProvider::LoadFault::StoreData;
-    LoadingView::showToast(QString::fromLatin1(dataFault ? SettingsProvider::kUnreadableMessage : kNetworkMessage),
+    // In the guest's words and language, as the menu says a load that cannot be read.
+    LoadingView::showToast(dataFault ? Messages::failureText(CallFailure::Unreadable)
+                                     : Translator::instance().text(QString::fromLatin1(kNetworkMessageKey)),
                            LoadingView::Center);
 }
 

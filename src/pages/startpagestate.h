@@ -33,7 +33,7 @@ class StartPageState : public QObject
     Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY settingsRead)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 public:
-    static constexpr auto kNetworkMessage = "Please check your network.";
+    static constexpr auto kNetworkMessageKey = "checkNetwork";
     static inline const QUrl kPasscodeDialog = Screens::qmlUrl(u"dialogs/PasscodeDialog.qml");
 
     explicit StartPageState(QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "tipinputpagestate.h"
 
+#include "checkoutmethods.h"
 #include "core/clock.h"
 #include "kit/formats.h"
 #include "route/navigator.h"
@@ -152,7 +153,6 @@ void TipInputPageState::backClick()
     AppShell *shell = AppShell::current();
     if (!shell || !m_leave.leave())
         return;
-    const auto &setting = SettingsProvider::instance().selfOrderSetting;
-    const bool acceptCash = setting && setting->acceptCashPmt.value_or(false);
-    shell->navigator().popAndPushNamed(acceptCash ? RouteNames::paymentMethod : RouteNames::viewOrder);
+    shell->navigator().popAndPushNamed(CheckOutMethods::current().tipBackToPaymentMethod() ? RouteNames::paymentMethod
+                                                                                          : RouteNames::viewOrder);
 }

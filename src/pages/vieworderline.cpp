@@ -3,6 +3,7 @@
 #include "kit/formats.h"
 #include "services/store/myorderprovider.h"
 #include "services/util/namehelper.h"
+#include "ui/translator.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +63,7 @@ OrderLineView OrderLineView::of(const orderApiV2::OrderDetail &line, const QLoca
         v.name += u" ("_s + NameHelper::getVariantName(*line.variantID, locale) + u")"_s;
 
     for (const orderApiV2::PromotionDetail &p : line.promotionList)
-        v.promotions << u"Promo: "_s + p.name.value_or(QString());
+        v.promotions << Translator::instance().text(u"viewOrder.promoPrefix"_s) + p.name.value_or(QString());
 
     if (!line.modifierList.empty()) {
         QStringList entries;

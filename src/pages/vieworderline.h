@@ -20,7 +20,7 @@ struct OrderLineView
     qint64 quantity = 0;
     // The item name, and " (" variant name ")" when the line has a variant.
     QString name;
-    // "Promo: " and the name, one per promotion of the line.
+    // "Promo: " (in the guest's language) and the name, one per promotion of the line.
     QStringList promotions;
     // The modifiers as one short list, brackets removed; "" without modifiers.
     QString modifierSummary;

@@ -1,5 +1,6 @@
 #include "vieworderpagestate.h"
 
+#include "checkoutmethods.h"
 #include "paymentcomplete.h"
 #include "viewordernotestate.h"
 
@@ -125,14 +126,6 @@ qint64 ViewOrderPageState::itemCount(const orderApiV2::Order &order)
     return count;
 }
 
-ViewOrderPageState::CheckOut ViewOrderPageState::checkOutAction(std::optional<bool> acceptCashPmt,
-                                                                bool acceptCreditCardPayment)
-{
-    if (!acceptCreditCardPayment)
-        return CheckOut::CashOrder;
-    return acceptCashPmt.value_or(false) ? CheckOut::PaymentMethod : CheckOut::CardTip;
-}
-
 ViewOrderPageState::ViewOrderPageState(QObject *parent)
     : QObject(parent), m_stepper(sendQuantity), m_model(linesModel(this))
 {
@@ -234,16 +227,14 @@ QCoro::Task<> ViewOrderPageState::checkOut()
     Navigator *nav = navigator();
     if (!nav || !canCheckOut())
         co_return;
-    const auto &setting = SettingsProvider::instance().selfOrderSetting;
-    const std::optional<bool> acceptCash = setting ? setting->acceptCashPmt : std::nullopt;
-    switch (checkOutAction(acceptCash, SpUtil::getBool(SettingsKeys::acceptCreditCardPayment))) {
-    case CheckOut::PaymentMethod:
+    switch (CheckOutMethods::current().checkOut()) {
+    case CheckOutMethods::Step::PaymentMethod:
         nav->pushNamed(RouteNames::paymentMethod);
         co_return;
-    case CheckOut::CardTip:
+    case CheckOutMethods::Step::CardTip:
         nav->pushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
         co_return;
-    case CheckOut::CashOrder:
+    case CheckOutMethods::Step::CashOrder:
         co_await placeCashOrder(*nav);
         co_return;
     }

@@ -7,11 +7,10 @@
 // operation of TakingOrderProvider, whose reply replaces the order; the screen follows every change
 // of the order (the tiles, the count, the totals, the applied promotion code).
 //
-// Check-out goes by the store's "acceptCashPmt" and the kiosk's own "acceptCreditCardPayment":
-// cash and cards to "/paymentMethod", cards alone to "/tipInput" for a card payment, and without
-// cards a cash order placed at once ("/cashPaymentComplete"), with the idle time-out held off while
-// it is placed. A cash order that fails is printed
-// and the guest is sent to the counter, as the payment method screen does. Check-out, the remove
+// Check-out goes where `CheckOutMethods` says: cash and cards to "/paymentMethod", cards alone to
+// "/tipInput" for a card payment, and without cards a cash order placed at once
+// ("/cashPaymentComplete"), with the idle time-out held off while it is placed. A cash order that
+// fails is printed and the guest is sent to the counter, as the payment method screen does. Check-out, the remove
 // dialog's "yes" and the promotion button act once while their request is under way; a line whose
 // removal is asked or under way takes no second remove.
 
@@ -72,14 +71,6 @@ public:
     // row; tax while the order has a tax list; total. Absent amounts count as 0.
     static QList<TotalRow> totalRows(const orderApiV2::Order &order);
     static qint64 itemCount(const orderApiV2::Order &order);
-
-    enum class CheckOut {
-        PaymentMethod, // cash and cards: the guest chooses
-        CardTip, // cards only: the tip screen of a card payment
-        CashOrder, // no cards at the kiosk: a cash order at once
-    };
-    // An absent "acceptCashPmt" (or self-order setting) counts as cash not accepted.
-    static CheckOut checkOutAction(std::optional<bool> acceptCashPmt, bool acceptCreditCardPayment);
 
     // The route arguments of the screens the review opens with an argument.
 

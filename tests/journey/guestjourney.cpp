@@ -468,7 +468,7 @@ bool GuestJourney::typeOnLetterKeys(const QString &text)
     collect(keyboard);
     QString shift;
     for (QQuickItem *key : keys) {
-        if (key->property("isAction").toBool() && key->property("action").toInt() == 2 /* Shift */) {
+        if (key->property("isAction").toBool() && key->property("keyAction").toInt() == 2 /* Shift */) {
             shift = key->objectName();
             break;
         }

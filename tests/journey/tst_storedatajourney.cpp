@@ -8,6 +8,7 @@
 
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/messages/messagesink.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
 #include "ui/appshell.h"
@@ -90,7 +91,7 @@ private slots:
         const qsizetype mark = journey.mark();
         QVERIFY(journey.ui().tap(u"tapToOrder"_s));
         QVERIFY(journey.ui().waitFor([] { return LoadingView::instance().toastVisible(); }));
-        QCOMPARE(LoadingView::instance().toastText(), QString::fromLatin1(SettingsProvider::kUnreadableMessage));
+        QCOMPARE(LoadingView::instance().toastText(), Messages::failureText(CallFailure::Unreadable));
         QCOMPARE(dataCalls(journey, mark), 1);
         QCOMPARE(SettingsProvider::instance().loadFault(), SettingsProvider::LoadFault::StoreData);
         QVERIFY(journey.nav().top()->source.fileName() == u"StartPage.qml"_s);

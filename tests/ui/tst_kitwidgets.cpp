@@ -1,5 +1,5 @@
-// The shared widgets drawn offscreen: the scanner field, both keyboards, the guest dialogs in their
-// frame (size, what a tap beside them does, nothing spilling out of the card in either language),
+// The shared widgets drawn offscreen: the scanner field, both keyboards and their keys, the dialogs
+// in their frame (size, what a tap beside them does, nothing spilling out of the card in either language),
 // the tile control, and the network picture with its placeholder and disk cache.
 
 #include "core/clock.h"
@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -194,6 +196,54 @@ private slots:
         QVERIFY(presses[2][0].value<VirtualNumberKey>().isBackspace());
     }
 
+    // The keyboards' keys are kit tiles: a press darkens the face until the release, and each key
+    // names itself to accessibility (its character, or its action).
+    void keysAreKitTiles_data()
+    {
+        QTest::addColumn<QString>("pad");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a letter") << "VirtualKeyboard" << "vkey_1_0" << "q";
+        QTest::newRow("the keyboard's backspace") << "VirtualKeyboard" << "vkey_1_10" << "Backspace";
+        QTest::newRow("space") << "VirtualKeyboard" << "vkey_4_1" << "Space";
+        QTest::newRow("a digit") << "NumberKeyPad" << "numberKey_5" << "5";
+        QTest::newRow("the pad's backspace") << "NumberKeyPad" << "numberKeyBackspace" << "Backspace";
+    }
+    void keysAreKitTiles()
+    {
+        QFETCH(QString, pad);
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QVERIFY(m_ui->loadPage(widget(qPrintable(pad)), {{"width", 1080}, {"height", pad == u"NumberKeyPad" ? 400 : 330}}));
+        QQuickItem *cell = m_ui->find(key);
+        QVERIFY(cell);
+        // A number key's cell holds the key over its shadow.
+        QQuickItem *tile = cell;
+        if (!tile->inherits("QQuickAbstractButton")) {
+            const QList<QQuickItem *> children = cell->childItems();
+            const auto found = std::find_if(children.begin(), children.end(),
+                                            [](QQuickItem *c) { return c->inherits("QQuickAbstractButton"); });
+            QVERIFY(found != children.end());
+            tile = *found;
+        }
+        auto *face = tile->property("background").value<QQuickItem *>();
+        QVERIFY(face);
+        const QColor idle = face->property("color").value<QColor>();
+        const QPoint centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+        QTest::mousePress(&m_ui->view(), Qt::LeftButton, {}, centre);
+        m_ui->settle();
+        QVERIFY(face->property("color").value<QColor>().lightness() < idle.lightness());
+        QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, {}, centre);
+        m_ui->settle();
+        QCOMPARE(face->property("color").value<QColor>(), idle);
+
+        QAccessible::setActive(true);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(tile);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+    }
+
     void yesNoDialogAnswers_data()
     {
         QTest::addColumn<QString>("button");
@@ -222,8 +272,8 @@ private slots:
         QCOMPARE(*result, answer);
     }
 
-    // Every guest dialog in the one frame: its card's size (0 x 0: as high as what it holds), what
-    // a tap beside the card does, and nothing of it drawn outside the card, in English and Chinese.
+    // Every dialog in the one frame: its card's size (invalid: not compared), what a tap beside the
+    // card does, and nothing of it drawn outside the card, in English and Chinese.
     void dialogsInTheirFrame_data()
     {
         QTest::addColumn<QString>("file");
@@ -232,6 +282,8 @@ private slots:
         QTest::addColumn<QSizeF>("size");
         QTest::addColumn<bool>("closesBeside");
         const QVariantMap question{{"question", "menu.deleteWholeOrder"}};
+        const QVariantMap branches{{"branches", QVariantList{QVariantMap{{"id", "b1"}, {"name", "Harbour Street"}},
+                                                             QVariantMap{{"id", "b2"}, {"name", "Quay Side"}}}}};
         struct Row
         {
             const char *name;
@@ -252,6 +304,11 @@ private slots:
             {"remove a line", "dialogs/RemoveLineDialog.qml", question, "yesNoPanel", QSizeF(716, 396), true},
             {"cancel or new order", "widgets/MenuConfirmDialog.qml", question, "confirmPanel", QSizeF(716, 396), true},
             {"still there", "dialogs/IdleDialog.qml", {}, "idleBox", QSizeF(500, 300), false},
+            // The staff's dialogs: the band carries the title (and the close button).
+            {"staff passcode", "dialogs/PasscodeDialog.qml", {}, "passcodeBox", QSizeF(1024, 768), false},
+            {"no permission", "dialogs/Permission.qml", {}, "permissionBox", QSizeF(), false},
+            {"branch choice", "dialogs/Branch.qml", branches, "branchCard", QSizeF(760, 110 + 2 * 100), false},
+            {"system settings", "dialogs/Settings.qml", {}, "settingsPanel", QSizeF(1040, 1200), false},
         };
         for (const char *locale : {"en_US", "zh_CH"}) {
             for (const Row &row : rows) {

@@ -115,6 +115,30 @@ private slots:
         QCOMPARE(textOf(m_ui->find(QStringLiteral("dialogTitle"))), QStringLiteral("Payment declined"));
     }
 
+    // The help picture closes on any tap: on the picture or beside it.
+    void theHelpPictureClosesOnAnyTap_data()
+    {
+        QTest::addColumn<bool>("onThePicture");
+        QTest::newRow("on the picture") << true;
+        QTest::newRow("beside it") << false;
+    }
+    void theHelpPictureClosesOnAnyTap()
+    {
+        QFETCH(bool, onThePicture);
+        QVERIFY(load(kQrPage));
+        QVERIFY(!m_ui->isShown(QStringLiteral("helpDialog")));
+        QVERIFY(m_ui->tap(QStringLiteral("helpButton")));
+        QVERIFY(m_ui->isShown(QStringLiteral("helpDialog")));
+        if (onThePicture) {
+            QVERIFY(m_ui->tap(QStringLiteral("helpPicture")));
+        } else {
+            // Above the 800-point card, in the middle of the screen's width.
+            QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(540, 300));
+            m_ui->settle();
+        }
+        QVERIFY(!m_ui->isShown(QStringLiteral("helpDialog")));
+    }
+
     void theCountdownNoticeShows()
     {
         QVERIFY(load(kQrPage));

@@ -171,7 +171,8 @@ private slots:
         QCOMPARE(m_opened, opened);
         if (route.isEmpty()) {
             QCOMPARE(nav().depth(), 1);
-            QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("Please check your network."));
+            QCOMPARE(LoadingView::instance().toastText(),
+                     Translator::instance().text(QString::fromLatin1(StartPageState::kNetworkMessageKey)));
             QCOMPARE(LoadingView::instance().toastPosition(), LoadingView::Center);
             return;
         }

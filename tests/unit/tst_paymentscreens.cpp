@@ -111,6 +111,13 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The guest's texts in both languages (the adjustment line is worded in the guest's).
+        if (!Translator::instance().isLoaded())
+            QVERIFY(Translator::instance().load());
+    }
+
     void init()
     {
         QVERIFY(pos.start(150));
@@ -170,25 +177,34 @@ private slots:
 
     void methodAdjustment_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QByteArray>("initData");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("cash");
-        QTest::newRow("no tips setting") << QByteArray("{}") << "" << "" << "";
-        QTest::newRow("type 2: none") << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":2}})") << "" << "" << "";
-        QTest::newRow("card surcharge, fixed")
-            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})")
-            << "Credit Card Surcharge: $0.50" << "$22.00" << "$21.50";
-        QTest::newRow("cash discount, percent")
-            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":0,"cashDiscountValue":10}})")
-            << "Cash Discount (10.0%): $2.00" << "$21.50" << "$19.50";
+        const QByteArray fixedSurcharge(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})");
+        const QByteArray percentSurcharge(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3}})");
+        const QByteArray percentDiscount(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":0,"cashDiscountValue":10}})");
+        QTest::newRow("no tips setting") << "en_US" << QByteArray("{}") << "" << "" << "";
+        QTest::newRow("type 2: none") << "en_US" << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":2}})") << "" << "" << "";
+        QTest::newRow("card surcharge, fixed") << "en_US" << fixedSurcharge << "Credit Card Surcharge: $0.50" << "$22.00" << "$21.50";
+        QTest::newRow("card surcharge, percent")
+            << "en_US" << percentSurcharge << "Credit Card Surcharge (3.0%): $0.65" << "$22.15" << "$21.50";
+        QTest::newRow("cash discount, percent") << "en_US" << percentDiscount << "Cash Discount (10.0%): $2.00" << "$21.50" << "$19.50";
+        // The guest's language words the adjustment; the rate and the amounts stay as they are.
+        QTest::newRow("card surcharge, fixed, Chinese") << "zh_us" << fixedSurcharge << "信用卡附加费: $0.50" << "$22.00" << "$21.50";
+        QTest::newRow("card surcharge, percent, Chinese")
+            << "zh_us" << percentSurcharge << "信用卡附加费 (3.0%): $0.65" << "$22.15" << "$21.50";
+        QTest::newRow("cash discount, percent, Chinese") << "zh_us" << percentDiscount << "现金折扣 (10.0%): $2.00" << "$21.50" << "$19.50";
     }
     void methodAdjustment()
     {
+        QFETCH(QString, locale);
         QFETCH(QByteArray, initData);
         QFETCH(QString, line);
         QFETCH(QString, card);
         QFETCH(QString, cash);
+        Translator::instance().setLocale(locale);
         holdOrder(order("open"));
         useInitData(initData.constData());
         PaymentMethodPageState state;
@@ -243,7 +259,7 @@ private slots:
         state.cashPaymentClick();
         state.cashPaymentClick(); // blocked by the overlay: one request
         QVERIFY(LoadingView::instance().loadingVisible());
-        QCOMPARE(LoadingView::instance().loadingText(), QStringLiteral("loading..."));
+        QCOMPARE(LoadingView::instance().loadingText(), Translator::instance().text(QStringLiteral("loading")));
         QTRY_COMPARE(route(), QStringLiteral("/cashPaymentComplete"));
         QVERIFY(!LoadingView::instance().loadingVisible());
         QCOMPARE(pos.count("/api/Order/hold"), 1);

@@ -149,7 +149,8 @@ private slots:
                                     << QString();
         QTest::newRow("no order in the reply") << Reply::json("[]") << QStringList() << "callFailure.unreadable";
         QTest::newRow("an order without an id") << Reply::json(R"({"orderType":"to go","orderStatus":"open"})")
-                                                << QStringList() << "the opened order has no id";
+                                                << QStringList{"error: create order -- the opened order has no id"}
+                                                << "callFailure.unreadable";
     }
 
     // After an opening that opened nothing, nothing is sent that the order service would apply to
@@ -580,7 +581,8 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(!provider.selectedOrderDetails());
         QVERIFY(!provider.selectedComboDetail());
-        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("The item is no longer in the order."));
+        // Without the translation tables, a key is its own text.
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("lineGone"));
     }
 
     void emptyComboLineSendsNothing()

@@ -4,6 +4,7 @@
 
 #include "core/applocale.h"
 #include "core/clock.h"
+#include "pages/checkoutmethods.h"
 #include "pages/vieworderline.h"
 #include "pages/viewordernotestate.h"
 #include "pages/vieworderpagestate.h"
@@ -25,8 +26,8 @@
 #include <algorithm>
 
 using namespace orderfixture;
-using CheckOut = ViewOrderPageState::CheckOut;
-Q_DECLARE_METATYPE(CheckOut)
+using Step = CheckOutMethods::Step;
+Q_DECLARE_METATYPE(Step)
 
 namespace {
 
@@ -107,6 +108,13 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The guest's texts: a line's promotions and the applied code are worded from the tables.
+        if (!Translator::instance().isLoaded())
+            QVERIFY(Translator::instance().load());
+    }
+
     void init()
     {
         QVERIFY(pos.start(215));
@@ -195,26 +203,49 @@ private slots:
         QCOMPARE(ViewOrderPageState::itemCount(orderOf(order.constData())), count);
     }
 
-    void checkOutTable_data()
+    // The one decision of how a guest may pay, as the review's check-out, the payment method
+    // screen's tiles and the tip screen's back read it from the settings.
+    void checkOutMethods_data()
     {
-        QTest::addColumn<QVariant>("acceptCashPmt");
+        QTest::addColumn<QByteArray>("setting"); // the store's self-order setting; empty: none loaded
         QTest::addColumn<bool>("acceptCreditCard");
-        QTest::addColumn<CheckOut>("action");
-        QTest::newRow("cash and cards") << QVariant(true) << true << CheckOut::PaymentMethod;
-        QTest::newRow("cards only") << QVariant(false) << true << CheckOut::CardTip;
-        QTest::newRow("no cards, cash") << QVariant(true) << false << CheckOut::CashOrder;
-        QTest::newRow("no cards, no cash either") << QVariant(false) << false << CheckOut::CashOrder;
-        QTest::newRow("cash flag absent, cards") << QVariant() << true << CheckOut::CardTip;
-        QTest::newRow("cash flag absent, no cards") << QVariant() << false << CheckOut::CashOrder;
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<bool>("cash");
+        QTest::addColumn<bool>("wallets");
+        QTest::newRow("cash and cards")
+            << QByteArray(R"({"acceptCashPmt":true,"acceptCitconPmt":false})") << true << Step::PaymentMethod << true << false;
+        QTest::newRow("cash, cards and wallets")
+            << QByteArray(R"({"acceptCashPmt":true,"acceptCitconPmt":true})") << true << Step::PaymentMethod << true << true;
+        QTest::newRow("cards alone")
+            << QByteArray(R"({"acceptCashPmt":false,"acceptCitconPmt":false})") << true << Step::CardTip << false << false;
+        // The wallets are offered on the payment method screen only, which check-out skips without cash.
+        QTest::newRow("cards and wallets, no cash")
+            << QByteArray(R"({"acceptCashPmt":false,"acceptCitconPmt":true})") << true << Step::CardTip << false << true;
+        QTest::newRow("no cards, cash")
+            << QByteArray(R"({"acceptCashPmt":true,"acceptCitconPmt":false})") << false << Step::CashOrder << true << false;
+        QTest::newRow("no cards, no cash either")
+            << QByteArray(R"({"acceptCashPmt":false,"acceptCitconPmt":false})") << false << Step::CashOrder << false << false;
+        QTest::newRow("flags absent, cards") << QByteArray("{}") << true << Step::CardTip << false << false;
+        QTest::newRow("flags absent, no cards") << QByteArray("{}") << false << Step::CashOrder << false << false;
+        QTest::newRow("no setting loaded, cards") << QByteArray() << true << Step::CardTip << false << false;
+        QTest::newRow("no setting loaded, no cards") << QByteArray() << false << Step::CashOrder << false << false;
     }
 
-    void checkOutTable()
+    void checkOutMethods()
     {
-        QFETCH(QVariant, acceptCashPmt);
+        QFETCH(QByteArray, setting);
         QFETCH(bool, acceptCreditCard);
-        QFETCH(CheckOut, action);
-        const std::optional<bool> cash = acceptCashPmt.isValid() ? std::optional(acceptCashPmt.toBool()) : std::nullopt;
-        QCOMPARE(ViewOrderPageState::checkOutAction(cash, acceptCreditCard), action);
+        QFETCH(Step, step);
+        QFETCH(bool, cash);
+        QFETCH(bool, wallets);
+        SettingsProvider::instance().selfOrderSetting.reset();
+        if (!setting.isEmpty())
+            SettingsProvider::instance().selfOrderSetting = localApi::SelfOrderSetting::fromJson(rec::parse(setting.constData()));
+        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, acceptCreditCard);
+        const CheckOutMethods methods = CheckOutMethods::current();
+        QCOMPARE(methods, (CheckOutMethods{.cash = cash, .cards = acceptCreditCard, .wallets = wallets}));
+        QCOMPARE(methods.checkOut(), step);
+        QCOMPARE(methods.tipBackToPaymentMethod(), cash);
     }
 
     void lineTile_data()

@@ -613,6 +613,9 @@ int main(int argc, char *argv[])
     if (!silentTerminal.listen(kPosAddress, 5001))
         tour.fail("cannot listen on the payment port");
     QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+    // Under the store's advertisement bands, as a guest sees them (a store without pictures keeps
+    // the bands' places empty).
+    server.setWithAdvertisements(true);
     QCoro::waitFor(SettingsProvider::instance().setSetting());
     currentInitData().edit().tipsSetting = localApi::TipsSetting::fromJson(
         rec::parse(R"({"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3})"));

@@ -45,16 +45,17 @@ TakingOrderProvider::Adjustment TakingOrderProvider::discountOrCharge()
     m_ccSurchargeAmount = 0;
     m_cashDiscountAmount = 0;
 
-    const auto adjustment = [](const char *name, std::optional<double> value, std::optional<qint64> flag,
-                               std::optional<double> base) -> std::optional<Adjustment> {
+    const auto adjustment = [](Adjustment::Kind kind, const char *name, std::optional<double> value,
+                               std::optional<qint64> flag, std::optional<double> base) -> std::optional<Adjustment> {
         if (!value) {
             // A surcharge or discount without its value is no adjustment.
             LogService::error(u"payment adjustment -- %1 without a value"_s.arg(QLatin1String(name)));
             return std::nullopt;
         }
-        Adjustment a{QString::fromLatin1(name), 0};
+        Adjustment a{QString::fromLatin1(name), 0, kind, QString()};
         if (flag == 0) {
-            a.name += u" ("_s + NumberText::decimal(*value) + u"%)"_s;
+            a.rate = NumberText::decimal(*value) + u"%"_s;
+            a.name += u" ("_s + a.rate + u")"_s;
             a.amount = MathHelper::roundDouble(base.value_or(0.0) * *value / 100);
         } else {
             a.amount = MathHelper::roundDouble(*value);
@@ -64,11 +65,11 @@ TakingOrderProvider::Adjustment TakingOrderProvider::discountOrCharge()
 
     std::optional<Adjustment> result;
     if (type == 0) {
-        result = adjustment("Credit Card Surcharge", tips->ccSurchargeValue, tips->ccSurchargeFlag, order().totalAmount);
+        result = adjustment(Adjustment::Kind::CardSurcharge, "Credit Card Surcharge", tips->ccSurchargeValue, tips->ccSurchargeFlag, order().totalAmount);
         if (result)
             m_ccSurchargeAmount = result->amount;
     } else if (type == 1) {
-        result = adjustment("Cash Discount", tips->cashDiscountValue, tips->cashDiscountFlag, order().subtotalAmount);
+        result = adjustment(Adjustment::Kind::CashDiscount, "Cash Discount", tips->cashDiscountValue, tips->cashDiscountFlag, order().subtotalAmount);
         if (result)
             m_cashDiscountAmount = result->amount;
     }

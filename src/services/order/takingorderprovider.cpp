@@ -17,7 +17,8 @@ namespace {
 
 const QString kNoLine = u"no order line is selected"_s;
 const QString kNoComboLine = u"no combo line is selected"_s;
-const QString kLineGone = u"The item is no longer in the order."_s;
+// The guest's text when the line a screen worked on is gone from the order the server answered.
+constexpr auto kLineGoneKey = "lineGone";
 
 QString text(const std::optional<QString> &value)
 {
@@ -203,7 +204,7 @@ bool TakingOrderProvider::afterComboReply()
     // The order was replaced either way: the screens must see it.
     emit changed();
     if (!lineFound)
-        Messages::showMessage(kLineGone);
+        Messages::showMessage(Messages::text(kLineGoneKey));
     return lineFound;
 }
 
@@ -233,7 +234,9 @@ QCoro::Task<orderApiV2::Order> TakingOrderProvider::initOrder(QString orderType,
     if (outcome == Outcome::Replaced && (!m_order.id || m_order.id->isEmpty())) {
         // Nothing can be sent for an order without an id: no order was opened for this guest.
         m_order = emptyOrder();
-        Messages::showMessage(u"the opened order has no id"_s);
+        // A reply the kiosk cannot use: the guest reads it as such, the log says what it lacked.
+        LogService::error(prefix + u"the opened order has no id"_s);
+        Messages::showMessage(Messages::failureText(CallFailure::Unreadable));
         outcome = Outcome::Failed;
     }
     m_opening = outcome == Outcome::Replaced ? Opening::Open : Opening::Failed;

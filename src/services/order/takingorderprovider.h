@@ -131,8 +131,13 @@ public:
 
     struct Adjustment
     {
+        enum class Kind { None, CardSurcharge, CashDiscount };
         QString name;
         double amount = 0;
+        // What a screen needs to word it in the guest's language: which adjustment it is, and its
+        // rate ("3.0%") when it is a percentage, else empty.
+        Kind kind = Kind::None;
+        QString rate;
     };
     // The card surcharge or cash discount of the store's tips setting for the current order, rounded
     // to cents; sets ccSurchargeAmount and cashDiscountAmount. No request.

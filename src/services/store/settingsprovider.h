@@ -41,7 +41,6 @@ public:
         StoreData, // the store's data came but cannot be read, or has no self-order setting
     };
 
-    static constexpr auto kUnreadableMessage = "The store's data could not be read.";
     static constexpr std::chrono::milliseconds kFirstRetry{5'000};
     static constexpr std::chrono::milliseconds kLongestRetry{60'000};
 
