@@ -54,6 +54,9 @@ Item {
                     font.pixelSize: Theme.fontButton
                     color: Theme.textSelection
                     onCursorRectangleChanged: lines.follow(cursorRectangle)
+                    // Return puts the keyboard away (TouchKeyboard); it adds no line break to the note.
+                    Keys.onReturnPressed: (event) => event.accepted = true
+                    Keys.onEnterPressed: (event) => event.accepted = true
                     TapHandler {
                         onTapped: {
                             field.forceActiveFocus()

@@ -39,7 +39,7 @@ Rectangle {
                 required property int index
                 readonly property bool sizes: modelData.kind === "size"
                 readonly property bool steppers: !sizes && modelData.allowSameOption === true
-                width: list.width
+                width: list.width // qmllint disable unqualified
                 spacing: Theme.spaceXs
 
                 OptionSectionTitle {
@@ -59,39 +59,39 @@ Rectangle {
                         Item {
                             id: cell
                             required property var modelData
-                            readonly property int revision: page.pageState.revision
-                            readonly property var itemId: section.sizes ? modelData.variantId : modelData.itemId
-                            readonly property int quantity: revision >= 0 && !section.sizes
+                            readonly property int revision: page.pageState.revision // qmllint disable unqualified
+                            readonly property var itemId: section.sizes ? modelData.variantId : modelData.itemId // qmllint disable unqualified
+                            readonly property int quantity: revision >= 0 && !section.sizes // qmllint disable unqualified
                                                             ? page.pageState.modifierQuantity(itemId) : 0
-                            width: grid.tileWidth
-                            height: section.steppers ? grid.tileWidth * 1520 / 1070 : grid.tileWidth
+                            width: grid.tileWidth // qmllint disable unqualified
+                            height: section.steppers ? grid.tileWidth * 1520 / 1070 : grid.tileWidth // qmllint disable unqualified
 
                             OptionTile {
-                                objectName: (section.sizes ? "comboSizeTile_" : "comboModifierTile_") + cell.itemId
+                                objectName: (section.sizes ? "comboSizeTile_" : "comboModifierTile_") + cell.itemId // qmllint disable unqualified
                                 width: parent.width
-                                height: section.sizes ? 240 : 230
+                                height: section.sizes ? 240 : 230 // qmllint disable unqualified
                                 name: cell.modelData.name
                                 price: cell.modelData.price
-                                selected: section.sizes && cell.revision >= 0
+                                selected: section.sizes && cell.revision >= 0 // qmllint disable unqualified
                                           && page.pageState.isVariantSelected(cell.itemId)
-                                marked: !section.sizes && cell.quantity > 0
-                                showBadge: !section.sizes
+                                marked: !section.sizes && cell.quantity > 0 // qmllint disable unqualified
+                                showBadge: !section.sizes // qmllint disable unqualified
                                 count: cell.quantity
                                 onTap: {
-                                    if (section.sizes)
+                                    if (section.sizes) // qmllint disable unqualified
                                         page.pageState.variantClick(cell.modelData.index)
                                     else
                                         page.pageState.optionClick(section.modelData.group, cell.itemId)
                                 }
                             }
                             OptionStepperRow {
-                                visible: section.steppers
+                                visible: section.steppers // qmllint disable unqualified
                                 namePrefix: "comboModifier_" + cell.itemId
                                 y: 240
                                 width: parent.width
                                 minusEnabled: cell.quantity >= 1
-                                onMinus: page.pageState.removeModifierItem(cell.itemId)
-                                onPlus: page.pageState.addModifierItem(cell.itemId)
+                                onMinus: page.pageState.removeModifierItem(cell.itemId) // qmllint disable unqualified
+                                onPlus: page.pageState.addModifierItem(cell.itemId) // qmllint disable unqualified
                             }
                         }
                     }

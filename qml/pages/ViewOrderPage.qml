@@ -54,8 +54,8 @@ Rectangle {
             spacing: Theme.spaceS
             model: reviewState.lines
             delegate: OrderLineTile {
-                width: lines.width
-                pageState: reviewState
+                width: lines.width // qmllint disable unqualified
+                pageState: reviewState // qmllint disable unqualified
             }
         }
     }
@@ -201,5 +201,12 @@ Rectangle {
                 onTap: reviewState.checkOutClick()
             }
         }
+    }
+
+    // A line's change, the promotion code or the cash order under way for more than a moment.
+    BusyRing {
+        objectName: "reviewBusy"
+        anchors.centerIn: parent
+        visible: reviewState.waiting
     }
 }

@@ -14,7 +14,6 @@
 #include "ui/fullscreen.h"
 #include "ui/kioskui.h"
 #include "ui/orderidleactions.h"
-#include "ui/touchwatcher.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -57,10 +56,8 @@ int main(int argc, char *argv[])
     KioskUi::prepareEngine(*view.engine());
     LoadProbe::watch(view);
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QGuiApplication::quit);
-
     // Every touch restarts the idle timer and goes on to the screens.
-    TouchWatcher watcher(&view);
-    QObject::connect(&watcher, &TouchWatcher::touched, &shell, &AppShell::initializeTimer);
+    shell.watchTouches(&view);
 
     // The login check's data call waits for the first frame, so the loading screen shows first.
     shell.holdFirstReloadFor(view);

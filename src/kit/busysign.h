@@ -5,6 +5,7 @@
 // begin() and end() are counted. Runs on the kiosk's clock.
 
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <memory>
@@ -22,6 +23,29 @@ public:
 
     void begin();
     void end();
+
+    // One wait, from its making to its end (a coroutine's local across its call): the sign may be
+    // gone by then, with the screen that held it.
+    class Wait
+    {
+    public:
+        explicit Wait(BusySign *sign) : m_sign(sign)
+        {
+            if (m_sign)
+                m_sign->begin();
+        }
+        ~Wait()
+        {
+            if (m_sign)
+                m_sign->end();
+        }
+        Wait(const Wait &) = delete;
+        Wait &operator=(const Wait &) = delete;
+
+    private:
+        QPointer<BusySign> m_sign;
+    };
+
     bool shown() const { return m_shown; }
     int waits() const { return m_waits; }
 

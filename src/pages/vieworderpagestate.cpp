@@ -43,11 +43,12 @@ bool select(const QString &lineId)
 }
 
 // One quantity for one line; true when the order now holds the line at that quantity.
-QCoro::Task<bool> sendQuantity(QString lineId, int quantity)
+QCoro::Task<bool> sendQuantity(QPointer<BusySign> waiting, QString lineId, int quantity)
 {
     if (!select(lineId))
         co_return false;
     TakingOrderProvider &provider = TakingOrderProvider::instance();
+    const BusySign::Wait wait(waiting);
     co_await provider.setQuantity(quantity);
     const orderApiV2::OrderDetail *line = OrderLines::find(provider.order(), lineId);
     co_return line && line->quantity == quantity;
@@ -127,8 +128,21 @@ qint64 ViewOrderPageState::itemCount(const orderApiV2::Order &order)
 }
 
 ViewOrderPageState::ViewOrderPageState(QObject *parent)
-    : QObject(parent), m_stepper(sendQuantity), m_model(linesModel(this))
+    : QObject(parent),
+      m_stepper([this](QString lineId, int quantity) { return sendQuantity(&m_waiting, std::move(lineId), quantity); }),
+      m_model(linesModel(this))
 {
+    connect(&m_waiting, &BusySign::shownChanged, this, &ViewOrderPageState::waitingChanged);
+    // The promotion code's action is one of the review's waits.
+    connect(&m_promotion, &PromotionCodeState::changed, this, [this] {
+        if (m_promotion.busy() == m_promotionWaiting)
+            return;
+        m_promotionWaiting = m_promotion.busy();
+        if (m_promotionWaiting)
+            m_waiting.begin();
+        else
+            m_waiting.end();
+    });
     connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &ViewOrderPageState::takeOrder);
     connect(&m_stepper, &QuantityStepper::shownChanged, this, &ViewOrderPageState::publish);
     connect(&m_promotion, &PromotionCodeState::availableChanged, this, &ViewOrderPageState::footerHeightChanged);
@@ -248,7 +262,9 @@ QCoro::Task<> ViewOrderPageState::placeCashOrder(Navigator &nav)
     QPointer<ViewOrderPageState> self(this);
     QPointer<Navigator> guard(&nav);
     PaymentEnd::PlacingHold placing;
+    std::optional<BusySign::Wait> wait(std::in_place, &m_waiting);
     const bool placed = co_await TakingOrderProvider::instance().makeCashPayment(toKitchen);
+    wait.reset();
     placing.release();
     // A review closed meanwhile (the idle handling has gone back to "/") leads nowhere.
     if (!self || !guard)
@@ -328,8 +344,10 @@ QCoro::Task<> ViewOrderPageState::removeLine(QString lineId)
                                             kDialogBarrier, true);
     const bool yes = (co_await nav->popped(dialog)).toBool();
     // The dialog answers once; the line is found again in the order as it is now.
-    if (yes && select(lineId))
+    if (yes && select(lineId)) {
+        const BusySign::Wait wait(&m_waiting);
         co_await TakingOrderProvider::instance().deleteItem();
+    }
     if (self)
         m_removing.remove(lineId);
 }

@@ -12,11 +12,13 @@
 // ("/cashPaymentComplete"), with the idle time-out held off while it is placed. A cash order that
 // fails is printed and the guest is sent to the counter, as the payment method screen does. Check-out, the remove
 // dialog's "yes" and the promotion button act once while their request is under way; a line whose
-// removal is asked or under way takes no second remove.
+// removal is asked or under way takes no second remove. Each of these requests, and a quantity on
+// its way, shows the busy ring once it has waited a moment (`waiting`).
 
 #include "promotioncodestate.h"
 #include "vieworderline.h"
 
+#include "kit/busysign.h"
 #include "kit/quantitystepper.h"
 #include "kit/recordlistmodel.h"
 #include "records/orderApiV2.h"
@@ -53,6 +55,9 @@ class ViewOrderPageState : public QObject
     // Check-out is enabled only while the first seat holds a line and no cash order is under way.
     Q_PROPERTY(bool canCheckOut READ canCheckOut NOTIFY canCheckOutChanged)
     Q_PROPERTY(bool checkingOut READ checkingOut NOTIFY canCheckOutChanged)
+    // A remove, a quantity, the promotion code's action or the cash order under way for longer than
+    // BusySign::kDelay: the busy ring shows.
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
     Q_PROPERTY(PromotionCodeState *promotion READ promotion CONSTANT)
     Q_PROPERTY(int footerHeight READ footerHeight NOTIFY footerHeightChanged)
 public:
@@ -86,6 +91,7 @@ public:
     QVariantList totals() const;
     bool canCheckOut() const { return m_hasLines && !m_checkingOut; }
     bool checkingOut() const { return m_checkingOut; }
+    bool waiting() const { return m_waiting.shown(); }
     PromotionCodeState *promotion() { return &m_promotion; }
     int footerHeight() const { return m_promotion.available() ? kFooterHeightWithPromotion : kFooterHeight; }
 
@@ -112,6 +118,7 @@ signals:
     void orderChanged();
     void canCheckOutChanged();
     void footerHeightChanged();
+    void waitingChanged();
     // The lines were replaced by a new order: rows that changed, were added or went away.
     void linesChanged();
 
@@ -132,6 +139,8 @@ private:
     QLocale m_tileLocale;
     QString m_tileLogo;
 
+    BusySign m_waiting;
+    bool m_promotionWaiting = false;
     PromotionCodeState m_promotion;
     QuantityStepper m_stepper;
     RecordListModel *m_model;

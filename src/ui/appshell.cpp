@@ -6,6 +6,7 @@
 #include "route/screentable.h"
 #include "services/logging/logservice.h"
 #include "services/store/settingsprovider.h"
+#include "touchwatcher.h"
 #include "translator.h"
 
 #include <QCoroSignal>
@@ -126,6 +127,15 @@ void AppShell::initializeTimer()
     connect(m_idleTimer.get(), &KioskTimer::timeout, this, &AppShell::onIdleTimeout);
     m_idleTimer->start(kIdleTimeout);
     emit idleStateChanged();
+}
+
+void AppShell::watchTouches(QQuickWindow *window)
+{
+    if (!window || window == m_watchedWindow)
+        return;
+    m_watchedWindow = window;
+    m_touchWatcher = std::make_unique<TouchWatcher>(window);
+    connect(m_touchWatcher.get(), &TouchWatcher::touched, this, &AppShell::initializeTimer);
 }
 
 void AppShell::onRouteRecorded()

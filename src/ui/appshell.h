@@ -4,10 +4,11 @@
 // idle handling. One instance per run (AppShell::current()); QML reaches it as the singleton
 // `Shell`.
 //
-// Idle handling: the first touch arms a 60-second timer and every touch restarts it. When it runs
-// out on a route other than the quiet ones, the open keyed dialog is closed with false and the
-// "youThere" dialog asks for 10 seconds; "yes" restarts the timer, silence runs the route's time-out
-// action (IdleActions), stops the timer until the next touch, and returns to "/" in English.
+// Idle handling: the first touch in the window given to watchTouches arms a 60-second timer and
+// every touch restarts it. When it runs out on a route other than the quiet ones, the open keyed
+// dialog is closed with false and the "youThere" dialog asks for 10 seconds; "yes" restarts the
+// timer, silence runs the route's time-out action (IdleActions), stops the timer until the next
+// touch, and returns to "/" in English.
 // A screen that is quiet for a while (the wallet's scanner, the card screen during its sale) is
 // often left without a touch: leaving such a route, or the end of the card screen's hold, arms the
 // timer afresh, so the next screen never waits for a touch that may not come.
@@ -32,6 +33,7 @@
 #include <memory>
 
 class KioskTimer;
+class TouchWatcher;
 
 class QQuickWindow;
 
@@ -102,6 +104,9 @@ public:
 
     // Idle handling.
     Q_INVOKABLE void initializeTimer();
+    // Every touch in the window the root is shown in (a press, a finger down or moving) arms the
+    // idle timer afresh. A later window replaces the earlier one.
+    void watchTouches(QQuickWindow *window);
     void showIdle();
     QCoro::Task<> handleInactivity();
     bool idleTimerActive() const;
@@ -135,6 +140,8 @@ private:
     IdleActions m_idleActions;
     SettingsLoader m_settingsLoader;
     std::unique_ptr<KioskTimer> m_idleTimer;
+    std::unique_ptr<TouchWatcher> m_touchWatcher;
+    QPointer<QQuickWindow> m_watchedWindow;
     std::unique_ptr<KioskTimer> m_answerTimer;
     int m_idleDialog = 0;
     // The recorded route before the last named push.

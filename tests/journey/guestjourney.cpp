@@ -4,6 +4,7 @@
 
 #include "orderservice.h"
 #include "pages/menupagestate.h"
+#include "pages/qrcodepaystate.h"
 #include "pages/tipinputpagestate.h"
 #include "pages/vieworderpagestate.h"
 #include "route/navigator.h"
@@ -385,6 +386,38 @@ bool GuestJourney::waitForAttract()
     if (Translator::instance().localeCode() != QLatin1String("en_US"))
         return fail(QStringLiteral("the attract screen is in ") + Translator::instance().localeCode());
     return true;
+}
+
+QrcodePayState *GuestJourney::orderToWalletScanner(Language language)
+{
+    SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
+    if (!startOrder(QStringLiteral("to go"), language))
+        return nullptr;
+    auto &setting = SettingsProvider::instance().selfOrderSetting;
+    if (!setting || !m_ui->waitFor([&] { return serverOrder() != nullptr; }))
+        return nullptr;
+    setting->acceptCashPmt = true;
+    setting->acceptCitconPmt = true;
+    setting->displayCustomerName = false;
+    setting->receiptOptions = {};
+    for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
+        setting->receiptOptions.push_back(entry);
+    const auto plain = findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
+    if (!plain) {
+        fail(QStringLiteral("no item without choices"));
+        return nullptr;
+    }
+    if (!tapTile(*plain) || !openReview() || !checkOut(QStringLiteral("/paymentMethod"))
+        || !choosePayment(QStringLiteral("walletTile1"), QStringLiteral("/tipInput")) || !chooseTip(1)
+        || !confirmTip(QStringLiteral("/qrcodePay")))
+        return nullptr;
+    QrcodePayState *qr = nullptr;
+    if (!m_ui->waitFor([&] { return (qr = stateOf<QrcodePayState>(QStringLiteral("scanner"))) != nullptr; })
+        || !m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("scanningView")); })) {
+        fail(QStringLiteral("the wallet's scanner did not show"));
+        return nullptr;
+    }
+    return qr;
 }
 
 QStringList GuestJourney::allCallsSince(qsizetype from) const

@@ -31,6 +31,7 @@
 
 class AppShell;
 class MenuPageState;
+class QrcodePayState;
 class Navigator;
 
 class GuestJourney
@@ -134,6 +135,11 @@ public:
     void scan(const QString &code) { m_ui->scan(code); }
     // Taps the named button of the dialog on top and waits for the attract screen, in English.
     bool endOnAttract(const QString &button);
+    // From the attract screen: an order of one item without choices, reviewed and checked out
+    // through the wallet's tile and the first preset tip to the wallet's scanner, waiting for a
+    // code. The store takes cash, cards and the wallet, offers every receipt kind and asks no
+    // customer name. The scanner's state, or nullptr.
+    QrcodePayState *orderToWalletScanner(Language language);
 
     // Every request since the mark on any of the simulator's services (order, payment, vendor), log
     // lines and pictures left out, as "METHOD /path".

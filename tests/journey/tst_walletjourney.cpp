@@ -10,16 +10,13 @@
 #include "orderservice.h"
 #include "vendorservice.h"
 
-#include "pages/menupagestate.h"
 #include "pages/qrcodepaystate.h"
 #include "pages/textoremailstate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/citconpaymentprovider.h"
+#include "services/order/takingorderprovider.h"
 #include "ui/appshell.h"
-#include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
-#include "services/store/settingsprovider.h"
 #include "ui/translator.h"
 
 #include <QTest>
@@ -34,31 +31,19 @@ class TestWalletJourney : public QObject
     // scanner waiting for a code. Every receipt kind offered, no customer name asked.
     static QrcodePayState *toScanner(GuestJourney &journey)
     {
-        if (!journey.start(175))
-            return nullptr;
-        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
-        if (!journey.startOrder(u"to go"_s, GuestJourney::Language::Chinese))
-            return nullptr;
-        auto &setting = SettingsProvider::instance().selfOrderSetting;
-        if (!setting || !journey.ui().waitFor([&] { return journey.serverOrder() != nullptr; }))
-            return nullptr;
-        setting->acceptCashPmt = true;
-        setting->acceptCitconPmt = true;
-        setting->displayCustomerName = false;
-        setting->receiptOptions = {};
-        for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
-            setting->receiptOptions.push_back(entry);
-        const auto plain = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-        if (!plain || !journey.tapTile(*plain) || !journey.openReview()
-            || !journey.checkOut(RouteNames::paymentMethod)
-            || !journey.choosePayment(u"walletTile1"_s, RouteNames::tipInput) || !journey.chooseTip(1)
-            || !journey.confirmTip(RouteNames::qrcodePay))
-            return nullptr;
+        return journey.start(175) ? journey.orderToWalletScanner(GuestJourney::Language::Chinese) : nullptr;
+    }
+
+    // The scanner reached (toScanner) and the order it pays; no scanner when the way there failed.
+    struct Scanner
+    {
         QrcodePayState *qr = nullptr;
-        if (!journey.ui().waitFor([&] { return (qr = journey.stateOf<QrcodePayState>(u"scanner"_s)) != nullptr; })
-            || !journey.ui().waitFor([&] { return journey.ui().isShown(u"scanningView"_s); }))
-            return nullptr;
-        return qr;
+        QString orderId;
+    };
+    static Scanner onScanner(GuestJourney &journey)
+    {
+        QrcodePayState *qr = toScanner(journey);
+        return qr ? Scanner{qr, *journey.serverOrder()->id} : Scanner{};
     }
 
     // The amount the scanner's banner shows, without the "total" label before it.
@@ -92,18 +77,17 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, sentTo);
         GuestJourney journey;
-        QrcodePayState *qr = toScanner(journey);
-        QVERIFY2(qr, journey.failure());
-        const QString orderId = *journey.serverOrder()->id;
+        const Scanner at = onScanner(journey);
+        QVERIFY2(at.qr, journey.failure());
         const QString banner = bannerAmount(journey);
 
         // A refused code leaves the order open; "try again" goes back to the scanner.
         qsizetype mark = journey.mark();
         for (const QString &code : codes.mid(0, codes.size() - 1)) {
             journey.scan(code);
-            QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::InvalidBarcode); }));
+            QVERIFY(journey.ui().waitFor([&] { return at.qr->paymentStatus() == int(QrcodePayState::InvalidBarcode); }));
             QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tryAgain"_s); }));
-            QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+            QCOMPARE(journey.pos().orders().order(at.orderId)->orderStatus, u"open"_s);
             QVERIFY(journey.ui().tap(u"tryAgain"_s));
             QVERIFY(journey.ui().waitFor([&] { return !journey.ui().isShown(u"processingDialog"_s); }));
             QCOMPARE(journey.route(), QString(RouteNames::qrcodePay));
@@ -113,21 +97,21 @@ private slots:
         // The good code pays at once; the success notice stands for its delay on the kiosk's clock,
         // then the receipt choice.
         journey.scan(codes.last());
-        QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }));
-        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"paid"_s; }));
+        QVERIFY(journey.ui().waitFor([&] { return at.qr->paymentStatus() == int(QrcodePayState::Success); }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(at.orderId)->orderStatus == u"paid"_s; }));
         QCOMPARE(journey.route(), QString(RouteNames::qrcodePay));
         journey.clock().advance(QrcodePayState::kSuccessDelay);
         QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(at.orderId); }));
         // One pay per code, answered at once (no inquiry, no cancel); then the kitchen and the unlock.
         QStringList expected;
         for (qsizetype i = 0; i < codes.size(); ++i)
             expected << u"POST /payment/citcon/pay"_s;
-        expected << u"GET /api/Order/lock/"_s + orderId << u"POST /api/Details/send/all"_s
-                 << u"GET /api/Order/"_s + orderId << u"GET /api/Order/unlock"_s;
+        expected << u"GET /api/Order/lock/"_s + at.orderId << u"POST /api/Details/send/all"_s
+                 << u"GET /api/Order/"_s + at.orderId << u"GET /api/Order/unlock"_s;
         QCOMPARE(journey.allCallsSince(mark), expected);
         // The banner showed what the wallet was charged: the order's total and the tip.
-        const orderApiV2::Order &paid = *journey.pos().orders().order(orderId);
+        const orderApiV2::Order &paid = *journey.pos().orders().order(at.orderId);
         QVERIFY(paid.tipsAmount.value_or(0) > 0);
         QCOMPARE(journey.pos().vendor().wallets().last().total, *paid.totalAmount);
         QCOMPARE(banner, u"$"_s + QString::number(*paid.totalAmount, 'f', 2));
@@ -168,8 +152,8 @@ private slots:
         // "done": back on the attract screen in English, the order paid and free.
         QVERIFY2(journey.endOnAttract(u"doneButton"_s), journey.failure());
         QCOMPARE(journey.nav().depth(), 1);
-        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
-        QVERIFY(!journey.pos().orders().lockOf(orderId));
+        QCOMPARE(journey.pos().orders().order(at.orderId)->orderStatus, u"paid"_s);
+        QVERIFY(!journey.pos().orders().lockOf(at.orderId));
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
@@ -179,9 +163,8 @@ private slots:
     void walletPaidLateThenWalkAway()
     {
         GuestJourney journey;
-        QrcodePayState *qr = toScanner(journey);
-        QVERIFY2(qr, journey.failure());
-        const QString orderId = *journey.serverOrder()->id;
+        const Scanner at = onScanner(journey);
+        QVERIFY2(at.qr, journey.failure());
         // The tip screen's confirm was the last touch.
         journey.clock().advance(AppShell::kIdleTimeout + std::chrono::seconds(5));
         journey.ui().settle();
@@ -189,23 +172,35 @@ private slots:
         QVERIFY(!journey.shell().askingIfIdle());
 
         journey.scan(u"NOW-7"_s);
-        QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }));
+        QVERIFY(journey.ui().waitFor([&] { return at.qr->paymentStatus() == int(QrcodePayState::Success); }));
         journey.clock().advance(QrcodePayState::kSuccessDelay);
         QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(at.orderId); }));
 
-        journey.clock().advance(AppShell::kIdleTimeout);
-        // Known failure, not yet understood: in this journey the receipt choice is not asked about
-        // after the minute (tst_idlehandling proves the re-arm on the frame itself).
-        QEXPECT_FAIL("", "the idle question after a late wallet payment is not seen in the journey yet", Abort);
-        QVERIFY(journey.ui().waitFor([&] { return journey.shell().askingIfIdle(); }));
+        // The minute runs from the receipt choice's arrival, not from the last touch.
+        journey.clock().advance(AppShell::kIdleTimeout - std::chrono::milliseconds(1));
+        journey.ui().settle();
+        QVERIFY(!journey.shell().askingIfIdle());
+        journey.clock().advance(std::chrono::milliseconds(1));
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"idleBox"_s); }));
+        QVERIFY(journey.shell().askingIfIdle());
         journey.clock().advance(AppShell::kAnswerTimeout);
         QVERIFY2(journey.waitForRoute(RouteNames::root), journey.failure());
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tapToOrder"_s); }));
         QCOMPARE(Translator::instance().localeCode(), u"en_US"_s);
         QCOMPARE(journey.nav().depth(), 1);
-        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
+        QCOMPARE(journey.pos().orders().order(at.orderId)->orderStatus, u"paid"_s);
         QCOMPARE(journey.pos().vendor().messages().size(), 0);
+
+        // The next guest starts afresh: another order, nothing of the paid one's to reach.
+        QVERIFY2(journey.startOrder(u"to go"_s, GuestJourney::Language::English), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] {
+            const orderApiV2::Order *opened = journey.serverOrder();
+            return opened && opened->id != at.orderId && TakingOrderProvider::instance().order().id == opened->id;
+        }));
+        const orderApiV2::Order &next = TakingOrderProvider::instance().order();
+        QVERIFY(!next.customerPhone || next.customerPhone->isEmpty());
+        QVERIFY(!next.customerEmail || next.customerEmail->isEmpty());
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
@@ -226,9 +221,8 @@ private slots:
         QFETCH(int, fault);
         QFETCH(QString, endStatus);
         GuestJourney journey;
-        QrcodePayState *qr = toScanner(journey);
-        QVERIFY2(qr, journey.failure());
-        const QString orderId = *journey.serverOrder()->id;
+        const Scanner at = onScanner(journey);
+        QVERIFY2(at.qr, journey.failure());
         const QString number = journey.serverOrder()->orderNumber.value_or(QString());
         possim::Fault late;
         late.kind = possim::FaultKind(fault);
@@ -240,19 +234,19 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return !journey.pos().heldRequests().isEmpty(); }));
         journey.clock().advance(CitconPaymentProvider::kPayTimeout);
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"payAtCounterPanel"_s); }));
-        QVERIFY(!qr->dialogOpen());
+        QVERIFY(!at.qr->dialogOpen());
         QCOMPARE(journey.ui().find(u"payAtCounterNumber"_s)->property("text").toString(), u"# "_s + number);
         journey.clock().advance(std::chrono::seconds(10));
         journey.ui().settle();
-        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == endStatus; }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(at.orderId)->orderStatus == endStatus; }));
 
         QVERIFY2(journey.endOnAttract(u"payAtCounterOk"_s), journey.failure());
         QCOMPARE(journey.nav().depth(), 1);
-        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(at.orderId); }));
         // Nothing later gives the order up: the scanner's own countdown is gone with its screen.
         journey.clock().advance(std::chrono::seconds(120));
         journey.ui().settle();
-        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, endStatus);
+        QCOMPARE(journey.pos().orders().order(at.orderId)->orderStatus, endStatus);
         const QStringList calls = journey.allCallsSince(mark);
         QCOMPARE(calls.count(u"POST /payment/citcon/pay"_s), 1);
         QVERIFY2(!calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
@@ -260,7 +254,7 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] {
             const QStringList logs = journey.logsSince(mark);
             return std::any_of(logs.begin(), logs.end(), [&](const QString &l) {
-                return l.startsWith(u"error: citcon payment outcome unknown -- order "_s + orderId + u", transaction none"_s);
+                return l.startsWith(u"error: citcon payment outcome unknown -- order "_s + at.orderId + u", transaction none"_s);
             });
         }));
         QCOMPARE(journey.ui().warnings(), QStringList());
@@ -272,15 +266,14 @@ private slots:
     void walletLeftToTimeOut()
     {
         GuestJourney journey;
-        QrcodePayState *qr = toScanner(journey);
-        QVERIFY2(qr, journey.failure());
-        const QString orderId = *journey.serverOrder()->id;
+        const Scanner at = onScanner(journey);
+        QVERIFY2(at.qr, journey.failure());
         const qsizetype mark = journey.mark();
         journey.scan(u"BAD-9"_s);
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tryAgain"_s); }));
 
         journey.clock().advance(QrcodePayState::kIdleTime);
-        QVERIFY(journey.ui().waitFor([&] { return qr->showCountdown() && qr->secondsLeft() == QrcodePayState::kCountdownFrom; }));
+        QVERIFY(journey.ui().waitFor([&] { return at.qr->showCountdown() && at.qr->secondsLeft() == QrcodePayState::kCountdownFrom; }));
         QVERIFY(journey.ui().isShown(u"countdown"_s));
         for (int tick = 0; tick <= QrcodePayState::kCountdownFrom; ++tick) {
             QCOMPARE(journey.route(), QString(RouteNames::qrcodePay));
@@ -291,8 +284,8 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"tapToOrder"_s); }));
         QCOMPARE(Translator::instance().localeCode(), u"en_US"_s);
         QCOMPARE(journey.nav().depth(), 1);
-        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"void"_s; }));
-        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(at.orderId)->orderStatus == u"void"_s; }));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(at.orderId); }));
         const QStringList calls = journey.allCallsSince(mark);
         QVERIFY2(calls.size() >= 2 && calls.first() == u"POST /payment/citcon/pay"_s && calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
         QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s); }));

@@ -11,7 +11,6 @@
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 #include "ui/loadingview.h"
-#include "ui/touchwatcher.h"
 #include "ui/translator.h"
 
 #include <QQmlComponent>
@@ -88,10 +87,8 @@ private slots:
         Navigator &nav = m_shell->navigator();
         nav.pushNamed(QStringLiteral("/home"));
         QVERIFY(m_ui->loadRoot());
-        TouchWatcher watcher(&m_ui->view());
-        connect(&watcher, &TouchWatcher::touched, m_shell, &AppShell::initializeTimer);
 
-        // A touch anywhere arms the timer and still reaches the screens.
+        // A touch anywhere in the root's window arms the timer and still reaches the screens.
         QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(540, 960));
         QVERIFY(m_shell->idleTimerActive());
         m_clock->advance(60s);

@@ -63,8 +63,11 @@ private:
     QStringList m_opened;
     int m_reloads = 0;
 
+    // As the kiosk shows it: the second table's attract screen over the recorded route "/", where
+    // the idle timer does nothing (the pad's minute-long lockout must not meet the idle question).
     void showAttractScreen()
     {
+        m_shell->navigator().pushNamed(QStringLiteral("/"));
         m_shell->navigateTo(QStringLiteral("/"), true);
         QVERIFY(m_ui->loadRoot());
     }

@@ -103,6 +103,16 @@ private:
         QCoreApplication::processEvents();
     }
 
+    // The open order held with that tip, the terminal answering the sale so, and the card screen
+    // pushed (the terminal's type is set for every case).
+    void toCardScreen(double tip, const Reply &sale)
+    {
+        holdOrder(order("open"));
+        GlobalHelper::setTip(tip);
+        pos.payments->on("POST", "/api/pax/pay", sale);
+        nav().pushNamed(RouteNames::ccProcessing);
+    }
+
     void verifyBackAtStartInEnglish()
     {
         QTRY_COMPARE(route(), QStringLiteral("/"));
@@ -460,11 +470,7 @@ private slots:
 
     void cardApprovedGoesStraightToTheSignature()
     {
-        holdOrder(order("open"));
-        GlobalHelper::setTip(0.0);
-        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(R"({"message":"Approved","ecrRefNum":"1"})"));
-        nav().pushNamed(RouteNames::ccProcessing);
+        toCardScreen(0.0, Reply::json(R"({"message":"Approved","ecrRefNum":"1"})"));
         CcProcessingPageState state;
         QVERIFY(state.processing());
         QCOMPARE(state.bannerTotal(), 21.5);
@@ -484,11 +490,7 @@ private slots:
     void cardThirdFailureSendsTheGuestToTheCounter()
     {
         QFETCH(bool, guestTapsOk);
-        holdOrder(order("open"));
-        GlobalHelper::setTip(2.0);
-        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(R"({"message":"Canceled"})", 400));
-        nav().pushNamed(RouteNames::ccProcessing);
+        toCardScreen(2.0, Reply::json(R"({"message":"Canceled"})", 400));
         auto state = std::make_unique<CcProcessingPageState>();
         QCOMPARE(state->bannerTotal(), 23.5);
         state->start();
@@ -538,12 +540,8 @@ private slots:
     void cardUnknownOutcomeGoesToTheCounter()
     {
         QFETCH(bool, silent);
-        holdOrder(order("open"));
-        GlobalHelper::setTip(0.0);
-        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
-        pos.payments->on("POST", "/api/pax/pay", silent ? Reply{.noAnswer = true} : Reply::json("[]"));
         pos.orders->on("POST", "/api/Order/void", Reply::empty(200));
-        nav().pushNamed(RouteNames::ccProcessing);
+        toCardScreen(0.0, silent ? Reply{.noAnswer = true} : Reply::json("[]"));
         CcProcessingPageState state;
         state.start();
         QTRY_COMPARE(pos.payments->requests().count() - prints(), 1); // the sale (the print of a known ending may follow at once)

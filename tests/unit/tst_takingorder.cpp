@@ -5,6 +5,9 @@
 #include "core/clock.h"
 #include "support/testwait.h"
 #include "tst_takingorder_support.h"
+
+#include "services/messages/messagesink.h"
+#include "services/rest/callfailure.h"
 #include "ui/idleactions.h"
 #include "ui/orderidleactions.h"
 
@@ -613,8 +616,9 @@ private slots:
                                  << QStringList{};
         QTest::newRow("status 200 without an order")
             << 200 << QByteArray("") << false << "" << "" << QStringList{};
+        // The guest reads why in their words; the technical text goes to the log.
         QTest::newRow("a reply that is not an order")
-            << 200 << QByteArray(R"({"id":1})") << false << "id: expected text, got number" << ""
+            << 200 << QByteArray(R"({"id":1})") << false << Messages::failureText(CallFailure::Unreadable) << ""
             << QStringList{"error: set promo code -- id: expected text, got number"};
     }
 

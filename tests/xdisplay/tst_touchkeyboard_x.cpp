@@ -6,7 +6,12 @@
 
 #include "xdisplay.h"
 
+#include "guestjourney.h"
+
+#include "pages/menupagestate.h"
+#include "pages/qrcodepaystate.h"
 #include "pages/startpagestate.h"
+#include "route/routenames.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "support/testsettings.h"
@@ -23,6 +28,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -61,11 +68,20 @@ private:
     std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<GuestJourney> m_journey;
+    // The window the keys and fields are looked for in: the login's, or the journey's.
+    QQuickView *m_window = nullptr;
 
-    QQuickItem *find(const QString &objectName) const { return xdisplay::findItem(m_view->rootObject(), objectName); }
+    QQuickItem *find(const QString &objectName) const { return xdisplay::findItem(m_window->rootObject(), objectName); }
     QQuickItem *panel() const { return find(QStringLiteral("keyboardPanel")); }
     QQuickItem *field() const { return find(QStringLiteral("userNameFieldInput")); }
     QString typed() const { return field() ? field()->property("text").toString() : QString(); }
+    // The text an item of that name shows; "" while there is none.
+    QString textOf(const QString &objectName, const char *property = "text") const
+    {
+        QQuickItem *item = find(objectName);
+        return item ? item->property(property).toString() : QString();
+    }
     bool keyboardShown() const
     {
         QQuickItem *p = panel();
@@ -103,7 +119,7 @@ private:
 
     // Waits until nothing moves on the screen (a page's entry, the keyboard sliding in or out, a
     // screen moving back down), so that a tap lands where its target is drawn.
-    void waitUntilStill() { QTRY_VERIFY_WITH_TIMEOUT(!xdisplay::animating(m_view->contentItem()), kPatienceMs); }
+    void waitUntilStill() { QTRY_VERIFY_WITH_TIMEOUT(!xdisplay::animating(m_window->contentItem()), kPatienceMs); }
 
     // Taps the key where it is drawn, after checking that it is drawn whole inside the window and
     // big enough to be hit.
@@ -113,10 +129,10 @@ private:
         // A layout just switched to is laid out in the next frames, and the panel may still be
         // sliding in.
         QTRY_VERIFY_WITH_TIMEOUT(onScreen(key).width() >= 20 && onScreen(key).height() >= 20
-                                     && !xdisplay::animating(m_view->contentItem()),
+                                     && !xdisplay::animating(m_window->contentItem()),
                                  kPatienceMs);
         const QRectF drawn = onScreen(key);
-        const QRectF window(m_view->position(), m_view->size());
+        const QRectF window(m_window->position(), m_window->size());
         const QString where = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 in a window at %7,%8 %9x%10")
                                   .arg(keyType(key), key->property("displayText").toString())
                                   .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
@@ -155,6 +171,7 @@ private:
         m_shell = std::make_unique<AppShell>();
         m_shell->setVirtualKeyboard(true);
         m_view = std::make_unique<QQuickView>();
+        m_window = m_view.get();
         m_view->setColor(Qt::black);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         KioskUi::prepareEngine(*m_view->engine());
@@ -181,9 +198,35 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("ShiftKey")), kPatienceMs);
     }
 
+    // A wallet payment paid at once, then the receipt choice's e-mail: the text or e-mail screen.
+    static bool toEmailReceipt(GuestJourney &journey, GuestJourney::Language language)
+    {
+        QrcodePayState *qr = journey.orderToWalletScanner(language);
+        if (!qr)
+            return false;
+        journey.scan(u"NOW-3"_s);
+        if (!journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }))
+            return false;
+        journey.clock().advance(QrcodePayState::kSuccessDelay);
+        return journey.waitForRoute(RouteNames::receipt)
+               && journey.ui().waitFor([&] { return journey.ui().isShown(u"emailOption"_s); })
+               && journey.ui().tap(u"emailOption"_s) && journey.waitForRoute(RouteNames::textOrEmail);
+    }
+
+    // A guest journey on this display: its window is the one looked in, with the touch keyboard.
+    void startJourney(int firstAddress)
+    {
+        m_journey = std::make_unique<GuestJourney>();
+        QVERIFY2(m_journey->start(firstAddress), m_journey->failure());
+        m_journey->shell().setVirtualKeyboard(true);
+        m_window = &m_journey->ui().view();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window, kPatienceMs));
+    }
+
     void save(const QString &name)
     {
-        m_view->grabWindow().save(xdisplay::screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_window->grabWindow().save(xdisplay::screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
 private slots:
@@ -197,6 +240,8 @@ private slots:
 
     void cleanup()
     {
+        m_window = nullptr;
+        m_journey.reset();
         m_view.reset();
         m_shell.reset();
         m_settings.reset();
@@ -295,7 +340,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(drawn(typedIn).bottom() <= drawn(panel()).top() + 0.5,
                      qPrintable(QStringLiteral("field bottom %1, keyboard top %2")
                                     .arg(drawn(typedIn).bottom()).arg(drawn(panel()).top())), kPatienceMs);
-        QVERIFY(drawn(typedIn).top() >= m_view->position().y() - 0.5);
+        QVERIFY(drawn(typedIn).top() >= m_window->position().y() - 0.5);
     }
 
     void theKeyboardNeverCoversItsFieldAndGoesAway_data()
@@ -388,6 +433,137 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         QVERIFY(!QGuiApplication::inputMethod()->isVisible());
         save(QStringLiteral("keyboard-after-login"));
+    }
+
+    // The typed fields of the guest's screens, reached as a guest reaches them (the POS simulator
+    // behind), in both languages: the field tapped where it is drawn brings up the keyboard and
+    // shows above it; Return and a tap outside put it away, the screens back in their place; and
+    // the screen's own button under the keyboard's place then takes its tap.
+    void theGuestsFieldsShowAboveTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("chinese");
+        for (const char *field : {"promoCodeField", "noteField"}) {
+            QTest::addRow("%s, English", field) << QString::fromLatin1(field) << false;
+            QTest::addRow("%s, Chinese", field) << QString::fromLatin1(field) << true;
+        }
+    }
+    void theGuestsFieldsShowAboveTheKeyboard()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, chinese);
+        startJourney(230);
+        if (QTest::currentTestFailed())
+            return;
+        GuestJourney &journey = *m_journey;
+        QVERIFY2(journey.startOrder(u"to go"_s, chinese ? GuestJourney::Language::Chinese : GuestJourney::Language::English),
+                 journey.failure());
+        const auto tile = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
+        QVERIFY(tile);
+        QVERIFY2(journey.tapTile(*tile), journey.failure());
+        QVERIFY2(journey.openReview(), journey.failure());
+        if (field == u"noteField"_s) {
+            QVERIFY(journey.ui().tap(u"lineNoteButton"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(find(u"notePanel"_s), kPatienceMs);
+        }
+        const QString shot = u"keyboard-over-"_s + field + (chinese ? u"-zh"_s : u"-en"_s);
+
+        openKeyboardOn(field);
+        if (QTest::currentTestFailed())
+            return;
+        tapKey(keyOf(u"Key"_s, u"a"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(field).right(1).toLower(), u"a"_s, kPatienceMs);
+        save(shot);
+
+        // Return puts it away; the screens move back.
+        const auto routesAtRest = [&] {
+            return find(u"routeStack"_s)->mapToGlobal(QPointF(0, 0)).y() == m_window->rootObject()->mapToGlobal(QPointF(0, 0)).y();
+        };
+        tapKey(keyOf(u"EnterKey"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(routesAtRest(), kPatienceMs);
+
+        // A tap outside the field and the keyboard puts it away too.
+        openKeyboardOn(field);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *typedIn = find(field);
+        QVERIFY(typedIn);
+        const QPointF beside(m_window->position().x() + 5, drawn(typedIn).center().y());
+        QVERIFY(!drawn(typedIn).contains(beside));
+        QVERIFY(xdisplay::tap(beside.toPoint()));
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(routesAtRest(), kPatienceMs);
+        save(shot + u"-hidden"_s);
+
+        // The button the keyboard lay over takes its tap: apply sends the code and shows its
+        // outcome; confirm closes the note with the letter typed.
+        if (field == u"promoCodeField"_s) {
+            QQuickItem *apply = find(u"promoAction"_s);
+            QVERIFY(apply);
+            QVERIFY(xdisplay::tap(drawn(apply).center().toPoint()));
+            QTRY_VERIFY_WITH_TIMEOUT(!textOf(u"promoMessage"_s).isEmpty(), kPatienceMs);
+        } else {
+            QQuickItem *confirm = find(u"noteConfirm"_s);
+            QVERIFY(confirm);
+            QVERIFY(xdisplay::tap(drawn(confirm).center().toPoint()));
+            QTRY_VERIFY_WITH_TIMEOUT(!find(u"notePanel"_s), kPatienceMs);
+            QTRY_COMPARE_WITH_TIMEOUT(textOf(u"lineNote"_s).right(1).toLower(), u"a"_s, kPatienceMs);
+        }
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The guest screens whose fields type on the kiosk's own keys (the loyalty number, the receipt's
+    // e-mail address): the touch keyboard never comes up over them, the field shows above the keys,
+    // and a key tapped where it is drawn types into it. In both languages.
+    void theKioskKeysLeaveTheirFieldInView_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("chinese");
+        for (const char *field : {"phoneField", "entryField"}) {
+            QTest::addRow("%s, English", field) << QString::fromLatin1(field) << false;
+            QTest::addRow("%s, Chinese", field) << QString::fromLatin1(field) << true;
+        }
+    }
+    void theKioskKeysLeaveTheirFieldInView()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, chinese);
+        const auto language = chinese ? GuestJourney::Language::Chinese : GuestJourney::Language::English;
+        startJourney(235);
+        if (QTest::currentTestFailed())
+            return;
+        GuestJourney &journey = *m_journey;
+        QString keys;
+        QString key;
+        if (field == u"phoneField"_s) {
+            QVERIFY2(journey.turnRewardsOn(), journey.failure());
+            QVERIFY2(journey.startOrderWithLoyalty(u"to go"_s, language), journey.failure());
+            keys = u"numberPad"_s;
+            key = u"numberKey_4"_s;
+        } else {
+            QVERIFY2(toEmailReceipt(journey, language), journey.failure());
+            keys = u"keyboard"_s;
+            key = u"vkey_1_0"_s;
+        }
+        // What the field shows: the loyalty field's value, the e-mail line's text.
+        const char *shown = field == u"phoneField"_s ? "value" : "text";
+        QQuickItem *typedIn = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((typedIn = find(field)), kPatienceMs);
+        const QString before = textOf(field, shown);
+        QVERIFY(xdisplay::tap(drawn(typedIn).center().toPoint()));
+        QTRY_VERIFY_WITH_TIMEOUT(find(keys), kPatienceMs);
+        QVERIFY2(drawn(typedIn).bottom() <= drawn(find(keys)).top() + 0.5,
+                 qPrintable(u"field bottom %1, keys top %2"_s.arg(drawn(typedIn).bottom()).arg(drawn(find(keys)).top())));
+        QQuickItem *tapped = find(key);
+        QVERIFY(tapped);
+        QVERIFY(xdisplay::tap(drawn(tapped).center().toPoint()));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(field, shown) != before, kPatienceMs);
+        // Both taps have been taken: a touch keyboard the field brought up would be up by now.
+        QVERIFY(!keyboardShown());
+        QVERIFY(!QGuiApplication::inputMethod()->isVisible());
+        save(u"kiosk-keys-under-"_s + field + (chinese ? u"-zh"_s : u"-en"_s));
+        QCOMPARE(journey.ui().warnings(), QStringList());
     }
 };
 

@@ -532,7 +532,8 @@ QCoro::Task<TakingOrderProvider::PromoCodeResult> TakingOrderProvider::setPromoC
     const ApiResponse r = co_await OrderApiV2::create().v2PromotionPost(GlobalHelper::posId(), code.toUpper());
     if (r.failed()) {
         LogService::error(u"set promo code -- "_s + *r.failure);
-        co_return PromoCodeResult{false, *r.failure};
+        // The entry shows it to the guest: the failure's kind in the guest's words.
+        co_return PromoCodeResult{false, Messages::failureText(r.failureKind)};
     }
     const auto *order = r.record<orderApiV2::Order>();
     if (r.status == 200 && order) {

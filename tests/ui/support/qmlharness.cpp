@@ -56,6 +56,9 @@ QmlHarness::~QmlHarness() = default;
 
 bool QmlHarness::loadRoot()
 {
+    // As the application shows it: every touch restarts the idle timer.
+    if (AppShell *shell = AppShell::current())
+        shell->watchTouches(m_view.get());
     m_view->setSource(KioskUi::rootUrl());
     m_item = m_view->rootObject();
     m_view->show();
