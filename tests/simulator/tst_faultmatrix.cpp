@@ -10,6 +10,7 @@
 // FAULTMATRIX_TRACE=1 prints the simulator's request log while the cells run.
 
 #include "simulatorfixture.h"
+#include "support/kioskrest.h"
 
 #include "support/faultproxy.h"
 
@@ -26,11 +27,9 @@
 #include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
 #include "services/print/printservice.h"
-#include "services/rest/replyreader.h"
 #include "services/rest/accountapi.h"
 #include "services/rest/cardterminalapi.h"
 #include "services/rest/messageapi.h"
-#include "services/rest/networkaccess.h"
 #include "services/rest/orderapi.h"
 #include "services/rest/printerapi.h"
 #include "services/settings/settingskeys.h"
@@ -39,8 +38,6 @@
 #include "ui/loadingview.h"
 
 #include <QCoroTask>
-#include <QNetworkReply>
-#include <QThreadPool>
 #include <QTest>
 
 #include <chrono>
@@ -128,27 +125,6 @@ const QList<CallRow> &callRows()
     return rows;
 }
 
-// The kiosk's requests under way (replies of the shared transport not yet finished), as their
-// targets, sorted.
-QStringList repliesUnderWay()
-{
-    QStringList targets;
-    QList<QNetworkReply *> replies;
-    for (const QNetworkAccessManager *manager : networkManagers())
-        replies += manager->findChildren<QNetworkReply *>();
-    for (const QNetworkReply *reply : std::as_const(replies)) {
-        if (reply->isFinished())
-            continue;
-        const QUrl url = reply->url();
-        QString target = url.path(QUrl::FullyEncoded);
-        if (url.hasQuery())
-            target += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
-        targets.append(target);
-    }
-    targets.sort();
-    return targets;
-}
-
 // A printer list with nothing in it: a receipt that got this far would print nowhere.
 class NoPrinters : public SystemPrinters
 {
@@ -187,7 +163,7 @@ private:
         m_elapsed = 0ms;
         for (;;) {
             QCoreApplication::processEvents();
-            if (!QTest::qWaitFor([&] { return done() || waitingOnTheClock(); }))
+            if (!waitUntil([&] { return done() || waitingOnTheClock(); }))
                 return false;
             if (done())
                 return true;
@@ -204,8 +180,7 @@ private:
     {
         QStringList held = sim().heldRequests() + m_proxy.held();
         held.sort();
-        return repliesUnderWay() == held && QThreadPool::globalInstance()->activeThreadCount() == 0
-            && replyWorker().activeThreadCount() == 0;
+        return kioskAtRest(held);
     }
 
     // Moves the clock on a long way with nothing under way, for calls that must not come late.
@@ -213,7 +188,7 @@ private:
     {
         for (int minute = 0; minute < 10; ++minute) {
             QCoreApplication::processEvents();
-            QVERIFY(QTest::qWaitFor([&] { return waitingOnTheClock(); }));
+            QVERIFY(waitUntil([&] { return waitingOnTheClock(); }));
             m_clock->advance(60s);
         }
     }

@@ -2,11 +2,8 @@
 
 #include "core/clock.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTcpSocket>
-#include <QThread>
 
 QByteArray FakeHttpServer::Request::query() const
 {
@@ -99,14 +96,18 @@ void FakeHttpServer::enqueue(const QByteArray &method, const QByteArray &path, R
 
 bool FakeHttpServer::waitForRequests(int n, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_requests.size() < n) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
+    return waitUntil([&] { return m_requests.size() >= n; }, timeoutMs);
+}
+
+QStringList FakeHttpServer::heldRequests() const
+{
+    QStringList targets;
+    for (const Held &held : m_held) {
+        if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState)
+            targets.append(QString::fromUtf8(held.target));
     }
-    return true;
+    targets.sort();
+    return targets;
 }
 
 void FakeHttpServer::onNewConnection()
@@ -154,6 +155,11 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
 
         m_requests.append(request);
         const Reply reply = replyFor(request);
+        // A reply that does not go out now holds the request until it does (or for ever).
+        m_held.removeIf([](const Held &held) { return !held.socket; });
+        const quint64 id = m_nextHeldId++;
+        if (reply.noAnswer || reply.delay.count() > 0)
+            m_held.append({socket, request.target, id});
         emit requestReceived();
         if (reply.noAnswer)
             continue;
@@ -161,7 +167,8 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
             auto *timer = new KioskTimer(socket);
             timer->setSingleShot(true);
             QPointer<QTcpSocket> guard(socket);
-            connect(timer, &KioskTimer::timeout, this, [this, guard, reply, timer] {
+            connect(timer, &KioskTimer::timeout, this, [this, guard, reply, timer, id] {
+                m_held.removeIf([id](const Held &held) { return held.id == id; });
                 if (guard)
                     answer(guard, reply);
                 timer->deleteLater();

@@ -5,10 +5,14 @@
 // by method and path, a queue of replies, or a handler. It only ever listens on a loopback address
 // (127.0.0.N); the kiosk's ports are fixed, so each test binds its own N.
 
+#include "support/testwait.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QTcpServer>
 
 #include <chrono>
@@ -73,8 +77,12 @@ public:
 
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
-    // Processes events until n requests in all have arrived; false after the wall-clock limit.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    // Processes events until n requests in all have arrived; false after the limit.
+    bool waitForRequests(int n, int timeoutMs = kPatienceMs);
+    // The requests this server has received and not answered yet (a delayed or a never-answered
+    // reply) on connections still open, as their targets, sorted: what the kiosk can only be
+    // waiting for (see support/kioskrest.h).
+    QStringList heldRequests() const;
 
 signals:
     void requestReceived();
@@ -92,8 +100,17 @@ private:
     Reply replyFor(const Request &request);
     void answer(QTcpSocket *socket, const Reply &reply);
 
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray target;
+        quint64 id;
+    };
+
     QTcpServer m_server;
     QList<Request> m_requests;
+    QList<Held> m_held;
+    quint64 m_nextHeldId = 0;
     QList<Route> m_routes;
     Handler m_handler;
 };

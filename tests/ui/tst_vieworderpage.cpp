@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(ui->isShown("yesNoPanel"), tap == "yesNoQuestion");
         if (removed)
             QTRY_VERIFY(!ui->isShown("orderLine_L1"));
-        QTest::qWait(0);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(pos.flow(), removed ? QList<QByteArray>{"DELETE /api/Details"} : QList<QByteArray>{});
     }
 

@@ -4,6 +4,7 @@
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
+#include "support/kioskrest.h"
 #include "support/posserverfixture.h"
 
 #include <QTest>
@@ -65,7 +66,7 @@ private slots:
         LogService::error(QStringLiteral("nobody listens")); // returns at once, nothing thrown
         SpUtil::putString(SettingsKeys::localServerIP, QString());
         LogService::info(QStringLiteral("no server stored"));
-        QTest::qWait(50);
+        QVERIFY(waitForRest());
     }
 };
 

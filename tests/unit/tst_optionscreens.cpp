@@ -58,7 +58,7 @@ class TestOptionScreens : public QObject
     QString toast() const { return LoadingView::instance().toastVisible() ? LoadingView::instance().toastText() : QString(); }
 
     // Runs the event loop until the condition holds.
-    static bool until(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
+    static bool until(const std::function<bool()> &condition) { return waitUntil(condition); }
 
 private slots:
     void initTestCase()
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(gotLabels, labels);
         QCOMPARE(state->nextText(), titles.size() == 1 ? u"Add to Cart"_s : u"Next"_s);
         if (setUp.isEmpty()) {
-            QTest::qWait(50);
+            QVERIFY(pos.waitForRest());
             QCOMPARE(flow(), QList<QByteArray>{});
         } else {
             QVERIFY(until([&] { return flow().size() == 1; }));
@@ -341,7 +341,7 @@ private slots:
         state->backClick();
         state->backClick(); // a second tap does nothing more
         QCOMPARE(optionOpen(), !closes);
-        QTest::qWait(100);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(flow(), sent);
         if (closes)
             QCOMPARE(pos.last("/api/Details")->bodyText(),
@@ -381,7 +381,7 @@ private slots:
         state->optionClick(2, 201);
         QVERIFY(until([&] { return state->modifierQuantity(201) == 1; }));
         state->optionClick(2, 201);
-        QTest::qWait(50);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(flow().size(), 2);
     }
 
@@ -486,7 +486,7 @@ private slots:
         QVERIFY(until([&] { return !state->hasModifier(201); }));
         QCOMPARE(state->modifierQuantity(201), 0);
         state->removeModifierItem(201); // minus is inactive at 0
-        QTest::qWait(50);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(flow(), expected);
     }
 
@@ -506,7 +506,7 @@ private slots:
         panel.addQty();
         QCOMPARE(panel.quantity(), 4);
         QVERIFY(until([&] { return flow().size() == 1; }));
-        QTest::qWait(50);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(flow().size(), 1); // one in flight
         clock.advance(std::chrono::milliseconds(100));
         QVERIFY(until([&] { return flow().size() == 2; }));
@@ -561,7 +561,7 @@ private slots:
         nav().remove(dialog->id, answer);
         QVERIFY(until([&] { return !panel.isRemoveOpen(); }));
         QCOMPARE(optionOpen(), !removed);
-        QTest::qWait(50);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(flow(), removed ? QList<QByteArray>{"DELETE /api/Details"} : QList<QByteArray>{});
     }
 
@@ -626,7 +626,7 @@ private slots:
         screen->confirmClick();
         screen->confirmClick(); // once
         QVERIFY(until([&] { return comboScreen() == nullptr; }));
-        QTest::qWait(50);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(flow(), (QList<QByteArray>{"POST /api/ComboDetail?detail_id=L1&combo_section_id=S1&item_id=2&item_value=0.5",
                                             "POST /api/ComboDetail/variant?detail_id=L1&combo_detail_id=C1&variant_id=12",
                                             "POST /api/ComboDetail/modifier?detail_id=L1&combo_detail_id=C1&modifier_id=201",
@@ -715,7 +715,7 @@ private slots:
         if (!answered)
             clock.advance(std::chrono::seconds(30));
         QVERIFY(until([&] { return answered ? !pos.logs().isEmpty() : !toast().isEmpty(); }));
-        QTest::qWait(50);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(toast(), toastText);
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(state->comboCount(1, 0), 0);
@@ -737,7 +737,7 @@ private slots:
         clock.advance(std::chrono::milliseconds(100));
         QVERIFY(until([&] { return comboScreen() != nullptr; }));
         state->comboItemClick(1, 1);
-        QTest::qWait(50);
+        QVERIFY(pos.waitForRest());
         QCOMPARE(flow().size(), 1);
         QCOMPARE(nav().depth(), 2);
 
@@ -760,7 +760,7 @@ private slots:
         state.reset();
         clock.advance(std::chrono::milliseconds(100));
         QVERIFY(until([&] { return provider().selectedComboDetail().has_value(); }));
-        QTest::qWait(50);
+        QVERIFY(pos.waitForRest());
         // The combo line is on the order; no choice screen opens over a screen that is gone.
         QCOMPARE(nav().depth(), 1);
     }

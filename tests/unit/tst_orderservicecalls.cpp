@@ -10,6 +10,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "support/fakehttpserver.h"
+#include "support/kioskrest.h"
 #include "support/testsettings.h"
 
 #include <QCoroTask>
@@ -243,7 +244,7 @@ private slots:
         const auto order = QCoro::waitFor(TakeOwnService::lockOrder("o1"));
         QCOMPARE(order.has_value(), locked);
         if (logLine.isEmpty()) {
-            QTest::qWait(20);
+            QVERIFY(waitForRest());
             QCOMPARE(m_orders->requests().size(), 1);
             return;
         }

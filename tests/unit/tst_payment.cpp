@@ -895,7 +895,8 @@ private slots:
         const auto run = [&]() -> QCoro::Task<> { answer = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
         auto task = run();
         QTRY_VERIFY(pos.count("/v2/Payment/credit-card") == 1);
-        (void)QTest::qWaitFor([&] { return answer.has_value() || pos.logs().join(QLatin1Char('\n')).contains("database offline"); });
+        // The answer, or the failed record's retry waiting on the clock.
+        QVERIFY(pos.waitForRest());
         clock.advance(std::chrono::milliseconds(100));
         QTRY_VERIFY(answer);
         QCOMPARE(*answer, outcome);

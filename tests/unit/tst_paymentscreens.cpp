@@ -550,7 +550,7 @@ private slots:
         // request is out, which the kiosk learns on its own time).
         for (int minute = 0; silent && minute < 4 && !DialogNavigatorKey::isOpen(nav()); ++minute) {
             clock->advance(60s);
-            (void)QTest::qWaitFor([&] { return DialogNavigatorKey::isOpen(nav()); }, 2000);
+            QVERIFY(pos.waitForRest());
         }
 
         QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));

@@ -12,6 +12,7 @@
 #include "services/settings/sputil.h"
 #include "services/store/storedata.h"
 #include "support/fakehttpserver.h"
+#include "support/kioskrest.h"
 #include "support/testsettings.h"
 #include "ui/loadingview.h"
 
@@ -156,12 +157,25 @@ public:
         return out;
     }
 
+    // Runs the event loop until the kiosk has nothing under way but what these servers (and the
+    // test's other servers) hold: what a step was going to send has been sent and answered.
+    bool waitForRest(const QList<const FakeHttpServer *> &others = {}) const
+    {
+        return ::waitForRest([this, others] {
+            QStringList held = orders->heldRequests() + payments->heldRequests();
+            for (const FakeHttpServer *server : others)
+                held += server->heldRequests();
+            held.sort();
+            return held;
+        });
+    }
+
     // Waits until n log lines have arrived, then answers them sorted (they travel on parallel
     // connections, so their order of arrival is not the order they were written in).
     QStringList waitForLogs(int n) const
     {
         // On time-out the caller sees the lines that did arrive.
-        (void)QTest::qWaitFor([&] { return logs().size() >= n; }, 5000);
+        (void)waitUntil([&] { return logs().size() >= n; });
         QStringList all = logs();
         all.sort();
         return all;

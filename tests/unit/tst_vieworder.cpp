@@ -433,7 +433,7 @@ private slots:
         review->commentClick(QStringLiteral("L2"));
         QCOMPARE(noteDialog()->text(), QStringLiteral("well done"));
         noteDialog()->cancel();
-        QTest::qWait(0);
+        QVERIFY(pos.waitForRest());
         QVERIFY(pos.flow().isEmpty());
     }
 
@@ -472,7 +472,7 @@ private slots:
         QCOMPARE(dialog->properties.value("question").toString(), QStringLiteral("viewOrder.removeItem"));
         nav().remove(dialog->id, answer);
         if (!removed) {
-            QTest::qWait(0);
+            QVERIFY(pos.waitForRest());
             QVERIFY(pos.flow().isEmpty());
             return;
         }
@@ -545,9 +545,9 @@ private slots:
         QVERIFY(vendor->waitForRequests(1));
         if (r.isEmpty())
             clock.advance(PromotionCodeState::kAvailabilityTimeout);
-        QTest::qWait(0);
-        QTRY_COMPARE(review->promotion()->available(), available);
-        QTRY_COMPARE(footer.count(), available ? 1 : 0);
+        QVERIFY(pos.waitForRest({vendor.get()}));
+        QCOMPARE(review->promotion()->available(), available);
+        QCOMPARE(footer.count(), available ? 1 : 0);
         QCOMPARE(review->footerHeight(), available ? 550 : 400);
         const FakeHttpServer::Request &sent = vendor->requests().first();
         QCOMPARE(sent.method, QByteArray("GET"));
@@ -659,7 +659,7 @@ private slots:
         auto review = openReview(order("open"));
         review->checkOutClick();
         QCOMPARE(shell->currentRoute(), route);
-        QTest::qWait(0);
+        QVERIFY(pos.waitForRest());
         QVERIFY(pos.flow().isEmpty());
         if (!paymentType.isEmpty()) {
             QCOMPARE(nav().top()->properties.value("paymentType").toString(), paymentType);

@@ -3,6 +3,8 @@
 
 #include "xdisplay.h"
 
+#include "support/testwait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -68,26 +70,31 @@ private slots:
         kiosk.start(QStringLiteral(KIOSK_BINARY_DIR "/src/app/self-order-kiosk"), {});
         QVERIFY2(kiosk.waitForStarted(), qPrintable(kiosk.errorString()));
 
+        // The waits follow the kiosk's own start-up, however slow the machine: they end when it
+        // shows what is asked, or when it is no longer running.
+        const auto running = [&kiosk] { return kiosk.state() == QProcess::Running; };
+
         std::optional<QRect> window;
         // Until the window is mapped and has the size it keeps.
-        QTRY_VERIFY_WITH_TIMEOUT((window = kioskWindow()) && *window == screen, 20000);
+        QVERIFY(waitUntil([&] { return !running() || ((window = kioskWindow()) && *window == screen); }));
+        QVERIFY2(running(), "the kiosk ended before its window covered the screen");
         QCOMPARE(*window, screen);
 
         // And the screen shows the login screen over it, not the black of an empty root (once its
         // entry transition has ended: two grabs alike).
         QImage shot;
         QImage previous;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                previous = shot;
-                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-                QSet<QRgb> colours;
-                for (int y = 0; y < shot.height(); y += 37)
-                    for (int x = 0; x < shot.width(); x += 37)
-                        colours.insert(shot.pixel(x, y));
-                return colours.size() > 50 && shot == previous;
-            }(),
-            20000);
+        const auto drawnAndStill = [&] {
+            previous = shot;
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < shot.height(); y += 37)
+                for (int x = 0; x < shot.width(); x += 37)
+                    colours.insert(shot.pixel(x, y));
+            return colours.size() > 50 && shot == previous;
+        };
+        QVERIFY(waitUntil([&] { return !running() || drawnAndStill(); }));
+        QVERIFY2(running(), "the kiosk ended before it drew its first screen");
         shot.save(xdisplay::screenshotFolder() + QStringLiteral("/fullscreen-bare-x.png"));
 
         kiosk.terminate();

@@ -40,28 +40,29 @@ private slots:
         view.setSource(KioskUi::rootUrl());
         QCOMPARE(view.status(), QQuickView::Ready);
         FullScreen::show(view);
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kPatienceMs));
 
         QQuickItem *indicator = nullptr;
-        QTRY_VERIFY((indicator = xdisplay::findItem(view.rootObject(), QStringLiteral("loginCheckIndicator"))));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (indicator = xdisplay::findItem(view.rootObject(), QStringLiteral("loginCheckIndicator"))), kPatienceMs);
         const QRectF drawn(indicator->mapToScene({0, 0}), indicator->mapToScene({indicator->width(), indicator->height()}));
         const QRect area = drawn.toAlignedRect().adjusted(-2, -2, 2, 2);
         const auto picture = [&view, area] { return view.grabWindow().copy(area); };
 
         // Drawn: more than white in its place.
         QImage first;
-        QTRY_VERIFY([&] {
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
             first = picture();
             for (int y = 0; y < first.height(); ++y)
                 for (int x = 0; x < first.width(); ++x)
                     if (first.pixelColor(x, y).lightness() < 200)
                         return true;
             return false;
-        }());
+        }(), kPatienceMs);
         view.grabWindow().save(xdisplay::screenshotFolder() + QStringLiteral("/login-check.png"));
         first.scaled(first.size() * 8).save(xdisplay::screenshotFolder() + QStringLiteral("/login-check-indicator.png"));
         // Turning: a later frame draws it otherwise.
-        QTRY_VERIFY(picture() != first);
+        QTRY_VERIFY_WITH_TIMEOUT(picture() != first, kPatienceMs);
     }
 };
 

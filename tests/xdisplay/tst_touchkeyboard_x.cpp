@@ -117,13 +117,20 @@ private:
         return QRectF(key->mapToGlobal(QPointF(0, 0)), key->mapToGlobal(QPointF(key->width(), key->height())));
     }
 
+    // Waits until nothing moves on the screen (a page's entry, the keyboard sliding in or out, a
+    // screen moving back down), so that a tap lands where its target is drawn.
+    void waitUntilStill() { QTRY_VERIFY_WITH_TIMEOUT(!xdisplay::animating(m_window->contentItem()), kPatienceMs); }
+
     // Taps the key where it is drawn, after checking that it is drawn whole inside the window and
     // big enough to be hit.
     void tapKey(QQuickItem *key)
     {
         QVERIFY(key);
-        // A layout just switched to is laid out in the next frames.
-        QTRY_VERIFY(onScreen(key).width() >= 20 && onScreen(key).height() >= 20);
+        // A layout just switched to is laid out in the next frames, and the panel may still be
+        // sliding in.
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen(key).width() >= 20 && onScreen(key).height() >= 20
+                                     && !xdisplay::animating(m_window->contentItem()),
+                                 kPatienceMs);
         const QRectF drawn = onScreen(key);
         const QRectF window(m_window->position(), m_window->size());
         const QString where = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 in a window at %7,%8 %9x%10")
@@ -151,7 +158,7 @@ private:
                 return;
             expected += character;
             ++tapped;
-            QTRY_COMPARE(typed(), expected);
+            QTRY_COMPARE_WITH_TIMEOUT(typed(), expected, kPatienceMs);
         }
     }
 
@@ -177,17 +184,18 @@ private:
             m_view->resize(windowSize);
             m_view->show();
         }
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), kPatienceMs));
         m_view->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
-        QTRY_VERIFY(field());
-        QTRY_VERIFY(field()->isVisible());
-        // The field, tapped where it is drawn, opens the keyboard.
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get(), kPatienceMs));
+        QTRY_VERIFY_WITH_TIMEOUT(field(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(field()->isVisible(), kPatienceMs);
+        // The field, tapped where it is drawn once the page's entry has ended, opens the keyboard.
+        waitUntilStill();
         const QPointF centre = field()->mapToGlobal(QPointF(field()->width() / 2, field()->height() / 2));
         QVERIFY(xdisplay::tap(centre.toPoint()));
-        QTRY_VERIFY(field()->hasActiveFocus());
-        QTRY_VERIFY(keyboardShown());
-        QTRY_VERIFY(keyOf(QStringLiteral("ShiftKey")));
+        QTRY_VERIFY_WITH_TIMEOUT(field()->hasActiveFocus(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("ShiftKey")), kPatienceMs);
     }
 
     // A wallet payment paid at once, then the receipt choice's e-mail: the text or e-mail screen.
@@ -213,7 +221,7 @@ private:
         m_journey->shell().setVirtualKeyboard(true);
         m_window = &m_journey->ui().view();
         m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QVERIFY(QTest::qWaitForWindowActive(m_window, kPatienceMs));
     }
 
     void save(const QString &name)
@@ -264,37 +272,39 @@ private slots:
 
         // Shift: one capital letter; space; backspace; enter leaves the text as it is.
         tapKey(keyOf(QStringLiteral("ShiftKey")));
-        QTRY_VERIFY(keyOf(QStringLiteral("Key"), QStringLiteral("q"))->property("uppercased").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("Key"), QStringLiteral("q"))->property("uppercased").toBool(),
+                                 kPatienceMs);
         tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
         expected += QLatin1Char('Q');
-        QTRY_COMPARE(typed(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(typed(), expected, kPatienceMs);
         tapKey(keyOf(QStringLiteral("SpaceKey")));
         expected += QLatin1Char(' ');
-        QTRY_COMPARE(typed(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(typed(), expected, kPatienceMs);
         tapKey(keyOf(QStringLiteral("BackspaceKey")));
         expected.chop(1);
-        QTRY_COMPARE(typed(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(typed(), expected, kPatienceMs);
         // Enter leaves the text as it is and puts the keyboard away; a tap on the field brings it back.
         tapKey(keyOf(QStringLiteral("EnterKey")));
-        QTRY_VERIFY(!keyboardShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         QCOMPARE(typed(), expected);
+        waitUntilStill();
         QVERIFY(xdisplay::tap(onScreen(field()).center().toPoint()));
-        QTRY_VERIFY(keyboardShown());
+        QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), kPatienceMs);
         field()->setProperty("cursorPosition", expected.size());
         tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
         expected += QLatin1Char('q');
-        QTRY_COMPARE(typed(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(typed(), expected, kPatienceMs);
 
         // The symbols, both pages, and back to the letters.
         tapKey(keyOf(QStringLiteral("SymbolModeKey")));
-        QTRY_VERIFY(keyOf(QStringLiteral("Key"), QStringLiteral("1")));
+        QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("Key"), QStringLiteral("1")), kPatienceMs);
         save(QStringLiteral("keyboard-symbols-") + size);
         typeEveryCharacter(expected, tapped);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(expected.endsWith(QStringLiteral("1234567890@#%&*_-+()\"<>':/!?,.")));
         tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("1/2")));
-        QTRY_VERIFY(!keyOf(QStringLiteral("Key"), QStringLiteral("1")));
+        QTRY_VERIFY_WITH_TIMEOUT(!keyOf(QStringLiteral("Key"), QStringLiteral("1")), kPatienceMs);
         save(QStringLiteral("keyboard-symbols2-") + size);
         const qsizetype before = expected.size();
         typeEveryCharacter(expected, tapped);
@@ -302,11 +312,11 @@ private slots:
             return;
         QVERIFY2(expected.size() - before >= 20, qPrintable(expected.mid(before)));
         tapKey(keyOf(QStringLiteral("SymbolModeKey")));
-        QTRY_VERIFY(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
+        QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("Key"), QStringLiteral("q")), kPatienceMs);
         save(QStringLiteral("keyboard-letters-again-") + size);
         tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("a")));
         expected += QLatin1Char('a');
-        QTRY_COMPARE(typed(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(typed(), expected, kPatienceMs);
         qInfo("%d character keys tapped; typed: %s", tapped, qPrintable(expected));
     }
 
@@ -320,15 +330,16 @@ private slots:
     void openKeyboardOn(const QString &fieldName)
     {
         QQuickItem *typedIn = nullptr;
-        QTRY_VERIFY((typedIn = find(fieldName)) && typedIn->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((typedIn = find(fieldName)) && typedIn->isVisible(), kPatienceMs);
+        waitUntilStill();
         QVERIFY(xdisplay::tap(drawn(typedIn).center().toPoint()));
-        QTRY_VERIFY(typedIn->hasActiveFocus());
-        QTRY_VERIFY(keyboardShown());
-        QTRY_VERIFY(keyOf(QStringLiteral("EnterKey")));
+        QTRY_VERIFY_WITH_TIMEOUT(typedIn->hasActiveFocus(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("EnterKey")), kPatienceMs);
         // The screens move up once the keyboard has its height.
-        QTRY_VERIFY2(drawn(typedIn).bottom() <= drawn(panel()).top() + 0.5,
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn(typedIn).bottom() <= drawn(panel()).top() + 0.5,
                      qPrintable(QStringLiteral("field bottom %1, keyboard top %2")
-                                    .arg(drawn(typedIn).bottom()).arg(drawn(panel()).top())));
+                                    .arg(drawn(typedIn).bottom()).arg(drawn(panel()).top())), kPatienceMs);
         QVERIFY(drawn(typedIn).top() >= m_window->position().y() - 0.5);
     }
 
@@ -362,7 +373,7 @@ private slots:
             DialogHelper::showOn(m_shell->navigator(), QUrl(screen));
         }
         if (!screen.isEmpty()) {
-            QTRY_VERIFY(!keyboardShown());
+            QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
             openKeyboardOn(field);
             if (QTest::currentTestFailed())
                 return;
@@ -371,26 +382,28 @@ private slots:
 
         // Return puts it away; the screens move back.
         tapKey(keyOf(QStringLiteral("EnterKey")));
-        QTRY_VERIFY(!keyboardShown());
-        QTRY_COMPARE(find(QStringLiteral("routeStack"))->mapToGlobal(QPointF(0, 0)).y(),
-                     m_view->rootObject()->mapToGlobal(QPointF(0, 0)).y());
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("routeStack"))->mapToGlobal(QPointF(0, 0)).y(),
+                     m_view->rootObject()->mapToGlobal(QPointF(0, 0)).y(), kPatienceMs);
 
         // A tap outside the field and the keyboard puts it away too.
         openKeyboardOn(field);
         if (QTest::currentTestFailed())
             return;
         QQuickItem *typedIn = find(field);
+        waitUntilStill();
         const QPointF beside(m_view->position().x() + 5, drawn(typedIn).center().y());
         QVERIFY(!drawn(typedIn).contains(beside));
         QVERIFY(xdisplay::tap(beside.toPoint()));
-        QTRY_VERIFY(!keyboardShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         // A tap on the keyboard itself does not.
         openKeyboardOn(field);
         if (QTest::currentTestFailed())
             return;
         tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("a")));
         // (The first letter of a field may be capitalised by the keyboard.)
-        QTRY_COMPARE(find(field)->property("text").toString().right(1).toLower(), QStringLiteral("a"));
+        QTRY_COMPARE_WITH_TIMEOUT(find(field)->property("text").toString().right(1).toLower(), QStringLiteral("a"),
+                                  kPatienceMs);
         QVERIFY(keyboardShown());
     }
 
@@ -401,20 +414,23 @@ private slots:
             return;
         // A dialog over the login page: the keyboard goes.
         const int dialog = DialogHelper::showOn(m_shell->navigator(), StartPageState::kPasscodeDialog);
-        QTRY_VERIFY(!keyboardShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         QVERIFY(!QGuiApplication::inputMethod()->isVisible());
-        QTRY_VERIFY(find(QStringLiteral("passcodeBox")));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("passcodeBox")), kPatienceMs);
         m_shell->navigator().remove(dialog);
-        QTRY_VERIFY(!find(QStringLiteral("passcodeBox")));
+        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("passcodeBox")), kPatienceMs);
         // Back on the page, a tap on the field brings it back.
+        waitUntilStill();
         const QPointF centre = field()->mapToGlobal(QPointF(field()->width() / 2, field()->height() / 2));
         QVERIFY2(xdisplay::tap(centre.toPoint()), qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
-        QTRY_VERIFY2(keyboardShown(), qPrintable(QStringLiteral("field focused: %1, input method visible: %2")
-                                                     .arg(field()->hasActiveFocus())
-                                                     .arg(QGuiApplication::inputMethod()->isVisible())));
+        QTRY_VERIFY2_WITH_TIMEOUT(keyboardShown(),
+                                  qPrintable(QStringLiteral("field focused: %1, input method visible: %2")
+                                                 .arg(field()->hasActiveFocus())
+                                                 .arg(QGuiApplication::inputMethod()->isVisible())),
+                                  kPatienceMs);
         // The page left for the attract screen's route: no keyboard over what comes next.
         m_shell->navigateTo(QStringLiteral("/"), true);
-        QTRY_VERIFY(!keyboardShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         QVERIFY(!QGuiApplication::inputMethod()->isVisible());
         save(QStringLiteral("keyboard-after-login"));
     }
@@ -448,7 +464,7 @@ private slots:
         QVERIFY2(journey.openReview(), journey.failure());
         if (field == u"noteField"_s) {
             QVERIFY(journey.ui().tap(u"lineNoteButton"_s));
-            QTRY_VERIFY(find(u"notePanel"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(find(u"notePanel"_s), kPatienceMs);
         }
         const QString shot = u"keyboard-over-"_s + field + (chinese ? u"-zh"_s : u"-en"_s);
 
@@ -456,7 +472,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         tapKey(keyOf(u"Key"_s, u"a"_s));
-        QTRY_COMPARE(textOf(field).right(1).toLower(), u"a"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(field).right(1).toLower(), u"a"_s, kPatienceMs);
         save(shot);
 
         // Return puts it away; the screens move back.
@@ -464,8 +480,8 @@ private slots:
             return find(u"routeStack"_s)->mapToGlobal(QPointF(0, 0)).y() == m_window->rootObject()->mapToGlobal(QPointF(0, 0)).y();
         };
         tapKey(keyOf(u"EnterKey"_s));
-        QTRY_VERIFY(!keyboardShown());
-        QTRY_VERIFY(routesAtRest());
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(routesAtRest(), kPatienceMs);
 
         // A tap outside the field and the keyboard puts it away too.
         openKeyboardOn(field);
@@ -476,8 +492,8 @@ private slots:
         const QPointF beside(m_window->position().x() + 5, drawn(typedIn).center().y());
         QVERIFY(!drawn(typedIn).contains(beside));
         QVERIFY(xdisplay::tap(beside.toPoint()));
-        QTRY_VERIFY(!keyboardShown());
-        QTRY_VERIFY(routesAtRest());
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(routesAtRest(), kPatienceMs);
         save(shot + u"-hidden"_s);
 
         // The button the keyboard lay over takes its tap: apply sends the code and shows its
@@ -486,13 +502,13 @@ private slots:
             QQuickItem *apply = find(u"promoAction"_s);
             QVERIFY(apply);
             QVERIFY(xdisplay::tap(drawn(apply).center().toPoint()));
-            QTRY_VERIFY(!textOf(u"promoMessage"_s).isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!textOf(u"promoMessage"_s).isEmpty(), kPatienceMs);
         } else {
             QQuickItem *confirm = find(u"noteConfirm"_s);
             QVERIFY(confirm);
             QVERIFY(xdisplay::tap(drawn(confirm).center().toPoint()));
-            QTRY_VERIFY(!find(u"notePanel"_s));
-            QTRY_COMPARE(textOf(u"lineNote"_s).right(1).toLower(), u"a"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(!find(u"notePanel"_s), kPatienceMs);
+            QTRY_COMPARE_WITH_TIMEOUT(textOf(u"lineNote"_s).right(1).toLower(), u"a"_s, kPatienceMs);
         }
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
@@ -533,16 +549,16 @@ private slots:
         // What the field shows: the loyalty field's value, the e-mail line's text.
         const char *shown = field == u"phoneField"_s ? "value" : "text";
         QQuickItem *typedIn = nullptr;
-        QTRY_VERIFY((typedIn = find(field)));
+        QTRY_VERIFY_WITH_TIMEOUT((typedIn = find(field)), kPatienceMs);
         const QString before = textOf(field, shown);
         QVERIFY(xdisplay::tap(drawn(typedIn).center().toPoint()));
-        QTRY_VERIFY(find(keys));
+        QTRY_VERIFY_WITH_TIMEOUT(find(keys), kPatienceMs);
         QVERIFY2(drawn(typedIn).bottom() <= drawn(find(keys)).top() + 0.5,
                  qPrintable(u"field bottom %1, keys top %2"_s.arg(drawn(typedIn).bottom()).arg(drawn(find(keys)).top())));
         QQuickItem *tapped = find(key);
         QVERIFY(tapped);
         QVERIFY(xdisplay::tap(drawn(tapped).center().toPoint()));
-        QTRY_VERIFY(textOf(field, shown) != before);
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(field, shown) != before, kPatienceMs);
         // Both taps have been taken: a touch keyboard the field brought up would be up by now.
         QVERIFY(!keyboardShown());
         QVERIFY(!QGuiApplication::inputMethod()->isVisible());

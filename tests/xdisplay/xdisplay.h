@@ -3,6 +3,8 @@
 // What the tests on a real X display share: real pointer taps (xdotool, through the X server as a
 // touch screen's would come) and the folder their screenshots go to.
 
+#include "support/testwait.h"
+
 #include <QDir>
 #include <QPoint>
 #include <QQuickItem>
@@ -28,6 +30,29 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
+// Whether an animation of the scene under `root` runs: an entry transition or a panel sliding in,
+// during which a tap may land where the target no longer is. Endless ones (a busy ring) are left
+// out.
+inline bool animating(QObject *root)
+{
+    if (!root)
+        return false;
+    if (root->inherits("QQuickAbstractAnimation") && root->property("running").toBool()
+        && root->property("loops").toInt() != -1)
+        return true;
+    for (QObject *child : root->children()) {
+        if (animating(child))
+            return true;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->parent() != root && animating(child))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Whether the X tools the tests drive are installed (Debian packages xdotool, x11-utils).
 inline QString missingTool()
 {
@@ -43,7 +68,8 @@ inline std::optional<QString> run(const QString &program, const QStringList &arg
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(kPatienceMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }

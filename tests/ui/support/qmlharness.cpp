@@ -6,7 +6,6 @@
 #include "ui/appshell.h"
 #include "ui/kioskui.h"
 
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -7,6 +7,8 @@
 // QML warnings (a failed binding, an unknown property) are collected: a test fails on any. The
 // setup tabs' LAN probe is pointed at a loopback subnet (127.0.134.x).
 
+#include "support/testwait.h"
+
 #include <QImage>
 #include <QQuickView>
 #include <QStringList>
@@ -54,7 +56,7 @@ public:
     void scan(const QString &code);
     // Runs the event loop until the condition holds (a reply over loopback, a probe); false when it
     // still does not after the limit.
-    bool waitFor(const std::function<bool()> &condition, int limitMs = 5000);
+    bool waitFor(const std::function<bool()> &condition, int limitMs = kPatienceMs);
 
     QImage grab();
 

@@ -1,0 +1,48 @@
+#include "kioskrest.h"
+
+#include "services/rest/networkaccess.h"
+#include "services/rest/replyreader.h"
+
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QThreadPool>
+#include <QUrl>
+
+QStringList repliesUnderWay()
+{
+    QStringList targets;
+    for (const QNetworkAccessManager *manager : networkManagers()) {
+        for (const QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
+            if (reply->isFinished())
+                continue;
+            const QUrl url = reply->url();
+            QString target = url.path(QUrl::FullyEncoded);
+            if (url.hasQuery())
+                target += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+            targets.append(target);
+        }
+    }
+    targets.sort();
+    return targets;
+}
+
+bool kioskAtRest(const QStringList &held)
+{
+    return repliesUnderWay() == held && QThreadPool::globalInstance()->activeThreadCount() == 0
+        && replyWorker().activeThreadCount() == 0;
+}
+
+bool waitForRest(const std::function<QStringList()> &heldByPeers, int limitMs)
+{
+    const auto held = [&] { return heldByPeers ? heldByPeers() : QStringList(); };
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const int left = std::max(0, limitMs - int(timer.elapsed()));
+        if (!waitUntil([&] { return kioskAtRest(held()); }, left))
+            return false;
+        settle();
+        if (kioskAtRest(held()))
+            return true;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Whether the kiosk is at rest: nothing more can happen until its clock moves or a peer answers.
+// A test that shows that a tap sends nothing (or nothing more) waits for rest and then reads the
+// server's log; it never waits a fixed time, which a loaded machine can outlast.
+
+#include "support/testwait.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// The kiosk's requests under way (replies of its transport not yet finished), as their targets
+// (path and query), sorted.
+QStringList repliesUnderWay();
+
+// Every request under way is one the peers hold (`held`: their targets, sorted, as
+// `FakeHttpServer::heldRequests` and `PosSimulator::heldRequests` give them) and no worker thread
+// runs: the kiosk can only be waiting on its clock or on those peers.
+bool kioskAtRest(const QStringList &held);
+
+// Runs the event loop until the kiosk is at rest and stays so once what is queued has been
+// delivered (a worker's result or a reply's end may still resume a coroutine that sends the next
+// request). `held` is asked afresh each time; none: the peers hold nothing. False when it does not
+// come to rest within the limit.
+bool waitForRest(const std::function<QStringList()> &held = {}, int limitMs = kPatienceMs);
