@@ -39,7 +39,7 @@ Rectangle {
                 required property int index
                 readonly property bool sizes: modelData.kind === "size"
                 readonly property bool steppers: !sizes && modelData.allowSameOption === true
-                width: list.width // qmllint disable unqualified
+                width: list.width
                 spacing: Theme.spaceXs
 
                 OptionSectionTitle {
@@ -59,39 +59,39 @@ Rectangle {
                         Item {
                             id: cell
                             required property var modelData
-                            readonly property int revision: page.pageState.revision // qmllint disable unqualified
-                            readonly property var itemId: section.sizes ? modelData.variantId : modelData.itemId // qmllint disable unqualified
-                            readonly property int quantity: revision >= 0 && !section.sizes // qmllint disable unqualified
+                            readonly property int revision: page.pageState.revision
+                            readonly property var itemId: section.sizes ? modelData.variantId : modelData.itemId
+                            readonly property int quantity: revision >= 0 && !section.sizes
                                                             ? page.pageState.modifierQuantity(itemId) : 0
-                            width: grid.tileWidth // qmllint disable unqualified
-                            height: section.steppers ? grid.tileWidth * 1520 / 1070 : grid.tileWidth // qmllint disable unqualified
+                            width: grid.tileWidth
+                            height: section.steppers ? grid.tileWidth * 1520 / 1070 : grid.tileWidth
 
                             OptionTile {
-                                objectName: (section.sizes ? "comboSizeTile_" : "comboModifierTile_") + cell.itemId // qmllint disable unqualified
+                                objectName: (section.sizes ? "comboSizeTile_" : "comboModifierTile_") + cell.itemId
                                 width: parent.width
-                                height: section.sizes ? 240 : 230 // qmllint disable unqualified
+                                height: section.sizes ? 240 : 230
                                 name: cell.modelData.name
                                 price: cell.modelData.price
-                                selected: section.sizes && cell.revision >= 0 // qmllint disable unqualified
+                                selected: section.sizes && cell.revision >= 0
                                           && page.pageState.isVariantSelected(cell.itemId)
-                                marked: !section.sizes && cell.quantity > 0 // qmllint disable unqualified
-                                showBadge: !section.sizes // qmllint disable unqualified
+                                marked: !section.sizes && cell.quantity > 0
+                                showBadge: !section.sizes
                                 count: cell.quantity
                                 onTap: {
-                                    if (section.sizes) // qmllint disable unqualified
+                                    if (section.sizes)
                                         page.pageState.variantClick(cell.modelData.index)
                                     else
                                         page.pageState.optionClick(section.modelData.group, cell.itemId)
                                 }
                             }
                             OptionStepperRow {
-                                visible: section.steppers // qmllint disable unqualified
+                                visible: section.steppers
                                 namePrefix: "comboModifier_" + cell.itemId
                                 y: 240
                                 width: parent.width
                                 minusEnabled: cell.quantity >= 1
-                                onMinus: page.pageState.removeModifierItem(cell.itemId) // qmllint disable unqualified
-                                onPlus: page.pageState.addModifierItem(cell.itemId) // qmllint disable unqualified
+                                onMinus: page.pageState.removeModifierItem(cell.itemId)
+                                onPlus: page.pageState.addModifierItem(cell.itemId)
                             }
                         }
                     }

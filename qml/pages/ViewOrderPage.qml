@@ -54,8 +54,8 @@ Rectangle {
             spacing: Theme.spaceS
             model: reviewState.lines
             delegate: OrderLineTile {
-                width: lines.width // qmllint disable unqualified
-                pageState: reviewState // qmllint disable unqualified
+                width: lines.width
+                pageState: reviewState
             }
         }
     }

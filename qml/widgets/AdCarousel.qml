@@ -48,10 +48,10 @@ Item {
 
         delegate: Image {
             required property var modelData
-            width: carousel.width // qmllint disable unqualified
-            height: carousel.height // qmllint disable unqualified
+            width: carousel.width
+            height: carousel.height
             source: modelData
-            fillMode: carousel.fillMode // qmllint disable unqualified
+            fillMode: carousel.fillMode
             asynchronous: false
         }
     }
@@ -81,7 +81,7 @@ Item {
                 width: 10
                 height: 10
                 radius: Theme.radiusDot
-                color: index === pages.currentIndex ? Theme.white : Theme.idleDot // qmllint disable unqualified
+                color: index === pages.currentIndex ? Theme.white : Theme.idleDot
             }
         }
         Rectangle {

@@ -25,7 +25,7 @@ Flickable {
                 id: section
                 required property var modelData
                 required property int index
-                width: sections.width // qmllint disable unqualified
+                width: sections.width
                 spacing: Theme.spaceXs
 
                 OptionSectionTitle {
@@ -45,16 +45,16 @@ Flickable {
                             id: cell
                             required property var modelData
                             required property int index
-                            readonly property int revision: page.optionState.revision // qmllint disable unqualified
-                            readonly property int count: revision >= 0 ? page.optionState.comboCount(section.index, index) : 0 // qmllint disable unqualified
-                            width: (sections.width - 2 * Theme.spaceS) / 3 // qmllint disable unqualified
+                            readonly property int revision: page.optionState.revision
+                            readonly property int count: revision >= 0 ? page.optionState.comboCount(section.index, index) : 0
+                            width: (sections.width - 2 * Theme.spaceS) / 3
                             // Cells of (screen width - 10) / (screen height - 600).
                             height: width * 1320 / 1070
 
                             // The card (`_displayComboItem`): a white button.
                             KioskButton {
                                 id: card
-                                objectName: "comboCard_" + section.index + "_" + cell.index // qmllint disable unqualified
+                                objectName: "comboCard_" + section.index + "_" + cell.index
                                 width: parent.width
                                 height: 300
                                 radius: Theme.radiusButton
@@ -63,7 +63,7 @@ Flickable {
                                 borderColor: Theme.secondary
                                 text: cell.modelData.name
                                 padding: 12
-                                onTap: page.optionState.comboItemClick(section.index, cell.index) // qmllint disable unqualified
+                                onTap: page.optionState.comboItemClick(section.index, cell.index)
 
                                 contentItem: Column {
                                     spacing: 6
@@ -99,7 +99,7 @@ Flickable {
                                 }
                             }
                             OptionBadge {
-                                objectName: "comboBadge_" + section.index + "_" + cell.index // qmllint disable unqualified
+                                objectName: "comboBadge_" + section.index + "_" + cell.index
                                 count: cell.count
                                 anchors.right: card.right
                                 anchors.top: card.top
@@ -107,13 +107,13 @@ Flickable {
                             }
 
                             OptionStepperRow {
-                                namePrefix: "combo_" + section.index + "_" + cell.index // qmllint disable unqualified
+                                namePrefix: "combo_" + section.index + "_" + cell.index
                                 y: 310
                                 width: parent.width
                                 minusEnabled: cell.revision >= 0
-                                              && page.optionState.comboMinusEnabled(section.index, cell.index) // qmllint disable unqualified
-                                onMinus: page.optionState.removeComboItem(section.index, cell.index) // qmllint disable unqualified
-                                onPlus: page.optionState.addComboItem(section.index, cell.index) // qmllint disable unqualified
+                                              && page.optionState.comboMinusEnabled(section.index, cell.index)
+                                onMinus: page.optionState.removeComboItem(section.index, cell.index)
+                                onPlus: page.optionState.addComboItem(section.index, cell.index)
                             }
                         }
                     }

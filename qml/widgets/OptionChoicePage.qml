@@ -35,29 +35,29 @@ Item {
         delegate: Item {
             id: cell
             required property var modelData
-            readonly property int revision: choice.optionState.revision // qmllint disable unqualified
-            readonly property var itemId: choice.sizes ? modelData.variantId : modelData.itemId // qmllint disable unqualified
-            readonly property int quantity: revision >= 0 && !choice.sizes // qmllint disable unqualified
+            readonly property int revision: choice.optionState.revision
+            readonly property var itemId: choice.sizes ? modelData.variantId : modelData.itemId
+            readonly property int quantity: revision >= 0 && !choice.sizes
                                             ? choice.optionState.modifierQuantity(itemId) : 0
-            width: grid.cellWidth // qmllint disable unqualified
-            height: grid.cellHeight // qmllint disable unqualified
+            width: grid.cellWidth
+            height: grid.cellHeight
 
             OptionTile {
-                objectName: (choice.sizes ? "sizeTile_" : "modifierTile_") + cell.itemId // qmllint disable unqualified
-                visible: choice.sizes || cell.modelData.kind !== "empty" // qmllint disable unqualified
+                objectName: (choice.sizes ? "sizeTile_" : "modifierTile_") + cell.itemId
+                visible: choice.sizes || cell.modelData.kind !== "empty"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: Theme.spaceXs
                 name: cell.modelData.name
                 price: cell.modelData.price
-                selected: cell.revision >= 0 && (choice.sizes ? choice.optionState.isVariantSelected(cell.itemId) // qmllint disable unqualified
+                selected: cell.revision >= 0 && (choice.sizes ? choice.optionState.isVariantSelected(cell.itemId)
                                                  : cell.modelData.kind === "request"
                                                    && choice.optionState.hasModifier(cell.itemId))
-                marked: !choice.sizes && cell.modelData.kind === "option" && cell.quantity > 0 // qmllint disable unqualified
-                showBadge: !choice.sizes && cell.modelData.kind === "option" // qmllint disable unqualified
+                marked: !choice.sizes && cell.modelData.kind === "option" && cell.quantity > 0
+                showBadge: !choice.sizes && cell.modelData.kind === "option"
                 count: cell.quantity
                 onTap: {
-                    if (choice.sizes) // qmllint disable unqualified
+                    if (choice.sizes)
                         choice.optionState.variantClick(cell.itemId)
                     else if (cell.modelData.kind === "request")
                         choice.optionState.requestClick(choice.pageIndex, cell.itemId)
@@ -66,14 +66,14 @@ Item {
                 }
             }
             OptionStepperRow {
-                visible: choice.steppers && cell.modelData.kind === "option" // qmllint disable unqualified
+                visible: choice.steppers && cell.modelData.kind === "option"
                 namePrefix: "modifier_" + cell.itemId
                 y: 250
                 x: Theme.spaceXs
                 width: parent.width - 2 * Theme.spaceXs
                 minusEnabled: cell.quantity >= 1
-                onMinus: choice.optionState.removeModifierItem(cell.itemId) // qmllint disable unqualified
-                onPlus: choice.optionState.addModifierItem(cell.itemId) // qmllint disable unqualified
+                onMinus: choice.optionState.removeModifierItem(cell.itemId)
+                onPlus: choice.optionState.addModifierItem(cell.itemId)
             }
         }
     }
