@@ -67,6 +67,10 @@ private slots:
     void cleanup()
     {
         QVERIFY2(ui->warnings().isEmpty(), qPrintable(ui->warnings().join(u'\n')));
+        // What a case's last tap sent is answered before the server stops: a request still under
+        // way would fail against the stopped server and toast over the next case's screen, where
+        // the toast takes a tap meant for the page.
+        QVERIFY(pos.waitForRest());
         ui.reset();
         shell.reset();
         pos.stop();
