@@ -52,11 +52,6 @@ const std::string &storeDataText()
     return text;
 }
 
-rec::AnyRecord readInitData(const rec::Json &json)
-{
-    return rec::AnyRecord::of(localApi::InitData::fromJson(json));
-}
-
 const QByteArray &storeDataBytes()
 {
     static const QByteArray raw(storeDataText().data(), qsizetype(storeDataText().size()));
@@ -68,7 +63,7 @@ std::shared_ptr<const localApi::InitData> readOnWorker(ReplyMemo *memo)
 {
     auto read = std::make_shared<ReplyRead>();
     QtConcurrent::run(&replyWorker(), [read, raw = storeDataBytes(), memo]() mutable {
-        *read = readReply(std::move(raw), ReplyFormat{QByteArray(), true}, nullptr, nullptr, &readInitData, memo);
+        *read = readReply(std::move(raw), ReplyFormat{QByteArray(), true}, nullptr, nullptr, &localApi::InitData::recordType(), memo);
     }).waitForFinished();
     std::shared_ptr<const localApi::InitData> data = read->body ? read->body->shared<localApi::InitData>() : nullptr;
     if (!data)

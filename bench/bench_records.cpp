@@ -5,11 +5,17 @@
 //                  worker thread), and for an order of the first-version service the order record
 //                  read from the result as the current order does: bytes in, records out
 //   real path      (the stores) the kiosk's whole path once the body is in: the drained body
-//                  handed to the reply worker, read there into the data record (no memo: a store
-//                  whose data changed), the record back on the calling thread, where it replaces
-//                  the record held before, which goes to the worker to be freed
-//   real, settled  the same, also waiting for the worker's deferred work (the tree and the old
-//                  record freed): all the CPU time the path costs, not only the wait for it
+//                  handed to the reply worker, read there into the data record straight from the
+//                  parser's events (no memo: a store whose data changed), the record back on the
+//                  calling thread, where it replaces the record held before, which goes to the
+//                  worker to be freed
+//   real, settled  the same, also waiting for the worker's deferred work (the old record freed):
+//                  all the CPU time the path costs, not only the wait for it
+//   events reader  (the stores and the objects of many keys) the data record read straight from
+//                  the parser's events (rec::readAnyFromText), with no tree of the whole text
+//   tree path,     (the stores) the same two with the record read the tree's way, as the kiosk
+//   tree, settled  reads a reply whose events do not read: the whole text parsed into rec::Json,
+//                  the record read from the tree, the tree freed on the worker
 //   rec::parse     the kiosk's own parse into rec::Json (its tree builder), without the records
 //   json           a bare parse into rec::Json, the JSON type the kiosk uses (nlohmann's parse)
 //   ordered_json   a bare parse into nlohmann::ordered_json (the kiosk's former JSON type)
@@ -26,13 +32,15 @@
 //
 //   bench_records [--rounds N] [--only NAME]
 //   bench_records --memory      what the normal and the large store hold on the heap: the parsed
-//                               tree, and the records read from it
+//                               tree and the records read from it (the tree's reader holds both at
+//                               once), and the records read from the parser's events (no tree)
 //
 // The replies: the normal and the large generated store (read into localApi.InitData, as the
 // data load does), one object of 5,000 and one of 100,000 keys (read the same way: the
 // linear-time check, whose ratio is printed at the end), and a live order of 50 lines (read into
 // orderApiV2.Order).
 
+#include "records/engine/eventreader.h"
 #include "records/engine/json.h"
 #include "records/localApi.h"
 #include "records/orderApiV2.h"
@@ -103,9 +111,9 @@ std::string objectOfKeys(int count)
     return text + "}";
 }
 
-rec::AnyRecord readInitData(const rec::Json &json)
+const rec::RecordType &initData()
 {
-    return rec::AnyRecord::of(localApi::InitData::fromJson(json));
+    return localApi::InitData::recordType();
 }
 
 const ReplyFormat kJsonReply{QByteArray(), true};
@@ -164,17 +172,24 @@ void addContenders(Reply &reply, bool isOrder, bool withOrderedJson)
                                     }});
     } else {
         reply.contenders.push_back({"kiosk", [raw] {
-                                        ReplyRead read = readReply(raw, kJsonReply, nullptr, nullptr, &readInitData);
+                                        ReplyRead read = readReply(raw, kJsonReply, nullptr, nullptr, &initData());
                                         if (!read.body)
                                             throw std::runtime_error("the store did not read");
                                         keep(read);
                                     }});
         if (reply.name.rfind("store data", 0) == 0) {
             auto held = std::make_shared<std::shared_ptr<const localApi::InitData>>();
-            const auto realPath = [raw, held](bool settled) {
+            const auto realPath = [raw, held](bool settled, bool tree) {
                 auto read = std::make_shared<ReplyRead>();
-                QtConcurrent::run(&replyWorker(), [read, raw]() mutable {
-                    *read = readReply(std::move(raw), kJsonReply, nullptr, nullptr, &readInitData);
+                QtConcurrent::run(&replyWorker(), [read, raw, tree]() mutable {
+                    if (!tree) {
+                        *read = readReply(std::move(raw), kJsonReply, nullptr, nullptr, &initData());
+                        return;
+                    }
+                    // What readReply does with a reply its events do not read.
+                    rec::Json json = rec::parse(std::string_view(raw.constData(), std::size_t(raw.size())));
+                    read->body = DecodedValue(rec::readAny(initData(), json));
+                    releaseOnWorker(std::move(json));
                 }).waitForFinished();
                 std::shared_ptr<const localApi::InitData> record = read->body ? read->body->shared<localApi::InitData>() : nullptr;
                 if (!record)
@@ -183,11 +198,19 @@ void addContenders(Reply &reply, bool isOrder, bool withOrderedJson)
                 if (settled)
                     replyWorker().waitForDone();
             };
-            reply.contenders.push_back({"real path", [realPath] { realPath(false); }});
-            reply.contenders.push_back({"real, settled", [realPath] {
-                                            realPath(true);
-                                        }});
+            reply.contenders.push_back({"real path", [realPath] { realPath(false, false); }});
+            reply.contenders.push_back({"real, settled", [realPath] { realPath(true, false); }});
+            reply.contenders.push_back({"tree path", [realPath] { realPath(false, true); }});
+            reply.contenders.push_back({"tree, settled", [realPath] { realPath(true, true); }});
         }
+    }
+    if (!isOrder) {
+        reply.contenders.push_back({"events reader", [&text] {
+                                        rec::AnyRecord record = rec::readAnyFromText(initData(), text);
+                                        if (record.isNull())
+                                            throw std::runtime_error("the event reader did not read the store");
+                                        keep(record);
+                                    }});
     }
     reply.contenders.push_back({"rec::parse", [&text] {
                                     rec::Json json = rec::parse(text);
@@ -289,10 +312,16 @@ double heapMb()
     return static_cast<double>(mallinfo2().uordblks) / 1e6;
 }
 
-// What a store's data holds on the heap: the parsed tree alone (rec::parse), and the records read
-// from it.
+// What a store's data holds on the heap: the parsed tree alone (rec::parse), the records read from
+// it, and the records read from the parser's events.
 void reportMemory(const std::string &name, const std::string &text)
 {
+    double events = 0;
+    {
+        const double start = heapMb();
+        const rec::AnyRecord record = rec::readAnyFromText(initData(), text);
+        events = heapMb() - start;
+    }
     const double before = heapMb();
     double tree = 0;
     double records = 0;
@@ -302,8 +331,8 @@ void reportMemory(const std::string &name, const std::string &text)
         const localApi::InitData data = localApi::InitData::fromJson(json);
         records = heapMb() - before - tree;
     }
-    std::printf("%s: text %.1f MB, tree %.1f MB, records %.1f MB\n", name.c_str(), static_cast<double>(text.size()) / 1e6,
-                tree, records);
+    std::printf("%s: text %.1f MB, tree %.1f MB, records %.1f MB; records read from events %.1f MB, no tree\n",
+                name.c_str(), static_cast<double>(text.size()) / 1e6, tree, records, events);
 }
 
 } // namespace
@@ -339,6 +368,14 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         std::cerr << e.what() << '\n';
         return 1;
+    }
+    // The event reader must read the stores as the tree's reader does, or its times mean nothing.
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string &text = replies[i].text;
+        if (!(rec::readAnyFromText(initData(), text) == rec::readAny(initData(), rec::parse(text)))) {
+            std::cerr << replies[i].name << ": the event reader reads it differently\n";
+            return 1;
+        }
     }
     if (memoryOnly) {
         reportMemory(replies[0].name, replies[0].text);

@@ -10,7 +10,10 @@
 //              terminal's replies (a record, or with the high bit set a "List<...>" of them).
 // A record that reads must write, compare equal to itself and hash consistently; a copy of it
 // writes the same JSON and hashes alike, and equals it unless the type compares by identity.
+// The reader of the parser's events reads the text as each of those types exactly as the tree's
+// reader does (readerdiff.h), whether or not the text is JSON.
 
+#include "readerdiff.h"
 #include "records/allrecords.h"
 #include "services/rest/jsonconvert.h"
 #include "services/rest/jsondecoder.h"
@@ -67,6 +70,12 @@ void check(const rec::AnyRecord &record)
     checkCopy(record.type(), record, written);
 }
 
+void readBothWays(const rec::RecordType *type, std::string_view text)
+{
+    if (type && type->readable && !readerdiff::difference(*type, text).empty())
+        __builtin_trap();
+}
+
 void readAs(const rec::RecordType *type, const rec::Json &json)
 {
     if (!type || !type->readable)
@@ -114,8 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto &registry = generatedMapping().entries();
     const rec::RecordType *registered = registry[data[2] % registry.size()].type;
 
-    rec::Json json;
     const std::string_view text(reinterpret_cast<const char *>(data + header), size - header);
+    readBothWays(chosen, text);
+    for (const rec::RecordType *type : mainRoad)
+        readBothWays(type, text);
+
+    rec::Json json;
     if (!rec::tryParse(text, json))
         return 0;
     readAs(chosen, json);

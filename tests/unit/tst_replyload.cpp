@@ -34,17 +34,25 @@ QByteArray largeStoreData()
     return text + "]}";
 }
 
-// The reader of the responsiveness test: it notes its thread and, before reading, waits until the
-// screens' thread has ticked, which it can only do if the read is not running on it.
+// The record of the responsiveness test: the store's data, whose reader notes its thread and, once
+// the record is read, waits until the screens' thread has ticked, which it can only do if the read
+// is not running on it.
 QSemaphore s_ticked;
 std::atomic<QThread *> s_readerThread{nullptr};
 std::atomic<bool> s_sawTick{false};
 
-rec::AnyRecord readAfterATick(const rec::Json &json)
+const rec::RecordType &initDataWaitingForATick()
 {
-    s_readerThread = QThread::currentThread();
-    s_sawTick = s_ticked.tryAcquire(1, 10'000); // only reached if the screens' thread is stuck
-    return rec::AnyRecord::of(localApi::InitData::fromJson(json));
+    static const rec::RecordType &data = localApi::InitData::recordType();
+    static const rec::RecordType type{data.name, data.fields, data.writeOrder, data.mode,
+                                      [](void *) {
+                                          s_readerThread = QThread::currentThread();
+                                          // only reached if the screens' thread is stuck
+                                          s_sawTick = s_ticked.tryAcquire(1, 10'000);
+                                      },
+                                      data.create, data.destroy, data.clone, data.readable, data.classHash,
+                                      data.identity};
+    return type;
 }
 
 } // namespace
@@ -91,7 +99,7 @@ private slots:
 
         ApiRequest request;
         request.path = QStringLiteral("/api/x");
-        ApiResponse r = QCoro::waitFor(OrderApi::create().send(request, nullptr, &readAfterATick));
+        ApiResponse r = QCoro::waitFor(OrderApi::create().send(request, nullptr, &initDataWaitingForATick()));
         tick.stop();
 
         QVERIFY(!r.failed());
@@ -99,8 +107,9 @@ private slots:
         QVERIFY(s_readerThread.load() != QThread::currentThread());
         QVERIFY2(s_sawTick, "the screens' thread did not run while the reply was read");
         QVERIFY(ticks > 0);
-        const std::optional<localApi::InitData> data = r.takeRecord<localApi::InitData>();
-        QVERIFY(data);
+        // A store's data, by its field table under another type.
+        QVERIFY(r.body && r.body->record().type() == &initDataWaitingForATick());
+        const auto *data = static_cast<const localApi::InitData *>(r.body->record().data());
         QCOMPARE(data->staffs.size(), 40000u);
         QCOMPARE(*data->staffs.back().nickName, QStringLiteral("Staff member number 39999"));
         // The record is what the call keeps of a 200 reply.

@@ -1,11 +1,12 @@
 #include "record.h"
 
+#include "recordread.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 
 namespace rec {
 
@@ -176,15 +177,6 @@ const FieldOps *truncatedIntOps()
 
 // ---- records ------------------------------------------------------------------------------------
 
-namespace {
-
-// For each record type, its read keys in a hash table, so that a reader walks the JSON object once
-// instead of searching it for every field.
-struct KeyIndex
-{
-    std::unordered_map<std::string_view, std::vector<int>> fieldsByKey;
-};
-
 const KeyIndex &keyIndex(const RecordType &type)
 {
     // Made once per type and kept in the type itself: replies are read on the reply worker as well
@@ -194,7 +186,9 @@ const KeyIndex &keyIndex(const RecordType &type)
     auto index = std::make_unique<KeyIndex>();
     for (std::size_t i = 0; i < type.fields.size(); ++i) {
         const Field &f = type.fields[i];
-        if (f.readKey && !f.readHook)
+        if (f.readHook)
+            index->wholeObject = true;
+        else if (f.readKey)
             index->fieldsByKey[f.readKey].push_back(static_cast<int>(i));
     }
     // Two threads may make it at once: the first to store it wins, the other's is dropped.
@@ -203,6 +197,8 @@ const KeyIndex &keyIndex(const RecordType &type)
         return *index.release();
     return *static_cast<const KeyIndex *>(expected);
 }
+
+namespace {
 
 void *fieldOf(const Field &f, void *record)
 {
@@ -252,13 +248,18 @@ void readRecord(const RecordType &type, const Json &object, void *record, ReadCo
         }
     }
 
-    for (std::size_t i = 0; i < count; ++i) {
+    finishRead(type, &object, record, seen, ctx);
+}
+
+void finishRead(const RecordType &type, const Json *object, void *record, const char *given, ReadContext &ctx)
+{
+    for (std::size_t i = 0; i < type.fields.size(); ++i) {
         const Field &f = type.fields[i];
         if (f.readHook) {
-            f.readHook(object, record, ctx);
+            f.readHook(*object, record, ctx);
             continue;
         }
-        if (!f.readKey || seen[i])
+        if (!f.readKey || given[i])
             continue;
         if (f.flags & Required) {
             ctx.pushKey(f.readKey);

@@ -213,6 +213,22 @@ struct FieldOps
     bool (*equal)(const void *a, const void *b);
     std::size_t (*hash)(const void *field);
     bool (*isAbsent)(const void *field);
+
+    // What the reader of the parser's events (eventreader.h) needs to read a nested record or a
+    // list without a tree. A value of any other shape is read by `read` from a value of its own.
+    enum class Shape : unsigned char { Value, Record, List };
+    Shape shape = Shape::Value;
+    // Record: the nested record's type. List: the elements' record type; nullptr for elements that
+    // are plain values or untyped objects.
+    const RecordType *(*nestedType)() = nullptr;
+    // Record: a new record in the field, to be read into. List: a new element at the list's end.
+    void *(*emplace)(void *field) = nullptr;
+    // List: makes the list present and empty.
+    void (*clear)(void *field) = nullptr;
+    // List: reads one element from its value; throws ReadError as `read` does.
+    void (*readElement)(const Json &value, void *element, ReadContext &ctx) = nullptr;
+    // List: gives back the spare room the list grew while it was read.
+    void (*shrink)(void *field) = nullptr;
 };
 
 // Flags of a field.
@@ -372,21 +388,32 @@ AnyRecord readAny(const RecordType &type, const Json &json);
 template<class T>
 struct Kind; // specialised below for every C++ field type
 
+// The event reader's side of a kind: nothing for values; boxes and lists below.
+template<class T>
+struct EventSide
+{
+    static void describe(FieldOps &) { }
+};
+
 template<class T>
 const FieldOps *opsFor()
 {
-    static const FieldOps ops{
-        [](const Json &value, void *field, ReadContext &ctx) {
-            Kind<T>::read(value, *static_cast<T *>(field), ctx);
-        },
-        [](void *field) { Kind<T>::readAbsent(*static_cast<T *>(field)); },
-        [](const void *field) { return Kind<T>::write(*static_cast<const T *>(field)); },
-        [](const void *a, const void *b) {
-            return Kind<T>::equal(*static_cast<const T *>(a), *static_cast<const T *>(b));
-        },
-        [](const void *field) { return Kind<T>::hash(*static_cast<const T *>(field)); },
-        [](const void *field) { return Kind<T>::isAbsent(*static_cast<const T *>(field)); },
-    };
+    static const FieldOps ops = [] {
+        FieldOps o{
+            [](const Json &value, void *field, ReadContext &ctx) {
+                Kind<T>::read(value, *static_cast<T *>(field), ctx);
+            },
+            [](void *field) { Kind<T>::readAbsent(*static_cast<T *>(field)); },
+            [](const void *field) { return Kind<T>::write(*static_cast<const T *>(field)); },
+            [](const void *a, const void *b) {
+                return Kind<T>::equal(*static_cast<const T *>(a), *static_cast<const T *>(b));
+            },
+            [](const void *field) { return Kind<T>::hash(*static_cast<const T *>(field)); },
+            [](const void *field) { return Kind<T>::isAbsent(*static_cast<const T *>(field)); },
+        };
+        EventSide<T>::describe(o);
+        return o;
+    }();
     return &ops;
 }
 
@@ -592,6 +619,34 @@ bool operator==(const List<T> &a, const List<T> &b)
 {
     return Kind<List<T>>::equal(a, b);
 }
+
+template<class R>
+struct EventSide<Box<R>>
+{
+    static void describe(FieldOps &o)
+    {
+        o.shape = FieldOps::Shape::Record;
+        o.nestedType = [] { return &R::recordType(); };
+        o.emplace = [](void *field) -> void * { return &static_cast<Box<R> *>(field)->emplace(); };
+    }
+};
+
+template<class E>
+struct EventSide<List<E>>
+{
+    static void describe(FieldOps &o)
+    {
+        o.shape = FieldOps::Shape::List;
+        if constexpr (requires { E::recordType(); })
+            o.nestedType = [] { return &E::recordType(); };
+        o.emplace = [](void *field) -> void * { return &static_cast<List<E> *>(field)->items().emplace_back(); };
+        o.clear = [](void *field) { static_cast<List<E> *>(field)->items().clear(); };
+        o.readElement = [](const Json &value, void *element, ReadContext &ctx) {
+            Element<E>::read(value, *static_cast<E *>(element), ctx);
+        };
+        o.shrink = [](void *field) { static_cast<List<E> *>(field)->items().shrink_to_fit(); };
+    }
+};
 
 // Kinds of the in-place readers of the account-service and terminal replies. They hold
 // std::optional<QString> and std::optional<qint64> like text and integer fields, but read more

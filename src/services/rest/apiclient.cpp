@@ -132,11 +132,11 @@ QString ApiClient::buildAddress(const QString &baseUrl, const ApiRequest &reques
 }
 
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordType *declaredType,
-                                         RecordReader recordReader, ReplyMemo *memo) const
+                                         const rec::RecordType *readAs, ReplyMemo *memo) const
 {
     // Nothing of the client is touched after the first suspension: callers may await a call on a
     // client that is a temporary.
-    const RecordReader registryReader = recordReader ? nullptr : m_decoder->readerFor(declaredType);
+    const RecordReader registryReader = readAs ? nullptr : m_decoder->readerFor(declaredType);
     const std::chrono::milliseconds transferTimeout = m_transferTimeout;
     const qint64 maxReplyBytes = m_maxReplyBytes;
 
@@ -231,7 +231,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     const bool successful = response.status >= 200 && response.status < 300;
     // A call that reads its reply into a record keeps no text of a 200 reply: the record is what
     // it wants, and the text would double what the load holds. Any other reply keeps its text.
-    if (!recordReader || response.status != 200) {
+    if (!readAs || response.status != 200) {
         response.rawBody = raw;
         response.bodyText = replyText(raw, format);
     }
@@ -242,8 +242,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     }
     if (raw.isEmpty()) {
         // Nothing to parse; a record reader still judges the missing body.
-        if (recordReader)
-            response.readError = readReply(QByteArray("null"), format, nullptr, nullptr, recordReader).readError;
+        if (readAs)
+            response.readError = readReply(QByteArray("null"), format, nullptr, nullptr, readAs).readError;
         if (response.readError)
             response.failureKind = CallFailure::Unreadable;
         co_return response;
@@ -254,8 +254,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     const bool large = raw.size() >= 1024 * 1024;
     auto read = std::make_shared<ReplyRead>();
     co_await QtConcurrent::run(&replyWorker(), [read, raw = std::move(raw), format, declaredType, registryReader,
-                                                recordReader, memo]() mutable {
-        *read = readReply(std::move(raw), format, declaredType, registryReader, recordReader, memo);
+                                                readAs, memo]() mutable {
+        *read = readReply(std::move(raw), format, declaredType, registryReader, readAs, memo);
     });
     if (large)
         releaseFreedMemoryWhenIdle();

@@ -29,14 +29,14 @@ public:
     qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
     // Sends the request and judges the reply. declaredType is the operation's reply type
-    // (nullptr: any value). With recordReader, a 2xx body is instead read by it into the reply's
-    // record (ApiResponse::takeRecord; a body that does not read gives readError), and a 200
-    // reply keeps no text. A body larger than kMaxReplyBytes fails the call before it is read.
+    // (nullptr: any value). With readAs, a 2xx body is instead read into a record of that type
+    // (ApiResponse::takeRecord; a body that does not read gives readError), and a 200 reply keeps
+    // no text. A body larger than kMaxReplyBytes fails the call before it is read.
     // The body is parsed and read on the reply worker; the coroutine continues on the calling
     // thread. With a memo, a body whose bytes the memo's record was read from is answered with that
     // record (shared) instead of being read again.
     QCoro::Task<ApiResponse> send(ApiRequest request, const rec::RecordType *declaredType = nullptr,
-                                  RecordReader recordReader = nullptr, ReplyMemo *memo = nullptr) const;
+                                  const rec::RecordType *readAs = nullptr, ReplyMemo *memo = nullptr) const;
 
     // The address of a request: the path alone when it is a whole address, else the base and the
     // path joined by exactly one "/", then the query.

@@ -111,7 +111,7 @@ struct ApiResponse
     // unset. A status outside 200 to 299 does not fail the call.
     std::optional<QString> failure;
     // What went wrong, also where the call itself did not fail: Refused for a status outside 200
-    // to 299, Unreadable for a 2xx body its record reader could not read (readError).
+    // to 299, Unreadable for a 2xx body that did not read as its record (readError).
     CallFailure failureKind = CallFailure::None;
     // The failure was the client's time-out after the request was out: the server may yet have
     // acted on the request.
@@ -125,7 +125,7 @@ struct ApiResponse
     std::optional<DecodedValue> body;
     // The raw body text of a failed status.
     std::optional<QString> error;
-    // For a call that reads its body into a record (ApiClient::send with a reader): why the 2xx
+    // For a call that reads its body into a record (ApiClient::send with a record type): why the 2xx
     // body could not be read as that record. The call itself did not fail; body is then unset.
     std::optional<QString> readError;
 

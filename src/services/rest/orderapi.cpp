@@ -30,8 +30,7 @@ QCoro::Task<ApiResponse> OrderApi::apiDataGetInitData(const QString &branchId, c
 {
     // One memo for every data load: the store's data read once serves them all until it changes.
     static ReplyMemo memo;
-    return send(dataRequest(branchId, companyId, posId), nullptr,
-                [](const rec::Json &json) { return rec::AnyRecord::of(localApi::InitData::fromJson(json)); }, &memo);
+    return send(dataRequest(branchId, companyId, posId), nullptr, &localApi::InitData::recordType(), &memo);
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDataTerminalGet(const QString &computerName) const

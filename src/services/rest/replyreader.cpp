@@ -1,6 +1,7 @@
 #include "replyreader.h"
 
 #include "core/clock.h"
+#include "records/engine/eventreader.h"
 
 #include <QHashFunctions>
 #include <QStringDecoder>
@@ -173,21 +174,34 @@ QString replyText(const QByteArray &raw, const ReplyFormat &format)
 }
 
 ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::RecordType *declaredType,
-                    RecordReader registryReader, RecordReader recordReader, ReplyMemo *memo)
+                    RecordReader registryReader, const rec::RecordType *readAs, ReplyMemo *memo)
 {
     ReplyRead result;
     ReplyMemo::Fingerprint bytes;
-    if (recordReader && memo) {
+    if (readAs && memo) {
         bytes = ReplyMemo::fingerprintOf(raw);
         if (std::optional<rec::AnyRecord> known = memo->find(bytes)) {
             result.body = DecodedValue(std::move(*known));
             return result;
         }
     }
+    const auto read = [&](rec::AnyRecord record) {
+        if (memo)
+            memo->remember(bytes, record);
+        result.body = DecodedValue(std::move(record));
+    };
+    const bool isText = rawIsText(raw, format);
+    const std::string_view rawText(raw.constData(), static_cast<std::size_t>(raw.size()));
+    if (readAs && isText) {
+        if (rec::AnyRecord record = rec::readAnyFromText(*readAs, rawText); !record.isNull()) {
+            read(std::move(record));
+            return result;
+        }
+    }
     rec::Json parsed;
     rec::ParseResult outcome = rec::ParseResult::NotJson;
-    if (rawIsText(raw, format))
-        outcome = rec::parseChecked(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())), parsed);
+    if (isText)
+        outcome = rec::parseChecked(rawText, parsed);
     if (outcome == rec::ParseResult::NotJson) {
         // Not JSON as it came (or another character set): the text as the server meant it, which
         // replaces malformed UTF-8, parsed again or kept as a string.
@@ -205,12 +219,9 @@ ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::Record
         return result;
     }
 
-    if (recordReader) {
+    if (readAs) {
         try {
-            rec::AnyRecord record = recordReader(parsed);
-            if (memo)
-                memo->remember(bytes, record);
-            result.body = DecodedValue(std::move(record));
+            read(rec::readAny(*readAs, parsed));
         } catch (const rec::ReadError &e) {
             result.readError = QString::fromStdString(e.what());
         }

@@ -5,9 +5,12 @@
 // what the kiosk does with a reply.
 //
 // The bytes are parsed as they came whenever they are the text the server meant (UTF-8 by the
-// content type or charset, or plain ASCII); other character sets are decoded first. The nesting
-// depth is checked once, before the parse. The parsed tree is moved into the decoder or read by
-// the record reader; a large tree is released on the reply worker after the function returns.
+// content type or charset, or plain ASCII); other character sets are decoded first. A reply read
+// into a record is read straight from the parser's events (records/engine/eventreader.h), with no
+// tree of the whole text. Any other reply, and one the events do not read (a read failure, a key
+// given twice, text that is not JSON), is parsed into a tree (the nesting depth checked as it is
+// parsed) and moved into the decoder or read by the tree's record reader, whose message a failure
+// reports; a large tree is released on the reply worker after the function returns.
 
 #include "jsondecoder.h"
 
@@ -99,9 +102,9 @@ struct ReplyRead
     bool keptAsText = false; // the body was not JSON and is held as a JSON string
 };
 
-// Reads a non-empty 2xx body. With recordReader, the parsed value is read by it (a read failure is
-// readError), or the memo answers with the record read from the same bytes before; else it is
+// Reads a non-empty 2xx body. With readAs, the body is read into a record of that type (a read
+// failure is readError), or the memo answers with the record read from the same bytes before; else it is
 // decoded as declaredType with registryReader, the registry's reader of that type
 // (CustomJsonDecoder::readerFor), as ApiClient::send describes.
 ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::RecordType *declaredType,
-                    RecordReader registryReader, RecordReader recordReader = nullptr, ReplyMemo *memo = nullptr);
+                    RecordReader registryReader, const rec::RecordType *readAs = nullptr, ReplyMemo *memo = nullptr);
