@@ -28,7 +28,8 @@
 // The contenders are paired: each round times every contender once, in an order rotated by one
 // place from the round before, so that a slow stretch of a shared machine falls on all of them
 // alike. Each contender's time is the median of the rounds, with the fastest and slowest round
-// beside it; each ratio is the median of the rounds' own ratios.
+// beside it; each ratio is the median of the rounds' own ratios. Before any timing, both stores
+// are read both ways, and the run stops unless the event reader's records equal the tree's.
 //
 //   bench_records [--rounds N] [--only NAME]
 //   bench_records --memory      what the normal and the large store hold on the heap: the parsed
