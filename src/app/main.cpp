@@ -29,8 +29,8 @@ namespace {
 // Left to itself glibc raises that threshold to the largest block freed so far (up to 32 MB), and
 // with it the size of free memory it keeps at the heap's top: after the first orders the store
 // data's reply, the decoded pictures and the screens' large buffers then come from the heaps and
-// stay there once freed. Measured over 10 orders (menu, a line, review, cancel; software
-// renderer): 199 MB at the highest before, 179 MB with it (docs/architecture.md, "Memory").
+// stay there once freed. The kiosk's highest memory over 50 orders is about 29 MB lower with it
+// (docs/architecture.md, "Memory").
 void keepLargeBlocksMapped()
 {
 #if defined(__GLIBC__)
