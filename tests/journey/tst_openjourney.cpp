@@ -206,10 +206,15 @@ private slots:
         QVERIFY(tile);
         QVERIFY2(journey.chooseCategory(tile->category), journey.failure());
 
+        // The line's add is held until both taps are in, however long the machine takes between them.
+        journey.pos().faults().set(u"POST /api/Details"_s,
+                                   possim::Fault{.kind = possim::FaultKind::Slow, .delay = std::chrono::seconds(5), .times = 1});
         const qsizetype mark = journey.mark();
         const QString cell = u"itemCell_%1"_s.arg(tile->row);
         QVERIFY(journey.ui().tap(cell));
         QVERIFY(journey.ui().tap(cell));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.callsSince(mark).isEmpty(); }));
+        journey.clock().advance(std::chrono::seconds(5));
         QVERIFY2(journey.waitForRoute(RouteNames::option), journey.failure());
         journey.ui().settle();
         QCOMPARE(journey.callsSince(mark), QStringList({u"POST /api/Details"_s}));

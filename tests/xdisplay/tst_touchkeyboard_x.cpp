@@ -176,6 +176,8 @@ private:
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         KioskUi::prepareEngine(*m_view->engine());
         m_shell->start();
+        // Touches arm the idle timer, as in the application.
+        m_shell->watchTouches(m_view.get());
         m_view->setSource(KioskUi::rootUrl());
         QCOMPARE(m_view->status(), QQuickView::Ready);
         if (windowSize.isEmpty()) {
