@@ -44,8 +44,8 @@ Item {
                 required property var modelData
                 required property int index
                 objectName: "branchRow_" + index
-                width: list.width
-                height: dialog.rowHeight
+                width: ListView.view.width
+                height: dialog.rowHeight // qmllint disable unqualified
 
                 KioskButton {
                     anchors.fill: parent
@@ -55,10 +55,10 @@ Item {
                     leftPadding: Theme.spaceL
                     rightPadding: Theme.spaceL
                     horizontalAlignment: Text.AlignLeft
-                    text: choice.label(row.modelData)
+                    text: choice.label(row.modelData) // qmllint disable unqualified
                     fontSize: Theme.fontHeading
                     textColor: Theme.textSelection
-                    onTap: choice.choose(row.index)
+                    onTap: choice.choose(row.index) // qmllint disable unqualified
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom

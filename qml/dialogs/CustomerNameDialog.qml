@@ -38,7 +38,7 @@ Item {
                 anchors.margins: Theme.spaceS
                 verticalAlignment: TextInput.AlignVCenter
                 font.pixelSize: Theme.fontButton
-                cursorDelegate: Rectangle { width: Theme.border; color: Theme.primary; visible: field.cursorVisible }
+                cursorDelegate: Rectangle { width: Theme.border; color: Theme.primary; visible: field.cursorVisible } // qmllint disable unqualified
                 focus: true
                 Component.onCompleted: forceActiveFocus()
                 onTextChanged: dialog.error = ""

@@ -88,7 +88,7 @@ Item {
                         PasscodeButton {
                             required property string modelData
                             text: modelData
-                            onTap: passcode.digit(modelData)
+                            onTap: passcode.digit(modelData) // qmllint disable unqualified
                         }
                     }
                     PasscodeButton {

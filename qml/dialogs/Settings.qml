@@ -57,9 +57,9 @@ Item {
                     KioskButton {
                         required property string modelData
                         required property int index
-                        readonly property bool selected: dialog.dialogState.selectedIndex === index
+                        readonly property bool selected: dialog.dialogState.selectedIndex === index // qmllint disable unqualified
                         objectName: "settingsMenu_" + modelData
-                        width: menu.width
+                        width: menu.width // qmllint disable unqualified
                         height: 100
                         radius: 0
                         color: selected ? Theme.primary : Theme.white
@@ -69,7 +69,7 @@ Item {
                         fontSize: Theme.fontHeading
                         fontWeight: Font.Medium
                         textColor: selected ? Theme.white : Theme.primary
-                        onTap: dialog.dialogState.select(index)
+                        onTap: dialog.dialogState.select(index) // qmllint disable unqualified
                     }
                 }
             }
@@ -114,10 +114,10 @@ Item {
                         Loader {
                             required property Component modelData
                             required property int index
-                            x: index * tabArea.width
-                            width: tabArea.width
-                            height: tabArea.height
-                            active: dialog.dialogState !== null && dialog.dialogState.selectedIndex === index
+                            x: index * tabArea.width // qmllint disable unqualified
+                            width: tabArea.width // qmllint disable unqualified
+                            height: tabArea.height // qmllint disable unqualified
+                            active: dialog.dialogState !== null && dialog.dialogState.selectedIndex === index // qmllint disable unqualified
                             sourceComponent: modelData
                         }
                     }

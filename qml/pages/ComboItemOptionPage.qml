@@ -39,7 +39,7 @@ Rectangle {
                 required property int index
                 readonly property bool sizes: modelData.kind === "size"
                 readonly property bool steppers: !sizes && modelData.allowSameOption === true
-                width: list.width
+                width: ListView.view.width
                 spacing: Theme.spaceXs
 
                 OptionSectionTitle {
@@ -59,39 +59,44 @@ Rectangle {
                         Item {
                             id: cell
                             required property var modelData
-                            readonly property int revision: page.pageState.revision
-                            readonly property var itemId: section.sizes ? modelData.variantId : modelData.itemId
-                            readonly property int quantity: revision >= 0 && !section.sizes
-                                                            ? page.pageState.modifierQuantity(itemId) : 0
-                            width: grid.tileWidth
-                            height: section.steppers ? grid.tileWidth * 1520 / 1070 : grid.tileWidth
+                            // The section's values, taken from outside the delegate once.
+                            readonly property ComboItemOptionPageState pageState: page.pageState // qmllint disable unqualified
+                            readonly property bool sizes: section.sizes // qmllint disable unqualified
+                            readonly property bool steppers: section.steppers // qmllint disable unqualified
+                            readonly property var group: section.modelData.group // qmllint disable unqualified
+                            readonly property int revision: pageState.revision
+                            readonly property var itemId: sizes ? modelData.variantId : modelData.itemId
+                            readonly property int quantity: revision >= 0 && !sizes
+                                                            ? pageState.modifierQuantity(itemId) : 0
+                            width: grid.tileWidth // qmllint disable unqualified
+                            height: steppers ? width * 1520 / 1070 : width
 
                             OptionTile {
-                                objectName: (section.sizes ? "comboSizeTile_" : "comboModifierTile_") + cell.itemId
+                                objectName: (cell.sizes ? "comboSizeTile_" : "comboModifierTile_") + cell.itemId
                                 width: parent.width
-                                height: section.sizes ? 240 : 230
+                                height: cell.sizes ? 240 : 230
                                 name: cell.modelData.name
                                 price: cell.modelData.price
-                                selected: section.sizes && cell.revision >= 0
-                                          && page.pageState.isVariantSelected(cell.itemId)
-                                marked: !section.sizes && cell.quantity > 0
-                                showBadge: !section.sizes
+                                selected: cell.sizes && cell.revision >= 0
+                                          && cell.pageState.isVariantSelected(cell.itemId)
+                                marked: !cell.sizes && cell.quantity > 0
+                                showBadge: !cell.sizes
                                 count: cell.quantity
                                 onTap: {
-                                    if (section.sizes)
-                                        page.pageState.variantClick(cell.modelData.index)
+                                    if (cell.sizes)
+                                        cell.pageState.variantClick(cell.modelData.index)
                                     else
-                                        page.pageState.optionClick(section.modelData.group, cell.itemId)
+                                        cell.pageState.optionClick(cell.group, cell.itemId)
                                 }
                             }
                             OptionStepperRow {
-                                visible: section.steppers
+                                visible: cell.steppers
                                 namePrefix: "comboModifier_" + cell.itemId
                                 y: 240
                                 width: parent.width
                                 minusEnabled: cell.quantity >= 1
-                                onMinus: page.pageState.removeModifierItem(cell.itemId)
-                                onPlus: page.pageState.addModifierItem(cell.itemId)
+                                onMinus: cell.pageState.removeModifierItem(cell.itemId)
+                                onPlus: cell.pageState.addModifierItem(cell.itemId)
                             }
                         }
                     }

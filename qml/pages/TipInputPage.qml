@@ -63,9 +63,9 @@ Rectangle {
                     rightInset: Theme.spaceS
                     radius: Theme.radiusCard
                     color: Theme.background
-                    chosen: pageState.selectionIndex === index
+                    chosen: pageState.selectionIndex === index // qmllint disable unqualified
                     text: modelData.percent !== "" ? modelData.percent : modelData.amount
-                    onTap: pageState.tipClick(index)
+                    onTap: pageState.tipClick(index) // qmllint disable unqualified
                     contentItem: Item {
                         Column {
                             anchors.centerIn: parent

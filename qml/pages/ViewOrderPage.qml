@@ -54,8 +54,8 @@ Rectangle {
             spacing: Theme.spaceS
             model: reviewState.lines
             delegate: OrderLineTile {
-                width: lines.width
-                pageState: reviewState
+                width: ListView.view.width
+                pageState: reviewState // qmllint disable unqualified
             }
         }
     }

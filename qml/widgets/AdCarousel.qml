@@ -48,10 +48,10 @@ Item {
 
         delegate: Image {
             required property var modelData
-            width: carousel.width
-            height: carousel.height
+            width: PathView.view.width
+            height: PathView.view.height
             source: modelData
-            fillMode: carousel.fillMode
+            fillMode: carousel.fillMode // qmllint disable unqualified
             asynchronous: false
         }
     }
@@ -81,7 +81,7 @@ Item {
                 width: 10
                 height: 10
                 radius: Theme.radiusDot
-                color: index === pages.currentIndex ? Theme.white : Theme.idleDot
+                color: index === pages.currentIndex ? Theme.white : Theme.idleDot // qmllint disable unqualified
             }
         }
         Rectangle {

@@ -22,16 +22,16 @@ ListView {
         id: cell
         required property int index
         required property var modelData
-        readonly property bool chosen: index === list.selectedIndex
+        readonly property bool chosen: index === list.selectedIndex // qmllint disable unqualified
         readonly property color color: chosen ? Theme.darkPrimary : Theme.lightPrimary
         readonly property color inkColor: chosen ? Theme.white : Theme.darkPrimary
 
         objectName: "categoryCell_" + index
-        width: list.width - list.leftMargin - list.rightMargin
+        width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
         height: 150
         focusPolicy: Qt.NoFocus
         Accessible.name: modelData.name
-        onClicked: list.changed(cell.index)
+        onClicked: list.changed(cell.index) // qmllint disable unqualified
 
         background: Rectangle {
             radius: Theme.radiusButton

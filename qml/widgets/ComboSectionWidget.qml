@@ -25,7 +25,7 @@ Flickable {
                 id: section
                 required property var modelData
                 required property int index
-                width: sections.width
+                width: sections.width // qmllint disable unqualified
                 spacing: Theme.spaceXs
 
                 OptionSectionTitle {
@@ -45,16 +45,19 @@ Flickable {
                             id: cell
                             required property var modelData
                             required property int index
-                            readonly property int revision: page.optionState.revision
-                            readonly property int count: revision >= 0 ? page.optionState.comboCount(section.index, index) : 0
-                            width: (sections.width - 2 * Theme.spaceS) / 3
+                            // The section's values, taken from outside the delegate once.
+                            readonly property OptionPageState optionState: page.optionState // qmllint disable unqualified
+                            readonly property int sectionIndex: section.index // qmllint disable unqualified
+                            readonly property int revision: optionState.revision
+                            readonly property int count: revision >= 0 ? optionState.comboCount(sectionIndex, index) : 0
+                            width: (sections.width - 2 * Theme.spaceS) / 3 // qmllint disable unqualified
                             // Cells of (screen width - 10) / (screen height - 600).
                             height: width * 1320 / 1070
 
                             // The card (`_displayComboItem`): a white button.
                             KioskButton {
                                 id: card
-                                objectName: "comboCard_" + section.index + "_" + cell.index
+                                objectName: "comboCard_" + cell.sectionIndex + "_" + cell.index
                                 width: parent.width
                                 height: 300
                                 radius: Theme.radiusButton
@@ -63,7 +66,7 @@ Flickable {
                                 borderColor: Theme.secondary
                                 text: cell.modelData.name
                                 padding: 12
-                                onTap: page.optionState.comboItemClick(section.index, cell.index)
+                                onTap: cell.optionState.comboItemClick(cell.sectionIndex, cell.index)
 
                                 contentItem: Column {
                                     spacing: 6
@@ -99,7 +102,7 @@ Flickable {
                                 }
                             }
                             OptionBadge {
-                                objectName: "comboBadge_" + section.index + "_" + cell.index
+                                objectName: "comboBadge_" + cell.sectionIndex + "_" + cell.index
                                 count: cell.count
                                 anchors.right: card.right
                                 anchors.top: card.top
@@ -107,13 +110,13 @@ Flickable {
                             }
 
                             OptionStepperRow {
-                                namePrefix: "combo_" + section.index + "_" + cell.index
+                                namePrefix: "combo_" + cell.sectionIndex + "_" + cell.index
                                 y: 310
                                 width: parent.width
                                 minusEnabled: cell.revision >= 0
-                                              && page.optionState.comboMinusEnabled(section.index, cell.index)
-                                onMinus: page.optionState.removeComboItem(section.index, cell.index)
-                                onPlus: page.optionState.addComboItem(section.index, cell.index)
+                                              && cell.optionState.comboMinusEnabled(cell.sectionIndex, cell.index)
+                                onMinus: cell.optionState.removeComboItem(cell.sectionIndex, cell.index)
+                                onPlus: cell.optionState.addComboItem(cell.sectionIndex, cell.index)
                             }
                         }
                     }

@@ -34,11 +34,11 @@ ComboBox {
         required property var modelData
         required property int index
         objectName: "choice_" + index
-        width: box.width
+        width: box.width // qmllint disable unqualified
         height: 72
         text: modelData.label
         font.pixelSize: Theme.fontBody
-        highlighted: box.highlightedIndex === index
+        highlighted: box.highlightedIndex === index // qmllint disable unqualified
     }
 
     // The popup lives in the window's overlay, outside the scaled design canvas: it takes the

@@ -104,7 +104,7 @@ Rectangle {
                         Text {
                             required property string modelData
                             objectName: "itemModifiers"
-                            width: texts.width
+                            width: texts.width // qmllint disable unqualified
                             text: modelData
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
@@ -124,7 +124,7 @@ Rectangle {
                             required property string variantName
                             required property string modifiers
                             objectName: "itemCombo"
-                            width: texts.width
+                            width: texts.width // qmllint disable unqualified
                             Item {
                                 width: parent.width
                                 height: comboName.implicitHeight

@@ -54,19 +54,19 @@ Item {
             required property int itemCount
 
             objectName: "itemCell_" + index
-            width: view.cellWidth
-            height: view.cellHeight
+            width: view.cellWidth // qmllint disable unqualified
+            height: view.cellHeight // qmllint disable unqualified
 
             Menu.ItemView {
                 x: 5
                 width: parent.width - 10
                 height: parent.height
                 imageUrl: cell.imageUrl
-                logoUrl: grid.logoUrl
+                logoUrl: grid.logoUrl // qmllint disable unqualified
                 name: cell.name
                 prices: cell.prices
                 itemCount: cell.itemCount
-                onTap: grid.tileTapped(cell.index)
+                onTap: grid.tileTapped(cell.index) // qmllint disable unqualified
             }
         }
     }

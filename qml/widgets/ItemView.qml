@@ -87,7 +87,7 @@ Item {
             model: tile.prices
             Text {
                 required property string modelData
-                width: tile.width / tile.prices.length
+                width: tile.width / tile.prices.length // qmllint disable unqualified
                 height: 50
                 text: modelData
                 textFormat: Text.PlainText

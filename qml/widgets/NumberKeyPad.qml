@@ -30,10 +30,10 @@ Rectangle {
                 required property string modelData
                 required property int index
                 objectName: modelData === "" ? "" : "numberKey_" + modelData
-                width: grid.width / 3
-                height: grid.height / 4
+                width: grid.width / 3 // qmllint disable unqualified
+                height: grid.height / 4 // qmllint disable unqualified
                 text: modelData
-                onTap: keys.tapCell(index)
+                onTap: keys.tapCell(index) // qmllint disable unqualified
             }
         }
     }

@@ -35,45 +35,50 @@ Item {
         delegate: Item {
             id: cell
             required property var modelData
-            readonly property int revision: choice.optionState.revision
-            readonly property var itemId: choice.sizes ? modelData.variantId : modelData.itemId
-            readonly property int quantity: revision >= 0 && !choice.sizes
-                                            ? choice.optionState.modifierQuantity(itemId) : 0
-            width: grid.cellWidth
-            height: grid.cellHeight
+            // The page's values, taken from outside the delegate once.
+            readonly property OptionPageState optionState: choice.optionState // qmllint disable unqualified
+            readonly property bool sizes: choice.sizes // qmllint disable unqualified
+            readonly property bool steppers: choice.steppers // qmllint disable unqualified
+            readonly property int pageIndex: choice.pageIndex // qmllint disable unqualified
+            readonly property int revision: optionState.revision
+            readonly property var itemId: sizes ? modelData.variantId : modelData.itemId
+            readonly property int quantity: revision >= 0 && !sizes
+                                            ? optionState.modifierQuantity(itemId) : 0
+            width: grid.cellWidth // qmllint disable unqualified
+            height: grid.cellHeight // qmllint disable unqualified
 
             OptionTile {
-                objectName: (choice.sizes ? "sizeTile_" : "modifierTile_") + cell.itemId
-                visible: choice.sizes || cell.modelData.kind !== "empty"
+                objectName: (cell.sizes ? "sizeTile_" : "modifierTile_") + cell.itemId
+                visible: cell.sizes || cell.modelData.kind !== "empty"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: Theme.spaceXs
                 name: cell.modelData.name
                 price: cell.modelData.price
-                selected: cell.revision >= 0 && (choice.sizes ? choice.optionState.isVariantSelected(cell.itemId)
+                selected: cell.revision >= 0 && (cell.sizes ? cell.optionState.isVariantSelected(cell.itemId)
                                                  : cell.modelData.kind === "request"
-                                                   && choice.optionState.hasModifier(cell.itemId))
-                marked: !choice.sizes && cell.modelData.kind === "option" && cell.quantity > 0
-                showBadge: !choice.sizes && cell.modelData.kind === "option"
+                                                   && cell.optionState.hasModifier(cell.itemId))
+                marked: !cell.sizes && cell.modelData.kind === "option" && cell.quantity > 0
+                showBadge: !cell.sizes && cell.modelData.kind === "option"
                 count: cell.quantity
                 onTap: {
-                    if (choice.sizes)
-                        choice.optionState.variantClick(cell.itemId)
+                    if (cell.sizes)
+                        cell.optionState.variantClick(cell.itemId)
                     else if (cell.modelData.kind === "request")
-                        choice.optionState.requestClick(choice.pageIndex, cell.itemId)
+                        cell.optionState.requestClick(cell.pageIndex, cell.itemId)
                     else if (cell.modelData.kind === "option")
-                        choice.optionState.optionClick(choice.pageIndex, cell.itemId)
+                        cell.optionState.optionClick(cell.pageIndex, cell.itemId)
                 }
             }
             OptionStepperRow {
-                visible: choice.steppers && cell.modelData.kind === "option"
+                visible: cell.steppers && cell.modelData.kind === "option"
                 namePrefix: "modifier_" + cell.itemId
                 y: 250
                 x: Theme.spaceXs
                 width: parent.width - 2 * Theme.spaceXs
                 minusEnabled: cell.quantity >= 1
-                onMinus: choice.optionState.removeModifierItem(cell.itemId)
-                onPlus: choice.optionState.addModifierItem(cell.itemId)
+                onMinus: cell.optionState.removeModifierItem(cell.itemId)
+                onPlus: cell.optionState.addModifierItem(cell.itemId)
             }
         }
     }

@@ -41,8 +41,8 @@ Item {
                     required property var modelData
                     required property int index
                     objectName: "optionPage_" + index
-                    width: card.width
-                    height: card.height
+                    width: card.width // qmllint disable unqualified
+                    height: card.height // qmllint disable unqualified
 
                     Loader {
                         anchors.fill: parent
@@ -52,15 +52,15 @@ Item {
                     Component {
                         id: comboPage
                         ComboSectionWidget {
-                            optionState: view.optionState
+                            optionState: view.optionState // qmllint disable unqualified
                         }
                     }
                     Component {
                         id: choicePage
                         OptionChoicePage {
-                            optionState: view.optionState
-                            page: pageItem.modelData
-                            pageIndex: pageItem.index
+                            optionState: view.optionState // qmllint disable unqualified
+                            page: pageItem.modelData // qmllint disable unqualified
+                            pageIndex: pageItem.index // qmllint disable unqualified
                         }
                     }
                 }

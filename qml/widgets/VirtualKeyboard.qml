@@ -43,24 +43,24 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property int rowIndex: index
-                width: keyboard.width
+                width: keyboard.width // qmllint disable unqualified
                 Repeater {
                     model: row.modelData
                     delegate: VirtualKeyboardKey {
                         required property var modelData
                         required property int index
-                        objectName: "vkey_" + row.rowIndex + "_" + index
-                        width: keyboard.width / row.modelData.length
-                        height: keyboard.height / 5
+                        objectName: "vkey_" + row.rowIndex + "_" + index // qmllint disable unqualified
+                        width: keyboard.width / row.modelData.length // qmllint disable unqualified
+                        height: keyboard.height / 5 // qmllint disable unqualified
                         keyData: modelData
-                        label: keys.capsShown ? modelData.capsText : modelData.text
-                        textColor: keyboard.textColor
-                        fontSize: keyboard.fontSize
-                        bold: keyboard._rebuilt
-                        onTap: keys.tap(row.rowIndex, index)
+                        label: keys.capsShown ? modelData.capsText : modelData.text // qmllint disable unqualified
+                        textColor: keyboard.textColor // qmllint disable unqualified
+                        fontSize: keyboard.fontSize // qmllint disable unqualified
+                        bold: keyboard._rebuilt // qmllint disable unqualified
+                        onTap: keys.tap(row.rowIndex, index) // qmllint disable unqualified
                         onHeld: if (modelData.isAction && modelData.action === 0) keys.backspaceHeld()
-                        onReleased: keys.backspaceReleased()
-                        onCanceled: keys.backspaceReleased()
+                        onReleased: keys.backspaceReleased() // qmllint disable unqualified
+                        onCanceled: keys.backspaceReleased() // qmllint disable unqualified
                     }
                 }
             }

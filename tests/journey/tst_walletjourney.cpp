@@ -258,6 +258,14 @@ private slots:
         QCOMPARE(journey.ui().find(u"cardChargedTitle"_s)->property("text").toString(),
                  Translator::instance().text(u"ccProcessing.paymentUnconfirmed"_s));
         QCOMPARE(journey.ui().find(u"cardChargedNumber"_s)->property("text").toString(), u"# "_s + number);
+        // The line is on its way to the POS's log; it must be there before the clock runs on past
+        // that call's own deadline.
+        QVERIFY(journey.ui().waitFor([&] {
+            const QStringList logs = journey.logsSince(mark);
+            return std::any_of(logs.begin(), logs.end(), [&](const QString &l) {
+                return l.startsWith(u"error: citcon payment outcome unknown -- order "_s + at.orderId + u", transaction none"_s);
+            });
+        }));
         journey.clock().advance(std::chrono::seconds(10));
         journey.ui().settle();
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(at.orderId)->orderStatus == endStatus; }));
@@ -274,12 +282,6 @@ private slots:
         QCOMPARE(proxy.count("POST", "/payment/citcon/pay"), 1);
         QVERIFY2(!calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
         QVERIFY2(calls.contains(u"GET /api/Order/unlock"_s), qPrintable(calls.join(u", ")));
-        QVERIFY(journey.ui().waitFor([&] {
-            const QStringList logs = journey.logsSince(mark);
-            return std::any_of(logs.begin(), logs.end(), [&](const QString &l) {
-                return l.startsWith(u"error: citcon payment outcome unknown -- order "_s + at.orderId + u", transaction none"_s);
-            });
-        }));
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 

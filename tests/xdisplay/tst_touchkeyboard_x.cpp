@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <initializer_list>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -52,6 +54,17 @@ void collectKeys(QQuickItem *item, QList<QQuickItem *> &keys)
     }
     for (QQuickItem *child : item->childItems())
         collectKeys(child, keys);
+}
+
+// The rows of a test of typed fields: each field in English and in Chinese.
+void addFieldInEachLanguage(std::initializer_list<const char *> fields)
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("chinese");
+    for (const char *field : fields) {
+        QTest::addRow("%s, English", field) << QString::fromLatin1(field) << false;
+        QTest::addRow("%s, Chinese", field) << QString::fromLatin1(field) << true;
+    }
 }
 
 } // namespace
@@ -443,12 +456,7 @@ private slots:
     // the screen's own button under the keyboard's place then takes its tap.
     void theGuestsFieldsShowAboveTheKeyboard_data()
     {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<bool>("chinese");
-        for (const char *field : {"promoCodeField", "noteField"}) {
-            QTest::addRow("%s, English", field) << QString::fromLatin1(field) << false;
-            QTest::addRow("%s, Chinese", field) << QString::fromLatin1(field) << true;
-        }
+        addFieldInEachLanguage({"promoCodeField", "noteField"});
     }
     void theGuestsFieldsShowAboveTheKeyboard()
     {
@@ -520,12 +528,7 @@ private slots:
     // and a key tapped where it is drawn types into it. In both languages.
     void theKioskKeysLeaveTheirFieldInView_data()
     {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<bool>("chinese");
-        for (const char *field : {"phoneField", "entryField"}) {
-            QTest::addRow("%s, English", field) << QString::fromLatin1(field) << false;
-            QTest::addRow("%s, Chinese", field) << QString::fromLatin1(field) << true;
-        }
+        addFieldInEachLanguage({"phoneField", "entryField"});
     }
     void theKioskKeysLeaveTheirFieldInView()
     {
