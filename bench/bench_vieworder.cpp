@@ -3,12 +3,29 @@
 //
 // The order has 50 lines, each with modifiers, a combo of two picks with a modifier of their own,
 // a note and a promotion. Two replies alternate that differ in one line's quantity, as a quantity
-// tap's reply does: each turn reads the reply as the kiosk does (readReply, then the order record)
-// and hands the order to the review, which works out the tiles of the lines that changed and
-// updates their rows. The bare parses are the kiosk's own (rec::parse) and nlohmann's into the same
-// JSON type. After the run the ratios are printed.
+// tap's reply does. The contenders, each on the same bytes:
+//   rec::parse      the kiosk's own parse into rec::Json
+//   nlohmann        nlohmann's parse into the same JSON type
+//   UpdatedReview   the bare path: the reply read as the kiosk reads it (readReply, then the order
+//                   record) and handed to the review, which works out the tiles of the lines that
+//                   changed and updates their rows
+//   RealPath        the kiosk's whole path once the body is in, as a quantity tap on the review
+//                   meets it: the untyped reply's text kept beside its bytes (the conversion the
+//                   REST client makes for replies read into no record), the body read on the reply
+//                   worker while this thread waits, the order replaced in the order being taken,
+//                   the selected line found again and copied, and the order's listeners told: the
+//                   menu beneath the review (the large store's first category, its tiles' counts),
+//                   the menu's footer and the review itself
+// After the run the ratios are printed.
+//
+// With --benchmark_repetitions the ratios are of the medians.
 
+#include "pages/menufooterstate.h"
+#include "pages/menupagestate.h"
 #include "pages/vieworderpagestate.h"
+#include "records/localApi.h"
+#include "services/order/takingorderprovider.h"
+#include "services/rest/apirequest.h"
 #include "records/engine/json.h"
 #include "records/orderApiV2.h"
 #include "services/settings/globalhelper.h"
@@ -17,16 +34,31 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+
+// The order being taken's handling of a line operation's reply (what setQuantity does once its
+// call has answered).
+struct OrderReplyPath
+{
+    static void take(const ApiResponse &reply)
+    {
+        TakingOrderProvider &order = TakingOrderProvider::instance();
+        if (order.takeReply(reply, QStringLiteral("set quantity -- ")) == TakingOrderProvider::Outcome::Replaced)
+            order.afterLineReply();
+    }
+};
 
 namespace {
 
@@ -133,9 +165,60 @@ void replyToReview(benchmark::State &state)
     }
 }
 
+localApi::InitData largeStore()
+{
+    std::ifstream in(KIOSK_GENERATED_FIXTURES_DIR "/store-data-large.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return localApi::InitData::fromJson(rec::parse(text.str()));
+}
+
+// The reply as the REST client answers it: an untyped reply keeps its text beside its bytes, and
+// its body is read on the reply worker while the caller waits.
+ApiResponse replyAsAnswered(const QByteArray &raw, const ReplyFormat &format)
+{
+    ApiResponse response;
+    response.status = 200;
+    response.rawBody = raw;
+    response.bodyText = replyText(raw, format);
+    ReplyRead read;
+    QtConcurrent::run(&replyWorker(), [&read, raw, format]() mutable {
+        read = readReply(std::move(raw), format, nullptr, nullptr);
+    }).waitForFinished();
+    response.body = std::move(read.body);
+    return response;
+}
+
+void replyRealPath(benchmark::State &state)
+{
+    const QByteArray raw[2] = {QByteArray::fromStdString(replyText(0)), QByteArray::fromStdString(replyText(1))};
+    const ReplyFormat json{QByteArray(), true};
+    TakingOrderProvider &order = TakingOrderProvider::instance();
+    order.reset();
+    MenuPageState menu;
+    menu.takeData(largeStore());
+    FooterViewState footer;
+    OrderReplyPath::take(replyAsAnswered(raw[0], json));
+    // The line whose quantity the replies change is the one selected, as after its stepper's tap.
+    order.setSelectedOrderDetails(order.order().seatList.front().detailsList[24]);
+    ViewOrderPageState review;
+    int turn = 0;
+    for (auto _ : state) {
+        OrderReplyPath::take(replyAsAnswered(raw[turn ^= 1], json));
+        benchmark::DoNotOptimize(review.lineViews());
+    }
+    const int quantity = turn ? 3 : 2;
+    if (!order.selectedOrderDetails() || order.selectedOrderDetails()->quantity != quantity)
+        state.SkipWithError("the selected line was not found again in the reply");
+    else if (review.lineViews().size() != 50 || review.lineViews()[24].quantity != quantity)
+        state.SkipWithError("the review does not show the last reply");
+    order.reset();
+}
+
 BENCHMARK(kioskParse)->Name("Order50Reply/rec::parse")->Unit(benchmark::kMicrosecond);
 BENCHMARK(nlohmannParse)->Name("Order50Reply/nlohmann")->Unit(benchmark::kMicrosecond);
 BENCHMARK(replyToReview)->Name("Order50Reply/UpdatedReview")->Unit(benchmark::kMicrosecond);
+BENCHMARK(replyRealPath)->Name("Order50Reply/RealPath")->Unit(benchmark::kMicrosecond);
 
 
 } // namespace
@@ -159,6 +242,10 @@ int main(int argc, char **argv)
     for (const char *parse : {"rec::parse", "nlohmann"}) {
         if (const auto ratio = reporter.ratio("Order50Reply/UpdatedReview", std::string("Order50Reply/") + parse))
             std::printf("reply to updated review / %s = %.2f\n", parse, *ratio);
+        if (const auto ratio = reporter.ratio("Order50Reply/RealPath", std::string("Order50Reply/") + parse))
+            std::printf("real path / %s = %.2f\n", parse, *ratio);
     }
+    if (const auto ratio = reporter.ratio("Order50Reply/RealPath", "Order50Reply/UpdatedReview"))
+        std::printf("real path / reply to updated review = %.2f\n", *ratio);
     return 0;
 }

@@ -145,4 +145,11 @@ Rectangle {
             onTap: page.pageState.confirmClick()
         }
     }
+
+    // A tap's request under way for more than a moment; taps go on through it.
+    BusyRing {
+        objectName: "comboOptionBusy"
+        anchors.centerIn: parent
+        visible: page.pageState !== null && page.pageState.waiting
+    }
 }

@@ -37,4 +37,12 @@ Rectangle {
         anchors.bottom: parent.bottom
         optionState: wizardState
     }
+
+    // A request of the wizard or of the panel under way for more than a moment; taps go on
+    // through it.
+    BusyRing {
+        objectName: "optionBusy"
+        anchors.centerIn: parent
+        visible: wizardState.waiting || panel.waiting
+    }
 }

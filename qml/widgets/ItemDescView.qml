@@ -8,6 +8,8 @@ Rectangle {
     // The item (a localApi::MenuItem or its id) and the option screen's route.
     property var menuItem
     property int routeId: 0
+    // A quantity under way for more than a moment (the option screen shows the busy ring).
+    readonly property bool waiting: desc.waiting
 
     height: 538
     color: Theme.primary

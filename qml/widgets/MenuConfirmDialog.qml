@@ -4,7 +4,8 @@ import Kiosk
 // The yes/no question of the menu's cancel and the new-order button: a white card of 716 x 396
 // with the question and "no" / "yes". A tap beside the card, or "no", closes it with false. "yes"
 // closes it with true, or, when an owner is given, hands the answer to the owner, which closes the
-// dialog when its work is done; until then (the owner's `voiding`) the dialog takes no answer.
+// dialog when its work is done; until then (the owner's `voiding`) the dialog takes no answer, and
+// once that has lasted a moment (the owner's `waiting`) the busy ring shows above the card.
 Item {
     id: dialog
     property int routeId
@@ -54,5 +55,13 @@ Item {
                 }
             }
         ]
+    }
+
+    // The owner's work under way for more than a moment, above the card.
+    BusyRing {
+        objectName: "confirmBusy"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: (parent.height - Theme.dialogHeight) / 2 - height - Theme.spaceM
+        visible: dialog.owner !== null && dialog.owner.waiting === true
     }
 }

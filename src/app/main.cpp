@@ -19,9 +19,31 @@
 #include <QQmlEngine>
 #include <QQuickView>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Blocks of 256 KB and more get a mapping of their own, given back to the system when freed.
+// Left to itself glibc raises that threshold to the largest block freed so far (up to 32 MB), and
+// with it the size of free memory it keeps at the heap's top: after the first orders the store
+// data's reply, the decoded pictures and the screens' large buffers then come from the heaps and
+// stay there once freed. The kiosk's highest memory over 50 orders is about 29 MB lower with it
+// (docs/architecture.md, "Memory").
+void keepLargeBlocksMapped()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     LoadProbe::markStart();
+    keepLargeBlocksMapped();
     // The touch keyboard of the text fields is Qt Virtual Keyboard.
     if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "qtvirtualkeyboard");

@@ -3,12 +3,18 @@
 // When a wait shows the busy ring: a wait that ends within kDelay shows nothing (a quick reply does
 // not flash a ring), a longer one shows it until the last wait under way has ended. Waits overlap:
 // begin() and end() are counted. Runs on the kiosk's clock.
+//
+// A call a screen does not wait for itself still shows the ring while it is under way:
+//
+//     m_waiting.track(provider.setModifier(id, false));   // the task may be dropped
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
 #include <chrono>
 #include <memory>
+#include <type_traits>
 
 class KioskTimer;
 
@@ -46,6 +52,14 @@ public:
         QPointer<BusySign> m_sign;
     };
 
+    // The call, with a wait held until it has ended; the call runs to its end whether or not the
+    // answered task is awaited.
+    template<typename T>
+    QCoro::Task<T> track(QCoro::Task<T> call)
+    {
+        return held(QPointer<BusySign>(this), std::move(call));
+    }
+
     bool shown() const { return m_shown; }
     int waits() const { return m_waits; }
 
@@ -54,6 +68,17 @@ signals:
 
 private:
     void setShown(bool shown);
+
+    // Touches only the guarded sign once resumed: the sign may have gone meanwhile.
+    template<typename T>
+    static QCoro::Task<T> held(QPointer<BusySign> sign, QCoro::Task<T> call)
+    {
+        const Wait wait(sign);
+        if constexpr (std::is_void_v<T>)
+            co_await call;
+        else
+            co_return co_await call;
+    }
 
     int m_waits = 0;
     bool m_shown = false;

@@ -70,7 +70,11 @@ ComboItemOptionPageState::ComboItemOptionPageState(localApi::ComboItem comboItem
                          });
     }
     m_modifierSteps = new QuantityStepper(
-        [](QString modifier, int quantity) { return bringModifierTo(modifier.toLongLong(), quantity); }, this);
+        [this](QString modifier, int quantity) {
+            return m_waiting.track(bringModifierTo(modifier.toLongLong(), quantity));
+        },
+        this);
+    connect(&m_waiting, &BusySign::shownChanged, this, &ComboItemOptionPageState::waitingChanged);
     connect(m_modifierSteps, &QuantityStepper::shownChanged, this, &ComboItemOptionPageState::refresh);
     build();
     connect(&order(), &TakingOrderProvider::changed, this, &ComboItemOptionPageState::refresh);
@@ -169,14 +173,15 @@ void ComboItemOptionPageState::variantClick(int index)
 {
     if (index < 0 || index >= int(m_enabledPrices.size()))
         return;
-    order().setComboItemVariant(m_enabledPrices[index]);
+    m_waiting.track(order().setComboItemVariant(m_enabledPrices[index]));
 }
 
 void ComboItemOptionPageState::optionClick(int group, qint64 modifierItemId)
 {
     if (group < 0 || group >= int(m_modifierGroups.size()))
         return;
-    order().updateComboItemModifier(modifierItemId, m_modifierGroups[group].allowSameOption.value_or(false));
+    m_waiting.track(
+        order().updateComboItemModifier(modifierItemId, m_modifierGroups[group].allowSameOption.value_or(false)));
 }
 
 void ComboItemOptionPageState::removeModifierItem(qint64 modifierItemId)

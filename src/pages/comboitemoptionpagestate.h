@@ -9,8 +9,11 @@
 //
 // The opener makes the state with the chosen combo item (open()), which the QML page receives as
 // its property "pageState"; the state goes when its route has left the stack. The modifier quantity
-// buttons go through the shared QuantityStepper; cancel and confirm act once.
+// buttons go through the shared QuantityStepper; cancel and confirm act once. Taps are not held back
+// while a request is under way, but each request shows the busy ring once it has waited
+// BusySign::kDelay (`waiting`).
 
+#include "kit/busysign.h"
 #include "records/localApi.h"
 
 #include <QCoroTask>
@@ -34,8 +37,8 @@ class ComboItemOptionPageState : public QObject
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
 public:
-
     explicit ComboItemOptionPageState(localApi::ComboItem comboItem, QObject *parent = nullptr);
     ~ComboItemOptionPageState() override;
 
@@ -51,6 +54,7 @@ public:
     // price}]} per group.
     QVariantList sections() const { return m_sections; }
     int revision() const { return m_revision; }
+    bool waiting() const { return m_waiting.shown(); }
     const std::vector<localApi::ModifierGroup> &modifierGroups() const { return m_modifierGroups; }
 
     Q_INVOKABLE bool isVariantSelected(qint64 variantId) const;
@@ -71,6 +75,7 @@ signals:
     void routeIdChanged();
     void sectionsChanged();
     void revisionChanged();
+    void waitingChanged();
 
 private:
     void build();
@@ -86,4 +91,5 @@ private:
     int m_revision = 0;
     bool m_closed = false;
     QuantityStepper *m_modifierSteps = nullptr;
+    BusySign m_waiting;
 };

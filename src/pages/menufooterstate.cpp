@@ -16,6 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 FooterViewState::FooterViewState(QObject *parent) : QObject(parent)
 {
     connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &FooterViewState::orderChanged);
+    connect(&m_waiting, &BusySign::shownChanged, this, &FooterViewState::waitingChanged);
 }
 
 QString FooterViewState::orderType() const
@@ -72,7 +73,7 @@ QCoro::Task<> FooterViewState::cancelOrder()
 {
     const int dialog = m_dialogId;
     QPointer<FooterViewState> guard(this);
-    co_await MenuOrderVoid::voidCurrentOrder(MenuOrderVoid::cancelTexts());
+    co_await m_waiting.track(MenuOrderVoid::voidCurrentOrder(MenuOrderVoid::cancelTexts()));
 
     // The screen may have left meanwhile (the idle time-out closes the dialog and returns to "/").
     AppShell *shell = AppShell::current();

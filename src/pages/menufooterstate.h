@@ -6,8 +6,10 @@
 // Cancel asks first (menu.deleteWholeOrder, keyed by dialogNavigatorKey). "no" or a tap beside the
 // dialog leaves everything as it was. "yes" voids the order ("Customer left"), waits for the void's
 // reply, unlocks the order without waiting, closes the dialog, switches to English and returns to
-// "/"; a failed void still returns. "yes" acts once: taps while the void runs are ignored.
+// "/"; a failed void still returns. "yes" acts once: taps while the void runs are ignored. A void
+// under way for longer than BusySign::kDelay shows the busy ring over the dialog (`waiting`).
 
+#include "kit/busysign.h"
 #include "route/screentable.h"
 
 #include <QCoroTask>
@@ -24,6 +26,7 @@ class FooterViewState : public QObject
     Q_PROPERTY(int itemCount READ itemCountShown NOTIFY orderChanged)
     Q_PROPERTY(QString subtotal READ subtotal NOTIFY orderChanged)
     Q_PROPERTY(bool voiding READ voiding NOTIFY voidingChanged)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
 public:
     static inline const QUrl kConfirmDialog = Screens::qmlUrl(u"widgets/MenuConfirmDialog.qml");
 
@@ -39,6 +42,7 @@ public:
     // "$" and the subtotal with two decimals ("$0.00" without one).
     QString subtotal() const;
     bool voiding() const { return m_voiding; }
+    bool waiting() const { return m_waiting.shown(); }
 
     // `_cancelClick`: opens the dialog.
     Q_INVOKABLE void cancelClick();
@@ -53,8 +57,10 @@ public:
 signals:
     void orderChanged();
     void voidingChanged();
+    void waitingChanged();
 
 private:
     int m_dialogId = 0;
     bool m_voiding = false;
+    BusySign m_waiting;
 };

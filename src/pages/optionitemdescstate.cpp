@@ -31,17 +31,21 @@ QString lineKey()
     return order().selectedOrderDetails() ? order().selectedOrderDetails()->id.value_or(QString()) : QString();
 }
 
+// True when the selected line now has that quantity.
+QCoro::Task<bool> sendQuantity(int quantity)
+{
+    co_await order().setQuantity(quantity);
+    co_return lineQuantity() == quantity;
+}
+
 } // namespace
 
 ItemDescState::ItemDescState(QObject *parent) : QObject(parent)
 {
     m_comboRows = new RecordListModel({"id", "name", "amount", "variantName", "modifiers"}, "id", this);
     m_stepper = new QuantityStepper(
-        [](QString, int quantity) -> QCoro::Task<bool> {
-            co_await order().setQuantity(quantity);
-            co_return lineQuantity() == quantity;
-        },
-        this);
+        [this](QString, int quantity) { return m_waiting.track(sendQuantity(quantity)); }, this);
+    connect(&m_waiting, &BusySign::shownChanged, this, &ItemDescState::waitingChanged);
     connect(m_stepper, &QuantityStepper::shownChanged, this, &ItemDescState::changed);
     connect(&order(), &TakingOrderProvider::changed, this, &ItemDescState::refresh);
     connect(&Translator::instance(), &Translator::localeChanged, this, &ItemDescState::refresh);

@@ -8,8 +8,10 @@
 // The item is the entry of MyOrderProvider::menuItems with the screen's item id; an item missing
 // there shows its name from the name maps, no picture and no description. The quantity buttons go
 // through the shared QuantityStepper, so quick taps are all counted; remove asks first (a keyed yes/no dialog) and,
-// on "yes", deletes the line and closes the option screen. Remove acts once while it is open.
+// on "yes", deletes the line and closes the option screen. Remove acts once while it is open. A
+// quantity under way for longer than BusySign::kDelay shows the busy ring (`waiting`).
 
+#include "kit/busysign.h"
 #include "kit/recordlistmodel.h"
 #include "optionrules.h"
 #include "records/localApi.h"
@@ -37,6 +39,7 @@ class ItemDescState : public QObject
     Q_PROPERTY(int quantity READ quantity NOTIFY changed)
     Q_PROPERTY(bool minusEnabled READ minusEnabled NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
 public:
     explicit ItemDescState(QObject *parent = nullptr);
     ~ItemDescState() override;
@@ -65,6 +68,7 @@ public:
     bool minusEnabled() const { return quantity() > 1; }
     // "option.total" and the line's subtotal.
     QString totalText() const;
+    bool waiting() const { return m_waiting.shown(); }
 
     // `_reduceQty`, `_addQty`, `_removeClick`.
     Q_INVOKABLE void reduceQty();
@@ -75,6 +79,7 @@ public:
 
 signals:
     void changed();
+    void waitingChanged();
     // The confirmed remove closed the option screen.
     void closed();
 
@@ -90,4 +95,5 @@ private:
     OptionRules::Summary m_summary;
     RecordListModel *m_comboRows = nullptr;
     QuantityStepper *m_stepper = nullptr;
+    BusySign m_waiting;
 };

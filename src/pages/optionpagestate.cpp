@@ -55,7 +55,11 @@ QCoro::Task<bool> bringModifierTo(qint64 modifierItemId, qint64 target)
 OptionPageState::OptionPageState(QObject *parent) : QObject(parent)
 {
     m_modifierSteps = new QuantityStepper(
-        [](QString modifier, int quantity) { return bringModifierTo(modifier.toLongLong(), quantity); }, this);
+        [this](QString modifier, int quantity) {
+            return m_waiting.track(bringModifierTo(modifier.toLongLong(), quantity));
+        },
+        this);
+    connect(&m_waiting, &BusySign::shownChanged, this, &OptionPageState::waitingChanged);
     connect(m_modifierSteps, &QuantityStepper::shownChanged, this, &OptionPageState::refresh);
     connect(&order(), &TakingOrderProvider::changed, this, &OptionPageState::refresh);
     connect(&Translator::instance(), &Translator::localeChanged, this, [this] {
@@ -133,7 +137,7 @@ void OptionPageState::start()
     const OptionRules::DefaultVariant size =
         OptionRules::defaultVariant(m_variantGroups, mapper ? &*mapper : nullptr, line());
     if (size.variantId)
-        order().setVariant(*size.variantId);
+        m_waiting.track(order().setVariant(*size.variantId));
     else if (!size.problem.isEmpty())
         LogService::error(u"option default size -- "_s + size.problem);
 
@@ -304,7 +308,7 @@ bool OptionPageState::comboMinusEnabled(int section, int item) const
 
 void OptionPageState::variantClick(qint64 variantId)
 {
-    order().setVariant(variantId);
+    m_waiting.track(order().setVariant(variantId));
     moveTo(m_currentPage + 1);
 }
 
@@ -313,7 +317,7 @@ void OptionPageState::optionClick(int page, qint64 modifierItemId)
     if (page < 0 || page >= int(m_pageList.size()) || m_pageList[page].kind != Page::Modifier)
         return;
     const localApi::ModifierGroup &group = m_modifierGroups[m_pageList[page].group];
-    order().setModifier(modifierItemId, group.allowSameOption.value_or(false));
+    m_waiting.track(order().setModifier(modifierItemId, group.allowSameOption.value_or(false)));
 }
 
 void OptionPageState::requestClick(int page, qint64 modifierItemId)
@@ -324,7 +328,7 @@ void OptionPageState::requestClick(int page, qint64 modifierItemId)
 QCoro::Task<> OptionPageState::requestTap(int page, qint64 modifierItemId)
 {
     QPointer<OptionPageState> self(this);
-    const bool accepted = co_await order().setModifier(modifierItemId, false);
+    const bool accepted = co_await m_waiting.track(order().setModifier(modifierItemId, false));
     if (!self || !accepted || m_closed)
         co_return;
     if (page < 0 || page >= int(m_pageList.size()) || m_pageList[page].kind != Page::Modifier)
@@ -387,7 +391,7 @@ QCoro::Task<> OptionPageState::nextTap()
     if (m_currentPage >= pageCount() - 1) {
         QPointer<OptionPageState> self(this);
         m_nextBusy = true;
-        const bool valid = co_await order().isValidOrder();
+        const bool valid = co_await m_waiting.track(order().isValidOrder());
         if (!self)
             co_return;
         m_nextBusy = false;
@@ -451,7 +455,7 @@ void OptionPageState::removeComboItem(int section, int item)
 {
     if (!comboMinusEnabled(section, item))
         return;
-    order().deleteComboItem(*comboItemAt(section, item));
+    m_waiting.track(order().deleteComboItem(*comboItemAt(section, item)));
 }
 
 QCoro::Task<> OptionPageState::comboTap(localApi::ComboItem item)
@@ -466,7 +470,7 @@ QCoro::Task<> OptionPageState::comboTap(localApi::ComboItem item)
     QPointer<OptionPageState> self(this);
     m_comboOptionTap = options;
     ++m_comboPicksInFlight;
-    const bool added = co_await order().addComboItem(item, item.price);
+    const bool added = co_await m_waiting.track(order().addComboItem(item, item.price));
     if (!self)
         co_return;
     --m_comboPicksInFlight;
@@ -479,6 +483,10 @@ QCoro::Task<> OptionPageState::comboTap(localApi::ComboItem item)
     const QVariant result = co_await ComboItemOptionPageState::open(shell->navigator(), item);
     if (self)
         m_comboOptionTap = false;
-    if (result.toString() == u"cancel"_s)
+    if (result.toString() != u"cancel"_s)
+        co_return;
+    if (self)
+        m_waiting.track(order().deleteComboItem(item));
+    else
         order().deleteComboItem(item);
 }

@@ -16,11 +16,14 @@
 // and on the last page asks the POS server whether the order is valid before the screen closes.
 // Back on the first page closes the screen and, for a line just added from the menu, deletes it.
 // Next and back act once while their request is under way; the modifier quantity buttons go
-// through the shared QuantityStepper, so quick taps are all counted.
+// through the shared QuantityStepper, so quick taps are all counted. Taps are not held back while a
+// request is under way, but every request of the screen shows the busy ring once it has waited
+// BusySign::kDelay (`waiting`).
 //
 // The screen is opened with argument(menuItemId, isEdit); a combo choice with sizes or modifiers of
 // its own opens "/combo-option" over it (ComboItemOptionPageState).
 
+#include "kit/busysign.h"
 #include "records/localApi.h"
 
 #include <QCoroTask>
@@ -49,6 +52,7 @@ class OptionPageState : public QObject
     Q_PROPERTY(QString nextText READ nextText NOTIFY currentPageChanged)
     Q_PROPERTY(bool backEnabled READ backEnabled NOTIFY currentPageChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
 public:
     explicit OptionPageState(QObject *parent = nullptr);
     ~OptionPageState() override;
@@ -78,6 +82,8 @@ public:
     QString nextText() const;
     bool backEnabled() const { return !(m_isEdit && m_currentPage == 0); }
     int revision() const { return m_revision; }
+    // A request of the screen under way for longer than BusySign::kDelay.
+    bool waiting() const { return m_waiting.shown(); }
 
     // The set-up (`initState`); the page calls it once its properties are set.
     Q_INVOKABLE void start();
@@ -123,6 +129,7 @@ signals:
     void pagesChanged();
     void currentPageChanged();
     void revisionChanged();
+    void waitingChanged();
     // The screen closed itself (its route was removed).
     void closed();
 
@@ -167,4 +174,5 @@ private:
     QVariantList m_pages;
     QVariantList m_comboModel;
     QuantityStepper *m_modifierSteps = nullptr;
+    BusySign m_waiting;
 };

@@ -301,7 +301,7 @@ private slots:
         QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
         showMenu(store());
         Reply voided = Reply::json("true");
-        voided.delay = 300ms;
+        voided.delay = 2s;
         m_pos.orders->on("POST", "/api/Order/void", voided);
         m_pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
 
@@ -310,10 +310,16 @@ private slots:
         QVERIFY(m_ui->tap(QStringLiteral("confirmYes")));
         QVERIFY(m_ui->tap(QStringLiteral("confirmNo")));
         QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
-        // The reply's delay runs from the request's arrival.
+        // The reply's delay runs from the request's arrival; the busy ring shows above the dialog
+        // once the void has waited a moment.
         QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/void") == 1; }));
-        m_clock->advance(300ms);
+        QVERIFY(!m_ui->isShown(QStringLiteral("confirmBusy")));
+        m_clock->advance(BusySign::kDelay);
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("confirmBusy")); }));
+        QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
+        m_clock->advance(2s - BusySign::kDelay);
         QVERIFY(m_ui->waitFor([&] { return m_shell->currentRoute() == QLatin1String("/"); }));
+        QVERIFY(!m_ui->isShown(QStringLiteral("confirmBusy")));
         QVERIFY(!m_ui->isShown(QStringLiteral("confirmPanel")));
         QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }));
         QCOMPARE(m_pos.count("/api/Order/void"), 1);

@@ -1,18 +1,23 @@
 // The option screen and the combo choice screen drawn offscreen and tapped by object name: pages
 // that move by program only, the badge of a modifier tap, a combo card opening "/combo-option" and
-// its cancel. The order service is played on loopback.
+// its cancel, the busy ring while a call is held. The order service is played on loopback.
 
 #include "../unit/tst_optionscreens_support.h"
+#include "core/clock.h"
+#include "kit/busysign.h"
 #include "pages/optionpagestate.h"
 #include "route/routenames.h"
+#include "services/rest/orderapi.h"
 #include "support/qmlharness.h"
 #include "ui/appshell.h"
+#include "ui/loadingview.h"
 
 #include <QQuickItem>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace optionfixture;
+using namespace std::chrono_literals;
 
 class OptionPagesTest : public QObject
 {
@@ -24,6 +29,7 @@ class OptionPagesTest : public QObject
     std::unique_ptr<QmlHarness> ui;
     Catalogue cat;
     int optionRoute = 0;
+    std::unique_ptr<ManualClock> clock;
 
     void open(const localApi::MapperMenuMenuItem &mapper, bool isEdit, std::optional<qint64> variantId,
               bool itemItself = false)
@@ -79,6 +85,7 @@ private slots:
         MyOrderProvider::instance().reset();
         TakingOrderProvider::instance().reset();
         LoadingView::instance().reset();
+        clock.reset();
     }
 
     void openedWithTheItemItself()
@@ -181,6 +188,129 @@ private slots:
         QCOMPARE(shell->navigator().top()->id, optionRoute);
         QVERIFY(ui->waitFor([&] { return !ui->find(u"comboBadge_1_0"_s); }));
         QCOMPARE(service->line()["comboDetailsList"].size(), std::size_t(1));
+    }
+
+    // A call of the option screens that the order service holds: nothing for BusySign::kDelay, then
+    // the busy ring over the screen while the call is under way, taps going on as the screen
+    // defines them (through the ring), and the ring gone once the call is answered or has failed
+    // at its deadline. The screen then takes the same tap again.
+    void aHeldCallShowsTheBusyRing_data()
+    {
+        QTest::addColumn<QString>("item");
+        // Taps that bring the screen to the control, each answered at once.
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("ring");
+        // How many of the request are sent when the guest taps the control twice while the first
+        // is held.
+        QTest::addColumn<int>("sentWhileHeld");
+        QTest::addColumn<bool>("answered");
+        struct Call
+        {
+            const char *name;
+            const char *item;
+            QStringList before;
+            const char *control;
+            QByteArray request;
+            const char *ring;
+            int sentWhileHeld;
+        };
+        const Call calls[] = {
+            // Every option tap is sent.
+            {"option tile", "burger", {u"optionNext"_s}, "modifierTile_101", "POST /api/Modifier/toggle",
+             "optionBusy", 2},
+            // The panel's quantity: one request per line at a time, the second tap sent after it.
+            {"panel plus", "burger", {}, "qtyPlus", "POST /api/Details/quantity", "optionBusy", 1},
+            // The last page's button asks once.
+            {"update item", "drink", {}, "optionNext", "GET /api/Order/is-valid", "optionBusy", 1},
+            // A combo choice without options of its own is added once per tap.
+            {"combo card", "combo", {}, "comboCard_1_1", "POST /api/ComboDetail", "optionBusy", 2},
+            {"combo size", "combo", {u"comboCard_1_0"_s}, "comboSizeTile_12", "POST /api/ComboDetail/variant",
+             "comboOptionBusy", 2},
+            {"combo modifier", "combo", {u"comboCard_0_0"_s}, "comboModifierTile_201",
+             "POST /api/ComboDetail/modifier", "comboOptionBusy", 2},
+        };
+        for (const Call &call : calls) {
+            for (const bool answered : {true, false}) {
+                QTest::addRow("%s, %s", call.name, answered ? "answered late" : "no answer")
+                    << QString::fromLatin1(call.item) << call.before << QString::fromLatin1(call.control)
+                    << call.request << QString::fromLatin1(call.ring) << call.sentWhileHeld << answered;
+            }
+        }
+    }
+    void aHeldCallShowsTheBusyRing()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, before);
+        QFETCH(QString, control);
+        QFETCH(QByteArray, request);
+        QFETCH(QString, ring);
+        QFETCH(int, sentWhileHeld);
+        QFETCH(bool, answered);
+        constexpr std::chrono::milliseconds hold = 5s;
+        clock = std::make_unique<ManualClock>();
+        const auto count = [&](const std::function<bool(const FakeHttpServer::Request &)> &which) {
+            return int(std::count_if(pos.orders->requests().begin(), pos.orders->requests().end(), which));
+        };
+        const auto sent = [&] { return count([&](const auto &r) { return r.method + ' ' + r.path() == request; }); };
+        // Any call but the log's.
+        const auto calls = [&] { return count([](const auto &r) { return !r.path().startsWith("/api/Log/"); }); };
+
+        if (item == u"burger"_s)
+            open(cat.burger, true, 11);
+        else if (item == u"drink"_s)
+            open(cat.drink, true, 11);
+        else
+            open(cat.combo, false, std::nullopt);
+        // The validity check refuses, so the screen stays to be tapped again.
+        service->invalidReason = u"The kitchen is closing"_s;
+        // The first request of its kind after the tap is held.
+        const auto holding = std::make_shared<bool>(false);
+        pos.orders->setHandler([this, holding, request, answered, hold](const FakeHttpServer::Request &r) {
+            if (!*holding || r.method + ' ' + r.path() != request)
+                return service->handle(r);
+            *holding = false;
+            if (!answered)
+                return Reply{.noAnswer = true};
+            Reply reply = service->handle(r);
+            reply.delay = hold;
+            return reply;
+        });
+        for (const QString &tap : before) {
+            QVERIFY2(ui->tap(tap), qPrintable(tap));
+            QVERIFY(pos.waitForRest());
+        }
+        QVERIFY(ui->waitFor([&] { return ui->isShown(control); }));
+        const int sentBefore = sent();
+
+        *holding = true;
+        QVERIFY(ui->tap(control));
+        QVERIFY(ui->waitFor([&] { return pos.orders->heldRequests().size() == 1; }));
+        clock->advance(BusySign::kDelay - 1ms);
+        ui->settle();
+        QVERIFY(!ui->isShown(ring));
+        clock->advance(1ms);
+        QVERIFY(ui->waitFor([&] { return ui->isShown(ring); }));
+        QVERIFY(ui->tap(control));
+        QVERIFY(ui->waitFor([&] { return sent() == sentBefore + sentWhileHeld; }));
+        QVERIFY(ui->waitFor([&] { return pos.orders->heldRequests().size() == 1; }));
+        ui->settle();
+        QVERIFY(ui->isShown(ring));
+
+        clock->advance(answered ? hold : OrderApi::kTransferTimeout);
+        QVERIFY(ui->waitFor([&] { return !ui->isShown(ring); }));
+        QVERIFY(pos.waitForRest());
+        clock->advance(LoadingView::kMessageDuration);
+        ui->settle();
+        QVERIFY(!ui->isShown(ring));
+
+        // The same tap again (for a chosen modifier that may be its quantity's request).
+        const int callsAfter = calls();
+        QVERIFY(ui->tap(control));
+        QVERIFY(ui->waitFor([&] { return calls() == callsAfter + 1; }));
+        QVERIFY(pos.waitForRest());
+        QVERIFY(!ui->isShown(ring));
     }
 };
 

@@ -13,6 +13,7 @@
 // at that loopback subnet.
 
 #include "core/clock.h"
+#include "kit/busysign.h"
 #include "optiontour.h"
 #include "pages/ccprocessingpagestate.h"
 #include "pages/ccsignaturepad.h"
@@ -74,6 +75,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -89,6 +91,8 @@ namespace {
 // The tour's own loopback subnet: the POS server and the card terminal live on .2.
 const QString kSubnetProbeAddress = QStringLiteral("127.0.83.1");
 const QHostAddress kPosAddress(QStringLiteral("127.0.83.2"));
+// A POS server that takes requests and never answers.
+const QHostAddress kSilentPosAddress(QStringLiteral("127.0.83.6"));
 // The POS simulator of the menu's pictures.
 const QHostAddress kSimulatorAddress(QStringLiteral("127.0.83.4"));
 
@@ -737,7 +741,38 @@ int main(int argc, char *argv[])
         OptionTour::selectColaLine();
         ComboItemOptionPageState::open(nav, OptionTour::colaChoice());
         tour.shoot(QStringLiteral("37-combo-option") + tail);
+        // A tap whose request the POS server holds: the busy ring once it has waited a moment.
+        const auto held = [&](const std::function<void()> &tap, const std::function<bool()> &waiting,
+                              const QString &name) {
+            QTcpServer silentPos;
+            if (!silentPos.listen(kSilentPosAddress, 5000)) {
+                tour.fail("cannot listen on the silent POS address");
+                return;
+            }
+            SpUtil::putString(SettingsKeys::localServerIP, kSilentPosAddress.toString());
+            tap();
+            clock.advance(BusySign::kDelay);
+            tour.shoot(name);
+            // The server goes away: the call fails at once (the clock does not move on towards
+            // the idle time-out) and its toast is cleared.
+            SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
+            silentPos.close();
+            while (QTcpSocket *socket = silentPos.nextPendingConnection())
+                socket->abort();
+            if (!waitUntil([&] { return !waiting(); }))
+                tour.fail("a held call did not end when its server went away");
+            LoadingView::instance().reset();
+        };
+        QQuickItem *choicePage = findNamed(view.rootObject(), QStringLiteral("comboOptionPage"));
+        if (auto *choice = choicePage ? qobject_cast<ComboItemOptionPageState *>(
+                                            choicePage->property("pageState").value<QObject *>())
+                                      : nullptr) {
+            held([choice] { choice->variantClick(1); }, [choice] { return choice->waiting(); },
+                 QStringLiteral("37-combo-option-busy") + tail);
+        }
         nav.pop();
+        held([wizard] { wizard->optionClick(wizard->currentPage(), 103); }, [wizard] { return wizard->waiting(); },
+             QStringLiteral("37-option-busy") + tail);
     }
     Translator::instance().setLocale(QStringLiteral("en_US"));
 

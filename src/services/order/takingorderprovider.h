@@ -201,6 +201,8 @@ signals:
 
 private:
     TakingOrderProvider() = default;
+    // bench/bench_vieworder.cpp hands it order replies as a line operation's reply arrives.
+    friend struct OrderReplyPath;
 
     enum class Outcome { Replaced, Refused, Failed };
     // The one handling of an order-service reply to a line operation: status 200 with an order (the
