@@ -1020,7 +1020,7 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    const int status = tour.failures() == 0 && tour.count() == 82 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
+    const int status = tour.failures() == 0 && tour.count() == 86 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
     // The touch keyboard's desktop panel (offscreen) is torn down after the application object and
     // aborts there; every picture is written by now, so the tour leaves without the teardown.
     std::fflush(stdout);
