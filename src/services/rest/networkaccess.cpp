@@ -100,6 +100,7 @@ CallWatch::CallWatch(QNetworkReply *reply, CallLimits limits) : m_reply(reply), 
         if (m_sent)
             return;
         m_sent = true;
+        m_reply->setProperty(kRequestOutProperty, true);
         if (m_limits.sendLimit) {
             m_timer.stop();
             if (m_limits.replyLimit)

@@ -37,6 +37,10 @@ bool isIdempotent(const QByteArray &method);
 // once as well. The reply is the caller's to delete.
 QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, const QByteArray &body, bool once = false);
 
+// Set (true) on a reply once its request is out whole and the reply limit runs: until then only
+// the send limit does. Tests that move the kiosk's clock past a send limit wait for it first.
+inline constexpr char kRequestOutProperty[] = "kioskRequestOut";
+
 // The limits of one call, on the kiosk's clock.
 struct CallLimits
 {
