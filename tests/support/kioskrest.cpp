@@ -32,6 +32,17 @@ bool kioskAtRest(const QStringList &held)
         && replyWorker().activeThreadCount() == 0;
 }
 
+bool requestOut(const QString &path)
+{
+    for (const QNetworkAccessManager *manager : networkManagers()) {
+        for (const QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
+            if (!reply->isFinished() && reply->url().path() == path && reply->property(kRequestOutProperty).toBool())
+                return true;
+        }
+    }
+    return false;
+}
+
 bool waitForRest(const std::function<QStringList()> &heldByPeers, int limitMs)
 {
     const auto held = [&] { return heldByPeers ? heldByPeers() : QStringList(); };

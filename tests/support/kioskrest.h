@@ -14,6 +14,11 @@
 // (path and query), sorted.
 QStringList repliesUnderWay();
 
+// A request to this path is under way and out whole as far as the kiosk knows, so its reply limit
+// runs. The kiosk learns it on its own time, which on a loaded machine can come after the peer
+// has the request: a test that moves the clock past a send limit waits for this first.
+bool requestOut(const QString &path);
+
 // Every request under way is one the peers hold (`held`: their targets, sorted, as
 // `FakeHttpServer::heldRequests` and `PosSimulator::heldRequests` give them) and no worker thread
 // runs: the kiosk can only be waiting on its clock or on those peers.

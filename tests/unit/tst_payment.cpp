@@ -9,13 +9,12 @@
 #include "services/order/cardrecord.h"
 #include "services/order/pendingcardsale.h"
 #include "services/rest/jsonconvert.h"
-#include "services/rest/networkaccess.h"
 #include "services/rest/orderapi.h"
 #include "services/store/settingsprovider.h"
+#include "support/kioskrest.h"
 #include "tst_takingorder_support.h"
 
 #include <QCoroTask>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -123,18 +122,6 @@ private:
     {
         pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(orderWithStatus("paid")));
         answerKitchenAndUnlock();
-    }
-
-    // The card sale's request is out whole as far as the kiosk knows: its reply limit runs.
-    static bool saleIsOut()
-    {
-        for (QNetworkAccessManager *manager : networkManagers()) {
-            for (const QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
-                if (reply->url().path() == u"/api/pax/pay" && reply->property(kRequestOutProperty).toBool())
-                    return true;
-            }
-        }
-        return false;
     }
 
     void verifyNoCardholderDataLogged()
@@ -640,7 +627,7 @@ private slots:
         QVERIFY(pos.payments->waitForRequests(1));
         // The two minutes run from when the kiosk learns the sale is out, which on a loaded machine
         // can come after the terminal has it.
-        QTRY_VERIFY(saleIsOut());
+        QTRY_VERIFY(requestOut(QStringLiteral("/api/pax/pay")));
         clock.advance(std::chrono::milliseconds(119'999));
         QVERIFY(!result);
         clock.advance(std::chrono::milliseconds(1));

@@ -10,6 +10,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "support/fakehttpserver.h"
+#include "support/kioskrest.h"
 #include "support/testsettings.h"
 
 #include <QCoroTask>
@@ -146,6 +147,9 @@ private slots:
         const auto run = [&]() -> QCoro::Task<> { result = co_await c.call(); };
         auto task = run();
         QVERIFY(serverOf(c).waitForRequests(1));
+        // A body's reply limit runs once the kiosk knows the body is out.
+        if (!c.body.isEmpty())
+            QTRY_VERIFY(requestOut(QUrl(QString::fromUtf8(c.target)).path()));
         clock.advance(c.limit - 1ms);
         QVERIFY(!result);
         clock.advance(1ms);
