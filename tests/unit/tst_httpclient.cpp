@@ -4,6 +4,7 @@
 #include "services/rest/httpclient.h"
 #include "support/fakehttpserver.h"
 #include "support/faultproxy.h"
+#include "support/kioskrest.h"
 #include "support/testwait.h"
 
 #include <QCoroTask>
@@ -111,6 +112,8 @@ private slots:
         };
         auto task = call();
         QVERIFY(m_server->waitForRequests(1));
+        // The two minutes run from when the kiosk knows the request is out.
+        QVERIFY(waitUntil([] { return requestOut(QStringLiteral("/sale")); }));
         QVERIFY(waitUntil([&] { return clock.activeTimers() == 1; }));
         for (int step = 0; step < 119; ++step) {
             const qint64 before = proxy.trickled();
