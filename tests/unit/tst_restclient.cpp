@@ -390,6 +390,39 @@ private slots:
         QCOMPARE(r.status, 400);
     }
 
+    // Large bodies read into records are received into one buffer kept from reply to reply: each
+    // reply reads whole and as it came, whether the kept buffer is reused (a smaller body after a
+    // larger one), too small or far too large for it, and around a refused reply, which keeps its text.
+    void largeRepliesInARowReadWhole()
+    {
+        struct Step
+        {
+            qsizetype size;
+            int status;
+            char fill;
+        };
+        const Step steps[] = {{3'000'000, 200, 'a'}, {2'000'000, 200, 'b'}, {1'100'000, 200, 'c'},
+                              {4'500'000, 200, 'd'}, {4'400'000, 500, 'e'}, {4'300'000, 200, 'f'}};
+        ApiRequest request;
+        request.path = QStringLiteral("/api/child");
+        for (const Step &step : steps) {
+            const QByteArray name(step.size, step.fill);
+            const QByteArray body = "{\"name\":\"" + name + "\",\"quantity\":7}";
+            server().on("GET", "/api/child", Reply::json(body, step.status));
+            const auto r = QCoro::waitFor(OrderApi::create().send(request, nullptr, &enginetest::Child::recordType()));
+            QVERIFY(!r.failed());
+            QCOMPARE(r.status, step.status);
+            if (step.status == 200) {
+                const auto *child = r.record<enginetest::Child>();
+                QVERIFY(child);
+                QVERIFY(child->name == QString::fromLatin1(name));
+                QCOMPARE(child->qty, 7);
+            } else {
+                QVERIFY(r.rawBody == body);
+            }
+        }
+    }
+
     void deeplyNestedReplyFailsClearly()
     {
         server().on("GET", "/api/x", Reply::json(QByteArray(1000, '[') + QByteArray(1000, ']')));

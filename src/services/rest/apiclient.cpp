@@ -185,7 +185,9 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         }
         if (raw.isEmpty()) {
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (length > available && length <= maxReplyBytes)
+            if (length >= kLargeBodyBytes && length <= maxReplyBytes)
+                raw = takeLargeBodyBuffer(qsizetype(length));
+            else if (length > available && length <= maxReplyBytes)
                 raw.reserve(qsizetype(length));
         }
         const qsizetype at = raw.size();
@@ -251,11 +253,17 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
 
     // The parse and the read run on a worker thread, so that the screen keeps drawing while a
     // large reply is read; this coroutine continues on its own thread once they are done.
-    const bool large = raw.size() >= 1024 * 1024;
+    const bool large = raw.size() >= kLargeBodyBytes;
     auto read = std::make_shared<ReplyRead>();
     co_await QtConcurrent::run(&replyWorker(), [read, raw = std::move(raw), format, declaredType, registryReader,
-                                                readAs, memo]() mutable {
-        *read = readReply(std::move(raw), format, declaredType, registryReader, readAs, memo);
+                                                readAs, memo, large]() mutable {
+        if (!large) {
+            *read = readReply(std::move(raw), format, declaredType, registryReader, readAs, memo);
+            return;
+        }
+        // The reader shares the bytes; once it is done with them the buffer is kept for the next.
+        *read = readReply(raw, format, declaredType, registryReader, readAs, memo);
+        keepLargeBodyBuffer(std::move(raw));
     });
     if (large)
         releaseFreedMemoryWhenIdle();

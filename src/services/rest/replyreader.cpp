@@ -12,12 +12,9 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace {
-
-// A reply this large leaves memory worth giving back, and its tree is freed on the worker after
-// the read instead of before the reader's result goes back.
-constexpr qsizetype kLargeReplyBytes = 1024 * 1024;
 
 constexpr std::chrono::milliseconds kIdleBeforeTrim{2000};
 
@@ -111,6 +108,47 @@ void replyCallEnded()
 {
     IdleTrim &t = idleTrim();
     t.callsUnderWay = std::max(0, t.callsUnderWay - 1);
+}
+
+namespace {
+
+struct BodyBufferSlot
+{
+    std::mutex lock;
+    QByteArray buffer;
+};
+
+BodyBufferSlot &bodyBufferSlot()
+{
+    static BodyBufferSlot slot;
+    return slot;
+}
+
+} // namespace
+
+QByteArray takeLargeBodyBuffer(qsizetype length)
+{
+    QByteArray buffer;
+    {
+        BodyBufferSlot &slot = bodyBufferSlot();
+        const std::lock_guard guard(slot.lock);
+        buffer = std::exchange(slot.buffer, QByteArray());
+    }
+    if (buffer.capacity() < length || buffer.capacity() > 2 * length)
+        buffer = QByteArray(); // freed here: it is not the size of the replies that come now
+    buffer.resize(0); // keeps its room
+    buffer.reserve(length);
+    return buffer;
+}
+
+void keepLargeBodyBuffer(QByteArray buffer)
+{
+    // Only a buffer no one else holds a reference to: another holder could still read it.
+    if (!buffer.isDetached() || buffer.capacity() < kLargeBodyBytes)
+        return;
+    BodyBufferSlot &slot = bodyBufferSlot();
+    const std::lock_guard guard(slot.lock);
+    slot.buffer = std::move(buffer);
 }
 
 ReplyMemo::Fingerprint ReplyMemo::fingerprintOf(const QByteArray &raw)
@@ -225,7 +263,8 @@ ReplyRead readReply(QByteArray raw, const ReplyFormat &format, const rec::Record
         } catch (const rec::ReadError &e) {
             result.readError = QString::fromStdString(e.what());
         }
-        if (size >= kLargeReplyBytes)
+        // A large tree is freed on the worker after the read, not before its result goes back.
+        if (size >= kLargeBodyBytes)
             releaseOnWorker(std::move(parsed));
         return result;
     }

@@ -61,6 +61,17 @@ void releaseOnWorker(T value)
 // the system once the kiosk is idle: no REST call under way for two seconds. Giving it back walks
 // every arena, so it never runs in the middle of a load. Called on the screens' thread.
 void releaseFreedMemoryWhenIdle();
+// The buffer the body of a large reply is received into, kept from one large reply to the next.
+// The body is written on the screens' thread as it arrives, and the large blocks come straight from
+// the system (main.cpp's mmap threshold): a fresh buffer costs that thread a page fault per 4 KB
+// page on first touch, about 15 ms for the large store's 13.5 MB, at every load of the store's data.
+// takeLargeBodyBuffer (screens' thread) answers an empty array with room for `length` bytes: the
+// kept buffer when it fits (and is not more than twice the size), else a new one;
+// keepLargeBodyBuffer (reply worker, once the body is read) keeps one for the next large reply.
+QByteArray takeLargeBodyBuffer(qsizetype length);
+void keepLargeBodyBuffer(QByteArray buffer);
+inline constexpr qsizetype kLargeBodyBytes = 1024 * 1024;
+
 // A REST call has started or ended (ApiClient), for releaseFreedMemoryWhenIdle.
 void replyCallStarted();
 void replyCallEnded();
