@@ -49,13 +49,14 @@
 #include <string>
 
 // The order being taken's handling of a line operation's reply (what setQuantity does once its
-// call has answered).
+// call has answered), each reply the answer to a request sent after the one before.
 struct OrderReplyPath
 {
-    static void take(const ApiResponse &reply)
+    static void take(ApiResponse reply)
     {
         TakingOrderProvider &order = TakingOrderProvider::instance();
-        if (order.takeReply(reply, QStringLiteral("set quantity -- ")) == TakingOrderProvider::Outcome::Replaced)
+        const TakingOrderProvider::OrderReply sent{std::move(reply), order.nextTicket()};
+        if (order.takeReply(sent, QStringLiteral("set quantity -- ")) == TakingOrderProvider::Outcome::Replaced)
             order.afterLineReply();
     }
 };

@@ -670,30 +670,53 @@ private slots:
                  u"[{\"itemID\":\"201\",\"itemType\":\"combo_modifier\",\"detailParentID\":\"C1\",\"deletedBy\":\"\",\"deleteReason\":\"\"}]"_s);
     }
 
+    // A size tap, then back: both changes are under way at once, and their replies may come either
+    // way round. The order service took the size first, so its reply still has the choice; taken
+    // after the cancel's, it must not bring the cancelled choice back.
     void comboCancel_data()
     {
         QTest::addColumn<bool>("plus");
-        QTest::newRow("after a card tap") << false;
-        QTest::newRow("after plus") << true;
+        QTest::addColumn<bool>("sizeReplyLast");
+        QTest::newRow("after a card tap") << false << false;
+        QTest::newRow("after a card tap, the size's reply last") << false << true;
+        QTest::newRow("after plus") << true << false;
+        QTest::newRow("after plus, the size's reply last") << true << true;
     }
     void comboCancel()
     {
         QFETCH(bool, plus);
+        QFETCH(bool, sizeReplyLast);
+        ManualClock clock;
         auto state = open(cat.combo, false);
         if (plus)
             state->addComboItem(1, 0);
         else
             state->comboItemClick(1, 0);
         QVERIFY(until([&] { return comboScreen() != nullptr; }));
+        // The order service answers the size after one second on the kiosk's clock and the cancel
+        // after two, or the other way round.
+        service->delay = std::chrono::seconds(sizeReplyLast ? 2 : 1);
         comboScreen()->variantClick(0);
         QVERIFY(until([&] { return flow().size() == 2; }));
+        service->delay = std::chrono::seconds(sizeReplyLast ? 1 : 2);
         comboScreen()->backClick();
         QVERIFY(until([&] { return flow().size() == 3; }));
-        QVERIFY(until([&] { return state->comboCount(1, 0) == 0; }));
+        QVERIFY(pos.waitForRest());
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(pos.waitForRest());
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(pos.waitForRest());
+
         QCOMPARE(flow(), (QList<QByteArray>{"POST /api/ComboDetail?detail_id=L1&combo_section_id=S1&item_id=2&item_value=0.5",
                                             "POST /api/ComboDetail/variant?detail_id=L1&combo_detail_id=C1&variant_id=11",
                                             "DELETE /api/ComboDetail?detail_id=L1&combo_detail_id=C1"}));
+        QCOMPARE(state->comboCount(1, 0), 0);
+        QVERIFY(provider().selectedOrderDetails()->comboDetailsList.empty());
+        QCOMPARE(toast(), QString());
         QCOMPARE(nav().top()->id, optionRoute);
+        const QStringList dropped{u"info: set combo item variant -- a stale reply was dropped: the order was replaced "
+                                  u"after its request was sent"_s};
+        QCOMPARE(pos.logs().filter(u"stale"_s), sizeReplyLast ? dropped : QStringList());
     }
 
     void comboAddFailureStaysUsable_data()

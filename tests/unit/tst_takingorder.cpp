@@ -378,6 +378,132 @@ private slots:
         QVERIFY(pos.logs().isEmpty());
     }
 
+    // ---- replies under way together ------------------------------------------------------------
+
+    // Two quantity taps under way at once. The order service handles them in the order they were
+    // sent, but their replies can come the other way round: a reply older than the last one taken
+    // is dropped (logged, no toast), so the order held is never older than one already shown.
+    void repliesAreTakenInTheOrderSent_data()
+    {
+        QTest::addColumn<Reply>("first"); // the reply to quantity 3
+        QTest::addColumn<Reply>("second"); // the reply to quantity 4
+        QTest::addColumn<qint64>("quantity"); // the line's quantity in the end
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<QStringList>("logs");
+
+        rec::Json three = order("open");
+        line(three, "L2")["quantity"] = 3;
+        rec::Json four = order("open");
+        line(four, "L2")["quantity"] = 4;
+        const auto after = [](Reply reply, int seconds) {
+            reply.delay = std::chrono::seconds(seconds);
+            return reply;
+        };
+        const QStringList dropped{
+            "info: set quantity -- a stale reply was dropped: the order was replaced after its request was sent"};
+        QTest::newRow("answered in the order sent")
+            << after(orderReply(three), 1) << after(orderReply(four), 2) << qint64(4) << 2 << QStringList();
+        QTest::newRow("the first answered last")
+            << after(orderReply(three), 2) << after(orderReply(four), 1) << qint64(4) << 1 << dropped;
+        QTest::newRow("the first's refusal answered last")
+            << after(Reply::text("no such line", 404), 2) << after(orderReply(four), 1) << qint64(4) << 1 << dropped;
+        QTest::newRow("the first's unreadable reply answered last: no toast")
+            << after(Reply::json("[]"), 2) << after(orderReply(four), 1) << qint64(4) << 1 << dropped;
+        // A refusal replaces nothing, so an older reply after it is still the newest order.
+        QTest::newRow("the second refused, the first answered last")
+            << after(orderReply(three), 2) << after(Reply::text("no such line", 404), 1) << qint64(3) << 1
+            << QStringList{"error: set quantity -- no such line"};
+    }
+
+    void repliesAreTakenInTheOrderSent()
+    {
+        QFETCH(Reply, first);
+        QFETCH(Reply, second);
+        QFETCH(qint64, quantity);
+        QFETCH(int, changes);
+        QFETCH(QStringList, logs);
+        ManualClock clock;
+        holdOrder(order("open"), "L2");
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+        pos.orders->enqueue("POST", "/api/Details/quantity", first);
+        pos.orders->enqueue("POST", "/api/Details/quantity", second);
+        int done = 0;
+        const auto tap = [&](qint64 to) -> QCoro::Task<> {
+            co_await provider.setQuantity(to);
+            ++done;
+        };
+
+        // The second is sent once the first has arrived, so each takes its own reply.
+        auto three = tap(3);
+        QVERIFY(pos.orders->waitForRequests(1));
+        auto four = tap(4);
+        QVERIFY(pos.orders->waitForRequests(2));
+        QVERIFY(pos.waitForRest());
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(pos.waitForRest());
+        QCOMPARE(done, 1);
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(pos.waitForRest());
+        QCOMPARE(done, 2);
+
+        QCOMPARE(provider.order().seatList.front().detailsList.size(), 2u);
+        QCOMPARE(provider.selectedOrderDetails()->quantity, std::optional(quantity));
+        QCOMPARE(changed.count(), changes);
+        QCOMPARE(pos.waitForLogs(int(logs.size())), logs);
+        QCOMPARE(LoadingView::instance().toastText(), QString());
+    }
+
+    // A reply still on its way when the guest leaves (a reset, or the next guest's opening) is about
+    // the previous guest's order: it never replaces the order held now.
+    void aLateReplyOfThePreviousGuestIsDropped_data()
+    {
+        QTest::addColumn<bool>("nextOpening");
+        QTest::newRow("after a reset") << false;
+        QTest::newRow("after the next guest's opening") << true;
+    }
+
+    void aLateReplyOfThePreviousGuestIsDropped()
+    {
+        QFETCH(bool, nextOpening);
+        ManualClock clock;
+        holdOrder(order("open"), "L2");
+        rec::Json three = order("open");
+        line(three, "L2")["quantity"] = 3;
+        Reply late = orderReply(three);
+        late.delay = std::chrono::seconds(1);
+        pos.orders->enqueue("POST", "/api/Details/quantity", late);
+        bool done = false;
+        const auto tap = [&]() -> QCoro::Task<> {
+            co_await provider.setQuantity(3);
+            done = true;
+        };
+        auto task = tap();
+        QVERIFY(pos.orders->waitForRequests(1));
+        if (nextOpening) {
+            pos.orders->enqueue("POST", "/api/Order", orderReply(order("combo")));
+            QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
+            QVERIFY(provider.hasOpenOrder());
+        } else {
+            provider.reset();
+        }
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(pos.waitForRest());
+        QVERIFY(done);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!provider.selectedOrderDetails());
+        if (nextOpening) {
+            QCOMPARE(provider.order().seatList.front().detailsList.size(), 1u);
+            QCOMPARE(provider.order().seatList.front().detailsList[0].id, std::optional(QStringLiteral("L3")));
+        } else {
+            QVERIFY(!provider.order().id);
+            QVERIFY(provider.order().seatList.empty());
+        }
+        QCOMPARE(pos.waitForLogs(1), QStringList{"info: set quantity -- a stale reply was dropped: the order was "
+                                                 "replaced after its request was sent"});
+    }
+
     void setModifier_data()
     {
         QTest::addColumn<qint64>("modifier");
@@ -475,6 +601,40 @@ private slots:
             QCOMPARE(provider.selectedComboDetail()->id, std::optional(selected));
         QCOMPARE(pos.waitForLogs(logs.size()), logs);
         QCOMPARE(LoadingView::instance().toastText(), toast);
+    }
+
+    // A pick whose reply comes after the reply to a change sent while it was under way: that later
+    // order has the pick already, and the pick's combo line is selected in it.
+    void aComboPickAnsweredLateStillSelectsItsLine()
+    {
+        ManualClock clock;
+        holdOrder(order("combo"), "L3");
+        rec::Json withPick = order("combo");
+        line(withPick, "L3")["comboDetailsList"].push_back(
+            rec::parse(R"({"id":"C3","comboSectionID":"S2","menuItemID":82,"price":1.5,"modifierList":[]})"));
+        Reply pick = orderReply(withPick);
+        pick.delay = std::chrono::seconds(1);
+        pos.orders->on("POST", "/api/ComboDetail", pick);
+        rec::Json twice = withPick;
+        line(twice, "L3")["quantity"] = 2;
+        pos.orders->on("POST", "/api/Details/quantity", orderReply(twice));
+
+        std::optional<bool> picked;
+        const auto run = [&]() -> QCoro::Task<> {
+            const localApi::ComboItem item{.sectionId = QStringLiteral("S2"), .menuItemId = 82, .price = 1.5};
+            picked = co_await provider.addComboItem(item, item.price);
+        };
+        auto task = run();
+        QVERIFY(pos.orders->waitForRequests(1));
+        QCoro::waitFor(provider.setQuantity(2));
+        QSignalSpy changed(&provider, &TakingOrderProvider::changed);
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(pos.waitForRest());
+
+        QCOMPARE(picked, std::optional(true));
+        QCOMPARE(provider.selectedComboDetail()->id, std::optional(QStringLiteral("C3")));
+        QCOMPARE(provider.selectedOrderDetails()->quantity, std::optional<qint64>(2));
+        QCOMPARE(changed.count(), 0);
     }
 
     void deleteComboItemLeavesTheComboSelection()

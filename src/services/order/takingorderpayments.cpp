@@ -116,14 +116,15 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
         co_return false;
     }
 
-    const ApiResponse reloaded = co_await OrderApi::create().apiOrderIdGet(text(order().id));
+    const OrderReply reloaded = co_await ticketed(OrderApi::create().apiOrderIdGet(text(order().id)));
     if (reloaded.failed()) {
         LogService::error(u"get order error -- "_s + *reloaded.failure);
     } else if (reloaded.status == 200) {
         QString error;
-        if (replaceOrder(reloaded.json(), &error))
+        const Outcome outcome = replaceOrder(reloaded, u"get order -- "_s, &error);
+        if (outcome == Outcome::Replaced)
             PrintService::printOrder(m_order);
-        else
+        else if (outcome == Outcome::Failed)
             LogService::error(u"get order error -- "_s + error);
     }
     TakeOwnService::unlockOrder();
@@ -176,15 +177,18 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCr
 
 QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCompletion(QString signature)
 {
-    CardRecord::Outcome record = co_await CardRecord::record(m_ccPaymentResponse, order(), signature,
-                                                             m_ccSurchargeAmount, CardRecord::kioskStaffId());
+    // One ticket for the record, its retry and its read-back: taken as its first request goes.
+    const Ticket ticket = nextTicket();
+    const CardRecord::Outcome record = co_await CardRecord::record(m_ccPaymentResponse, order(), signature,
+                                                                   m_ccSurchargeAmount, CardRecord::kioskStaffId());
     const bool recorded = record.recorded;
-    if (record.order) {
-        setOrder(std::move(*record.order));
+    if (record.order && takeOrder(*record.order, ticket, u"complete credit card payment -- "_s))
         emit changed();
-    }
+    // The order as the order service answered the record (also when that reply came too late to
+    // be held), else as held.
+    const orderApiV2::Order &paid = record.order ? *record.order : order();
 
-    const QString status = text(order().orderStatus);
+    const QString status = text(paid.orderStatus);
     const bool complete = status == QLatin1String("paid") || status == QLatin1String("closed");
     LogService::info(u"complete credit card payment "_s + (complete ? u"true"_s : u"false"_s));
 
@@ -192,12 +196,12 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCom
     if (!complete && !recorded && m_ccPaymentResponse) {
         // The guest's card was charged and the POS server does not know it: keep the reference
         // where the staff can find it.
-        CardRecord::logNotRecorded(text(order().id), *m_ccPaymentResponse);
+        CardRecord::logNotRecorded(text(paid.id), *m_ccPaymentResponse);
         outcome = CardCompletion::ApprovedNotRecorded;
     }
 
     if (complete)
-        co_await sendToKitchen(order());
+        co_await sendToKitchen(paid);
     TakeOwnService::unlockOrder();
     co_return outcome;
 }

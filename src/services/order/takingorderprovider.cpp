@@ -76,6 +76,8 @@ void TakingOrderProvider::reset()
     m_opening = Opening::None;
     if (wasOpening)
         ++m_openingNumber; // its late reply is not taken
+    // Nothing sent so far is taken any more: those replies are about the previous guest's order.
+    m_ticketTaken = nextTicket();
     m_order = emptyOrder();
     m_selectedOrderDetails.reset();
     m_selectedMenuItem.reset();
@@ -119,44 +121,70 @@ std::optional<orderApiV2::OrderDetail> TakingOrderProvider::getOrderDetail() con
 
 // ---- reply handling -----------------------------------------------------------------------------
 
-void TakingOrderProvider::setOrder(orderApiV2::Order order)
+QCoro::Task<TakingOrderProvider::OrderReply> TakingOrderProvider::ticketed(QCoro::Task<ApiResponse> request)
 {
-    m_order = std::move(order);
+    // The request has started, and its reply cannot be taken before it is awaited here.
+    const Ticket ticket = nextTicket();
+    ApiResponse reply = co_await request;
+    co_return OrderReply{std::move(reply), ticket};
 }
 
-bool TakingOrderProvider::replaceOrder(const rec::Json &body, QString *error)
+bool TakingOrderProvider::stale(Ticket ticket, const QString &logPrefix) const
 {
+    if (ticket >= m_ticketTaken)
+        return false;
+    LogService::info(logPrefix + u"a stale reply was dropped: the order was replaced after its request was sent"_s);
+    return true;
+}
+
+bool TakingOrderProvider::takeOrder(orderApiV2::Order order, Ticket ticket, const QString &logPrefix)
+{
+    if (stale(ticket, logPrefix))
+        return false;
+    m_order = std::move(order);
+    m_ticketTaken = ticket;
+    return true;
+}
+
+TakingOrderProvider::Outcome TakingOrderProvider::replaceOrder(const OrderReply &reply, const QString &logPrefix,
+                                                               QString *error)
+{
+    const rec::Json &body = reply.json();
     if (!body.is_object()) {
         *error = u"the reply holds no order"_s;
-        return false;
+        return Outcome::Failed;
     }
+    orderApiV2::Order order;
     try {
-        setOrder(orderApiV2::Order::fromJson(body));
+        order = orderApiV2::Order::fromJson(body);
     } catch (const rec::ReadError &e) {
         *error = QString::fromStdString(e.what());
-        return false;
+        return Outcome::Failed;
     }
-    return true;
+    return takeOrder(std::move(order), reply.ticket, logPrefix) ? Outcome::Replaced : Outcome::Stale;
 }
 
 QCoro::Task<bool> TakingOrderProvider::reloadOrder(QString logPrefix)
 {
-    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(m_order.id.value_or(QString()));
+    const OrderReply r = co_await ticketed(OrderApi::create().apiOrderIdGet(m_order.id.value_or(QString())));
     QString error;
-    if (r.failed())
+    if (r.failed()) {
         error = *r.failure;
-    else if (r.status != 200)
+    } else if (r.status != 200) {
         error = r.bodyText;
-    else if (replaceOrder(r.json(), &error)) {
-        emit changed();
-        co_return true;
+    } else if (const Outcome outcome = replaceOrder(r, logPrefix + u" -- "_s, &error); outcome != Outcome::Failed) {
+        if (outcome == Outcome::Replaced)
+            emit changed();
+        co_return outcome == Outcome::Replaced;
     }
     LogService::error(logPrefix + u" -- the order could not be read back: "_s + error);
     co_return false;
 }
 
-TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const ApiResponse &reply, const QString &errorPrefix)
+TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const OrderReply &reply, const QString &errorPrefix)
 {
+    if (stale(reply.ticket, errorPrefix))
+        return Outcome::Stale;
     if (reply.failed()) {
         Messages::showFailure(reply.failureKind, *reply.failure);
         return Outcome::Failed;
@@ -167,15 +195,13 @@ TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const ApiResponse &r
     }
     // The second version's client has already read the order; the first version's reply is JSON.
     if (const auto *order = reply.record<orderApiV2::Order>()) {
-        setOrder(*order);
-        return Outcome::Replaced;
+        return takeOrder(*order, reply.ticket, errorPrefix) ? Outcome::Replaced : Outcome::Stale;
     }
     QString error;
-    if (!replaceOrder(reply.json(), &error)) {
+    const Outcome outcome = replaceOrder(reply, errorPrefix, &error);
+    if (outcome == Outcome::Failed)
         Messages::showFailure(CallFailure::Unreadable, error);
-        return Outcome::Failed;
-    }
-    return Outcome::Replaced;
+    return outcome;
 }
 
 void TakingOrderProvider::afterLineReply()
@@ -221,9 +247,9 @@ QCoro::Task<orderApiV2::Order> TakingOrderProvider::initOrder(QString orderType,
     emit changed();
 
     const QString prefix = u"create order -- "_s;
-    const ApiResponse r = co_await OrderApi::create().apiOrderPost(GlobalHelper::posId(), actingStaffName(), orderType,
-                                                                   GlobalHelper::terminalName(), customerId,
-                                                                   customerName, customerPhone);
+    const OrderReply r = co_await ticketed(OrderApi::create().apiOrderPost(GlobalHelper::posId(), actingStaffName(),
+                                                                           orderType, GlobalHelper::terminalName(),
+                                                                           customerId, customerName, customerPhone));
     if (number != m_openingNumber) {
         // A newer opening (or a reset) took over: this reply belongs to nobody now.
         LogService::error(prefix + u"a late reply to an opening that was given up (status %1)"_s.arg(r.status));
@@ -257,8 +283,8 @@ QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem
     // A tap while the order is still being opened waits for it.
     if (!co_await requireOpenOrder(u"add item to order -- "_s))
         co_return std::nullopt;
-    const ApiResponse r = co_await OrderApi::create().apiDetailsPost(GlobalHelper::posId(), actingStaffName(), menuId,
-                                                                     *menuItem.menuItemID);
+    const OrderReply r = co_await ticketed(
+        OrderApi::create().apiDetailsPost(GlobalHelper::posId(), actingStaffName(), menuId, *menuItem.menuItemID));
     if (takeReply(r, u"add item to order -- "_s) != Outcome::Replaced)
         co_return std::nullopt;
 
@@ -288,8 +314,8 @@ QCoro::Task<> TakingOrderProvider::setVariant(qint64 variantId)
         LogService::error(prefix + kNoLine);
         co_return;
     }
-    const ApiResponse r = co_await OrderApi::create().apiDetailsVariantPost(GlobalHelper::posId(),
-                                                                            text(m_selectedOrderDetails->id), variantId);
+    const OrderReply r = co_await ticketed(
+        OrderApi::create().apiDetailsVariantPost(GlobalHelper::posId(), text(m_selectedOrderDetails->id), variantId));
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return;
     afterLineReply();
@@ -299,8 +325,8 @@ QCoro::Task<> TakingOrderProvider::setQuantity(qint64 quantity)
 {
     if (!m_selectedOrderDetails)
         co_return;
-    const ApiResponse r = co_await OrderApi::create().apiDetailsQuantityPost(GlobalHelper::posId(),
-                                                                             text(m_selectedOrderDetails->id), quantity);
+    const OrderReply r = co_await ticketed(
+        OrderApi::create().apiDetailsQuantityPost(GlobalHelper::posId(), text(m_selectedOrderDetails->id), quantity));
     if (takeReply(r, u"set quantity -- "_s) != Outcome::Replaced)
         co_return;
     afterLineReply();
@@ -313,8 +339,8 @@ QCoro::Task<> TakingOrderProvider::setNote(QString note)
         LogService::error(prefix + kNoLine);
         co_return;
     }
-    const ApiResponse r = co_await OrderApi::create().apiDetailsNotePost(GlobalHelper::posId(),
-                                                                         text(m_selectedOrderDetails->id), note);
+    const OrderReply r = co_await ticketed(
+        OrderApi::create().apiDetailsNotePost(GlobalHelper::posId(), text(m_selectedOrderDetails->id), note));
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return;
     afterLineReply();
@@ -326,7 +352,8 @@ QCoro::Task<> TakingOrderProvider::deleteItem()
         co_return;
     QStringList ids;
     ids << text(m_selectedOrderDetails->id);
-    const ApiResponse r = co_await OrderApi::create().apiDetailsDelete(GlobalHelper::posId(), ids, actingStaffName());
+    const OrderReply r =
+        co_await ticketed(OrderApi::create().apiDetailsDelete(GlobalHelper::posId(), ids, actingStaffName()));
     if (takeReply(r, u"delete item -- "_s) != Outcome::Replaced)
         co_return;
     m_selectedOrderDetails.reset();
@@ -346,8 +373,8 @@ QCoro::Task<bool> TakingOrderProvider::setModifier(qint64 modifierId, bool allow
     LogService::info(u"set modifier: modifier id %1, with item %2"_s
                          .arg(modifierId)
                          .arg(text(m_selectedOrderDetails->menuItemName)));
-    const ApiResponse r = co_await OrderApi::create().apiModifierTogglePost(GlobalHelper::posId(),
-                                                                            text(m_selectedOrderDetails->id), modifierId);
+    const OrderReply r = co_await ticketed(
+        OrderApi::create().apiModifierTogglePost(GlobalHelper::posId(), text(m_selectedOrderDetails->id), modifierId));
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
     m_selectedOrderDetails = getOrderDetail();
@@ -374,15 +401,15 @@ QCoro::Task<> TakingOrderProvider::setModifierQty(qint64 modifierId, QString op)
     const QString detailId = text(m_selectedOrderDetails->id);
     const qint64 quantity = quantityOf(findModifier(m_selectedOrderDetails->modifierList, modifierId))
                             + (op == QLatin1String("add") ? 1 : -1);
-    ApiResponse r;
+    OrderReply r;
     QString prefix;
     if (quantity > 0) {
         prefix = u"set modifier quantity -- "_s;
-        r = co_await OrderApi::create().apiModifierQuantityPost(GlobalHelper::posId(), detailId, modifierId, false,
-                                                                quantity);
+        r = co_await ticketed(
+            OrderApi::create().apiModifierQuantityPost(GlobalHelper::posId(), detailId, modifierId, false, quantity));
     } else {
         prefix = u"delete modifier -- "_s;
-        r = co_await OrderApi::create().apiModifierDelete(GlobalHelper::posId(), detailId, modifierId, false);
+        r = co_await ticketed(OrderApi::create().apiModifierDelete(GlobalHelper::posId(), detailId, modifierId, false));
     }
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return;
@@ -400,30 +427,39 @@ QCoro::Task<bool> TakingOrderProvider::addComboItem(localApi::ComboItem comboIte
         LogService::error(prefix + u"the combo item has no menu item"_s);
         co_return false;
     }
-    const ApiResponse r = co_await OrderApi::create().apiComboDetailPost(
-        GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboItem.sectionId), *comboItem.menuItemId, price);
-    // A refused pick answers false: the previous selection says nothing about this pick.
-    if (takeReply(r, prefix) != Outcome::Replaced)
+    const OrderReply r = co_await ticketed(OrderApi::create().apiComboDetailPost(
+        GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboItem.sectionId), *comboItem.menuItemId,
+        price));
+    // A refused pick answers false: the previous selection says nothing about this pick. A stale
+    // reply was overtaken by the reply to a later request, whose order has this pick already
+    // (unless that request took it off again): the pick is found there.
+    const Outcome outcome = takeReply(r, prefix);
+    if (outcome != Outcome::Replaced && outcome != Outcome::Stale)
         co_return false;
-    m_selectedOrderDetails = getOrderDetail();
+    if (outcome == Outcome::Replaced)
+        m_selectedOrderDetails = getOrderDetail();
     m_selectedComboDetail.reset();
     if (m_selectedOrderDetails) {
         if (const auto *found = findComboLine(*m_selectedOrderDetails, comboItem.sectionId, comboItem.menuItemId))
             m_selectedComboDetail = *found;
     }
-    emit changed();
+    if (outcome == Outcome::Replaced)
+        emit changed();
     co_return m_selectedComboDetail.has_value();
 }
 
 QCoro::Task<> TakingOrderProvider::deleteComboItem(localApi::ComboItem comboItem)
 {
+    const QString prefix = u"delete combo item -- "_s;
     if (!m_selectedOrderDetails)
         co_return;
     const auto *comboLine = findComboLine(*m_selectedOrderDetails, comboItem.sectionId, comboItem.menuItemId);
     if (!comboLine)
         co_return;
-    const ApiResponse r = co_await OrderApi::create().apiComboDetailDelete(
-        GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboLine->id));
+    const OrderReply r = co_await ticketed(OrderApi::create().apiComboDetailDelete(
+        GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboLine->id)));
+    if (stale(r.ticket, prefix))
+        co_return;
     if (r.failed()) {
         Messages::showFailure(r.failureKind, *r.failure);
         co_return;
@@ -431,10 +467,11 @@ QCoro::Task<> TakingOrderProvider::deleteComboItem(localApi::ComboItem comboItem
     if (r.status != 200)
         co_return;
     QString error;
-    if (!replaceOrder(r.json(), &error)) {
+    const Outcome outcome = replaceOrder(r, prefix, &error);
+    if (outcome == Outcome::Failed)
         Messages::showFailure(CallFailure::Unreadable, error);
+    if (outcome != Outcome::Replaced)
         co_return;
-    }
     afterLineReply();
 }
 
@@ -449,8 +486,8 @@ QCoro::Task<> TakingOrderProvider::setComboItemVariant(localApi::ComboItemPrice 
         LogService::error(prefix + u"the price names no size"_s);
         co_return;
     }
-    const ApiResponse r = co_await OrderApi::create().apiComboDetailVariantPost(
-        GlobalHelper::posId(), text(m_selectedOrderDetails->id), *m_selectedComboDetail->id, *price.variantId);
+    const OrderReply r = co_await ticketed(OrderApi::create().apiComboDetailVariantPost(
+        GlobalHelper::posId(), text(m_selectedOrderDetails->id), *m_selectedComboDetail->id, *price.variantId));
     if (takeReply(r, prefix) == Outcome::Replaced)
         afterComboReply();
 }
@@ -471,8 +508,8 @@ QCoro::Task<bool> TakingOrderProvider::updateComboItemModifier(qint64 modifierId
     LogService::info(u"set combo item modifier: modifier id %1, with item %2"_s
                          .arg(modifierId)
                          .arg(text(m_selectedComboDetail->menuItemName)));
-    const ApiResponse r = co_await OrderApi::create().apiComboDetailModifierPost(
-        GlobalHelper::posId(), text(m_selectedOrderDetails->id), *m_selectedComboDetail->id, modifierId);
+    const OrderReply r = co_await ticketed(OrderApi::create().apiComboDetailModifierPost(
+        GlobalHelper::posId(), text(m_selectedOrderDetails->id), *m_selectedComboDetail->id, modifierId));
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
     co_return afterComboReply();
@@ -488,8 +525,8 @@ QCoro::Task<bool> TakingOrderProvider::removeComboItemModifier(qint64 modifierId
     LogService::info(u"remove combo item modifier: modifier id %1, in item %2"_s
                          .arg(modifierId)
                          .arg(text(m_selectedComboDetail->menuItemName)));
-    const ApiResponse r = co_await OrderApi::create().apiModifierDelete(GlobalHelper::posId(), *m_selectedComboDetail->id,
-                                                                        modifierId, true);
+    const OrderReply r = co_await ticketed(
+        OrderApi::create().apiModifierDelete(GlobalHelper::posId(), *m_selectedComboDetail->id, modifierId, true));
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
     co_return afterComboReply();
@@ -505,8 +542,8 @@ QCoro::Task<bool> TakingOrderProvider::setComboItemModifierQty(qint64 modifierId
     const qint64 quantity = quantityOf(modifier) + (op == QLatin1String("add") ? 1 : -1);
     if (quantity > 0) {
         const QString prefix = u"set combo item modifier quantity -- "_s;
-        const ApiResponse r = co_await OrderApi::create().apiModifierQuantityPost(
-            GlobalHelper::posId(), *m_selectedComboDetail->id, modifierId, true, quantity);
+        const OrderReply r = co_await ticketed(OrderApi::create().apiModifierQuantityPost(
+            GlobalHelper::posId(), *m_selectedComboDetail->id, modifierId, true, quantity));
         if (takeReply(r, prefix) != Outcome::Replaced)
             co_return false;
         co_return afterComboReply();
@@ -521,7 +558,8 @@ QCoro::Task<bool> TakingOrderProvider::setComboItemModifierQty(qint64 modifierId
     requests[0].detailParentID = modifier->orderDetailsID;
     requests[0].deletedBy = QString("");
     requests[0].deleteReason = QString("");
-    const ApiResponse r = co_await OrderApiV2::create().v2OrderDeleteItemsDelete(GlobalHelper::posId(), requests);
+    const OrderReply r =
+        co_await ticketed(OrderApiV2::create().v2OrderDeleteItemsDelete(GlobalHelper::posId(), requests));
     if (takeReply(r, prefix) != Outcome::Replaced)
         co_return false;
     co_return afterComboReply();
@@ -529,7 +567,7 @@ QCoro::Task<bool> TakingOrderProvider::setComboItemModifierQty(qint64 modifierId
 
 QCoro::Task<TakingOrderProvider::PromoCodeResult> TakingOrderProvider::setPromoCode(QString code)
 {
-    const ApiResponse r = co_await OrderApiV2::create().v2PromotionPost(GlobalHelper::posId(), code.toUpper());
+    const OrderReply r = co_await ticketed(OrderApiV2::create().v2PromotionPost(GlobalHelper::posId(), code.toUpper()));
     if (r.failed()) {
         LogService::error(u"set promo code -- "_s + *r.failure);
         // The entry shows it to the guest: the failure's kind in the guest's words.
@@ -537,8 +575,9 @@ QCoro::Task<TakingOrderProvider::PromoCodeResult> TakingOrderProvider::setPromoC
     }
     const auto *order = r.record<orderApiV2::Order>();
     if (r.status == 200 && order) {
-        setOrder(*order);
-        emit changed();
+        // The code is applied either way; a stale reply's order is older than the one held.
+        if (takeOrder(*order, r.ticket, u"set promo code -- "_s))
+            emit changed();
         co_return PromoCodeResult{true, u"Promotion code applied"_s};
     }
     Messages::showMessage(r.bodyText);
@@ -547,15 +586,15 @@ QCoro::Task<TakingOrderProvider::PromoCodeResult> TakingOrderProvider::setPromoC
 
 QCoro::Task<bool> TakingOrderProvider::removePromoCode()
 {
-    const ApiResponse r = co_await OrderApiV2::create().v2PromotionDelete(GlobalHelper::posId());
+    const OrderReply r = co_await ticketed(OrderApiV2::create().v2PromotionDelete(GlobalHelper::posId()));
     if (r.failed()) {
         LogService::error(u"remove promo code -- "_s + *r.failure);
         co_return false;
     }
     const auto *order = r.record<orderApiV2::Order>();
     if (r.status == 200 && order) {
-        setOrder(*order);
-        emit changed();
+        if (takeOrder(*order, r.ticket, u"remove promo code -- "_s))
+            emit changed();
         co_return true;
     }
     LogService::error(u"remove promo code -- "_s + r.bodyText);

@@ -9,8 +9,9 @@
 //
 // No operation throws into a screen: a refused change is logged with its operation's prefix, a
 // failed request shows its message in a toast (through the message sink, messagesink.h), and
-// operations that answer yes or no answer no. Operations are not serialised; the reply that arrives last is the
-// order kept. The screens await each operation before acting on its outcome.
+// operations that answer yes or no answer no. Operations are not serialised, and their replies may
+// arrive in any order: a reply is taken only when no reply to a request sent after its own has been
+// taken yet (see OrderReply). The screens await each operation before acting on its outcome.
 //
 // The money side (adjustment, amount due, tip, cash and card payments, the kitchen) is in the same
 // class, further down, and in takingorderpayments.cpp; the card sale and the card record are done
@@ -204,14 +205,34 @@ private:
     // bench/bench_vieworder.cpp hands it order replies as a line operation's reply arrives.
     friend struct OrderReplyPath;
 
-    enum class Outcome { Replaced, Refused, Failed };
-    // The one handling of an order-service reply to a line operation: status 200 with an order (the
-    // record the second-version client read, or the first version's JSON object) replaces the
-    // order; another status is logged with the prefix; a failure, or a body that is no order, is
-    // toasted.
-    Outcome takeReply(const ApiResponse &reply, const QString &errorPrefix);
-    bool replaceOrder(const rec::Json &body, QString *error);
-    void setOrder(orderApiV2::Order order);
+    // Replies are taken in the order their requests were sent. The order service handles requests
+    // in the order they arrive, but each reply comes on its own connection and is read on a worker,
+    // so a reply to an earlier request can arrive after the reply to a later one, with an older
+    // order in it. So every request whose reply may replace the order takes the next ticket as it
+    // is sent, and a reply whose ticket is older than that of the last reply taken is stale: it is
+    // dropped (a log line after the operation's prefix; no toast, no `changed`) and its operation
+    // ends as when nothing was replaced. reset() makes every reply still on its way stale.
+    using Ticket = quint64;
+    struct OrderReply : ApiResponse
+    {
+        Ticket ticket = 0;
+    };
+    Ticket nextTicket() { return ++m_ticketsIssued; }
+    // Awaits a request just started whose reply may replace the order, with the ticket it took.
+    QCoro::Task<OrderReply> ticketed(QCoro::Task<ApiResponse> request);
+    // Whether a reply with this ticket is stale; a stale one is logged after the prefix.
+    bool stale(Ticket ticket, const QString &logPrefix) const;
+    // Replaces the order with one a reply brought, unless the reply is stale. True when replaced.
+    bool takeOrder(orderApiV2::Order order, Ticket ticket, const QString &logPrefix);
+
+    enum class Outcome { Replaced, Refused, Failed, Stale };
+    // The one handling of an order-service reply to a line operation: a stale reply is dropped;
+    // status 200 with an order (the record the second-version client read, or the first version's
+    // JSON object) replaces the order; another status is logged with the prefix; a failure, or a
+    // body that is no order, is toasted.
+    Outcome takeReply(const OrderReply &reply, const QString &errorPrefix);
+    // The reply's body (a JSON object) as the order: Failed with the reason when it is no order.
+    Outcome replaceOrder(const OrderReply &reply, const QString &logPrefix, QString *error);
     // After a reply replaced the order: the selected line found again, listeners notified.
     void afterLineReply();
     // The combo line again in the newly selected line, matched by section and menu item; an empty
@@ -243,5 +264,8 @@ private:
     std::optional<PaymentResponseData> m_ccPaymentResponse;
     Opening m_opening = Opening::None;
     int m_openingNumber = 0;
+    Ticket m_ticketsIssued = 0;
+    // The ticket of the last reply taken (after a reset: one no request holds).
+    Ticket m_ticketTaken = 0;
     bool m_completingCard = false;
 };
