@@ -440,10 +440,14 @@ bool GuestJourney::turnRewardsOn()
 {
     possim::SimulatorConfig config = m_pos->config();
     config.rewards = true;
+    const int host = int(config.posAddress.toIPv4Address() & 0xFF);
     m_pos.reset();
-    m_pos = std::make_unique<possim::PosSimulator>(config);
-    if (const auto error = m_pos->start())
-        return fail(QStringLiteral("the simulator did not start again: ") + *error);
+    // On a host of its own again: the one it leaves may be taken by another test meanwhile.
+    QString error;
+    m_pos = simtest::startSimulator(host, &error, config);
+    if (!m_pos)
+        return fail(QStringLiteral("the simulator did not start again: ") + error);
+    simtest::pointKioskAt(*m_pos, kPosId);
     nav().pushNamedAndRemoveAll(QStringLiteral("/"));
     const auto rewardsOn = [] {
         const auto &setting = SettingsProvider::instance().selfOrderSetting;

@@ -19,11 +19,13 @@
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/order/takingorderprovider.h"
+#include "services/rest/cardterminalapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
 #include "support/faultproxy.h"
+#include "support/kioskrest.h"
 #include "ui/translator.h"
 
 #include <QProcess>
@@ -398,11 +400,13 @@ private slots:
         const qsizetype mark = journey.mark();
         QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().sales().size() == 1; }));
-        // Without a reply the sale gives up after its limits (the reply's starts once the request is
-        // out, which the kiosk learns on its own time).
+        // Without a reply the sale gives up at its reply limit, which runs once the kiosk knows the
+        // request is out (on a loaded machine that can come after the terminal has it).
+        if (fault == FaultProxy::Fault::ForwardThenSilence) {
+            QVERIFY(journey.ui().waitFor([] { return requestOut(u"/api/pax/pay"_s); }));
+            journey.clock().advance(CardTerminalApi::kReceiveTimeout);
+        }
         const auto atTheCounter = [&] { return journey.ui().isShown(u"cardChargedOk"_s); };
-        for (int minute = 0; minute < 4 && !journey.ui().waitFor(atTheCounter, 2000); ++minute)
-            journey.clock().advance(std::chrono::minutes(1));
         QVERIFY(journey.ui().waitFor(atTheCounter));
         QCOMPARE(textOf(journey, u"cardChargedTitle"_s), Translator::instance().text(u"ccProcessing.paymentUnconfirmed"_s));
         QCOMPARE(textOf(journey, u"cardChargedHint"_s), Translator::instance().text(u"ccProcessing.seeCounterNotPayAgain"_s));

@@ -11,6 +11,7 @@
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
 #include "support/faultproxy.h"
+#include "support/loopbackhost.h"
 
 #include <QHostAddress>
 
@@ -20,30 +21,31 @@
 
 namespace simtest {
 
-// A simulator listening on the first 127.0.0.N, N from `first` up, where all its ports are free
-// (other tests bind their own N at the same time); nothing when none is, or the data does not load.
-inline std::unique_ptr<possim::PosSimulator> startSimulator(int first, QString *error = nullptr)
+// A simulator listening on a 127.0.0.N, N from `first` up (support/loopbackhost.h), where all its
+// ports are free (other tests bind their own N at the same time); nothing when none is, or the
+// data does not load. `config` gives the simulator's own settings; its address is chosen here.
+inline std::unique_ptr<possim::PosSimulator> startSimulator(int first, QString *error = nullptr,
+                                                            possim::SimulatorConfig config = {})
 {
-    possim::SimulatorConfig config;
-    config.storeDataPath = QStringLiteral(POSSIM_STORE_DATA);
+    if (config.storeDataPath.isEmpty())
+        config.storeDataPath = QStringLiteral(POSSIM_STORE_DATA);
     auto simulator = std::make_unique<possim::PosSimulator>(config);
-    for (int n = first; n < 255; ++n) {
-        config.posAddress = QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
-        config.vendorAddress = config.posAddress;
+    std::optional<QString> failure;
+    const QHostAddress address = bindLoopbackHost(first, [&](const QHostAddress &host) {
+        config.posAddress = host;
+        config.vendorAddress = host;
         config.vendorPort = 8080;
         simulator->setConfig(config);
-        const auto failure = simulator->start();
-        if (!failure)
-            return simulator;
-        if (!failure->startsWith(QLatin1String("cannot listen"))) {
-            if (error)
-                *error = *failure;
-            return nullptr;
-        }
+        failure = simulator->start();
+        // Only a host taken already is passed over.
+        return !failure || !failure->startsWith(QLatin1String("cannot listen"));
+    });
+    if (address.isNull() || failure) {
+        if (error)
+            *error = failure ? *failure : QStringLiteral("no free loopback address");
+        return nullptr;
     }
-    if (error)
-        *error = QStringLiteral("no free loopback address");
-    return nullptr;
+    return simulator;
 }
 
 // Points the kiosk's settings at the simulator, as the demo does.

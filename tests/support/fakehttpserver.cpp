@@ -1,6 +1,7 @@
 #include "fakehttpserver.h"
 
 #include "core/clock.h"
+#include "support/loopbackhost.h"
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -212,19 +213,14 @@ void FakeHttpServer::answer(QTcpSocket *socket, const Reply &reply)
 
 QHostAddress listenOnLoopback(const QList<std::pair<FakeHttpServer *, quint16>> &servers, int first)
 {
-    for (int n = first; n < 255; ++n) {
-        const QHostAddress address(QStringLiteral("127.0.0.%1").arg(n));
-        bool all = true;
+    return bindLoopbackHost(first, [&servers](const QHostAddress &address) {
         for (const auto &[server, port] : servers) {
             if (!server->listen(address, port)) {
-                all = false;
-                break;
+                for (const auto &entry : servers)
+                    entry.first->close();
+                return false;
             }
         }
-        if (all)
-            return address;
-        for (const auto &entry : servers)
-            entry.first->close();
-    }
-    return QHostAddress();
+        return true;
+    });
 }

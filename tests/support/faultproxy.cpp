@@ -1,5 +1,7 @@
 #include "faultproxy.h"
 
+#include "support/loopbackhost.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -69,12 +71,9 @@ bool FaultProxy::listen(const QHostAddress &address, const QList<quint16> &ports
 
 QHostAddress FaultProxy::listenOnLoopback(const QList<quint16> &ports, const QHostAddress &upstream, int first)
 {
-    for (int n = first; n < 255; ++n) {
-        const QHostAddress address(QStringLiteral("127.0.0.%1").arg(n));
-        if (address != upstream && listen(address, ports, upstream))
-            return address;
-    }
-    return QHostAddress();
+    return bindLoopbackHost(first, [&](const QHostAddress &address) {
+        return address != upstream && listen(address, ports, upstream);
+    });
 }
 
 void FaultProxy::close()

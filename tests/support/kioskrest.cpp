@@ -43,6 +43,11 @@ bool requestOut(const QString &path)
     return false;
 }
 
+bool waitForRequestOut(const QString &path, int limitMs)
+{
+    return waitUntil([&path] { return requestOut(path); }, limitMs);
+}
+
 bool waitForRest(const std::function<QStringList()> &heldByPeers, int limitMs)
 {
     const auto held = [&] { return heldByPeers ? heldByPeers() : QStringList(); };

@@ -18,6 +18,8 @@ QStringList repliesUnderWay();
 // runs. The kiosk learns it on its own time, which on a loaded machine can come after the peer
 // has the request: a test that moves the clock past a send limit waits for this first.
 bool requestOut(const QString &path);
+// Runs the event loop until requestOut(path) holds. False when it does not within the limit.
+bool waitForRequestOut(const QString &path, int limitMs = kPatienceMs);
 
 // Every request under way is one the peers hold (`held`: their targets, sorted, as
 // `FakeHttpServer::heldRequests` and `PosSimulator::heldRequests` give them) and no worker thread

@@ -113,7 +113,7 @@ private slots:
         auto task = call();
         QVERIFY(m_server->waitForRequests(1));
         // The two minutes run from when the kiosk knows the request is out.
-        QVERIFY(waitUntil([] { return requestOut(QStringLiteral("/sale")); }));
+        QVERIFY(waitForRequestOut(QStringLiteral("/sale")));
         QVERIFY(waitUntil([&] { return clock.activeTimers() == 1; }));
         for (int step = 0; step < 119; ++step) {
             const qint64 before = proxy.trickled();

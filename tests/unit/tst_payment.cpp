@@ -627,7 +627,7 @@ private slots:
         QVERIFY(pos.payments->waitForRequests(1));
         // The two minutes run from when the kiosk learns the sale is out, which on a loaded machine
         // can come after the terminal has it.
-        QTRY_VERIFY(requestOut(QStringLiteral("/api/pax/pay")));
+        QVERIFY(waitForRequestOut(QStringLiteral("/api/pax/pay")));
         clock.advance(std::chrono::milliseconds(119'999));
         QVERIFY(!result);
         clock.advance(std::chrono::milliseconds(1));
@@ -747,12 +747,11 @@ private slots:
         // The record times out, the order reads back unpaid, the record goes again after 100 ms.
         clock.advance(OrderApi::kTransferTimeout);
         QTRY_COMPARE(pos.count("/api/Order/" + kOrderId.toUtf8()), 1);
-        // The retry's delay runs from when the read-back reaches the kiosk, which on a loaded
-        // machine can come after the server has answered it: the clock moves on until it goes.
-        QVERIFY(waitUntil([&] {
-            clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
-            return pos.count("/v2/Payment/credit-card") == 2;
-        }));
+        // The retry's delay runs from when the read-back's answer reaches the kiosk, which on a
+        // loaded machine can come well after the server has sent it.
+        QVERIFY(pos.waitForRest());
+        clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 2);
         QTRY_VERIFY(bySignature && byIdle);
         QCOMPARE(*bySignature, Card::Complete);
         QCOMPARE(*byIdle, Card::Complete);

@@ -11,10 +11,12 @@
 #include "pages/paymentcomplete.h"
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
+#include "services/rest/cardterminalapi.h"
 #include "services/rest/orderapi.h"
 #include "route/routenames.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
+#include "support/kioskrest.h"
 #include "tst_takingorder_support.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
@@ -546,11 +548,11 @@ private slots:
         CcProcessingPageState state;
         state.start();
         QTRY_COMPARE(pos.payments->requests().count() - prints(), 1); // the sale (the print of a known ending may follow at once)
-        // The terminal stays silent past the sale's limits (the receive limit starts once the
-        // request is out, which the kiosk learns on its own time).
-        for (int minute = 0; silent && minute < 4 && !DialogNavigatorKey::isOpen(nav()); ++minute) {
-            clock->advance(60s);
-            QVERIFY(pos.waitForRest());
+        // The terminal stays silent past the sale's reply limit, which runs once the kiosk knows the
+        // request is out (on a loaded machine that can come after the terminal has it).
+        if (silent) {
+            QVERIFY(waitForRequestOut(QStringLiteral("/api/pax/pay")));
+            clock->advance(CardTerminalApi::kReceiveTimeout);
         }
 
         QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
@@ -603,6 +605,8 @@ private slots:
         shell->initializeTimer();
         state.start();
         QTRY_COMPARE(pos.payments->requests().count(), 1);
+        // The sale's reply limit runs (and its send limit no longer) once the kiosk knows it is out.
+        QVERIFY(waitForRequestOut(QStringLiteral("/api/pax/pay")));
 
         // The timer runs out while the terminal is still busy: nothing happens.
         clock->advance(60s);

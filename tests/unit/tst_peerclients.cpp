@@ -149,7 +149,7 @@ private slots:
         QVERIFY(serverOf(c).waitForRequests(1));
         // A body's reply limit runs once the kiosk knows the body is out.
         if (!c.body.isEmpty())
-            QTRY_VERIFY(requestOut(QUrl(QString::fromUtf8(c.target)).path()));
+            QVERIFY(waitForRequestOut(QUrl(QString::fromUtf8(c.target)).path()));
         clock.advance(c.limit - 1ms);
         QVERIFY(!result);
         clock.advance(1ms);
