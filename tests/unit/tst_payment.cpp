@@ -563,6 +563,13 @@ private slots:
         QTest::newRow("two numbers") << "a 4111111111111234 b 5500000000000004" << "a ****1234 b ****0004";
         QTest::newRow("a date and time stays") << "2024-03-01 12:00:05" << "2024-03-01 12:00:05";
         QTest::newRow("a phone number stays") << "555-123-4567" << "555-123-4567";
+        // An order's id whose groups hold twelve digits in a row (the dashes would join them).
+        QTest::newRow("an id stays") << "order e8da1234-5678-4798-a867-c811f00e487a, paid"
+                                     << "order e8da1234-5678-4798-a867-c811f00e487a, paid";
+        QTest::newRow("an id of capitals stays") << "E8DA1234-5678-4798-A867-123456789012"
+                                                 << "E8DA1234-5678-4798-A867-123456789012";
+        QTest::newRow("a card next to an id") << "e8da1234-5678-4798-a867-c811f00e487a 4111111111111234"
+                                              << "e8da1234-5678-4798-a867-c811f00e487a ****1234";
         QTest::newRow("an amount stays") << "total 1234.50" << "total 1234.50";
         QTest::newRow("no digits") << "ABORTED" << "ABORTED";
         QTest::newRow("track 2") << "read ;4111111111111234=29091010000012345? ok" << "read ****1234 ok";

@@ -144,6 +144,28 @@ rec::Json reconcilable(const rec::Json &value)
 
 namespace {
 
+bool isHexDigit(QChar c)
+{
+    return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+}
+
+// The length of the id ("e8da1234-5678-4798-a867-c811f00e487a") that starts at `at`, standing on
+// its own; 0 when none does.
+qsizetype idLengthAt(const QString &text, qsizetype at)
+{
+    constexpr qsizetype kLength = 36;
+    if (at + kLength > text.size() || (at > 0 && text[at - 1].isLetterOrNumber())
+        || (at + kLength < text.size() && text[at + kLength].isLetterOrNumber()))
+        return 0;
+    for (qsizetype k = 0; k < kLength; ++k) {
+        const QChar c = text[at + k];
+        const bool dash = k == 8 || k == 13 || k == 18 || k == 23;
+        if (dash ? c != QLatin1Char('-') : !isHexDigit(c))
+            return 0;
+    }
+    return kLength;
+}
+
 QString maskedCardNumbers(const QString &text)
 {
     QString out;
@@ -151,6 +173,12 @@ QString maskedCardNumbers(const QString &text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
+        // An order's or a transaction's id stays whole, however many of its digits run together.
+        if (const qsizetype id = idLengthAt(text, i)) {
+            out += text.mid(i, id);
+            i += id;
+            continue;
+        }
         if (!text[i].isDigit()) {
             out += text[i++];
             continue;

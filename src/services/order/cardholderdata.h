@@ -27,7 +27,8 @@ QString redactedText(const QString &text);
 
 // Any text for a log line of the payment paths: every run of 12 to 19 digits (a card number's
 // length), also written in groups of four joined by single blanks or dashes, becomes "****" and
-// its last four digits. Longer and shorter runs stay. Track data becomes "****" and the card's last
+// its last four digits. Longer and shorter runs stay, and so does an id written as a UUID (an
+// order's id: its groups can hold a run of twelve digits). Track data becomes "****" and the card's last
 // four digits; a CVV, an expiry date (a month and year "12/29", or digits after "exp") and a name
 // after "holder" or "name on card" are masked. Applied to the whole line, JSON or not.
 QString maskedText(const QString &text);
