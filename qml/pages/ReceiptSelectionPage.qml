@@ -60,31 +60,29 @@ Rectangle {
                 color: Theme.textSelection
             }
             Item { width: 1; height: Theme.gapFooter }
-            // Three fixed places of 310 with a gap of 24 after the first and the second.
-            Item {
+            // Up to three buttons in their fixed order, centred; a gap of 24 follows the first place
+            // and the second, also when that place's button is left out.
+            Row {
                 objectName: "optionRow"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 3 * Theme.receiptTileSize + 2 * Theme.gapLabel
-                height: Theme.receiptTileSize
                 OptionButton {
                     objectName: "textOption"
-                    x: 0
                     visible: receipt.showText
                     picture: "qrc:/assets/images/sms.png"
                     text: qsTr("receiptMethod.text")
                     onTap: receipt.receiptSelectClick("text")
                 }
+                Item { width: Theme.gapLabel; height: 1 }
                 OptionButton {
                     objectName: "emailOption"
-                    x: Theme.receiptTileSize + Theme.gapLabel
                     visible: receipt.showEmail
                     picture: "qrc:/assets/images/email.png"
                     text: qsTr("receiptMethod.email")
                     onTap: receipt.receiptSelectClick("email")
                 }
+                Item { width: Theme.gapLabel; height: 1 }
                 OptionButton {
                     objectName: "printOption"
-                    x: 2 * (Theme.receiptTileSize + Theme.gapLabel)
                     visible: receipt.showPrint
                     picture: "qrc:/assets/images/print.png"
                     text: qsTr("receiptMethod.print")

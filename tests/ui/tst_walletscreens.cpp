@@ -202,12 +202,19 @@ private slots:
             setting.receiptOptions.push_back(entry);
         SettingsProvider::instance().selfOrderSetting = setting;
         QVERIFY(load(kReceiptPage));
+        // A left-out button takes no room, the gap after its place stays, and the row is centred.
         const QStringList places{"textOption", "emailOption", "printOption"};
         for (const QString &name : shown) {
             QQuickItem *button = m_ui->find(name);
             QVERIFY2(button, qPrintable(name));
-            QCOMPARE(button->x(), places.indexOf(name) * (310.0 + 24.0));
+            const qsizetype place = places.indexOf(name);
+            const auto before = std::count_if(shown.begin(), shown.end(),
+                                              [&](const QString &other) { return places.indexOf(other) < place; });
+            QCOMPARE(button->x(), before * 310.0 + place * 24.0);
         }
+        const QQuickItem *row = m_ui->find(QStringLiteral("optionRow"));
+        QCOMPARE(row->width(), shown.size() * 310.0 + 2 * 24.0);
+        QCOMPARE(row->x() + row->width() / 2, row->parentItem()->width() / 2);
         for (const QString &name : hidden)
             QVERIFY2(!m_ui->isShown(name), qPrintable(name));
         QVERIFY(m_ui->tap(QStringLiteral("printOption")));
