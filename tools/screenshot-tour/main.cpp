@@ -88,13 +88,36 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The tour's own loopback subnet: the POS server and the card terminal live on .2.
-const QString kSubnetProbeAddress = QStringLiteral("127.0.83.1");
-const QHostAddress kPosAddress(QStringLiteral("127.0.83.2"));
-// A POS server that takes requests and never answers.
-const QHostAddress kSilentPosAddress(QStringLiteral("127.0.83.6"));
-// The POS simulator of the menu's pictures.
-const QHostAddress kSimulatorAddress(QStringLiteral("127.0.83.4"));
+// The tour's own loopback subnet 127.0.N.0: the first from N = 83 up whose servers' addresses are
+// free, so that two tours (two suites on one machine) do not meet.
+struct TourHosts
+{
+    QString subnetProbe; // .1, the kiosk's own address for the setup screens' LAN probe
+    QHostAddress pos; // .2: the POS server and the card terminal
+    QHostAddress simulator; // .4: the POS simulator of the menu's pictures
+    QHostAddress silentPos; // .6: a POS server that takes requests and never answers
+};
+
+const TourHosts &hosts()
+{
+    static const TourHosts chosen = [] {
+        const auto on = [](int subnet, int host) { return QStringLiteral("127.0.%1.%2").arg(subnet).arg(host); };
+        int subnet = 83;
+        for (int n = 83; n < 127; ++n) {
+            QTcpServer pos;
+            QTcpServer simulator;
+            QTcpServer silent;
+            if (pos.listen(QHostAddress(on(n, 2)), 5000) && simulator.listen(QHostAddress(on(n, 4)), 5000)
+                && silent.listen(QHostAddress(on(n, 6)), 5000)) {
+                subnet = n;
+                break;
+            }
+        }
+        return TourHosts{on(subnet, 1), QHostAddress(on(subnet, 2)), QHostAddress(on(subnet, 4)),
+                         QHostAddress(on(subnet, 6))};
+    }();
+    return chosen;
+}
 
 void settle()
 {
@@ -328,7 +351,7 @@ int main(int argc, char *argv[])
     Translator::instance().setLocale(QStringLiteral("en_US"));
     SpUtil::openNow();
     GlobalHelper::setVersionNumber(QStringLiteral("1.0.0"));
-    LanProbe::setInterfaceAddressSource([] { return std::optional(kSubnetProbeAddress); });
+    LanProbe::setInterfaceAddressSource([] { return std::optional(hosts().subnetProbe); });
 
     // The store's pictures and its POS server; a card terminal answering on the "pax" port.
     QTemporaryDir pictures;
@@ -344,8 +367,8 @@ int main(int argc, char *argv[])
         makePicture(folder, QStringLiteral("New: spicy wontons"), {1080, 300}, QColor(0x8A4B2A), QColor(0xE0A458))};
     TourServer server(storePictures);
     QTcpServer terminal;
-    if (!server.listen(kPosAddress) || !terminal.listen(kPosAddress, 10009)) {
-        std::fprintf(stderr, "screenshot-tour: cannot listen on %s\n", qPrintable(kPosAddress.toString()));
+    if (!server.listen(hosts().pos) || !terminal.listen(hosts().pos, 10009)) {
+        std::fprintf(stderr, "screenshot-tour: cannot listen on %s\n", qPrintable(hosts().pos.toString()));
         return 1;
     }
 
@@ -414,10 +437,10 @@ int main(int argc, char *argv[])
     // The kiosk now belongs to a store on the tour's POS server.
     GlobalHelper::setBranchId(QStringLiteral("b1"));
     GlobalHelper::setCompanyId(QStringLiteral("c1"));
-    SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
+    SpUtil::putString(SettingsKeys::localServerIP, hosts().pos.toString());
     SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
     SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
-    SpUtil::putString(SettingsKeys::terminalIp, kPosAddress.toString());
+    SpUtil::putString(SettingsKeys::terminalIp, hosts().pos.toString());
     SpUtil::putString(SettingsKeys::printerName, QStringLiteral("Receipt-Printer"));
 
     // The attract screen, reached through the login check (which loads the store's settings).
@@ -518,8 +541,8 @@ int main(int argc, char *argv[])
     // top advertisement band and without it, a long category scrolled, an order with badges, and
     // the cancel and new-order dialogs.
     possim::SimulatorConfig simulatorConfig;
-    simulatorConfig.posAddress = kSimulatorAddress;
-    simulatorConfig.vendorAddress = kSimulatorAddress;
+    simulatorConfig.posAddress = hosts().simulator;
+    simulatorConfig.vendorAddress = hosts().simulator;
     simulatorConfig.storeDataPath = QStringLiteral(KIOSK_STORE_DATA);
     possim::PosSimulator simulator(simulatorConfig);
     if (const auto failure = simulator.start()) {
@@ -603,7 +626,7 @@ int main(int argc, char *argv[])
     nav.pop(false);
     TakingOrderProvider::instance().reset();
     Translator::instance().setLocale(QStringLiteral("en_US"));
-    SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
+    SpUtil::putString(SettingsKeys::localServerIP, hosts().pos.toString());
     GlobalHelper::setCompanyId(QStringLiteral("c1"));
     GlobalHelper::setBranchId(QStringLiteral("b1"));
     // The login check's reload ends on the attract screen: wait for it, so that it does not cover
@@ -615,7 +638,7 @@ int main(int argc, char *argv[])
     // terminal's port answers nothing, so a sale stays in flight until the kiosk's clock gives up
     // (and its outcome is then unknown).
     QTcpServer silentTerminal;
-    if (!silentTerminal.listen(kPosAddress, 5001))
+    if (!silentTerminal.listen(hosts().pos, 5001))
         tour.fail("cannot listen on the payment port");
     QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
     // Under the store's advertisement bands, as a guest sees them (a store without pictures keeps
@@ -745,17 +768,17 @@ int main(int argc, char *argv[])
         const auto held = [&](const std::function<void()> &tap, const std::function<bool()> &waiting,
                               const QString &name) {
             QTcpServer silentPos;
-            if (!silentPos.listen(kSilentPosAddress, 5000)) {
+            if (!silentPos.listen(hosts().silentPos, 5000)) {
                 tour.fail("cannot listen on the silent POS address");
                 return;
             }
-            SpUtil::putString(SettingsKeys::localServerIP, kSilentPosAddress.toString());
+            SpUtil::putString(SettingsKeys::localServerIP, hosts().silentPos.toString());
             tap();
             clock.advance(BusySign::kDelay);
             tour.shoot(name);
             // The server goes away: the call fails at once (the clock does not move on towards
             // the idle time-out) and its toast is cleared.
-            SpUtil::putString(SettingsKeys::localServerIP, kPosAddress.toString());
+            SpUtil::putString(SettingsKeys::localServerIP, hosts().pos.toString());
             silentPos.close();
             while (QTcpSocket *socket = silentPos.nextPendingConnection())
                 socket->abort();
@@ -814,7 +837,7 @@ int main(int argc, char *argv[])
         MyOrderProvider::instance().menuItems = items;
         MyOrderProvider::instance().setImages(images);
         SpUtil::putString(SettingsKeys::logoUrl, storePictures.logo);
-        SpUtil::putString(SettingsKeys::onlineOrderServer, QStringLiteral("http://%1:5000/").arg(kPosAddress.toString()));
+        SpUtil::putString(SettingsKeys::onlineOrderServer, QStringLiteral("http://%1:5000/").arg(hosts().pos.toString()));
         QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
     }
     for (const auto &[locale, suffix] : {std::pair{"en_US", "en"}, std::pair{"zh_CH", "zh"}}) {
@@ -920,7 +943,7 @@ int main(int argc, char *argv[])
     ReceiptState::setPrinter([](orderApiV2::Order) {});
     TextOrEmailState::setSender([](const QString &, const QString &, const QString &) {});
     OrderStart::setOpener([](const QString &) {});
-    SpUtil::putString(SettingsKeys::cloudApiServer, QStringLiteral("http://%1:8080/").arg(kPosAddress.toString()));
+    SpUtil::putString(SettingsKeys::cloudApiServer, QStringLiteral("http://%1:8080/").arg(hosts().pos.toString()));
     QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
     const auto setReceiptOptions = [](std::initializer_list<int> kinds) {
         if (!SettingsProvider::instance().selfOrderSetting)
