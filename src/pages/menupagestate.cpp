@@ -170,8 +170,7 @@ QCoro::Task<> MenuPageState::loadMenu()
         // The screen may be gone by now (its reply still stores the logo and the names).
         const QString logoUrl = guard ? m_logoUrl : QString();
         auto slot = std::make_shared<std::unique_ptr<Prepared>>();
-        co_await QtConcurrent::run(&replyWorker(), [slot, data = std::move(data), now = Clock::nowLocal(), locale,
-                                                    logoUrl]() mutable {
+        co_await onReplyWorker([slot, data = std::move(data), now = Clock::nowLocal(), locale, logoUrl]() mutable {
             *slot = prepare(std::move(data), now, locale, logoUrl);
         });
         std::unique_ptr<Prepared> prepared = std::move(*slot);

@@ -284,9 +284,12 @@ private slots:
 
     void cleanup()
     {
-        // Whatever a fault still holds is let go before the next cell.
+        // Whatever a fault still holds is let go before the next cell, and what the kiosk sends on
+        // from there (a fire-and-forget unlock, a log line) reaches the POS server before the next
+        // cell counts its calls.
         sim().faults().clear();
         m_proxy.clearRules();
+        QVERIFY(waitUntil([&] { return waitingOnTheClock(); }));
         m_clock.reset();
         provider().reset();
         CartProvider::instance().reset();

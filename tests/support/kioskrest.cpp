@@ -28,8 +28,10 @@ QStringList repliesUnderWay()
 
 bool kioskAtRest(const QStringList &held)
 {
-    return repliesUnderWay() == held && QThreadPool::globalInstance()->activeThreadCount() == 0
-        && replyWorker().activeThreadCount() == 0;
+    const QStringList underWay = repliesUnderWay();
+    return underWay == held && callsInFlight() == underWay.size()
+        && QThreadPool::globalInstance()->activeThreadCount() == 0 && replyWorker().activeThreadCount() == 0
+        && replyWorkUnderWay() == 0;
 }
 
 bool requestOut(const QString &path)

@@ -22,8 +22,10 @@ bool requestOut(const QString &path);
 bool waitForRequestOut(const QString &path, int limitMs = kPatienceMs);
 
 // Every request under way is one the peers hold (`held`: their targets, sorted, as
-// `FakeHttpServer::heldRequests` and `PosSimulator::heldRequests` give them) and no worker thread
-// runs: the kiosk can only be waiting on its clock or on those peers.
+// `FakeHttpServer::heldRequests` and `PosSimulator::heldRequests` give them), every call in flight
+// still waits for its reply (none has a finished reply its coroutine has yet to take), no worker
+// thread runs and no work of the reply worker waits to be delivered (onReplyWorker): the kiosk can
+// only be waiting on its clock or on those peers.
 bool kioskAtRest(const QStringList &held);
 
 // Runs the event loop until the kiosk is at rest and stays so once what is queued has been

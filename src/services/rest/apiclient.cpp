@@ -162,6 +162,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     }
 
     QNetworkReply *reply = sendRequest(netRequest, request.method, body, request.sendOnce);
+    const CallInFlight inFlight;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     LoadProbe::callSent(request.method, request.path);
     replyCallStarted();
@@ -255,8 +256,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     // large reply is read; this coroutine continues on its own thread once they are done.
     const bool large = raw.size() >= kLargeBodyBytes;
     auto read = std::make_shared<ReplyRead>();
-    co_await QtConcurrent::run(&replyWorker(), [read, raw = std::move(raw), format, declaredType, registryReader,
-                                                readAs, memo, large]() mutable {
+    co_await onReplyWorker([read, raw = std::move(raw), format, declaredType, registryReader, readAs, memo,
+                            large]() mutable {
         if (!large) {
             *read = readReply(std::move(raw), format, declaredType, registryReader, readAs, memo);
             return;

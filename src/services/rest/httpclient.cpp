@@ -66,6 +66,7 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
     }
 
     QNetworkReply *reply = sendRequest(netRequest, method, payload);
+    const CallInFlight inFlight;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
 
     // Both limits on the kiosk's clock; neither restarts as bytes arrive.

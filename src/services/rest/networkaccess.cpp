@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -62,7 +63,24 @@ QString seconds(std::chrono::milliseconds limit)
     return QString::number(static_cast<double>(limit.count()) / 1000.0);
 }
 
+std::atomic<int> s_callsInFlight{0};
+
 } // namespace
+
+CallInFlight::CallInFlight()
+{
+    ++s_callsInFlight;
+}
+
+CallInFlight::~CallInFlight()
+{
+    --s_callsInFlight;
+}
+
+int callsInFlight()
+{
+    return s_callsInFlight;
+}
 
 QNetworkAccessManager &networkAccess()
 {

@@ -37,6 +37,20 @@ bool isIdempotent(const QByteArray &method);
 // once as well. The reply is the caller's to delete.
 QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, const QByteArray &body, bool once = false);
 
+// One call of the transport's clients (ApiClient, HttpClient), made right after its request is
+// sent and living until the call's coroutine ends: counted in callsInFlight(). A reply that has
+// finished resumes its call later, from the event loop, so for a moment a call is in flight with no
+// reply unfinished; tests compare the two to tell a kiosk at rest from one about to go on
+// (tests/support/kioskrest.h).
+struct CallInFlight
+{
+    CallInFlight();
+    ~CallInFlight();
+    CallInFlight(const CallInFlight &) = delete;
+    CallInFlight &operator=(const CallInFlight &) = delete;
+};
+int callsInFlight();
+
 // Set (true) on a reply once its request is out whole and the reply limit runs: until then only
 // the send limit does. Tests that move the kiosk's clock past a send limit wait for it first.
 inline constexpr char kRequestOutProperty[] = "kioskRequestOut";

@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -91,6 +92,27 @@ QThreadPool &replyWorker()
         return p;
     }();
     return *pool;
+}
+
+namespace {
+
+std::atomic<int> s_replyWorkUnderWay{0};
+
+} // namespace
+
+ReplyWorkCount::ReplyWorkCount()
+{
+    ++s_replyWorkUnderWay;
+}
+
+ReplyWorkCount::~ReplyWorkCount()
+{
+    --s_replyWorkUnderWay;
+}
+
+int replyWorkUnderWay()
+{
+    return s_replyWorkUnderWay;
 }
 
 void releaseFreedMemoryWhenIdle()

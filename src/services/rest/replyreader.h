@@ -18,6 +18,8 @@
 #include <QString>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QCoroFuture>
+#include <QCoroTask>
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +48,27 @@ QString replyText(const QByteArray &raw, const ReplyFormat &format);
 // another is taken from and given back to one allocator arena, and work for the screens' thread
 // comes back in the order it went out.
 QThreadPool &replyWorker();
+
+// Counts one piece of work in replyWorkUnderWay() while it lives (screens' thread).
+struct ReplyWorkCount
+{
+    ReplyWorkCount();
+    ~ReplyWorkCount();
+    ReplyWorkCount(const ReplyWorkCount &) = delete;
+    ReplyWorkCount &operator=(const ReplyWorkCount &) = delete;
+};
+
+// Runs `work` on the reply worker; the awaiting coroutine goes on on its own thread once it is
+// done. From the start until that coroutine has resumed the work counts in replyWorkUnderWay(),
+// also in the moment after the worker has finished and before its result is delivered: what tells
+// a test's wait for rest (tests/support/kioskrest.h) that a step is not over yet.
+template<class Work>
+QCoro::Task<> onReplyWorker(Work work)
+{
+    const ReplyWorkCount counted;
+    co_await QtConcurrent::run(&replyWorker(), std::move(work));
+}
+int replyWorkUnderWay();
 
 // Frees `value` on the reply worker, so that the screens' thread never waits for a large record or
 // tree to be taken apart.
