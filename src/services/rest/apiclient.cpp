@@ -165,11 +165,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     const CallInFlight inFlight;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     LoadProbe::callSent(request.method, request.path);
-    replyCallStarted();
-    const auto probeEnd = qScopeGuard([&request] {
-        replyCallEnded();
-        LoadProbe::callEnded(request.path);
-    });
+    const auto probeEnd = qScopeGuard([&request] { LoadProbe::callEnded(request.path); });
 
     // The body is taken out of the reply's buffer as it arrives, into one array sized by the
     // announced length: the kiosk never holds the whole body twice (the reply's buffer and a copy).

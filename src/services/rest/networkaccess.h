@@ -41,7 +41,8 @@ QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, co
 // sent and living until the call's coroutine ends: counted in callsInFlight(). A reply that has
 // finished resumes its call later, from the event loop, so for a moment a call is in flight with no
 // reply unfinished; tests compare the two to tell a kiosk at rest from one about to go on
-// (tests/support/kioskrest.h).
+// (tests/support/kioskrest.h). The memory given back when idle waits for no call in flight
+// (releaseFreedMemoryWhenIdle).
 struct CallInFlight
 {
     CallInFlight();

@@ -1,6 +1,7 @@
 #include "replyreader.h"
 
 #include "core/clock.h"
+#include "networkaccess.h"
 #include "records/engine/eventreader.h"
 
 #include <QHashFunctions>
@@ -21,7 +22,6 @@ constexpr std::chrono::milliseconds kIdleBeforeTrim{2000};
 
 struct IdleTrim
 {
-    int callsUnderWay = 0;
     bool due = false;
     // Made afresh for each wait, so that it runs on the clock of the moment (tests install their
     // own clocks, and a timer keeps the clock it was made on).
@@ -50,7 +50,7 @@ void trimWhenIdle()
     IdleTrim &t = idleTrim();
     if (!t.due)
         return;
-    if (t.callsUnderWay > 0) {
+    if (callsInFlight() > 0) {
         waitForIdle(); // again once the calls have ended
         return;
     }
@@ -119,17 +119,6 @@ void releaseFreedMemoryWhenIdle()
 {
     idleTrim().due = true;
     waitForIdle();
-}
-
-void replyCallStarted()
-{
-    ++idleTrim().callsUnderWay;
-}
-
-void replyCallEnded()
-{
-    IdleTrim &t = idleTrim();
-    t.callsUnderWay = std::max(0, t.callsUnderWay - 1);
 }
 
 namespace {

@@ -81,7 +81,7 @@ void releaseOnWorker(T value)
 }
 
 // After a large reply, the memory the allocator keeps (freed, but still the process's) goes back to
-// the system once the kiosk is idle: no REST call under way for two seconds. Giving it back walks
+// the system once the kiosk is idle: no call in flight (callsInFlight) for two seconds. Giving it back walks
 // every arena, so it never runs in the middle of a load. Called on the screens' thread.
 void releaseFreedMemoryWhenIdle();
 // The buffer the body of a large reply is received into, kept from one large reply to the next.
@@ -94,10 +94,6 @@ void releaseFreedMemoryWhenIdle();
 QByteArray takeLargeBodyBuffer(qsizetype length);
 void keepLargeBodyBuffer(QByteArray buffer);
 inline constexpr qsizetype kLargeBodyBytes = 1024 * 1024;
-
-// A REST call has started or ended (ApiClient), for releaseFreedMemoryWhenIdle.
-void replyCallStarted();
-void replyCallEnded();
 
 // The last record read from one kind of reply and the bytes it was read from (by their length and
 // two independent 64-bit hashes). Reading is a function of the bytes alone, so a reply with the
