@@ -125,6 +125,13 @@ Rectangle {
         }
     }
 
+    // The order read back before its amounts take a tap, for more than a moment.
+    BusyRing {
+        objectName: "paymentMethodBusy"
+        anchors.centerIn: parent
+        visible: pageState.waiting
+    }
+
     // One tile: light grey, rounded by 46, with a 10-point margin in its cell; a glyph over its
     // label and amount, or a wallet's picture.
     component PaymentTile: KioskTile {

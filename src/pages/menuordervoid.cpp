@@ -28,6 +28,8 @@ QCoro::Task<> voidCurrentOrder(LogTexts texts)
     // and unlock.
     co_await TakingOrderProvider::instance().whenOpened();
     const std::optional<QString> orderId = TakingOrderProvider::instance().order().id;
+    // The guest has given the order up: nothing more of it is read back or shown.
+    TakingOrderProvider::instance().letGoOfOrder();
     if (!orderId || orderId->isEmpty()) {
         LogService::error(texts.failed + u" -- no open order"_s);
         co_return;

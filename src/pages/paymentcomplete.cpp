@@ -58,6 +58,8 @@ QCoro::Task<> toCounterNotToPayAgain(Navigator &navigator, orderApiV2::Order ord
 
 void backToStart(Navigator &navigator)
 {
+    // Whatever the order's end, it is no longer the screens' to follow.
+    TakingOrderProvider::instance().letGoOfOrder();
     navigator.pushNamedAndRemoveAll(RouteNames::root);
     Translator::instance().setLocale(QStringLiteral("en_US"));
 }

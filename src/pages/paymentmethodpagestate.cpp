@@ -5,6 +5,7 @@
 #include "paymentcomplete.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
@@ -14,6 +15,8 @@
 #include "ui/translator.h"
 
 #include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -42,7 +45,27 @@ QString adjustmentLabel(const TakingOrderProvider::Adjustment &adjustment)
 PaymentMethodPageState::PaymentMethodPageState(QObject *parent) : QObject(parent)
 {
     connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &PaymentMethodPageState::rebuild);
+    connect(&m_waiting, &BusySign::shownChanged, this, &PaymentMethodPageState::waitingChanged);
     rebuild();
+    if (TakingOrderProvider::instance().orderInDoubt())
+        confirmAmounts();
+}
+
+QCoro::Task<> PaymentMethodPageState::confirmAmounts()
+{
+    // The amounts are those of an order a late change may have left behind: the tiles take no tap
+    // until it has been read (the screen follows the order read), and the guest is told when the
+    // read fails.
+    QPointer<PaymentMethodPageState> self(this);
+    setBusy(true);
+    std::optional<BusySign::Wait> wait(std::in_place, &m_waiting);
+    const TakingOrderProvider::OrderCheck check = co_await TakingOrderProvider::instance().confirmOrder();
+    wait.reset();
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (check == TakingOrderProvider::OrderCheck::Unknown)
+        Messages::showMessage(Messages::failureText(CallFailure::Unreachable));
 }
 
 void PaymentMethodPageState::rebuild()
@@ -125,6 +148,19 @@ QCoro::Task<> PaymentMethodPageState::cashPayment()
     setBusy(true);
     LoadingView::show(Translator::instance().text(QString::fromLatin1(kLoadingKey)));
     auto &provider = TakingOrderProvider::instance();
+    if (provider.orderInDoubt()) {
+        // The counter is told the amount of the order the POS server holds, never of one a late
+        // change left behind: a read that finds it changed, or fails, leaves the guest here.
+        const auto blocked = co_await provider.paymentBlockedByDoubt(u"cash payment -- "_s);
+        if (!self)
+            co_return;
+        if (blocked) {
+            LoadingView::dismiss();
+            setBusy(false);
+            Messages::showMessage(*blocked);
+            co_return;
+        }
+    }
     const auto &setting = SettingsProvider::instance().selfOrderSetting;
     const bool toKitchen = setting && setting->directSendKitchen.value_or(false);
     PaymentEnd::PlacingHold placing;

@@ -21,6 +21,7 @@
 
 #include <QCoroTask>
 
+#include "kit/busysign.h"
 #include "leaveguard.h"
 
 class PaymentMethodPageState : public QObject
@@ -37,6 +38,8 @@ class PaymentMethodPageState : public QObject
     Q_PROPERTY(QString cardAmountText READ cardAmountText NOTIFY rebuilt)
     Q_PROPERTY(QString cashAmountText READ cashAmountText NOTIFY rebuilt)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The order is being read back and the wait has lasted a moment: the busy ring shows.
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
     // The route the screen is drawn on, set by the page.
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
 public:
@@ -57,6 +60,7 @@ public:
     QString cardAmountText() const { return m_cardAmountText; }
     QString cashAmountText() const { return m_cashAmountText; }
     bool busy() const { return m_busy; }
+    bool waiting() const { return m_waiting.shown(); }
     int routeId() const { return m_leave.routeId(); }
     void setRouteId(int id);
 
@@ -69,10 +73,13 @@ public:
     Q_INVOKABLE void backClick();
 
     QCoro::Task<> cashPayment();
+    // Reads an order in doubt before its amounts take a tap (busy meanwhile).
+    QCoro::Task<> confirmAmounts();
 
 signals:
     void rebuilt();
     void busyChanged();
+    void waitingChanged();
     void routeIdChanged();
 
 private:
@@ -88,4 +95,5 @@ private:
     QString m_cashAmountText;
     bool m_busy = false;
     LeaveGuard m_leave;
+    BusySign m_waiting;
 };

@@ -33,8 +33,16 @@ QrcodePayState::Wallet wallet()
     if (installedWallet().pay)
         return installedWallet();
     QrcodePayState::Wallet kiosk;
-    kiosk.pay = [](QString code, orderApiV2::Order order) {
-        return CartProvider::instance().proccessingCitconPayment(std::move(code), std::move(order));
+    kiosk.pay = [](QString code, orderApiV2::Order order) -> QCoro::Task<PaymentProcessResult> {
+        // The wallet is charged for the order the POS server holds, never for one a late change
+        // left behind: an order in doubt is read first, and one that changed is shown first.
+        TakingOrderProvider &provider = TakingOrderProvider::instance();
+        if (provider.orderInDoubt()) {
+            if (const auto blocked = co_await provider.paymentBlockedByDoubt(u"citcon pay -- "_s))
+                co_return PaymentProcessResult::failed(*blocked);
+            order = provider.order();
+        }
+        co_return co_await CartProvider::instance().proccessingCitconPayment(std::move(code), std::move(order));
     };
     kiosk.cancel = [] { CartProvider::instance().citconCancel(); };
     kiosk.transactionKnown = [] {

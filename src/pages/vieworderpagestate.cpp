@@ -10,6 +10,7 @@
 #include "route/routenames.h"
 #include "route/screentable.h"
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
@@ -241,6 +242,25 @@ QCoro::Task<> ViewOrderPageState::checkOut()
     Navigator *nav = navigator();
     if (!nav || !canCheckOut())
         co_return;
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+    if (provider.orderInDoubt()) {
+        // A change's outcome is unknown: the guest goes on to pay only for the order the POS server
+        // holds. A read that finds it changed leaves the guest here to see it (the review follows
+        // the order, and the guest is told); one that fails says so.
+        QPointer<ViewOrderPageState> self(this);
+        setCheckingOut(true);
+        std::optional<BusySign::Wait> wait(std::in_place, &m_waiting);
+        const TakingOrderProvider::OrderCheck check = co_await provider.confirmOrder();
+        wait.reset();
+        if (!self)
+            co_return;
+        setCheckingOut(false);
+        if (check == TakingOrderProvider::OrderCheck::Unknown)
+            Messages::showMessage(Messages::failureText(CallFailure::Unreachable));
+        nav = navigator();
+        if (check != TakingOrderProvider::OrderCheck::Same || !nav || !canCheckOut())
+            co_return;
+    }
     switch (CheckOutMethods::current().checkOut()) {
     case CheckOutMethods::Step::PaymentMethod:
         nav->pushNamed(RouteNames::paymentMethod);

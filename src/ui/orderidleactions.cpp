@@ -16,6 +16,8 @@ QCoro::Task<> voidOrder()
 {
     co_await TakingOrderProvider::instance().whenOpened();
     const std::optional<QString> orderId = TakingOrderProvider::instance().order().id;
+    // The guest has left: nothing more of the order is read back or shown.
+    TakingOrderProvider::instance().letGoOfOrder();
     if (!orderId || orderId->isEmpty()) {
         LogService::info(u"delete inactivity order -- no open order"_s);
         co_return;

@@ -254,8 +254,15 @@ private slots:
             return int(std::count_if(pos.orders->requests().begin(), pos.orders->requests().end(), which));
         };
         const auto sent = [&] { return count([&](const auto &r) { return r.method + ' ' + r.path() == request; }); };
-        // Any call but the log's.
-        const auto calls = [&] { return count([](const auto &r) { return !r.path().startsWith("/api/Log/"); }); };
+        // Any call but the log's, and the read of the order that follows a time-out.
+        const auto calls = [&] {
+            return count([](const auto &r) {
+                const bool readBack = r.method == "GET" && r.path().startsWith("/api/Order/")
+                                      && !QList<QByteArray>{"is-valid", "hold", "unlock"}.contains(r.path().mid(11))
+                                      && !r.path().startsWith("/api/Order/lock/");
+                return !r.path().startsWith("/api/Log/") && !readBack;
+            });
+        };
 
         if (item == u"burger"_s)
             open(cat.burger, true, 11);

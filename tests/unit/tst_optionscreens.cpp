@@ -723,7 +723,7 @@ private slots:
     {
         QTest::addColumn<bool>("answered");
         QTest::addColumn<QString>("toastText");
-        QTest::newRow("refused") << true << QString();
+        QTest::newRow("refused") << true << u"That didn't work. Please ask our staff for help."_s;
         QTest::newRow("no answer") << false << u"The restaurant's system did not answer in time."_s;
     }
     void comboAddFailureStaysUsable()

@@ -310,21 +310,27 @@ private slots:
         holdOrder(order("open"), "L2");
         QSignalSpy changed(&provider, &TakingOrderProvider::changed);
 
-        // Refused: logged, nothing changes.
+        // Refused: logged and told, nothing changes.
         pos.orders->enqueue(words[0], path, Reply::text("no such line", 404));
         QCoro::waitFor(operation());
         QCOMPARE(pos.flow(), QList<QByteArray>{request});
         QCOMPARE(*pos.orders->requests().first().header("pos_id"), kPos);
         QCOMPARE(pos.orders->requests().first().bodyText(), body);
         QCOMPARE(pos.waitForLogs(1), QStringList{"error: " + prefix + "no such line"});
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("callFailure.refused"));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(provider.selectedOrderDetails()->quantity, std::optional<qint64>(2));
 
-        // A status-200 reply that is no order: a toast, nothing logged, nothing changes.
+        // A status-200 reply that is no order: a toast, and the order read back, since the server
+        // said it took the change. It reads as shown: nothing changes.
         pos.orders->enqueue(words[0], path, Reply::json(R"({"id":5})"));
+        pos.orders->enqueue("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
         QCoro::waitFor(operation());
         QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("callFailure.unreadable"));
         QCOMPARE(LoadingView::instance().toastPosition(), LoadingView::Top);
+        QVERIFY(pos.waitForRest());
+        QCOMPARE(pos.flow().mid(2), QList<QByteArray>{"GET /api/Order/" + kOrderId.toUtf8()});
+        QVERIFY(!provider.orderInDoubt());
         QCOMPARE(changed.count(), 0);
 
         // Replaced: the selected line is the one of the new order.
@@ -339,7 +345,9 @@ private slots:
             QCOMPARE(provider.selectedOrderDetails()->id, std::optional(selectedAfter));
             QCOMPARE(provider.selectedOrderDetails()->quantity, std::optional<qint64>(5));
         }
-        QCOMPARE(pos.logs().size(), 1);
+        QCOMPARE(pos.waitForLogs(3), sorted({"error: " + prefix + "no such line",
+                                             "error: " + prefix + "the outcome is unknown: the order is read back",
+                                             "info: read back order -- the order is as shown"}));
     }
 
     void selectedLineGoneAfterAReply()
@@ -450,7 +458,9 @@ private slots:
         QCOMPARE(provider.selectedOrderDetails()->quantity, std::optional(quantity));
         QCOMPARE(changed.count(), changes);
         QCOMPARE(pos.waitForLogs(int(logs.size())), logs);
-        QCOMPARE(LoadingView::instance().toastText(), QString());
+        // Only a refusal taken is told; a stale reply, refused or not, says nothing.
+        const bool refusalTaken = logs.filter(QStringLiteral("no such line")).size() == 1;
+        QCOMPARE(LoadingView::instance().toastText(), refusalTaken ? QStringLiteral("callFailure.refused") : QString());
     }
 
     // A reply still on its way when the guest leaves (a reset, or the next guest's opening) is about
@@ -573,8 +583,11 @@ private slots:
         QTest::newRow("the reply lacks the pick") << text(order("combo")) << 200 << false << "" << QStringList{} << "";
         // A refused pick answers false, not what the previous pick answered.
         QTest::newRow("refused") << QByteArray("section is full") << 409 << false << "C1"
-                                 << QStringList{"error: add combo item -- section is full"} << "";
-        QTest::newRow("not an order") << QByteArray("[]") << 200 << false << "C1" << QStringList{}
+                                 << QStringList{"error: add combo item -- section is full"} << "callFailure.refused";
+        // The server said it took the pick: the order is read back.
+        QTest::newRow("not an order") << QByteArray("[]") << 200 << false << "C1"
+                                      << QStringList{"error: add combo item -- the outcome is unknown: the order is read back",
+                                                     "info: read back order -- the order is as shown"}
                                       << "callFailure.unreadable";
     }
 
@@ -590,11 +603,13 @@ private slots:
         selectComboLine("C1");
         pos.orders->on("POST", "/api/ComboDetail",
                        status == 200 ? Reply::json(reply) : Reply::text(reply, status));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("combo")));
 
         const localApi::ComboItem item{.sectionId = QStringLiteral("S2"), .menuItemId = 82, .price = 1.5};
         QCOMPARE(QCoro::waitFor(provider.addComboItem(item, item.price)), answer);
+        QVERIFY(pos.waitForRest());
 
-        QCOMPARE(pos.flow(), QList<QByteArray>{"POST /api/ComboDetail?detail_id=L3&combo_section_id=S2&item_id=82&item_value=1.5"});
+        QCOMPARE(pos.flow().first(), "POST /api/ComboDetail?detail_id=L3&combo_section_id=S2&item_id=82&item_value=1.5");
         if (selected.isEmpty())
             QVERIFY(!provider.selectedComboDetail());
         else

@@ -15,10 +15,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
 
 namespace possim {
 
-// A request whose answer waits: for a slow-answer fault, or for ever (no-answer).
+// A request whose answer waits: for a slow-answer fault, for the end of a stall, or for ever
+// (no-answer).
 struct PosSimulator::Pending
 {
     Pending(QHttpServerResponder &&r) : responder(std::move(r)), socket(responder.socket()) { }
@@ -348,11 +350,23 @@ void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHt
         line += QLatin1Char(' ') + bodyForLog(*entry.body);
     emit logLine(line);
 
+    if (m_stall && m_stall->isActive() && service == Service::Orders) {
+        emit logLine(QStringLiteral("  #%1 stalled").arg(*entry.seq));
+        m_pending.append(pending);
+        m_stalled.append(pending);
+        return;
+    }
+    handle(pending);
+}
+
+void PosSimulator::handle(const std::shared_ptr<Pending> &pending)
+{
+    const SimRequest &r = pending->request;
     const std::optional<Fault> fault = m_faults.take(r.method, r.path);
     const FaultKind kind = fault ? fault->kind : FaultKind::None;
     switch (kind) {
     case FaultKind::NoAnswer: {
-        emit logLine(QStringLiteral("  #%1 fault: no answer").arg(*entry.seq));
+        emit logLine(QStringLiteral("  #%1 fault: no answer").arg(pending->seq));
         m_pending.append(pending);
         // Held until the client gives up and closes the connection.
         if (pending->socket) {
@@ -365,7 +379,7 @@ void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHt
         return;
     }
     case FaultKind::Slow: {
-        emit logLine(QStringLiteral("  #%1 fault: answer in %2 ms").arg(*entry.seq).arg(fault->delay.count()));
+        emit logLine(QStringLiteral("  #%1 fault: answer in %2 ms").arg(pending->seq).arg(fault->delay.count()));
         pending->timer = std::make_unique<KioskTimer>();
         pending->timer->setSingleShot(true);
         std::weak_ptr<Pending> weak = pending;
@@ -391,6 +405,28 @@ void PosSimulator::serve(Service service, const QHttpServerRequest &request, QHt
         break;
     }
     respond(*pending, dispatch(r));
+}
+
+void PosSimulator::stallOrders(std::chrono::milliseconds duration)
+{
+    if (!m_stall) {
+        m_stall = std::make_unique<KioskTimer>();
+        m_stall->setSingleShot(true);
+        connect(m_stall.get(), &KioskTimer::timeout, this, [this] {
+            // In the order they arrived, and all of them: the server had read every one.
+            const QList<std::shared_ptr<Pending>> held = std::exchange(m_stalled, {});
+            for (const std::shared_ptr<Pending> &p : held) {
+                m_pending.removeOne(p);
+                handle(p);
+            }
+        });
+    }
+    m_stall->start(duration);
+}
+
+bool PosSimulator::ordersStalled() const
+{
+    return m_stall && m_stall->isActive();
 }
 
 SimReply PosSimulator::dispatch(const SimRequest &r)

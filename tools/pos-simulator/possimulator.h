@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,7 @@ class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
 class QTcpServer;
+class KioskTimer;
 
 namespace possim {
 
@@ -90,6 +92,13 @@ public:
     // of the kiosk's under way among them knows the kiosk now waits on its clock.
     QStringList heldRequests() const;
 
+    // The order service hangs for a while, as a POS server whose process is stopped does: every
+    // request it receives until then is held, and then handled in the order it arrived, also one
+    // whose client has given up meanwhile (the server had read it). Other faults apply when it is
+    // handled. Runs on the kiosk's clock; a second call moves the end.
+    void stallOrders(std::chrono::milliseconds duration);
+    bool ordersStalled() const;
+
     // The requests received, oldest first (the latest 20000).
     const QList<LoggedRequest> &requests() const { return m_log; }
     void clearRequests() { m_log.clear(); }
@@ -104,6 +113,8 @@ private:
     void serve(Service service, const QHttpServerRequest &request, QHttpServerResponder &&responder);
     std::optional<SimReply> control(const SimRequest &request);
     SimReply dispatch(const SimRequest &request);
+    // Answers a request now, or as its fault says.
+    void handle(const std::shared_ptr<Pending> &pending);
     void respond(Pending &pending, const SimReply &reply);
     QString baseOf(const QHostAddress &address, quint16 port) const;
 
@@ -118,6 +129,8 @@ private:
     QList<QHttpServer *> m_servers;
     QTcpServer *m_terminal = nullptr;
     QList<std::shared_ptr<Pending>> m_pending; // requests answered late or never
+    std::unique_ptr<KioskTimer> m_stall;
+    QList<std::shared_ptr<Pending>> m_stalled; // of m_pending: held until the stall ends
     bool m_running = false;
 };
 

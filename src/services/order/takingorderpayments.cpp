@@ -103,6 +103,8 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
     // The hold names no order: without this guest's order it would hold the one opened before.
     if (!co_await requireOpenOrder(u"cash payment exception error -- "_s))
         co_return false;
+    if (co_await paymentBlockedByDoubt(u"cash payment -- "_s))
+        co_return false;
     if (toKitchen)
         co_await sendToKitchen(order());
 
@@ -151,6 +153,10 @@ QCoro::Task<> TakingOrderProvider::sendToKitchen(orderApiV2::Order order)
 
 QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
 {
+    // The terminal is asked for the order the POS server holds, never for one a late change left
+    // behind.
+    if (const std::optional<QString> blocked = co_await paymentBlockedByDoubt(u"credit card payment -- "_s))
+        co_return PaymentProcessResult::failed(*blocked);
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records

@@ -6,6 +6,7 @@
 #include "services/rest/orderapiv2.h"
 #include "services/settings/globalhelper.h"
 #include "services/store/storedata.h"
+#include "takeownservice.h"
 
 #include <QCoroSignal>
 
@@ -62,6 +63,47 @@ const orderApiV2::ComboOrderDetail *findComboLine(const orderApiV2::OrderDetail 
     return nullptr;
 }
 
+// What the screens show of an order: its amounts, its code and the first seat's lines with their
+// choices. Two orders that agree on these look the same to the guest, whatever else (times,
+// counters) the server changed.
+bool sameForGuest(const orderApiV2::Order &a, const orderApiV2::Order &b)
+{
+    if (a.id != b.id || a.orderStatus != b.orderStatus || a.totalAmount != b.totalAmount
+        || a.subtotalAmount != b.subtotalAmount || a.totalTaxAmount != b.totalTaxAmount
+        || a.balanceAmount != b.balanceAmount || a.paidAmount != b.paidAmount || a.tipsAmount != b.tipsAmount
+        || a.totalDiscountAmount != b.totalDiscountAmount || a.promotionCode != b.promotionCode)
+        return false;
+    const auto *linesA = firstSeatLines(a);
+    const auto *linesB = firstSeatLines(b);
+    const std::size_t countA = linesA ? linesA->size() : 0;
+    const std::size_t countB = linesB ? linesB->size() : 0;
+    if (countA != countB)
+        return false;
+    const auto sameModifiers = [](const rec::List<orderApiV2::ModifierDetail> &x,
+                                  const rec::List<orderApiV2::ModifierDetail> &y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto &m, const auto &n) {
+            return m.modifierItemID == n.modifierItemID && quantityOf(&m) == quantityOf(&n);
+        });
+    };
+    for (std::size_t i = 0; i < countA; ++i) {
+        const orderApiV2::OrderDetail &x = (*linesA)[i];
+        const orderApiV2::OrderDetail &y = (*linesB)[i];
+        if (x.id != y.id || x.menuItemID != y.menuItemID || x.variantID != y.variantID || x.quantity != y.quantity
+            || x.price != y.price || x.totalAmount != y.totalAmount || x.note != y.note
+            || x.specialRequestList.size() != y.specialRequestList.size() || !sameModifiers(x.modifierList, y.modifierList))
+            return false;
+        const bool sameCombo = std::equal(
+            x.comboDetailsList.begin(), x.comboDetailsList.end(), y.comboDetailsList.begin(), y.comboDetailsList.end(),
+            [&](const auto &c, const auto &d) {
+                return c.id == d.id && c.menuItemID == d.menuItemID && c.variantID == d.variantID
+                       && c.quantity == d.quantity && sameModifiers(c.modifierList, d.modifierList);
+            });
+        if (!sameCombo)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TakingOrderProvider &TakingOrderProvider::instance()
@@ -76,6 +118,9 @@ void TakingOrderProvider::reset()
     m_opening = Opening::None;
     if (wasOpening)
         ++m_openingNumber; // its late reply is not taken
+    delete m_openingLimit;
+    m_openingLimit = nullptr;
+    letGoOfOrder();
     // Nothing sent so far is taken any more: those replies are about the previous guest's order.
     m_ticketTaken = nextTicket();
     m_order = emptyOrder();
@@ -181,16 +226,147 @@ QCoro::Task<bool> TakingOrderProvider::reloadOrder(QString logPrefix)
     co_return false;
 }
 
+// ---- an order in doubt ---------------------------------------------------------------------------
+
+void TakingOrderProvider::raiseDoubt(const QString &logPrefix)
+{
+    if (!m_order.id || m_order.id->isEmpty())
+        return;
+    ++m_doubtRaised;
+    LogService::error(logPrefix + u"the outcome is unknown: the order is read back"_s);
+    readBackWhileInDoubt();
+}
+
+void TakingOrderProvider::letGoOfOrder()
+{
+    ++m_guest;
+    m_doubtCleared = m_doubtRaised;
+    // A read or a pause still under way ends without effect (it belongs to the order let go).
+    m_readBack.reset();
+    m_readBackLooping = false;
+}
+
+QCoro::Task<TakingOrderProvider::OrderCheck> TakingOrderProvider::confirmOrder()
+{
+    const int guest = m_guest;
+    bool updated = false;
+    // A read sent before the latest unknown outcome does not clear it: then one more read. Each
+    // round needs a new unknown outcome while the read was under way, which only a guest's tap
+    // makes, so the rounds end.
+    while (orderInDoubt() && guest == m_guest) {
+        const OrderCheck check = co_await readBack();
+        if (check == OrderCheck::Unknown)
+            co_return OrderCheck::Unknown;
+        updated = updated || check == OrderCheck::Updated;
+    }
+    if (guest != m_guest)
+        co_return OrderCheck::Unknown;
+    co_return updated ? OrderCheck::Updated : OrderCheck::Same;
+}
+
+QCoro::Task<std::optional<QString>> TakingOrderProvider::paymentBlockedByDoubt(QString logPrefix)
+{
+    const OrderCheck check = co_await confirmOrder();
+    if (check == OrderCheck::Same)
+        co_return std::nullopt;
+    if (check == OrderCheck::Updated) {
+        LogService::error(logPrefix + u"not started: the order read back differs from the one shown"_s);
+        co_return Messages::text("orderUpdated");
+    }
+    LogService::error(logPrefix + u"not started: the order could not be read back"_s);
+    co_return Messages::failureText(CallFailure::Unreachable);
+}
+
+QCoro::Task<TakingOrderProvider::OrderCheck> TakingOrderProvider::readBack()
+{
+    if (!m_readBack) {
+        m_readBack = std::make_shared<OrderReadBack>();
+        runReadBack(m_readBack);
+    }
+    const std::shared_ptr<OrderReadBack> call = m_readBack;
+    if (!call->done)
+        co_await qCoro(call.get(), &OrderReadBack::ended);
+    co_return OrderCheck(call->check);
+}
+
+QCoro::Task<> TakingOrderProvider::runReadBack(std::shared_ptr<OrderReadBack> call)
+{
+    const int guest = m_guest;
+    const int covers = m_doubtRaised;
+    const QString prefix = u"read back order -- "_s;
+    const orderApiV2::Order shown = m_order;
+    const OrderReply r = co_await ticketed(OrderApi::create().apiOrderIdGet(text(shown.id)));
+    OrderCheck check = OrderCheck::Unknown;
+    if (guest != m_guest) {
+        // The order was given up meanwhile: nothing of this read is shown.
+    } else if (r.failed()) {
+        LogService::error(prefix + *r.failure);
+    } else if (r.status != 200) {
+        LogService::error(prefix + r.bodyText);
+    } else {
+        QString error;
+        const Outcome outcome = replaceOrder(r, prefix, &error);
+        if (outcome == Outcome::Failed) {
+            LogService::error(prefix + error);
+        } else {
+            // A stale read was overtaken by the reply to a request sent after it: the order that
+            // reply brought is newer than this read's, and the screens show it already.
+            m_doubtCleared = std::max(m_doubtCleared, covers);
+            if (outcome == Outcome::Replaced && !sameForGuest(shown, m_order))
+                check = OrderCheck::Updated;
+            else
+                check = OrderCheck::Same;
+            if (outcome == Outcome::Replaced) {
+                LogService::info(prefix + (check == OrderCheck::Updated ? u"the order differs from the one shown"_s
+                                                                        : u"the order is as shown"_s));
+                m_selectedOrderDetails = getOrderDetail();
+                if (m_selectedComboDetail)
+                    refindComboDetail();
+                if (!(m_order == shown))
+                    emit changed();
+            }
+            if (check == OrderCheck::Updated)
+                Messages::showMessage(Messages::text("orderUpdated"));
+        }
+    }
+    if (m_readBack == call)
+        m_readBack.reset();
+    call->done = true;
+    call->check = int(check);
+    emit call->ended();
+}
+
+QCoro::Task<> TakingOrderProvider::readBackWhileInDoubt()
+{
+    if (m_readBackLooping)
+        co_return;
+    m_readBackLooping = true;
+    const int guest = m_guest;
+    std::chrono::milliseconds pause = kReadBackPause;
+    while (guest == m_guest && orderInDoubt()) {
+        if (co_await confirmOrder() != OrderCheck::Unknown || guest != m_guest)
+            break;
+        co_await KioskTimer::sleep(pause);
+        pause = std::min(pause * 2, kReadBackLongestPause);
+    }
+    if (guest == m_guest)
+        m_readBackLooping = false;
+}
+
 TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const OrderReply &reply, const QString &errorPrefix)
 {
     if (stale(reply.ticket, errorPrefix))
         return Outcome::Stale;
     if (reply.failed()) {
         Messages::showFailure(reply.failureKind, *reply.failure);
+        if (reply.outcomeUnknown())
+            raiseDoubt(errorPrefix);
         return Outcome::Failed;
     }
     if (reply.status != 200) {
         LogService::error(errorPrefix + reply.bodyText);
+        // Nothing changed; the guest sees that the tap did not go through.
+        Messages::showMessage(Messages::failureText(CallFailure::Refused));
         return Outcome::Refused;
     }
     // The second version's client has already read the order; the first version's reply is JSON.
@@ -199,8 +375,11 @@ TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const OrderReply &re
     }
     QString error;
     const Outcome outcome = replaceOrder(reply, errorPrefix, &error);
-    if (outcome == Outcome::Failed)
+    if (outcome == Outcome::Failed) {
         Messages::showFailure(CallFailure::Unreadable, error);
+        // The server said it took the change, and what it holds now is unknown.
+        raiseDoubt(errorPrefix);
+    }
     return outcome;
 }
 
@@ -246,17 +425,58 @@ QCoro::Task<orderApiV2::Order> TakingOrderProvider::initOrder(QString orderType,
     m_opening = Opening::InFlight;
     emit changed();
 
+    // The guest waits no longer than any other call lasts; the call itself goes on listening.
+    m_openingLimit = new KioskTimer(this);
+    m_openingLimit->setSingleShot(true);
+    connect(m_openingLimit, &KioskTimer::timeout, this, [this, number] {
+        if (number != m_openingNumber || m_opening != Opening::InFlight)
+            return;
+        const QString why = u"no reply within %1 seconds"_s.arg(kOpeningGuestLimit.count() / 1000);
+        LogService::error(u"create order -- "_s + why + u": given up; an order opened later is voided"_s);
+        Messages::showFailure(CallFailure::TimedOut, why);
+        m_opening = Opening::Failed;
+        emit openingEnded();
+    });
+    m_openingLimit->start(kOpeningGuestLimit);
+    runOpening(number, std::move(orderType), std::move(customerId), std::move(customerName),
+               std::move(customerPhone));
+
+    co_await whenOpened();
+    co_return number == m_openingNumber ? order() : emptyOrder();
+}
+
+QCoro::Task<> TakingOrderProvider::runOpening(int number, QString orderType, QString customerId,
+                                              QString customerName, QString customerPhone)
+{
     const QString prefix = u"create order -- "_s;
-    const OrderReply r = co_await ticketed(OrderApi::create().apiOrderPost(GlobalHelper::posId(), actingStaffName(),
-                                                                           orderType, GlobalHelper::terminalName(),
-                                                                           customerId, customerName, customerPhone));
-    if (number != m_openingNumber) {
-        // A newer opening (or a reset) took over: this reply belongs to nobody now.
+    OrderApi api = OrderApi::create();
+    api.setTransferTimeout(kOpeningReplyWindow);
+    const OrderReply r = co_await ticketed(api.apiOrderPost(GlobalHelper::posId(), actingStaffName(), orderType,
+                                                            GlobalHelper::terminalName(), customerId, customerName,
+                                                            customerPhone));
+    if (number != m_openingNumber || m_opening != Opening::InFlight) {
+        // Given up (the guest's wait ran out, the guest left, or a newer opening took over): the
+        // reply belongs to nobody now, but an order it opened must not stay open on the server.
         LogService::error(prefix + u"a late reply to an opening that was given up (status %1)"_s.arg(r.status));
-        co_return emptyOrder();
+        if (!r.failed() && r.status == 200 && r.json().is_object()) {
+            try {
+                orderApiV2::Order opened = orderApiV2::Order::fromJson(r.json());
+                if (opened.id && !opened.id->isEmpty())
+                    co_await voidAbandonedOpening(std::move(opened), number);
+            } catch (const rec::ReadError &e) {
+                LogService::error(prefix + QString::fromStdString(e.what()));
+            }
+        }
+        co_return;
     }
-    // The screens tell the guest when no order came of it (OrderStart).
-    Outcome outcome = takeReply(r, prefix);
+    delete m_openingLimit;
+    m_openingLimit = nullptr;
+    // The screens tell the guest when no order came of it (OrderStart): a refusal is only logged.
+    Outcome outcome = Outcome::Refused;
+    if (!r.failed() && r.status != 200)
+        LogService::error(prefix + r.bodyText);
+    else
+        outcome = takeReply(r, prefix);
     if (outcome == Outcome::Replaced && (!m_order.id || m_order.id->isEmpty())) {
         // Nothing can be sent for an order without an id: no order was opened for this guest.
         m_order = emptyOrder();
@@ -269,7 +489,24 @@ QCoro::Task<orderApiV2::Order> TakingOrderProvider::initOrder(QString orderType,
     if (outcome == Outcome::Replaced)
         emit changed();
     emit openingEnded();
-    co_return order();
+}
+
+QCoro::Task<> TakingOrderProvider::voidAbandonedOpening(orderApiV2::Order order, int number)
+{
+    const QString id = *order.id;
+    LogService::error(u"create order -- order %1 was opened after its opening was given up: it is voided"_s.arg(id));
+    const ApiResponse voided = co_await OrderApi::create().apiOrderVoidPost(GlobalHelper::posId(), id,
+                                                                           actingStaffName());
+    if (voided.failed() || voided.status != 200) {
+        LogService::error(u"void order %1 -- "_s.arg(id) + (voided.failed() ? *voided.failure : voided.bodyText));
+        co_return;
+    }
+    // The unlock names no order: the server unlocks this kiosk's last one, which is another guest's
+    // once the kiosk has opened an order since.
+    if (number == m_openingNumber && !opening() && !hasOpenOrder())
+        TakeOwnService::unlockOrder();
+    else
+        LogService::info(u"void order %1 -- not unlocked: the kiosk has opened another order since"_s.arg(id));
 }
 
 QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem(localApi::MapperMenuMenuItem menuItem,
@@ -458,19 +695,7 @@ QCoro::Task<> TakingOrderProvider::deleteComboItem(localApi::ComboItem comboItem
         co_return;
     const OrderReply r = co_await ticketed(OrderApi::create().apiComboDetailDelete(
         GlobalHelper::posId(), text(m_selectedOrderDetails->id), text(comboLine->id)));
-    if (stale(r.ticket, prefix))
-        co_return;
-    if (r.failed()) {
-        Messages::showFailure(r.failureKind, *r.failure);
-        co_return;
-    }
-    if (r.status != 200)
-        co_return;
-    QString error;
-    const Outcome outcome = replaceOrder(r, prefix, &error);
-    if (outcome == Outcome::Failed)
-        Messages::showFailure(CallFailure::Unreadable, error);
-    if (outcome != Outcome::Replaced)
+    if (takeReply(r, prefix) != Outcome::Replaced)
         co_return;
     afterLineReply();
 }
@@ -570,6 +795,8 @@ QCoro::Task<TakingOrderProvider::PromoCodeResult> TakingOrderProvider::setPromoC
     const OrderReply r = co_await ticketed(OrderApiV2::create().v2PromotionPost(GlobalHelper::posId(), code.toUpper()));
     if (r.failed()) {
         LogService::error(u"set promo code -- "_s + *r.failure);
+        if (!stale(r.ticket, u"set promo code -- "_s) && r.outcomeUnknown())
+            raiseDoubt(u"set promo code -- "_s);
         // The entry shows it to the guest: the failure's kind in the guest's words.
         co_return PromoCodeResult{false, Messages::failureText(r.failureKind)};
     }
@@ -589,6 +816,8 @@ QCoro::Task<bool> TakingOrderProvider::removePromoCode()
     const OrderReply r = co_await ticketed(OrderApiV2::create().v2PromotionDelete(GlobalHelper::posId()));
     if (r.failed()) {
         LogService::error(u"remove promo code -- "_s + *r.failure);
+        if (!stale(r.ticket, u"remove promo code -- "_s) && r.outcomeUnknown())
+            raiseDoubt(u"remove promo code -- "_s);
         co_return false;
     }
     const auto *order = r.record<orderApiV2::Order>();

@@ -7,17 +7,25 @@
 // again in the new order by its id, and `changed` tells the screens to rebuild. Only the first
 // seat's lines are ever read or changed.
 //
-// No operation throws into a screen: a refused change is logged with its operation's prefix, a
-// failed request shows its message in a toast (through the message sink, messagesink.h), and
-// operations that answer yes or no answer no. Operations are not serialised, and their replies may
-// arrive in any order: a reply is taken only when no reply to a request sent after its own has been
-// taken yet (see OrderReply). The screens await each operation before acting on its outcome.
+// No operation throws into a screen: a refused change is logged with its operation's prefix and
+// told to the guest, a failed request shows its message in a toast (through the message sink,
+// messagesink.h), and operations that answer yes or no answer no. Operations are not serialised,
+// and their replies may arrive in any order: a reply is taken only when no reply to a request sent
+// after its own has been taken yet (see OrderReply). The screens await each operation before acting
+// on its outcome.
+//
+// A change whose outcome is unknown (no reply in time, the connection lost after the request went
+// out, a success that reads as no order) may still be applied by the POS server, late. The order is
+// then in doubt: it is read back by its id until a read succeeds, and the screens show what the
+// read returns (with a message when it differs from what they showed). No payment starts from an
+// order in doubt: confirmOrder() reads it back first.
 //
 // The money side (adjustment, amount due, tip, cash and card payments, the kitchen) is in the same
 // class, further down, and in takingorderpayments.cpp; the card sale and the card record are done
 // by CardSale and CardRecord.
 
 #include "cardrecord.h"
+#include "core/clock.h"
 #include "paymentprocessresult.h"
 #include "records/convert.h"
 #include "records/localApi.h"
@@ -31,7 +39,21 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+
+// One read of an order in doubt. Every step that waits for a read joins the one under way; it
+// ends once, and keeps what it found for those that join it late.
+class OrderReadBack : public QObject
+{
+    Q_OBJECT
+public:
+    bool done = false;
+    int check = 0; // a TakingOrderProvider::OrderCheck
+
+signals:
+    void ended();
+};
 
 class TakingOrderProvider : public QObject
 {
@@ -87,6 +109,12 @@ public:
     QCoro::Task<bool> whenOpened();
     // Counts the openings; an opening's reply is taken only while the count is still its own.
     int openingNumber() const { return m_openingNumber; }
+    // The guest waits this long for an opening. Its call listens for a late reply for the rest of
+    // kOpeningReplyWindow: an order the POS server opens after the guest was told no order came of
+    // it is voided (and unlocked while the kiosk has opened nothing since), so it does not stay
+    // open on the server for ever.
+    static constexpr std::chrono::milliseconds kOpeningGuestLimit{30'000};
+    static constexpr std::chrono::milliseconds kOpeningReplyWindow{120'000};
     // Adds the item as a new line and selects it (the newest line of the first seat). The entry is
     // selected before the request, whatever its outcome. Answers the new line, or none.
     QCoro::Task<std::optional<orderApiV2::OrderDetail>> addItem(localApi::MapperMenuMenuItem menuItem, qint64 menuId);
@@ -188,6 +216,35 @@ public:
     // and the screens are told. False when it could not be read (logged after the prefix).
     QCoro::Task<bool> reloadOrder(QString logPrefix);
 
+    // ---- an order in doubt ---------------------------------------------------------------------
+
+    // Whether a change's outcome is unknown and the order has not been read since: the order held
+    // may differ from the POS server's. While it is, the order is read back (kReadBackPause after a
+    // read that failed, doubling up to kReadBackLongestPause) until a read succeeds.
+    bool orderInDoubt() const { return m_doubtRaised != m_doubtCleared; }
+    static constexpr std::chrono::milliseconds kReadBackPause{2'000};
+    static constexpr std::chrono::milliseconds kReadBackLongestPause{16'000};
+
+    enum class OrderCheck {
+        // The order held is the POS server's, as the screens showed it.
+        Same,
+        // The POS server's order differs from what the screens showed: it replaces the held one,
+        // the screens follow and the guest is told ("orderUpdated").
+        Updated,
+        // The order could not be read: it stays in doubt.
+        Unknown,
+    };
+    // What a payment step awaits before it starts: Same at once when the order is not in doubt,
+    // else the outcome of a read of the order (one under way is joined, none is sent twice).
+    QCoro::Task<OrderCheck> confirmOrder();
+    // confirmOrder() as a payment step needs it: nothing when the payment may start from the order
+    // held; else the guest's message why not (the order read differs from the one shown, or could
+    // not be read), logged after the prefix. Nothing is paid then.
+    QCoro::Task<std::optional<QString>> paymentBlockedByDoubt(QString logPrefix);
+    // The guest's order is over (voided, or handed to the counter): nothing more is read back for
+    // it and no message about it is shown.
+    void letGoOfOrder();
+
     // Forgets the order, the selection, the amounts and the terminal reply (tests, and a fresh
     // start).
     void reset();
@@ -228,9 +285,24 @@ private:
     enum class Outcome { Replaced, Refused, Failed, Stale };
     // The one handling of an order-service reply to a line operation: a stale reply is dropped;
     // status 200 with an order (the record the second-version client read, or the first version's
-    // JSON object) replaces the order; another status is logged with the prefix; a failure, or a
-    // body that is no order, is toasted.
+    // JSON object) replaces the order; another status is logged with the prefix and told to the
+    // guest; a failure, or a body that is no order, is toasted, and puts the order in doubt when the
+    // change may have been applied all the same.
     Outcome takeReply(const OrderReply &reply, const QString &errorPrefix);
+    // A change's outcome is unknown: the order is in doubt until a read that starts after now.
+    void raiseDoubt(const QString &logPrefix);
+    // One read of the order by its id (joined while one is under way); clears the doubt raised
+    // before it was sent.
+    QCoro::Task<OrderCheck> readBack();
+    QCoro::Task<> runReadBack(std::shared_ptr<OrderReadBack> call);
+    // Reads the order back, pausing between failed reads, while it stays in doubt for this guest.
+    QCoro::Task<> readBackWhileInDoubt();
+    // The opening's call, with its late reply; `number` is the opening's.
+    QCoro::Task<> runOpening(int number, QString orderType, QString customerId, QString customerName,
+                             QString customerPhone);
+    // An order the POS server opened for an opening the kiosk had given up: voided, and unlocked
+    // unless the kiosk has opened another order since.
+    QCoro::Task<> voidAbandonedOpening(orderApiV2::Order order, int number);
     // The reply's body (a JSON object) as the order: Failed with the reason when it is no order.
     Outcome replaceOrder(const OrderReply &reply, const QString &logPrefix, QString *error);
     // After a reply replaced the order: the selected line found again, listeners notified.
@@ -268,4 +340,15 @@ private:
     // The ticket of the last reply taken (after a reset: one no request holds).
     Ticket m_ticketTaken = 0;
     bool m_completingCard = false;
+
+    // The doubt: raised once per unknown outcome, cleared up to the count a successful read
+    // covered. The guest count changes with every reset and letting go, so that a read or a
+    // pause of an order given up ends without effect.
+    int m_doubtRaised = 0;
+    int m_doubtCleared = 0;
+    int m_guest = 0;
+    std::shared_ptr<OrderReadBack> m_readBack; // the read under way, if any
+    bool m_readBackLooping = false;
+    // The guest-facing limit of the opening under way.
+    KioskTimer *m_openingLimit = nullptr;
 };
