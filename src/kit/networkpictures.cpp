@@ -24,7 +24,11 @@ QString folderOrDefault(const QString &folder)
 class PictureWatch final : public QObject
 {
 public:
-    PictureWatch(QNetworkReply *reply, const CallLimits &limits) : QObject(reply), m_watch(reply, limits) { }
+    // The image loader reads a reply only once it has finished.
+    PictureWatch(QNetworkReply *reply, const CallLimits &limits)
+        : QObject(reply), m_watch(reply, limits, CallWatch::Reading::WhenFinished)
+    {
+    }
 
 private:
     CallWatch m_watch;

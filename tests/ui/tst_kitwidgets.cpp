@@ -12,6 +12,7 @@
 #include "support/faultproxy.h"
 #include "support/qmlharness.h"
 #include "support/recordingtouchkeyboard.h"
+#include "support/smallpicture.h"
 #include "support/testsettings.h"
 #include "ui/appshell.h"
 #include "ui/kitdialogs.h"
@@ -19,9 +20,7 @@
 #include "ui/translator.h"
 
 #include <QAccessible>
-#include <QBuffer>
 #include <QDirIterator>
-#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -58,17 +57,6 @@ QStringList spilling(QQuickItem *root, const QRectF &bounds)
         out << spilling(child, bounds);
     }
     return out;
-}
-
-QByteArray pngBytes()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 int filesUnder(const QString &folder)
@@ -426,7 +414,7 @@ private slots:
     {
         FakeHttpServer server;
         QVERIFY(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-        FakeHttpServer::Reply picture = FakeHttpServer::Reply::text(pngBytes(), 200, "image/png");
+        FakeHttpServer::Reply picture = FakeHttpServer::Reply::text(smallPngBytes(), 200, "image/png");
         picture.headers.append(std::pair<QByteArray, QByteArray>("Cache-Control", "max-age=3600"));
         server.on("GET", "/pic.png", picture);
         QTemporaryDir cache;
@@ -472,8 +460,8 @@ private slots:
         QFETCH(int, deadlineMs);
         FakeHttpServer server;
         QVERIFY(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-        server.on("GET", "/held.png", FakeHttpServer::Reply::text(pngBytes(), 200, "image/png"));
-        server.on("GET", "/pic.png", FakeHttpServer::Reply::text(pngBytes(), 200, "image/png"));
+        server.on("GET", "/held.png", FakeHttpServer::Reply::text(smallPngBytes(), 200, "image/png"));
+        server.on("GET", "/pic.png", FakeHttpServer::Reply::text(smallPngBytes(), 200, "image/png"));
         FaultProxy proxy;
         const QHostAddress through = proxy.listenOnLoopback({server.port()}, QHostAddress(QStringLiteral("127.0.0.1")), 90);
         QVERIFY(!through.isNull());

@@ -167,38 +167,24 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     LoadProbe::callSent(request.method, request.path);
     const auto probeEnd = qScopeGuard([&request] { LoadProbe::callEnded(request.path); });
 
-    // The body is taken out of the reply's buffer as it arrives, into one array sized by the
-    // announced length: the kiosk never holds the whole body twice (the reply's buffer and a copy).
-    bool tooLarge = false;
-    QByteArray raw;
-    const auto drain = [reply, &raw, &tooLarge, maxReplyBytes] {
-        const qint64 available = reply->bytesAvailable();
-        if (tooLarge || available <= 0)
-            return;
-        if (raw.size() + available > maxReplyBytes) {
-            tooLarge = true;
-            reply->abort();
-            return;
-        }
-        if (raw.isEmpty()) {
-            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (length >= kLargeBodyBytes && length <= maxReplyBytes)
-                raw = takeLargeBodyBuffer(qsizetype(length));
-            else if (length > available && length <= maxReplyBytes)
-                raw.reserve(qsizetype(length));
-        }
-        const qsizetype at = raw.size();
-        raw.resize(at + qsizetype(available));
-        const qint64 read = reply->read(raw.data() + at, available);
-        raw.resize(at + qsizetype(std::max<qint64>(read, 0)));
-    };
-
     // The limit runs on the kiosk's clock, so that tests can move past it.
     CallLimits limits;
     if (transferTimeout.count() > 0)
         limits.deadline = transferTimeout;
     limits.maxReplyBytes = maxReplyBytes;
     std::optional<CallWatch> watch(std::in_place, reply, limits);
+
+    // The body is taken out of the reply's buffer as it arrives, into one array sized by the
+    // announced length: the kiosk never holds the whole body twice (the reply's buffer and a copy).
+    QByteArray raw;
+    const auto drain = [reply, &raw, &watch, maxReplyBytes] {
+        if (raw.capacity() == 0 && !watch->stopped() && reply->bytesAvailable() > 0) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length >= kLargeBodyBytes && length <= maxReplyBytes)
+                raw = takeLargeBodyBuffer(qsizetype(length));
+        }
+        watch->readBody(raw);
+    };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
 
     co_await qCoro(reply).waitForFinished();
@@ -207,10 +193,10 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     drain();
     LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), raw.size());
-    response.failureKind = tooLarge ? CallFailure::TooLarge : watch->failure();
+    response.failureKind = watch->failure();
     if (response.failureKind != CallFailure::None) {
         response.timedOut = response.failureKind == CallFailure::TimedOut;
-        response.failure = tooLarge ? QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes) : watch->failureText();
+        response.failure = watch->failureText();
         co_return response;
     }
     watch.reset();
@@ -220,12 +206,6 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         response.headers.append(pair);
     const ReplyFormat format = replyFormatOf(reply->rawHeader("Content-Type"));
     owner.reset();
-    if (raw.size() > maxReplyBytes) {
-        response = ApiResponse();
-        response.failureKind = CallFailure::TooLarge;
-        response.failure = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes);
-        co_return response;
-    }
 
     const bool successful = response.status >= 200 && response.status < 300;
     // A call that reads its reply into a record keeps no text of a 200 reply: the record is what

@@ -80,8 +80,13 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
         limits.deadline = *limits.sendLimit + *limits.replyLimit;
     limits.maxReplyBytes = options.maxReplyBytes;
     std::optional<CallWatch> watch(std::in_place, reply, limits);
+    // Read as it arrives: the transport reads only a little ahead of the reading.
+    QByteArray raw;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&watch, &raw] { watch->readBody(raw); });
 
     co_await qCoro(reply).waitForFinished();
+    QObject::disconnect(reply, &QNetworkReply::readyRead, reply, nullptr);
+    watch->readBody(raw);
 
     result.failureKind = watch->failure();
     if (result.failureKind != CallFailure::None) {
@@ -93,7 +98,7 @@ QCoro::Task<HttpResult> HttpClient::request(QByteArray method, QString address, 
     result.status = status.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
         result.headers.append(pair);
-    result.rawBody = reply->readAll();
+    result.rawBody = std::move(raw);
     if (!result.rawBody.isEmpty()) {
         // Parsed from the bytes as they came; only a body that is not JSON that way is turned into
         // text, which replaces malformed UTF-8, and parsed again or kept as a string.

@@ -112,7 +112,7 @@ QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, co
     return reply;
 }
 
-CallWatch::CallWatch(QNetworkReply *reply, CallLimits limits) : m_reply(reply), m_limits(limits)
+CallWatch::CallWatch(QNetworkReply *reply, CallLimits limits, Reading reading) : m_reply(reply), m_limits(limits)
 {
     const auto sent = [this] {
         if (m_sent)
@@ -131,13 +131,31 @@ CallWatch::CallWatch(QNetworkReply *reply, CallLimits limits) : m_reply(reply), 
         if (total > 0 && done == total)
             sent();
     });
-    // A body beyond the limit is refused as soon as it is announced or has arrived that far.
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this, sent](qint64 received, qint64 total) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [sent](qint64 received, qint64) {
         if (received > 0)
             sent();
-        if (m_limits.maxReplyBytes > 0 && (received > m_limits.maxReplyBytes || total > m_limits.maxReplyBytes))
-            stop(CallFailure::TooLarge);
     });
+
+    if (m_limits.maxReplyBytes > 0) {
+        reply->setReadBufferSize(kReadAheadBytes);
+        // A request with a body is started later, from the event loop, and the size set before
+        // its start does not reach the HTTP thread: it is set once more after the start.
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(kReadAheadBytes); }, Qt::QueuedConnection);
+        // The head is handed over before any of the body: a length announced over the limit ends
+        // the call there, having taken in at most the read-ahead.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] {
+            if (m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_limits.maxReplyBytes)
+                stop(CallFailure::TooLarge);
+        });
+        // Connected before the client's own reading, so that it sees each arrival first.
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reading] {
+            if (beyondLimit(m_reply->bytesAvailable()))
+                stop(CallFailure::TooLarge);
+            else if (reading == Reading::WhenFinished)
+                keepInReply();
+        });
+    }
 
     m_timer.setSingleShot(true);
     m_replyTimer.setSingleShot(true);
@@ -159,6 +177,43 @@ CallWatch::~CallWatch()
     m_timer.stop();
     m_replyTimer.stop();
     QObject::disconnect(m_reply, nullptr, m_reply, nullptr);
+}
+
+void CallWatch::readBody(QByteArray &body)
+{
+    const qint64 available = m_reply->bytesAvailable();
+    if (m_stopped || available <= 0)
+        return;
+    if (beyondLimit(available)) {
+        stop(CallFailure::TooLarge);
+        return;
+    }
+    if (body.isEmpty()) {
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > body.capacity() && !beyondLimit(length))
+            body.reserve(qsizetype(length));
+    }
+    const qsizetype at = body.size();
+    body.resize(at + qsizetype(available));
+    const qint64 read = std::max<qint64>(m_reply->read(body.data() + at, available), 0);
+    body.resize(at + qsizetype(read));
+    m_read += read;
+}
+
+void CallWatch::keepInReply()
+{
+    // Read in a transaction that is then rolled back: the bytes stay in the reply, in its own
+    // buffer, and the transport counts them as read, so it goes on reading ahead.
+    char scratch[16 * 1024];
+    m_reply->startTransaction();
+    while (m_reply->read(scratch, sizeof scratch) > 0) {
+    }
+    m_reply->rollbackTransaction();
+}
+
+bool CallWatch::beyondLimit(qint64 available) const
+{
+    return m_limits.maxReplyBytes > 0 && m_read + available > m_limits.maxReplyBytes;
 }
 
 void CallWatch::stop(CallFailure why)

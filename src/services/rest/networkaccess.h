@@ -56,6 +56,13 @@ int callsInFlight();
 // the send limit does. Tests that move the kiosk's clock past a send limit wait for it first.
 inline constexpr char kRequestOutProperty[] = "kioskRequestOut";
 
+// How far the transport reads a reply ahead of a client that reads the body as it arrives
+// (CallWatch::readBody). Qt's HTTP thread reads the connection in a thread of its own, as fast as
+// the peer sends, whatever the reply holds unread; with a read buffer on the reply it stops once
+// this much has arrived unread and goes on as the client reads, so a body beyond its limit is
+// stopped having taken in about the limit and this much, however late the client's thread comes to it.
+inline constexpr qint64 kReadAheadBytes = 1024 * 1024;
+
 // The limits of one call, on the kiosk's clock.
 struct CallLimits
 {
@@ -64,7 +71,8 @@ struct CallLimits
     // Until the request is out; the reply limit then runs from there to the last byte of the reply.
     std::optional<std::chrono::milliseconds> sendLimit;
     std::optional<std::chrono::milliseconds> replyLimit;
-    // A reply body beyond this fails the call as soon as it is announced or received.
+    // A reply body beyond this fails the call (CallFailure::TooLarge): refused at the reply's head
+    // when its announced length is over it, else as soon as what has arrived passes it. 0: none.
     qint64 maxReplyBytes = 0;
 };
 
@@ -73,7 +81,19 @@ struct CallLimits
 class CallWatch
 {
 public:
-    CallWatch(QNetworkReply *reply, CallLimits limits);
+    // Who reads the reply's body, and when.
+    enum class Reading {
+        // The call's client, as the body arrives, through readBody: the transport reads at most
+        // kReadAheadBytes ahead of it.
+        AsItArrives,
+        // A reader that takes nothing until the reply has finished (the QML engine's picture
+        // loader). Left unread, such a reply would stall once the read-ahead has arrived: the
+        // watch moves what arrives into the reply's own buffer, where the reader finds it, and
+        // the transport reads on.
+        WhenFinished,
+    };
+
+    CallWatch(QNetworkReply *reply, CallLimits limits, Reading reading = Reading::AsItArrives);
     ~CallWatch();
     CallWatch(const CallWatch &) = delete;
     CallWatch &operator=(const CallWatch &) = delete;
@@ -85,14 +105,25 @@ public:
     // The request was written out whole.
     bool requestSent() const { return m_sent; }
 
+    // Reads what has arrived of the body onto the end of `body` (after room for an announced
+    // length within the limit is made in an empty one). What would take the body past the limit
+    // is not read: the call fails (TooLarge) instead. Called as the body arrives and once more
+    // after the reply has finished.
+    void readBody(QByteArray &body);
+    // The watch has stopped the call at one of its limits.
+    bool stopped() const { return m_stopped.has_value(); }
+
 private:
     void stop(CallFailure why);
+    bool beyondLimit(qint64 available) const;
+    void keepInReply();
 
     QNetworkReply *m_reply;
     CallLimits m_limits;
     KioskTimer m_timer; // the deadline, or the send limit and then the reply limit
     KioskTimer m_replyTimer;
     bool m_sent = false;
+    qint64 m_read = 0; // bytes of the body taken through readBody
     std::optional<CallFailure> m_stopped;
     QString m_stoppedText;
 };
