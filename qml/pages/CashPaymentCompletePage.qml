@@ -39,7 +39,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: qsTr("cashComplete.completeWarning")
             font.pixelSize: Theme.fontDialog
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             color: Theme.textSelection
         }
         Item { width: 1; height: Theme.gapHairline }

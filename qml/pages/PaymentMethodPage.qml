@@ -44,7 +44,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("paymentMethod.wouldLike")
             font.pixelSize: Theme.fontDialog
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             color: Theme.textSelection
         }
         Item {
