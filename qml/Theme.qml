@@ -5,6 +5,9 @@ import QtQuick
 // screens. Pages and controls take their values from here and write out no colour or size the
 // theme names.
 QtObject {
+    // Roboto, and its CJK fallback, come in four faces: Font.Normal, Font.Medium, Font.Bold and
+    // Font.Black. The screens ask for these weights only: a weight between two faces draws in
+    // whichever of the two was added first.
     readonly property string fontFamily: "Roboto"
     readonly property int themeAnimationMs: 200
 

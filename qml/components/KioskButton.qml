@@ -3,11 +3,12 @@ import QtQuick.Templates as T
 import Kiosk
 
 // The base of every button of the screens, on QtQuick.Templates: a face (`color`, optional border,
-// rounded corners) and a caption (`text`, in the control's `font.family`: the application's font
-// with its CJK fallback unless a glyph font is given). Pressed, the face turns a shade darker (or
-// `pressedColor`); disabled, the button is faded and takes no tap. Its accessible name is its
-// caption unless one is given. A tap emits `tap()` (and the template's `clicked()`). A control
-// that shows more than a caption replaces `contentItem` and keeps the rest.
+// rounded corners) and a caption (`text`, at `fontSize` and `fontWeight` in the control's font:
+// the application's font with its CJK fallback unless a glyph font is given as `font.family`).
+// Pressed, the face turns a shade darker (or `pressedColor`); disabled, the button is faded and
+// takes no tap. Its accessible name is its caption unless one is given. A tap emits `tap()` (and
+// the template's `clicked()`). A control that shows more than a caption replaces `contentItem`
+// and keeps the rest.
 T.Button {
     id: control
 
@@ -24,6 +25,8 @@ T.Button {
 
     implicitWidth: 300
     implicitHeight: 80
+    font.pixelSize: fontSize
+    font.weight: fontWeight
     focusPolicy: Qt.NoFocus
     opacity: enabled ? 1 : Theme.disabledOpacity
     Accessible.name: text
@@ -33,9 +36,8 @@ T.Button {
     contentItem: Text {
         text: control.text
         textFormat: Text.PlainText
-        font.family: control.font.family
-        font.pixelSize: control.fontSize
-        font.weight: control.fontWeight
+        // The whole font, not its first family: the CJK fallback stays behind Roboto.
+        font: control.font
         color: control.textColor
         horizontalAlignment: control.horizontalAlignment
         verticalAlignment: Text.AlignVCenter

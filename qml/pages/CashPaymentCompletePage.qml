@@ -34,12 +34,14 @@ Rectangle {
         Item { width: 1; height: Theme.spaceS }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 820
+            // The Chinese warning's two sentences on one line: at 820 its last two characters
+            // wrapped alone onto a second.
+            width: page.width - 2 * Theme.spaceXl
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: qsTr("cashComplete.completeWarning")
             font.pixelSize: Theme.fontDialog
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             color: Theme.textSelection
         }
         Item { width: 1; height: Theme.gapHairline }

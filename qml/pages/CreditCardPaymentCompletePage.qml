@@ -29,7 +29,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("ccComplete.allSet")
             font.pixelSize: Theme.fontDisplay
-            font.weight: Font.ExtraBold
+            font.weight: Font.Bold
             color: Theme.primary
         }
         Item { width: 1; height: Theme.gapCardTitle }
@@ -40,7 +40,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: qsTr("ccComplete.ccCompleteTitle")
             font.pixelSize: Theme.fontIcon
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             color: Theme.textSelection
         }
         Item { width: 1; height: Theme.gapCardTop }

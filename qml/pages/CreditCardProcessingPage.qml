@@ -38,7 +38,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("ccProcessing.processingTitle")
             font.pixelSize: Theme.fontDialog
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             color: Theme.textSelection
         }
         Item { width: 1; height: Theme.gapTitle }

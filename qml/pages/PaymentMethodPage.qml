@@ -29,8 +29,8 @@ Rectangle {
     }
 
     Column {
+        id: content
         anchors.top: newOrder.bottom
-        anchors.bottom: bottomAd.top
         width: page.width
 
         Item { width: 1; height: Theme.gapSection }
@@ -44,7 +44,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("paymentMethod.wouldLike")
             font.pixelSize: Theme.fontDialog
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             color: Theme.textSelection
         }
         Item {
@@ -119,10 +119,12 @@ Rectangle {
             text: qsTr("back")
             onTap: pageState.backClick()
         }
-        Item { width: 1; height: Theme.gapFooter }
-        PoweredByZOVTRA {
-            width: page.width
-        }
+    }
+    // The maker's mark under the back button, or, when the tiles take two rows (cash and the
+    // wallets), as low as it stands above the bottom band.
+    PoweredByZOVTRA {
+        width: page.width
+        y: Math.min(content.y + content.height + Theme.gapFooter, bottomAd.y - height)
     }
 
     // The order read back before its amounts take a tap, for more than a moment.

@@ -56,7 +56,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("receiptMethod.receiptGreeting")
                 font.pixelSize: Theme.fontDialog
-                font.weight: Font.DemiBold
+                font.weight: Font.Medium
                 color: Theme.textSelection
             }
             Item { width: 1; height: Theme.gapFooter }

@@ -144,7 +144,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     text: tapArea.text
                     font.pixelSize: Theme.fontDisplay
-                    font.weight: Font.ExtraBold
+                    font.weight: Font.Bold
                     color: Theme.primary
                 }
                 Item {

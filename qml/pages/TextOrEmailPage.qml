@@ -35,7 +35,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: entry.isText ? qsTr("textEmail.textTitle") : qsTr("textEmail.emailtitle")
             font.pixelSize: Theme.fontDialog
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             color: Theme.textSelection
         }
         Item { width: 1; height: Theme.gapLarge }
@@ -74,7 +74,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideLeft
                     font.pixelSize: Theme.fontEntry
-                    font.weight: Font.DemiBold
+                    font.weight: Font.Medium
                     readonly property string value: entry.isText ? entry.phoneText : entry.emailText
                     text: value !== "" ? value : (entry.isText ? qsTr("textEmail.yourNumber") : qsTr("textEmail.yourEmail"))
                     textFormat: Text.PlainText

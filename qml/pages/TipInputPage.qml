@@ -41,7 +41,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("tipInput.tipAmount").replace("${tip}", Formats.dollarsOf(pageState.selectionTip))
             font.pixelSize: Theme.fontSubtitle
-            font.weight: Font.DemiBold
+            font.weight: Font.Medium
             color: Theme.textSelection
         }
         Item { width: 1; height: Theme.gapTipPresets }

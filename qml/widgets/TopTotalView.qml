@@ -19,7 +19,7 @@ Rectangle {
         anchors.centerIn: parent
         text: qsTr("total") + Formats.dollarsOf(view.total)
         font.pixelSize: Theme.fontDisplay
-        font.weight: Font.ExtraBold
+        font.weight: Font.Bold
         color: Theme.primary
     }
 }

@@ -36,7 +36,7 @@ KioskTile {
             text: key.label
             color: key.textColor
             font.pixelSize: key.fontSize
-            font.weight: key.bold ? Font.DemiBold : Font.Normal
+            font.weight: key.bold ? Font.Medium : Font.Normal
         }
 
         // Backspace, Return and Shift are glyphs of the icon font; Space is drawn as a bar.

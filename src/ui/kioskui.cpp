@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QRegularExpression>
@@ -28,6 +29,27 @@ QString addFont(const QString &path)
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();
+}
+
+// The kiosk's buttons and tiles are controls of QtQuick.Templates, whose font comes from the Quick
+// Controls theme. QtQuick.Controls makes that theme, from the application's font, when a file first
+// imports it; until then a control takes the platform theme's "Sans Serif" (DejaVu Sans, wide). Only
+// the staff screens import QtQuick.Controls, so a start that went through the staff login drew the
+// captions in Roboto and a start straight to the attract screen did not. Imported here, before any
+// screen is built, the theme is there on every start.
+void loadControlsTheme(QQmlEngine &engine)
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport QtQuick.Controls\nQtObject {}\n",
+                      QUrl(QStringLiteral("qrc:/kiosk/ControlsTheme.qml")));
+    if (component.isError()) {
+        qWarning("KioskUi: cannot load QtQuick.Controls: %s", qPrintable(component.errorString()));
+        return;
+    }
+    loaded = true;
 }
 
 } // namespace
@@ -76,6 +98,7 @@ void registerTypes()
 void prepareEngine(QQmlEngine &engine)
 {
     registerTypes();
+    loadControlsTheme(engine);
     // The module's qmldir (its QML singletons) lies under ":/qt/qml/Kiosk".
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     NetworkPictures::install(engine);

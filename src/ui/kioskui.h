@@ -21,7 +21,9 @@ void prepareApplication();
 // Registers the kiosk's QML types, the module "Kiosk 1.0" (idempotent).
 void registerTypes();
 
-// Prepares an engine: the types, the module's import path, and the retranslation of its bindings on every change of locale.
+// Prepares an engine: the types, the Quick Controls theme (so every control takes the application's
+// font whatever screen comes first), the module's import path, and the retranslation of its
+// bindings on every change of locale.
 void prepareEngine(QQmlEngine &engine);
 
 // The root of the screens: qml/AppRoot.qml, the 1080 x 1920 design canvas scaled to its window.

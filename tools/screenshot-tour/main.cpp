@@ -665,6 +665,12 @@ int main(int argc, char *argv[])
         selfOrder.acceptCitconPmt = true;
         nav.pushNamedAndRemoveAll(QStringLiteral("/paymentMethod"));
         shot("method-3-tiles", suffix);
+        // Cash and the wallets both: four tiles in two rows under the new-order row, the fullest
+        // screen between the bands.
+        selfOrder.acceptCashPmt = true;
+        nav.pushNamedAndRemoveAll(QStringLiteral("/paymentMethod"));
+        tour.shoot(QStringLiteral("%1-method-4-tiles-%2").arg(step - 1).arg(QLatin1String(suffix)));
+        selfOrder.acceptCashPmt = false;
 
         nav.pushNamed(QStringLiteral("/tipInput"), TipInputPageState::route(TipInputPageState::kCreditCard));
         settle();
@@ -920,9 +926,13 @@ int main(int argc, char *argv[])
     const int yesNo = KitDialogs::openYesNo(nav, QStringLiteral("youThere"));
     tour.shoot(QStringLiteral("21-yes-no-dialog"));
     nav.remove(yesNo, false);
-    const int counter = KitDialogs::openPayAtCounter(nav, QStringLiteral("1042"));
-    tour.shoot(QStringLiteral("22-pay-at-counter"));
-    nav.remove(counter);
+    for (const auto &[locale, name] : {std::pair{"en_US", "22-pay-at-counter"}, std::pair{"zh_CH", "22-pay-at-counter-zh"}}) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        const int counter = KitDialogs::openPayAtCounter(nav, QStringLiteral("1042"));
+        tour.shoot(QString::fromLatin1(name));
+        nav.remove(counter);
+    }
+    Translator::instance().setLocale(QStringLiteral("en_US"));
 
     // The wallet payment, the receipt choice, the text or e-mail entry and the loyalty screen, in
     // both languages. The wallet answers on the tour's clock: "NOW" pays, "BAD" is an invalid code,
@@ -1043,7 +1053,7 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    const int status = tour.failures() == 0 && tour.count() == 86 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
+    const int status = tour.failures() == 0 && tour.count() == 89 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
     // The touch keyboard's desktop panel (offscreen) is torn down after the application object and
     // aborts there; every picture is written by now, so the tour leaves without the teardown.
     std::fflush(stdout);
