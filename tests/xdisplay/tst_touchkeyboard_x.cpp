@@ -242,6 +242,21 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(m_window, kPatienceMs));
     }
 
+    // A guest journey on this display, one item without choices ordered, on the order review.
+    void startJourneyToReview(int firstAddress, bool chinese)
+    {
+        startJourney(firstAddress);
+        if (QTest::currentTestFailed())
+            return;
+        GuestJourney &journey = *m_journey;
+        QVERIFY2(journey.startOrder(u"to go"_s, chinese ? GuestJourney::Language::Chinese : GuestJourney::Language::English),
+                 journey.failure());
+        const auto tile = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
+        QVERIFY(tile);
+        QVERIFY2(journey.tapTile(*tile), journey.failure());
+        QVERIFY2(journey.openReview(), journey.failure());
+    }
+
     void save(const QString &name)
     {
         m_window->grabWindow().save(xdisplay::screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
@@ -465,16 +480,10 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(bool, chinese);
-        startJourney(230);
+        startJourneyToReview(230, chinese);
         if (QTest::currentTestFailed())
             return;
         GuestJourney &journey = *m_journey;
-        QVERIFY2(journey.startOrder(u"to go"_s, chinese ? GuestJourney::Language::Chinese : GuestJourney::Language::English),
-                 journey.failure());
-        const auto tile = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-        QVERIFY(tile);
-        QVERIFY2(journey.tapTile(*tile), journey.failure());
-        QVERIFY2(journey.openReview(), journey.failure());
         if (field == u"noteField"_s) {
             QVERIFY(journey.ui().tap(u"lineNoteButton"_s));
             QTRY_VERIFY_WITH_TIMEOUT(find(u"notePanel"_s), kPatienceMs);
@@ -527,26 +536,15 @@ private slots:
     }
 
     // The promotion code typed on the touch keyboard and "apply" tapped while the keyboard is still
-    // up, in both languages: the tap applies the code (the keyboard's going away does not take it),
-    // then the keyboard goes and the screens move back.
-    void applyTakesItsTapWithTheKeyboardUp_data()
-    {
-        addFieldInEachLanguage({"promoCodeField"});
-    }
+    // up: the tap applies the code (the keyboard's going away does not take it), then the keyboard
+    // goes and the screens move back. (The entry's places are the same in either language.)
     void applyTakesItsTapWithTheKeyboardUp()
     {
-        QFETCH(QString, field);
-        QFETCH(bool, chinese);
-        startJourney(240);
+        const QString field = u"promoCodeField"_s;
+        startJourneyToReview(240, false);
         if (QTest::currentTestFailed())
             return;
         GuestJourney &journey = *m_journey;
-        QVERIFY2(journey.startOrder(u"to go"_s, chinese ? GuestJourney::Language::Chinese : GuestJourney::Language::English),
-                 journey.failure());
-        const auto tile = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-        QVERIFY(tile);
-        QVERIFY2(journey.tapTile(*tile), journey.failure());
-        QVERIFY2(journey.openReview(), journey.failure());
         openKeyboardOn(field);
         if (QTest::currentTestFailed())
             return;
@@ -563,7 +561,7 @@ private slots:
         QVERIFY(apply);
         QVERIFY(keyboardShown());
         QVERIFY2(drawn(apply).bottom() <= drawn(panel()).top() + 0.5, "apply lies under the keyboard");
-        save(u"keyboard-before-apply"_s + (chinese ? u"-zh"_s : u"-en"_s));
+        save(u"keyboard-before-apply"_s);
         const qsizetype mark = journey.mark();
         QVERIFY(xdisplay::tap(drawn(apply).center().toPoint()));
         QTRY_COMPARE_WITH_TIMEOUT(journey.callsSince(mark), QStringList{u"POST /v2/Promotion"_s}, kPatienceMs);
