@@ -8,6 +8,7 @@
 #include "services/order/takingorderprovider.h"
 #include "ui/appshell.h"
 #include "ui/translator.h"
+#include "ui/uimessagesink.h"
 
 namespace OrderStart {
 
@@ -27,8 +28,10 @@ QCoro::Task<> watchOpening(QCoro::Task<orderApiV2::Order> opening)
     AppShell *shell = AppShell::current();
     if (!shell || shell->currentRoute() == RouteNames::root)
         co_return;
+    const QString guestLocale = Translator::instance().localeCode();
     KitDialogs::toastMiddle(Translator::instance().text(QStringLiteral("menu.openFailed")));
     PaymentEnd::backToStart(shell->navigator());
+    UiMessageSink::instance().keepGuestLanguage(guestLocale);
 }
 
 Opener &opener()
@@ -84,6 +87,8 @@ QVariantMap joinLoyaltyPage(const QString &orderType)
 
 void begin(Navigator &navigator, const QString &orderType, bool enableRewards)
 {
+    // A guest sent back by a failed opening has been told; this order is the next guest's.
+    UiMessageSink::instance().releaseGuestLanguage();
     if (enableRewards) {
         navigator.pushNamed(RouteNames::joinLoyalty, joinLoyaltyPage(orderType));
         return;

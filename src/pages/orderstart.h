@@ -5,7 +5,9 @@
 // the order service's answer. The previous guest's order is forgotten at once. When the order
 // service opens no order (a refusal, a failure, no answer in time) the guest is told
 // ("menu.openFailed", in the guest's language) and the kiosk returns to the attract screen in
-// English, unless the guest has already gone back there.
+// English, unless the guest has already gone back there. What the services tell the guest on the
+// way back stays in the guest's language (UiMessageSink::keepGuestLanguage) until an order type is
+// chosen again (begin) or the screens change language.
 //
 // By default the order is opened by TakingOrderProvider::initOrder; tests may install a recording
 // opener instead.

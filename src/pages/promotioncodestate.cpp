@@ -58,6 +58,9 @@ void PromotionCodeState::setCode(const QString &code)
     if (code == m_code)
         return;
     m_code = code;
+    // A refusal speaks of the code that was sent; once the field says something else it goes.
+    if (!m_applied)
+        m_message.clear();
     emit changed();
 }
 

@@ -10,9 +10,9 @@
 // the review has closed is dropped with the state.
 //
 // The button applies the typed code (TakingOrderProvider::setPromoCode) or removes the applied one
-// (removePromoCode); a tap while its request is under way does nothing. The POS server decides;
-// the order in its reply carries the code, and whenever the order carries one the entry shows it as
-// applied, whatever was typed.
+// (removePromoCode); a tap while its request is under way does nothing. A refusal's line stays
+// until the code is changed. The POS server decides; the order in its reply carries the code, and
+// whenever the order carries one the entry shows it as applied, whatever was typed.
 
 #include "records/orderApiV2.h"
 

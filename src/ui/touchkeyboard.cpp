@@ -53,8 +53,11 @@ void TouchKeyboard::setPanel(QQuickItem *panel)
 
 bool TouchKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!isVisible())
+    if (!isVisible()) {
+        // A tap under way when it went leaves nothing to put away.
+        m_pressOutside = false;
         return false;
+    }
     switch (event->type()) {
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -72,20 +75,43 @@ bool TouchKeyboard::eventFilter(QObject *watched, QEvent *event)
                 pressedAt(pointer->points().first().scenePosition());
         }
         break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        // Put away once the release has reached what the press hit: hidden at the press, the
+        // screens would move back down under the finger and the release land beside the button
+        // pressed, which then never takes its tap.
+        if (m_pressOutside && qobject_cast<QQuickWindow *>(watched))
+            QMetaObject::invokeMethod(this, &TouchKeyboard::pressEnded, Qt::QueuedConnection);
+        break;
     default:
         break;
     }
     return false;
 }
 
-void TouchKeyboard::pressedAt(QPointF scenePoint)
+bool TouchKeyboard::keepsKeyboard(QPointF scenePoint) const
 {
     const auto inside = [&](const QQuickItem *item) {
         return item && item->isVisible() && item->mapRectToScene(item->boundingRect()).contains(scenePoint);
     };
-    if (inside(m_panel) || inside(qobject_cast<QQuickItem *>(QGuiApplication::focusObject())))
+    return inside(m_panel) || inside(qobject_cast<QQuickItem *>(QGuiApplication::focusObject()));
+}
+
+void TouchKeyboard::pressedAt(QPointF scenePoint)
+{
+    m_pressOutside = !keepsKeyboard(scenePoint);
+    m_pressPoint = scenePoint;
+}
+
+void TouchKeyboard::pressEnded()
+{
+    if (!m_pressOutside)
         return;
-    hide();
+    m_pressOutside = false;
+    // The press may have given the focus to another field, which keeps the keyboard.
+    if (isVisible() && !keepsKeyboard(m_pressPoint))
+        hide();
 }
 
 void TouchKeyboard::topMayHaveChanged()

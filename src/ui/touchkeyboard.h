@@ -9,9 +9,10 @@
 // focus leaves the text fields. So a keyboard opened on a staff screen never stays over a guest
 // screen; a tap on a field opens it again.
 //
-// It is put away as a guest expects: Return (the keyboard's own or a real one) and a press outside
-// both the field being typed in and the keyboard's panel hide it. The press still goes on to what
-// it landed on, so a tap on another field brings the keyboard back for that field.
+// It is put away as a guest expects: Return (the keyboard's own or a real one) and a tap outside
+// both the field being typed in and the keyboard's panel hide it. The tap still goes on to what it
+// landed on, whole (the keyboard goes once it is released), so a button under it takes it and a
+// tap on another field keeps the keyboard for that field.
 
 #include <QObject>
 #include <QPointer>
@@ -51,12 +52,18 @@ protected:
 
 private:
     void topMayHaveChanged();
-    // A press at the window's point puts the keyboard away unless it lands on the focused field or
-    // on the panel.
+    // Whether a press at the window's point keeps the keyboard: it lands on the focused field or on
+    // the panel.
+    bool keepsKeyboard(QPointF scenePoint) const;
+    // A press at the window's point puts the keyboard away when it ends, unless it lands on the
+    // focused field (the one it focused, once it ends) or on the panel.
     void pressedAt(QPointF scenePoint);
+    void pressEnded();
 
     QPointer<Navigator> m_navigator;
     QPointer<QQuickItem> m_panel;
+    bool m_pressOutside = false;
+    QPointF m_pressPoint;
     int m_topRoute = 0;
     bool m_watching = false;
 };

@@ -52,7 +52,34 @@ void UiMessageSink::showToast(const QString &message, Position position, std::ch
 
 QString UiMessageSink::text(const QString &key) const
 {
-    return Translator::instance().text(key);
+    const Translator &translator = Translator::instance();
+    QString guestLocale;
+    {
+        QMutexLocker lock(&m_mutex);
+        guestLocale = m_guestLocale;
+    }
+    if (!guestLocale.isEmpty()) {
+        if (QString kept = translator.textIn(guestLocale, key); !kept.isEmpty())
+            return kept;
+    }
+    return translator.text(key);
+}
+
+void UiMessageSink::keepGuestLanguage(const QString &locale)
+{
+    // Whoever chooses a language next is the one the kiosk speaks to.
+    static const QMetaObject::Connection chosen = QObject::connect(
+        &Translator::instance(), &Translator::localeChanged, [] { UiMessageSink::instance().releaseGuestLanguage(); });
+    Q_UNUSED(chosen);
+    const QString resolved = Translator::resolve(locale);
+    QMutexLocker lock(&m_mutex);
+    m_guestLocale = resolved == Translator::instance().localeCode() ? QString() : resolved;
+}
+
+void UiMessageSink::releaseGuestLanguage()
+{
+    QMutexLocker lock(&m_mutex);
+    m_guestLocale.clear();
 }
 
 UiMessageSink &UiMessageSink::instance()

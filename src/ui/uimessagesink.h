@@ -7,6 +7,9 @@
 
 #include "services/messages/messagesink.h"
 
+#include <QMutex>
+#include <QString>
+
 class UiMessageSink final : public MessageSink
 {
 public:
@@ -15,7 +18,19 @@ public:
                    bool mask) override;
     QString text(const QString &key) const override;
 
+    // A guest a failed step has sent back to the attract screen, which speaks English, is still in
+    // front of the kiosk: what the services tell them on the way back (the store's data reloaded
+    // by the login check, say) stays in the guest's language, until the next guest chooses an order
+    // type (OrderStart::begin) or the screens change language.
+    void keepGuestLanguage(const QString &locale);
+    void releaseGuestLanguage();
+
     static UiMessageSink &instance();
     // Installs the sink the first time it is called; answers true.
     static bool installOnce();
+
+private:
+    // Services may ask for a text on another thread.
+    mutable QMutex m_mutex;
+    QString m_guestLocale; // empty: the screens' own
 };

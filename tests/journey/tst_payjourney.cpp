@@ -297,7 +297,7 @@ private slots:
         QVERIFY2(journey.signAndPay(), journey.failure());
         // The kiosk asks once more after its delay, then gives up.
         QVERIFY(journey.ui().waitFor([&] {
-            return journey.logsSince(mark).contains(u"error: create credit card payment -- simulated server error"_s);
+            return journey.logsSince(mark).contains(u"error: create credit card payment -- refused, status 500"_s);
         }));
         journey.clock().advance(TakingOrderProvider::kCardRecordRetryDelay);
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"cardChargedOk"_s); }));

@@ -26,17 +26,18 @@ Q_DECLARE_METATYPE(Card)
 namespace {
 
 // The terminal's reply to an approved sale of the open order with a tip of 3.23 and a surcharge of
-// 0.50, as the payment service sends it.
+// 0.50, as the payment service sends it. The terminal names the card holder in its message, bare.
 const char *kApprovedSale =
-    R"({"message":"Approved","transactionTime":"20240301120005","transactionType":"SALE","authCode":"A1B2C3",)"
+    R"({"message":"APPROVED JOHN Q PUBLIC","transactionTime":"20240301120005","transactionType":"SALE","authCode":"A1B2C3",)"
     R"("ecrRefNum":"0123456789ABCDEF","transactionNum":"884","statusID":5,"totalAmount":25.23,"tipAmount":3.23,)"
     R"("taxAmount":1.5,"saleAmount":22.0,"signature":null,"additionalInfo":"cvv=123 ;4111111111111234=2909101","cardNum":"4111111111111234",)"
     R"("cardType":"VISA","nameOnCard":"ANN LEE","expDate":"0927","terminalIP":"10.0.0.9","terminalPort":"10009"})";
 
-// What may be logged of it: no name, expiry or free text (the terminal's additional information).
-// Any run of 12 to 19 digits in a payment log line is masked, the terminal's transaction time too.
+// What may be logged of it: no name, expiry or free text (the terminal's message and additional
+// information). Any run of 12 to 19 digits in a payment log line is masked, the terminal's
+// transaction time too.
 const char *kApprovedSaleLogged =
-    R"({"message":"Approved","transactionTime":"****0005","authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF",)"
+    R"({"transactionTime":"****0005","authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF",)"
     R"("transactionNum":"884","statusID":5,"totalAmount":25.23,"tipAmount":3.23,"taxAmount":1.5,"saleAmount":22.0,)"
     R"("cardNum":"1234","cardType":"VISA","terminalIP":"10.0.0.9","terminalPort":"10009","transactionType":"SALE"})";
 
@@ -64,7 +65,8 @@ const char *kTestingRecord =
     R"("creditTerminalType":"pax","posName":"Kiosk 1","terminalIP":"0.0.0.0","terminalPort":"10009",)"
     R"("lastModified":null})";
 
-const QStringList kCardholderData = {"ANN LEE", "0927", "4111111111111234", "U0lH", "cvv=123", "2909101"};
+const QStringList kCardholderData = {"ANN LEE", "JOHN", "PUBLIC", "SECRETPERSON", "0927", "4111111111111234", "U0lH",
+                                     "cvv=123", "2909101"};
 
 void useTipsSetting(const char *json)
 {
@@ -406,27 +408,41 @@ private slots:
 
     // ---- what a log line may show of a card ----------------------------------------------------
 
-    void redaction_data()
+    // What a log line shows of a reply: named fields only, each a number or one word.
+    void reconcilableFields_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("logged");
+        QTest::newRow("a name written bare in the terminal's message")
+            << R"({"message":"APPROVED JOHN Q PUBLIC","statusID":5,"authCode":"A1B2C3"})" << R"({"statusID":5,"authCode":"A1B2C3"})";
+        QTest::newRow("free text under any other key")
+            << R"({"resultTxt":"OK","hostText":"ANN LEE","additionalInfo":"cvv=123","amount":2.5})" << R"({"amount":2.5})";
+        QTest::newRow("a named field holding a sentence")
+            << R"({"status":"APPROVED JOHN Q PUBLIC","cardType":"VISA"})" << R"({"cardType":"VISA"})";
+        QTest::newRow("a named field holding a word of more than 40 characters")
+            << R"({"refNum":"ANNLEEANNLEEANNLEEANNLEEANNLEEANNLEEANNLE","transactionNum":"884"})" << R"({"transactionNum":"884"})";
         QTest::newRow("name, expiry and signature left out, the number cut to four digits")
             << R"({"statusID":5,"nameOnCard":"ANN LEE","expDate":"0927","signature":"iVBO","cardNum":"4111 1111 1111 1234"})"
             << R"({"statusID":5,"cardNum":"1234"})";
         QTest::newRow("an already masked number") << R"({"cardNum":"XXXXXXXXXXXX1234"})" << R"({"cardNum":"1234"})";
         QTest::newRow("a number as a number") << R"({"cardNum":4111111111111234})" << R"({"cardNum":"1234"})";
-        QTest::newRow("keys in other spellings, nested in lists")
-            << R"({"order":{"payments":[{"CardNum":"4111111111111234","NameOnCard":"ANN LEE","amount":2.5}]}})"
-            << R"({"order":{"payments":[{"CardNum":"1234","amount":2.5}]}})";
+        QTest::newRow("keys in other spellings") << R"({"CardNum":"4111111111111234","NameOnCard":"ANN LEE","StatusID":5})"
+                                                 << R"({"CardNum":"1234","StatusID":5})";
+        QTest::newRow("nested values left out") << R"({"order":{"payments":[{"nameOnCard":"ANN LEE"}]},"amount":[1],"tip":1.5})"
+                                                << R"({"tip":1.5})";
         QTest::newRow("no card number") << R"({"cardNum":null,"ecrRefNum":"0123"})" << R"({"cardNum":null,"ecrRefNum":"0123"})";
-        QTest::newRow("text that is not JSON stays") << "terminal busy" << "terminal busy";
+        QTest::newRow("a list") << R"([{"message":"ANN LEE","statusID":5}])" << "{}";
+        QTest::newRow("text that is not JSON") << "APPROVED ANN LEE" << "{}";
     }
 
-    void redaction()
+    void reconcilableFields()
     {
-        QFETCH(QString, text);
+        QFETCH(QString, reply);
         QFETCH(QString, logged);
-        QCOMPARE(CardholderData::redactedText(text), logged);
+        rec::Json value;
+        if (!rec::tryParse(reply.toStdString(), value))
+            value = reply.toStdString();
+        QCOMPARE(QString::fromStdString(rec::dump(CardholderData::reconcilable(value))), logged);
     }
 
     // ---- card sale -----------------------------------------------------------------------------
@@ -509,38 +525,43 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("log");
         QTest::addColumn<bool>("unknown"); // the card may have been charged
+        // The service's own fixed refusals are logged as they are; any other text of a refusal is the
+        // terminal's and stays out.
         QTest::newRow("cancelled on the terminal")
             << 400 << QByteArray(R"({"message":"ABORTED"})") << "ccProcessing.ccCancelled"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"ABORTED"})" << false;
+            << R"(error: payment API exception 0123456789ABCDEF : status 400 {"message":"ABORTED"})" << false;
         QTest::newRow("cancelled by the guest")
             << 400 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.ccCancelled"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"Canceled"})" << false;
+            << R"(error: payment API exception 0123456789ABCDEF : status 400 {"message":"Canceled"})" << false;
         QTest::newRow("terminal unreachable")
             << 400 << QByteArray(R"({"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})") << "ccProcessing.cantReach"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})" << false;
+            << R"(error: payment API exception 0123456789ABCDEF : status 400 {"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})"
+            << false;
         QTest::newRow("cancelled, but not a 400")
             << 500 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.somthingWrong"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"Canceled"})" << false;
+            << R"(error: payment API exception 0123456789ABCDEF : status 500 {"message":"Canceled"})" << false;
         QTest::newRow("a refusal that echoes the card")
-            << 400 << QByteArray(R"({"message":"DECLINED","cardNum":"4111111111111234","nameOnCard":"ANN LEE"})")
-            << "ccProcessing.somthingWrong"
-            << R"(error: payment API exception 0123456789ABCDEF : {"message":"DECLINED","cardNum":"1234"})" << false;
+            << 400 << QByteArray(R"({"message":"DECLINED","cardNum":"4111111111111234","nameOnCard":"ANN LEE","statusID":2})")
+            << "ccProcessing.somthingWrong" << R"(error: payment API exception 0123456789ABCDEF : status 400 {"cardNum":"1234","statusID":2})"
+            << false;
+        QTest::newRow("a refusal naming the card holder bare")
+            << 400 << QByteArray(R"({"message":"DECLINED JOHN Q PUBLIC","resultTxt":"JOHN Q PUBLIC"})") << "ccProcessing.somthingWrong"
+            << "error: payment API exception 0123456789ABCDEF : status 400" << false;
         QTest::newRow("a refusal in free text")
             << 400
             << QByteArray(R"({"message":"DECLINED exp 12/29 holder JANE SECRETPERSON","hostText":"JANE SECRETPERSON 1229"})")
-            << "ccProcessing.somthingWrong"
-            << "error: payment API exception 0123456789ABCDEF : {\"message\":\"DECLINED exp **/** holder ****\"}" << false;
+            << "ccProcessing.somthingWrong" << "error: payment API exception 0123456789ABCDEF : status 400" << false;
         // Accepted, and answered with something that is no terminal reply: the sale may have gone
         // through.
         QTest::newRow("a reply that is not an object")
             << 200 << QByteArray("[1]") << "ccProcessing.somthingWrong"
             << "error: payment API exception 0123456789ABCDEF : expected object, got array" << true;
         QTest::newRow("an HTML error page that echoes the card")
-            << 502 << QByteArray("<html><body>Card 4111111111111234 refused</body></html>") << "ccProcessing.somthingWrong"
-            << "error: payment API exception 0123456789ABCDEF : <html><body>Card ****1234 refused</body></html>" << false;
+            << 502 << QByteArray("<html><body>Card 4111111111111234 of JOHN Q PUBLIC refused</body></html>")
+            << "ccProcessing.somthingWrong" << "error: payment API exception 0123456789ABCDEF : status 502" << false;
         QTest::newRow("a text page with the card in groups")
             << 500 << QByteArray("card 4111 1111 1111 1234 expired") << "ccProcessing.somthingWrong"
-            << "error: payment API exception 0123456789ABCDEF : card ****1234 expired" << false;
+            << "error: payment API exception 0123456789ABCDEF : status 500" << false;
     }
 
     // What a payment log line keeps of a run of digits, track data, a CVV, an expiry date or a name.
@@ -788,7 +809,7 @@ private slots:
         QCOMPARE(kept.front().sale.totalAmount, std::optional(25.23));
         QCOMPARE(kept.front().sale.ecrRefNum, std::optional<QString>(QStringLiteral("0123456789ABCDEF")));
         const QString stored = SpUtil::getString(SettingsKeys::pendingCardSales);
-        for (const QString &secret : kCardholderData + QStringList{"cardNum", "Approved"})
+        for (const QString &secret : kCardholderData + QStringList{"cardNum", "APPROVED"})
             QVERIFY2(!stored.contains(secret), qPrintable(stored));
 
         QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QStringLiteral("U0lH"))), Card::Complete);
@@ -857,7 +878,7 @@ private slots:
         };
         auto task = run();
         if (records.size() > 1) {
-            QTRY_VERIFY(pos.logs().join('\n').contains("database offline"));
+            QTRY_VERIFY(pos.logs().join('\n').contains("create credit card payment -- refused"));
             clock.advance(CardRecord::kRetryDelay);
         }
         QTRY_VERIFY(done);
@@ -924,7 +945,7 @@ private slots:
         if (outcome == Card::ApprovedNotRecorded) {
             QVERIFY(logs.contains("error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum "
                                   "0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23"));
-            QCOMPARE(logs.count("error: create credit card payment -- database offline"), 2);
+            QCOMPARE(logs.count("error: create credit card payment -- refused, status 500"), 2);
         }
         verifyNoCardholderDataLogged();
     }

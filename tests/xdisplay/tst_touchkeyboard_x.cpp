@@ -2,13 +2,15 @@
 // screen and in a window: every key of the letter and symbol layouts is drawn whole inside the
 // window and, tapped at its drawn position with a real pointer event, types its character (or does
 // its function) in the staff login's user name field. And the keyboard leaves with its page, never
-// covers the field being typed in, and goes away on Return or a tap outside the field.
+// covers the field being typed in, and goes away on Return or a tap outside the field, a tap that
+// a button there still takes (the review's "apply" applies the promotion code).
 
 #include "xdisplay.h"
 
 #include "guestjourney.h"
 
 #include "pages/menupagestate.h"
+#include "pages/promotioncodestate.h"
 #include "pages/qrcodepaystate.h"
 #include "pages/startpagestate.h"
 #include "route/routenames.h"
@@ -19,6 +21,7 @@
 #include "ui/dialoghelper.h"
 #include "ui/fullscreen.h"
 #include "ui/kioskui.h"
+#include "ui/translator.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -237,6 +240,21 @@ private:
         m_window = &m_journey->ui().view();
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window, kPatienceMs));
+    }
+
+    // A guest journey on this display, one item without choices ordered, on the order review.
+    void startJourneyToReview(int firstAddress, bool chinese)
+    {
+        startJourney(firstAddress);
+        if (QTest::currentTestFailed())
+            return;
+        GuestJourney &journey = *m_journey;
+        QVERIFY2(journey.startOrder(u"to go"_s, chinese ? GuestJourney::Language::Chinese : GuestJourney::Language::English),
+                 journey.failure());
+        const auto tile = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
+        QVERIFY(tile);
+        QVERIFY2(journey.tapTile(*tile), journey.failure());
+        QVERIFY2(journey.openReview(), journey.failure());
     }
 
     void save(const QString &name)
@@ -462,16 +480,10 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(bool, chinese);
-        startJourney(230);
+        startJourneyToReview(230, chinese);
         if (QTest::currentTestFailed())
             return;
         GuestJourney &journey = *m_journey;
-        QVERIFY2(journey.startOrder(u"to go"_s, chinese ? GuestJourney::Language::Chinese : GuestJourney::Language::English),
-                 journey.failure());
-        const auto tile = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-        QVERIFY(tile);
-        QVERIFY2(journey.tapTile(*tile), journey.failure());
-        QVERIFY2(journey.openReview(), journey.failure());
         if (field == u"noteField"_s) {
             QVERIFY(journey.ui().tap(u"lineNoteButton"_s));
             QTRY_VERIFY_WITH_TIMEOUT(find(u"notePanel"_s), kPatienceMs);
@@ -520,6 +532,44 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!find(u"notePanel"_s), kPatienceMs);
             QTRY_COMPARE_WITH_TIMEOUT(textOf(u"lineNote"_s).right(1).toLower(), u"a"_s, kPatienceMs);
         }
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The promotion code typed on the touch keyboard and "apply" tapped while the keyboard is still
+    // up: the tap applies the code (the keyboard's going away does not take it), then the keyboard
+    // goes and the screens move back. (The entry's places are the same in either language.)
+    void applyTakesItsTapWithTheKeyboardUp()
+    {
+        const QString field = u"promoCodeField"_s;
+        startJourneyToReview(240, false);
+        if (QTest::currentTestFailed())
+            return;
+        GuestJourney &journey = *m_journey;
+        openKeyboardOn(field);
+        if (QTest::currentTestFailed())
+            return;
+        // A code the simulator's store knows, in letters only (the field asks for capitals).
+        for (const QChar letter : u"fiveoff"_s) {
+            QQuickItem *key = keyOf(u"Key"_s, letter);
+            tapKey(key ? key : keyOf(u"Key"_s, letter.toUpper()));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(field).toUpper(), u"FIVEOFF"_s, kPatienceMs);
+
+        QQuickItem *apply = find(u"promoAction"_s);
+        QVERIFY(apply);
+        QVERIFY(keyboardShown());
+        QVERIFY2(drawn(apply).bottom() <= drawn(panel()).top() + 0.5, "apply lies under the keyboard");
+        save(u"keyboard-before-apply"_s);
+        const qsizetype mark = journey.mark();
+        QVERIFY(xdisplay::tap(drawn(apply).center().toPoint()));
+        QTRY_COMPARE_WITH_TIMEOUT(journey.callsSince(mark), QStringList{u"POST /v2/Promotion"_s}, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(u"promoMessage"_s), Translator::instance().text(QString::fromLatin1(PromotionCodeState::kAppliedKey)),
+                                  kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(find(u"routeStack"_s)->mapToGlobal(QPointF(0, 0)).y(),
+                                  m_window->rootObject()->mapToGlobal(QPointF(0, 0)).y(), kPatienceMs);
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 

@@ -24,20 +24,22 @@ bool isAnyKey(const std::string &key, std::initializer_list<const char *> names)
     return std::any_of(names.begin(), names.end(), [&](const char *name) { return isKey(key, name); });
 }
 
-// Keys whose values are card-holder data or free text in which a terminal may put some.
-bool isSecretKey(const std::string &key)
-{
-    return isAnyKey(key, {"nameOnCard", "expDate", "signature", "additionalInfo", "cvv", "cvv2", "cvc", "track1",
-                          "track2", "trackData"});
-}
-
-// The fields of a payment reply a store reconciles with.
+// The fields of a payment reply a store reconciles a sale with.
 bool isReconcilableKey(const std::string &key)
 {
-    return isAnyKey(key, {"status", "statusID", "code", "resultCode", "resultTxt", "resultText", "message",
-                          "transactionType", "transactionTime", "authCode", "ecrRefNum", "eCRRefNum",
-                          "transactionNum", "refNum", "totalAmount", "tipAmount", "taxAmount", "saleAmount",
-                          "amount", "tip", "cardType", "cardNum", "terminalIP", "terminalPort"});
+    return isAnyKey(key, {"status", "statusID", "code", "resultCode", "transactionType", "transactionTime", "authCode",
+                          "ecrRefNum", "eCRRefNum", "transactionNum", "refNum", "totalAmount", "tipAmount", "taxAmount",
+                          "saleAmount", "amount", "tip", "cardType", "cardNum", "terminalIP", "terminalPort"});
+}
+
+// A number, or one word of at most 40 characters: a code, a reference, an amount or a time, never
+// a sentence (a terminal may fill any field it sends with text of its own).
+bool isOneWord(const rec::Json &value)
+{
+    if (!value.is_string())
+        return value.is_number() || value.is_boolean() || value.is_null();
+    const QString text = QString::fromStdString(value.get<std::string>());
+    return text.size() <= 40 && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || !c.isPrint(); });
 }
 
 // Replaces every match of the pattern through `replace`, which gets the match.
@@ -106,40 +108,22 @@ QString lastFour(const QString &cardNumber)
     return digits.right(4);
 }
 
-rec::Json redacted(const rec::Json &value)
-{
-    if (value.is_array()) {
-        rec::Json out = rec::Json::array();
-        for (const rec::Json &element : value)
-            out.push_back(redacted(element));
-        return out;
-    }
-    if (!value.is_object())
-        return value;
-    rec::Json out = rec::Json::object();
-    for (auto it = value.begin(); it != value.end(); ++it) {
-        const std::string &key = it.key();
-        if (isSecretKey(key))
-            continue;
-        if (isKey(key, "cardNum")) {
-            out[key] = it.value().is_null() ? rec::Json() : rec::Json(lastFour(scalarText(it.value())).toStdString());
-            continue;
-        }
-        out[key] = redacted(it.value());
-    }
-    return out;
-}
-
 rec::Json reconcilable(const rec::Json &value)
 {
-    if (!value.is_object())
-        return redacted(value);
     rec::Json out = rec::Json::object();
+    if (!value.is_object())
+        return out;
     for (auto it = value.begin(); it != value.end(); ++it) {
-        if (isReconcilableKey(it.key()) && !it.value().is_object() && !it.value().is_array())
-            out[it.key()] = it.value();
+        const std::string &key = it.key();
+        const rec::Json &field = it.value();
+        if (!isReconcilableKey(key))
+            continue;
+        if (isKey(key, "cardNum"))
+            out[key] = field.is_null() ? rec::Json() : rec::Json(lastFour(scalarText(field)).toStdString());
+        else if (isOneWord(field))
+            out[key] = field;
     }
-    return redacted(out);
+    return out;
 }
 
 namespace {
@@ -234,14 +218,6 @@ void logInfo(const QString &line)
 void logError(const QString &line)
 {
     LogService::error(maskedText(line));
-}
-
-QString redactedText(const QString &text)
-{
-    rec::Json parsed;
-    if (!rec::tryParse(text.toStdString(), parsed) || !(parsed.is_object() || parsed.is_array()))
-        return text;
-    return QString::fromStdString(rec::dump(redacted(parsed)));
 }
 
 } // namespace CardholderData

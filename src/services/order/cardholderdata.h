@@ -3,8 +3,9 @@
 // Card-holder data never reaches a log line. The terminal's reply, the card record and whatever
 // the servers echo of them carry the card holder's name, the card's expiry, the signature image,
 // the card number and, in their free-text fields, whatever the terminal chose to add (a CVV, track
-// data); log lines keep the sale's outcome, amounts and references, and at most the last four
-// digits of the card number.
+// data, the name again, bare). A log line of the card paths is made of the kiosk's own words and
+// values and, of a reply, its reconcilable fields only: never a reply's text, JSON or not. Every
+// line also goes through maskedText, for a value that is logged as it came.
 
 #include "records/engine/json.h"
 
@@ -12,18 +13,14 @@
 
 namespace CardholderData {
 
-// The value with every "nameOnCard", "expDate", "signature" and "additionalInfo" key (and keys
-// that name a CVV or track data) left out and every "cardNum" cut to its last four digits, at any
-// depth (keys compared without regard to case).
-rec::Json redacted(const rec::Json &value);
-
-// What a store needs to reconcile a reply of the payment service: of a JSON object only its status,
-// result code and text, amounts, references, card type and the card number's last four digits;
-// anything else (free-text fields, names, expiry) is left out. Other values are redacted as above.
+// All a log line may show of a reply of the payment service (or of anything that echoes one): of a
+// JSON object only the fields a store reconciles a sale with (status, result code, references,
+// amounts, card type, the terminal's address and the card number), each only while its value is a
+// number or one word (no blank, at most 40 characters), the card number cut to its last four
+// digits. Every other field is left out, however it is spelt: the terminal's free text (its
+// message, result text, additional information) can hold the card holder's name, bare. Of anything
+// but an object, nothing (an empty object).
 rec::Json reconcilable(const rec::Json &value);
-
-// A reply text for a log line: JSON text redacted as above, any other text unchanged.
-QString redactedText(const QString &text);
 
 // Any text for a log line of the payment paths: every run of 12 to 19 digits (a card number's
 // length), also written in groups of four joined by single blanks or dashes, becomes "****" and

@@ -91,7 +91,8 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
     if (r.failed())
         co_return r.outcomeUnknown() ? Attempt::Unknown : Attempt::Failed;
     if (r.status != 200) {
-        CardholderData::logError(u"create credit card payment -- "_s + CardholderData::redactedText(r.bodyText));
+        // The refusal's body may echo the record, whose free text is the terminal's.
+        CardholderData::logError(u"create credit card payment -- refused, status %1"_s.arg(r.status));
         co_return Attempt::Refused;
     }
     // Taken, but answered with something that is no order: the record may be in.
@@ -107,7 +108,7 @@ QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::paidOrder(QString orde
     const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
     if (r.failed() || r.status != 200) {
         CardholderData::logError(u"create credit card payment -- the order could not be read back: "_s
-                                 + (r.failed() ? *r.failure : r.bodyText));
+                                 + (r.failed() ? *r.failure : u"status %1"_s.arg(r.status)));
         co_return std::nullopt;
     }
     try {

@@ -21,18 +21,50 @@ QString sequenceText(const orderApiV2::Order &order)
     return order.sequenceNumber ? QString::number(*order.sequenceNumber) : QString();
 }
 
+// The payment service's refusals in fixed words of its own, each with what the guest is told. Of a
+// refusal's text only these reach the log: the service passes the terminal's own free text on in
+// the same field.
+struct KnownRefusal
+{
+    const char *message;
+    const char *guestText;
+};
+constexpr KnownRefusal kKnownRefusals[] = {
+    {"ABORTED", "ccProcessing.ccCancelled"},
+    {"Canceled", "ccProcessing.ccCancelled"},
+    {"POSLINK COMMUNICATION ERROR: CONNECT ERROR", "ccProcessing.cantReach"},
+};
+
+const KnownRefusal *knownRefusal(const HttpResult &result)
+{
+    if (!result.data.is_object() || !result.data.contains("message") || !result.data["message"].is_string())
+        return nullptr;
+    const std::string message = result.data["message"].get<std::string>();
+    for (const KnownRefusal &known : kKnownRefusals) {
+        if (message == known.message)
+            return &known;
+    }
+    return nullptr;
+}
+
 // The sale's failure message for the guest, from the payment service's refusal.
 QString cardFailureMessage(const HttpResult &result)
 {
-    if (result.status == 400 && result.data.is_object() && result.data.contains("message")
-        && result.data["message"].is_string()) {
-        const std::string message = result.data["message"].get<std::string>();
-        if (message == "ABORTED" || message == "Canceled")
-            return Messages::text("ccProcessing.ccCancelled");
-        if (message == "POSLINK COMMUNICATION ERROR: CONNECT ERROR")
-            return Messages::text("ccProcessing.cantReach");
-    }
-    return Messages::text("ccProcessing.somthingWrong");
+    const KnownRefusal *known = knownRefusal(result);
+    return Messages::text(result.status == 400 && known ? known->guestText : "ccProcessing.somthingWrong");
+}
+
+// A refusal as the log shows it: its status and, of its body, the reconcilable fields and the
+// service's own fixed text; a body that is no JSON object is left out.
+QString refusalText(const HttpResult &result)
+{
+    rec::Json shown = CardholderData::reconcilable(result.data);
+    if (const KnownRefusal *known = knownRefusal(result))
+        shown["message"] = known->message;
+    QString text = u"status %1"_s.arg(result.status);
+    if (!shown.empty())
+        text += u" "_s + QString::fromStdString(rec::dump(shown));
+    return text;
 }
 
 CardSale::Outcome failed(const char *key)
@@ -124,12 +156,7 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
 
         const HttpResult result = co_await CardTerminalApi::sale(terminalType, body);
         if (!result.ok()) {
-            // Of whatever the service echoed, only what reconciles the sale is logged.
-            QString detail = *result.failure;
-            if (result.status != 0) {
-                detail = result.data.is_string() ? CardholderData::redactedText(result.text())
-                                                 : QString::fromStdString(rec::dump(CardholderData::reconcilable(result.data)));
-            }
+            const QString detail = result.status != 0 ? refusalText(result) : *result.failure;
             CardholderData::logError(u"payment API exception "_s + ref + u" : "_s + detail);
             if (result.outcomeUnknown())
                 co_return outcomeUnknown(ref, body, detail);
