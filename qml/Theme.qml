@@ -90,23 +90,30 @@ QtObject {
 
     // ---- the screens' vertical gaps (design points) ----
     readonly property int gapHairline: 10
+    readonly property int gapLoginNotice: 12 // the staff login: under its notice
     readonly property int gapSmall: 15
     readonly property int gapLabel: 24 // between the loyalty screen's fields
     readonly property int gapTitle: 36 // under a payment screen's title
+    readonly property int gapTileLabel: 44 // an order-type tile: between its glyph and its label
     readonly property int gapField: 48
     readonly property int gapSection: 50 // above a banner, under a question
     readonly property int gapCardTop: 69 // the card completion: above the order-number label
     readonly property int gapPicture: 70 // under the wallet's picture
+    readonly property int gapOrderTypeLine: 71 // the order-type screen: under its welcome and its question
+    readonly property int gapTileGlyphTop: 77 // an order-type tile: above its glyph
     readonly property int gapCardTitle: 78 // the card completion: under "all set"
     readonly property int gapButtons: 80
+    readonly property int gapAttractFooter: 80 // the attract screen: above the maker's mark
     readonly property int gapBlock: 90 // the receipt screens' blocks
     readonly property int gapQuestion: 98 // the payment method: under the banner
     readonly property int gapLarge: 100
     readonly property int gapFooter: 120 // above the maker's mark
     readonly property int gapBannerTop: 136 // above the banner of the signature and cash completion
+    readonly property int gapOrderTypeBack: 138 // the order-type screen: above back
     readonly property int gapTipPresets: 140 // the tip screen: above the presets
     readonly property int gapCardBannerTop: 146 // the card completion: above "all set"
     readonly property int gapSignatureFooter: 200 // the signature screen: above the maker's mark
+    readonly property int gapOrderTypeTop: 450 // the order-type screen: above its welcome
 
     // ---- dialogs (design points) ----
     readonly property int dialogWidth: 716 // the guest dialogs' card

@@ -26,7 +26,7 @@ Rectangle {
 
         Item {
             width: 1
-            height: 450
+            height: Theme.gapOrderTypeTop
         }
         Text {
             objectName: "welcome"
@@ -38,7 +38,7 @@ Rectangle {
         }
         Item {
             width: 1
-            height: 71
+            height: Theme.gapOrderTypeLine
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -49,7 +49,7 @@ Rectangle {
         }
         Item {
             width: 1
-            height: 71
+            height: Theme.gapOrderTypeLine
         }
         Row {
             Item {
@@ -75,7 +75,7 @@ Rectangle {
         }
         Item {
             width: 1
-            height: 138
+            height: Theme.gapOrderTypeBack
         }
         KioskButton {
             objectName: "backButton"
@@ -93,7 +93,7 @@ Rectangle {
         }
         Item {
             width: 1
-            height: 120
+            height: Theme.gapFooter
         }
         PoweredByZOVTRA {
             width: page.width
@@ -131,7 +131,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 Item {
                     width: 1
-                    height: 77
+                    height: Theme.gapTileGlyphTop
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -142,7 +142,7 @@ Rectangle {
                 }
                 Item {
                     width: 1
-                    height: 44
+                    height: Theme.gapTileLabel
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter

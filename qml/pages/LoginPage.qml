@@ -57,7 +57,7 @@ Item {
                 }
                 Item {
                     width: 1
-                    height: 12
+                    height: Theme.gapLoginNotice
                 }
 
                 LoginField {

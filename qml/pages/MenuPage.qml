@@ -68,7 +68,7 @@ Rectangle {
         }
         Item {
             width: 1
-            height: 10
+            height: Theme.gapHairline
         }
         FooterView {
             id: footer

@@ -32,7 +32,7 @@ Item {
 
         Item {
             width: 1
-            height: 60
+            height: Theme.spaceXl
         }
         Line {}
         Text {

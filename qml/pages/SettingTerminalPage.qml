@@ -43,7 +43,7 @@ Item {
             Line {}
             Item {
                 width: 1
-                height: 40
+                height: Theme.spaceL
             }
             Button {
                 objectName: "setTerminalButton"

@@ -149,7 +149,7 @@ Rectangle {
                 }
                 Item {
                     width: 1
-                    height: 80
+                    height: Theme.gapAttractFooter
                 }
                 PoweredByZOVTRA {}
             }

@@ -2,8 +2,9 @@
 
 // The card terminal's sale, through the POS server's payment service (BaseUrl::paymentServer(),
 // port 5001): POST "api/<terminal type>/pay" with the sale's JSON body. The terminal waits for the
-// guest's card, so the limits are long: 60 seconds to send the request, then 120 seconds without
-// a byte of the reply. The reply is handed over as it came (a status outside 200 to 299 fails).
+// guest's card, so the limits are long: 60 seconds to send the request, then 120 seconds from the
+// request being out to the last byte of the reply, however the bytes arrive. The reply is handed
+// over as it came (a status outside 200 to 299 fails).
 
 #include "httpclient.h"
 
