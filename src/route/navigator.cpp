@@ -161,7 +161,7 @@ int Navigator::insertTop(Route route)
     const double buildStarted = LoadProbe::enabled() ? LoadProbe::now() : 0;
     endInsertRows();
     LoadProbe::routeBuilt(route.source, buildStarted);
-    updateCovered();
+    updateLayers();
     emit depthChanged();
     return route.id;
 }
@@ -173,7 +173,7 @@ void Navigator::removeAt(int row, const QVariant &result)
     m_routes.removeAt(row);
     m_covered.removeAt(row);
     endRemoveRows();
-    updateCovered();
+    updateLayers();
     m_recentResults.append({id, result});
     if (m_recentResults.size() > kRecentResults)
         m_recentResults.removeFirst();
@@ -181,7 +181,7 @@ void Navigator::removeAt(int row, const QVariant &result)
     emit routePopped(id, result);
 }
 
-void Navigator::updateCovered()
+void Navigator::updateLayers()
 {
     // From the top down: a route is covered once a page lies above it.
     bool pageAbove = false;
@@ -193,6 +193,18 @@ void Navigator::updateCovered()
         }
         if (m_routes[row].kind == Page)
             pageAbove = true;
+    }
+    // The route that was on top, if it is still on the stack, and the one on top now.
+    const int topId = m_routes.isEmpty() ? 0 : m_routes.last().id;
+    if (topId == m_topId)
+        return;
+    const int formerTop = m_topId;
+    m_topId = topId;
+    for (int row = 0; row < m_routes.size(); ++row) {
+        if (m_routes[row].id == formerTop || m_routes[row].id == topId) {
+            const QModelIndex i = index(row);
+            emit dataChanged(i, i, {TopRole});
+        }
     }
 }
 
@@ -223,6 +235,8 @@ QVariant Navigator::data(const QModelIndex &index, int role) const
         return r.barrier;
     case CoveredRole:
         return m_covered[index.row()];
+    case TopRole:
+        return index.row() == m_routes.size() - 1;
     default:
         return QVariant();
     }
@@ -235,6 +249,7 @@ QHash<int, QByteArray> Navigator::roleNames() const
         {SourceRole, "source"},         {PropertiesRole, "properties"},
         {NameRole, "routeName"},        {TransitionRole, "transition"},
         {BarrierRole, "barrier"},       {CoveredRole, "covered"},
+        {TopRole, "onTop"},
     };
 }
 

@@ -6,7 +6,8 @@
 // "close" (a pop) always means the top route, and a screen pushed while a dialog is open covers the
 // dialog (the branch choice pushes "/" over its own dialog). The QML side (qml/RouteStack.qml) only
 // mirrors this model: it instantiates one item per route, draws a route only while no opaque page
-// lies above it, and plays the route's entry transition. Everything a test needs to know about
+// lies above it, plays the route's entry transition, and lets the route on top take no tap for a
+// moment after it gets there (TapGuard). Everything a test needs to know about
 // where the kiosk is lives here, without drawing.
 //
 // Named pushes go through the route factory (RouteFactory), which records the name; the routes it
@@ -62,6 +63,7 @@ public:
         TransitionRole,
         BarrierRole,
         CoveredRole,
+        TopRole, // the route on top of the stack, the one that takes taps
     };
 
     explicit Navigator(QObject *parent = nullptr);
@@ -112,13 +114,15 @@ signals:
 private:
     int insertTop(Route route);
     void removeAt(int row, const QVariant &result);
-    void updateCovered();
+    // Tells the screens which routes a page now hides and which route is on top.
+    void updateLayers();
     Route factoryRoute(const QString &name, const QVariant &argument);
 
     static constexpr int kRecentResults = 64;
 
     QList<Route> m_routes;
     QList<bool> m_covered;
+    int m_topId = 0;
     QList<std::pair<int, QVariant>> m_recentResults;
     RouteFactory *m_factory = nullptr;
     int m_nextId = 1;

@@ -143,6 +143,42 @@ private slots:
         QCOMPARE(nav.data(nav.index(0), Navigator::CoveredRole).toBool(), false);
     }
 
+    // The route on top is the one that takes taps (its guard starts when it gets there); the screens
+    // hear of each route that comes to the top or leaves it.
+    void theRouteOnTop()
+    {
+        Navigator &nav = m_shell->navigator();
+        const auto tops = [&] {
+            QList<bool> list;
+            for (int row = 0; row < nav.rowCount(); ++row)
+                list << nav.data(nav.index(row), Navigator::TopRole).toBool();
+            return list;
+        };
+        QList<int> changed;
+        connect(&nav, &Navigator::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &, const QList<int> &roles) {
+            if (roles.contains(Navigator::TopRole))
+                changed << from.row();
+        });
+        nav.pushNamed(QStringLiteral("/"));
+        Navigator::Route dialog;
+        dialog.kind = Navigator::Dialog;
+        nav.push(dialog);
+        QCOMPARE(tops(), (QList<bool>{false, true}));
+        QCOMPARE(changed, (QList<int>{0, 0, 1}));
+        changed.clear();
+        nav.pop();
+        QCOMPARE(tops(), QList<bool>{true});
+        QCOMPARE(changed, QList<int>{0});
+        changed.clear();
+        // A route removed from beneath the top leaves the top as it is.
+        const int first = nav.top()->id;
+        nav.pushNamed(QStringLiteral("/home"));
+        changed.clear();
+        nav.remove(first);
+        QCOMPARE(tops(), QList<bool>{true});
+        QCOMPARE(changed, QList<int>{});
+    }
+
     // ---- the second route table ------------------------------------------------------------------
 
     void routeTableOrder()
