@@ -60,6 +60,8 @@ function(kiosk_add_ui_resources target)
         RESOURCE_PREFIX /qt/qml
         OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/Kiosk"
         NO_PLUGIN
+        # A C++ type of the module derives from Item (the tap guard): tools resolve its base there.
+        DEPENDENCIES QtQuick
         QML_FILES ${module_files})
     # The generated type registration includes each header by its bare file name.
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.h")

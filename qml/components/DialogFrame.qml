@@ -10,7 +10,9 @@ import Kiosk
 // puts a band of `titleHeight` in the primary colour across the card's top, the title centred on
 // it in white (`titleSize`, `titleWeight`); `band` holds what else the band carries (a close
 // button). A dialog drawn by its page rather than pushed as a route gives the barrier its shade
-// (`barrierColor`); a picture shown as a dialog gives the card no face (`cardColor`).
+// (`barrierColor`); a picture shown as a dialog gives the card no face (`cardColor`). The frame takes
+// no tap for a moment after it shows (TapGuard), so a page-drawn dialog does not take the rest of
+// the double tap that opened it.
 Item {
     id: frame
 
@@ -102,5 +104,10 @@ Item {
                 spacing: Theme.spaceL
             }
         }
+    }
+
+    TapGuard {
+        objectName: "dialogTapGuard"
+        anchors.fill: parent
     }
 }

@@ -1,7 +1,9 @@
 import QtQuick
 import Kiosk
 
-// One route of the stack: its screen or dialog, the dialog's barrier, and the entry transition.
+// One route of the stack: its screen or dialog, the dialog's barrier, the entry transition, and the
+// guard that keeps a route just come to the top from taking the rest of a double tap meant for the
+// route before it.
 Item {
     id: route
     required property int index
@@ -13,6 +15,7 @@ Item {
     required property int transition
     required property color barrier
     required property bool covered
+    required property bool onTop
 
     readonly property bool isDialog: kind === Navigator.Dialog
     readonly property bool animate: Shell.animations && transition !== Navigator.NoTransition
@@ -48,6 +51,13 @@ Item {
                     item.routeId = route.routeId
             }
         }
+    }
+
+    // Pushed, or uncovered as the route above it leaves: no tap for a moment.
+    TapGuard {
+        objectName: "routeTapGuard"
+        anchors.fill: parent
+        enabled: route.onTop
     }
 
     Component.onCompleted: {

@@ -127,6 +127,15 @@ void KioskTimer::stop()
     m_timer.stop();
 }
 
+std::chrono::milliseconds KioskTimer::remainingTime() const
+{
+    if (!m_active)
+        return std::chrono::milliseconds(0);
+    if (m_manual)
+        return std::chrono::milliseconds(std::max<qint64>(m_due - m_manual->m_elapsed, 0));
+    return std::chrono::milliseconds(std::max(m_timer.remainingTime(), 0));
+}
+
 void KioskTimer::fire()
 {
     if (!m_active)

@@ -53,6 +53,10 @@ public:
     // awaited a timer run on before time moves further.
     void advance(std::chrono::milliseconds by);
 
+    // The manual clock that drives this process's timers, or nullptr on the system clock (a test
+    // helper moves it past what the screens wait for).
+    static ManualClock *installed() { return Clock::s_manual; }
+
     int activeTimers() const;
     // How many running timers were started with this interval (a test tells a poll's wait from a
     // call's time-out by it).
@@ -81,6 +85,8 @@ public:
     void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
     bool isSingleShot() const { return m_singleShot; }
     bool isActive() const { return m_active; }
+    // The time left until it fires; 0 when it is not running.
+    std::chrono::milliseconds remainingTime() const;
 
     void start();
     void start(std::chrono::milliseconds interval);

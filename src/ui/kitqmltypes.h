@@ -8,6 +8,7 @@
 #include "kit/nokeyboardfocusnode.h"
 #include "kit/quantitystepper.h"
 #include "kit/recordlistmodel.h"
+#include "kit/tapguard.h"
 #include "kit/virtualkeyboard.h"
 #include "route/navigator.h"
 #include "ui/qmlsingletons.h"
@@ -41,6 +42,13 @@ struct NoKeyboardEditableTextFocusNodeForeign
     Q_GADGET
     QML_FOREIGN(NoKeyboardEditableTextFocusNode)
     QML_NAMED_ELEMENT(NoKeyboardEditableTextFocusNode)
+};
+
+struct TapGuardForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TapGuard)
+    QML_NAMED_ELEMENT(TapGuard)
 };
 
 struct RecordListModelForeign

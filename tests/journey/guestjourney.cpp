@@ -361,6 +361,8 @@ bool GuestJourney::signAndPay()
     QQuickItem *pad = nullptr;
     if (!m_ui->waitFor([&] { return (pad = m_ui->find(QStringLiteral("signaturePad"))) && pad->isVisible(); }))
         return fail(QStringLiteral("no signature pad"));
+    if (!m_ui->waitOutTapGuards())
+        return fail(QStringLiteral("the signature screen takes no touch"));
     QWindow *window = &m_ui->view();
     QTest::mousePress(window, Qt::LeftButton, {}, pad->mapToScene({100, 100}).toPoint());
     QTest::mouseMove(window, pad->mapToScene({200, 150}).toPoint());

@@ -2,6 +2,7 @@
 // and its "yes", toasts, dialogs over the screens, and the touch watcher.
 
 #include "core/clock.h"
+#include "kit/tapguard.h"
 #include "route/navigator.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
@@ -24,6 +25,21 @@ using namespace std::chrono_literals;
 class AppFrameTest : public QObject
 {
     Q_OBJECT
+
+    // The fixtures' screen whose button counts its taps, as a route, and its count.
+    static Navigator::Route countingScreen()
+    {
+        Navigator::Route route;
+        route.source = QUrl::fromLocalFile(QStringLiteral(KIOSK_UI_FIXTURES_DIR "/TapCountPage.qml"));
+        route.transition = Navigator::NoTransition;
+        return route;
+    }
+    static QUrl sampleDialog() { return QUrl::fromLocalFile(QStringLiteral(KIOSK_UI_FIXTURES_DIR "/SampleDialog.qml")); }
+    int taps() const
+    {
+        QQuickItem *page = m_ui->find(QStringLiteral("tapCountPage"));
+        return page ? page->property("taps").toInt() : -1;
+    }
 
 private slots:
     void init()
@@ -89,7 +105,7 @@ private slots:
         QVERIFY(m_ui->loadRoot());
 
         // A touch anywhere in the root's window arms the timer and still reaches the screens.
-        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(540, 960));
+        QVERIFY(m_ui->tapAt(QPoint(540, 960)));
         QVERIFY(m_shell->idleTimerActive());
         m_clock->advance(60s);
         m_ui->settle();
@@ -145,8 +161,7 @@ private slots:
         QCOMPARE(m_ui->find(QStringLiteral("sampleMessage"))->property("text").toString(), QStringLiteral("Hello"));
         // The screen beneath is still drawn; the barrier takes the taps beside the dialog.
         QVERIFY(m_ui->isShown(QStringLiteral("plainPage")));
-        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(40, 40));
-        m_ui->settle();
+        QVERIFY(m_ui->tapAt(QPoint(40, 40)));
         QVERIFY(nav.contains(id));
 
         QSignalSpy popped(&nav, &Navigator::routePopped);
@@ -160,6 +175,106 @@ private slots:
         nav.pushNamed(QStringLiteral("/menu"));
         m_ui->settle();
         QVERIFY(!m_ui->isShown(QStringLiteral("sampleBox")));
+    }
+
+    // ---- a route just come to the top takes no tap for a moment ---------------------------------
+
+    // However the counting screen comes to the top, the two taps of a double tap that brought it
+    // there land on its button and count nothing; a tap once the moment is over counts, and so does
+    // every quick tap after it.
+    void aRouteJustOnTopTakesNoTapForAMoment_data()
+    {
+        QTest::addColumn<QString>("arrival");
+        QTest::newRow("pushed") << QStringLiteral("pushed");
+        QTest::newRow("uncovered as a page above it leaves") << QStringLiteral("page left");
+        QTest::newRow("uncovered as a dialog above it closes") << QStringLiteral("dialog closed");
+    }
+    void aRouteJustOnTopTakesNoTapForAMoment()
+    {
+        QFETCH(QString, arrival);
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        nav.push(countingScreen());
+        if (arrival != QLatin1String("pushed")) {
+            QVERIFY(m_ui->waitOutTapGuards());
+            if (arrival == QLatin1String("page left"))
+                nav.pushNamed(QStringLiteral("/menu"));
+            else
+                DialogHelper::showOn(nav, sampleDialog(), {}, std::nullopt, true);
+            m_ui->settle();
+            QVERIFY(m_ui->waitOutTapGuards());
+            nav.pop();
+        }
+        const std::optional<QPoint> button = m_ui->centreOf(QStringLiteral("countButton"));
+        QVERIFY(button);
+
+        m_ui->tapNowAt(*button);
+        m_clock->advance(70ms);
+        m_ui->tapNowAt(*button);
+        QCOMPARE(taps(), 0);
+        m_clock->advance(TapGuard::kMoment - 70ms);
+        m_ui->tapNowAt(*button);
+        QCOMPARE(taps(), 1);
+        m_clock->advance(70ms);
+        m_ui->tapNowAt(*button);
+        QCOMPARE(taps(), 2);
+    }
+
+    // A press in the moment is the guard's whole, though its release or its drag comes after the
+    // moment: the button beneath counts nothing and the list beneath does not move. The same gesture
+    // after the moment reaches them.
+    void aPressInTheMomentIsTakenWhole_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a tap held past the moment") << QStringLiteral("countButton");
+        QTest::newRow("a drag from the moment on") << QStringLiteral("dragList");
+    }
+    void aPressInTheMomentIsTakenWhole()
+    {
+        QFETCH(QString, target);
+        m_shell->navigator().pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        m_shell->navigator().push(countingScreen());
+        const std::optional<QPoint> from = m_ui->centreOf(target);
+        QVERIFY(from);
+        const auto gesture = [&] {
+            QTest::mousePress(&m_ui->view(), Qt::LeftButton, {}, *from);
+            m_clock->advance(TapGuard::kMoment);
+            for (int step = 1; target == QLatin1String("dragList") && step <= 8; ++step)
+                QTest::mouseMove(&m_ui->view(), *from - QPoint(0, 50 * step));
+            QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, {}, target == QLatin1String("dragList") ? *from - QPoint(0, 400) : *from);
+            m_ui->settle();
+        };
+        QQuickItem *list = m_ui->find(QStringLiteral("dragList"));
+        gesture();
+        QCOMPARE(taps(), 0);
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+        gesture();
+        if (target == QLatin1String("dragList"))
+            QVERIFY(list->property("contentY").toReal() > 0);
+        else
+            QCOMPARE(taps(), 1);
+    }
+
+    // A press on the screen before a dialog shows over it is no press of the dialog's: its release
+    // ends the tap on the button that took the press, as it did before there were guards.
+    void aPressBegunBeforeADialogShowsEndsOnItsButton()
+    {
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        nav.push(countingScreen());
+        QVERIFY(m_ui->waitOutTapGuards());
+        const std::optional<QPoint> button = m_ui->centreOf(QStringLiteral("countButton"));
+        QVERIFY(button);
+        QTest::mousePress(&m_ui->view(), Qt::LeftButton, {}, *button);
+        DialogHelper::showOn(nav, sampleDialog(), {}, std::nullopt, true);
+        m_ui->settle();
+        QVERIFY(m_ui->isShown(QStringLiteral("sampleBox")));
+        QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, {}, *button);
+        m_ui->settle();
+        QCOMPARE(taps(), 1);
     }
 
     void theKeyboardPanelIsPartOfTheApplicationsRoot()

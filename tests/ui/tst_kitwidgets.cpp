@@ -342,11 +342,9 @@ private slots:
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String(" | "))));
 
         // A tap on the card stays on it.
-        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, bounds.topLeft().toPoint() + QPoint(5, 5));
-        m_ui->settle();
+        QVERIFY(m_ui->tapAt(bounds.topLeft().toPoint() + QPoint(5, 5)));
         QVERIFY(DialogNavigatorKey::isOpen(nav));
-        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(40, 40));
-        m_ui->settle();
+        QVERIFY(m_ui->tapAt(QPoint(40, 40)));
         QCOMPARE(DialogNavigatorKey::isOpen(nav), !closesBeside);
     }
 

@@ -284,9 +284,7 @@ private slots:
         QVERIFY(m_ui->isShown(QStringLiteral("confirmPanel")));
         QCOMPARE(textOf(m_ui->find(QStringLiteral("confirmQuestion"))), QStringLiteral("Cancel the whole order?"));
         if (target == QLatin1String("outsideDialog")) {
-            m_ui->grab();
-            QTest::mouseClick(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
-            m_ui->settle();
+            QVERIFY(m_ui->tapAt(QPoint(100, 300)));
         } else {
             QVERIFY(m_ui->tap(target));
         }

@@ -103,6 +103,7 @@ private slots:
         // A swipe across the page moves nothing.
         QQuickItem *page = ui->find(u"optionPage_0"_s);
         const QPoint from = page->mapToScene(QPointF(page->width() - 50, 300)).toPoint();
+        QVERIFY(ui->waitOutTapGuards());
         QTest::mousePress(&ui->view(), Qt::LeftButton, Qt::NoModifier, from);
         for (int dx = 50; dx <= 800; dx += 50)
             QTest::mouseMove(&ui->view(), from - QPoint(dx, 0), 5);
@@ -160,8 +161,7 @@ private slots:
         QVERIFY(ui->waitFor([&] { return ui->isShown(u"yesNoPanel"_s); }));
         if (answer == u"removeOutside"_s) {
             // Beside the panel, near the screen's top.
-            QTest::mouseClick(&ui->view(), Qt::LeftButton, Qt::NoModifier, QPoint(540, 100));
-            ui->settle();
+            QVERIFY(ui->tapAt(QPoint(540, 100)));
         } else {
             QVERIFY(ui->tap(answer));
         }

@@ -221,8 +221,7 @@ private slots:
         QVERIFY(m_ui->isShown(QStringLiteral("cardFailurePanel")));
         QVERIFY(m_ui->tap(QStringLiteral("cardFailureMessage"))); // on the card: stays open
         QVERIFY(DialogNavigatorKey::isOpen(m_shell->navigator()));
-        QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(40, 40));
-        m_ui->settle();
+        QVERIFY(m_ui->tapAt(QPoint(40, 40)));
         QVERIFY(!DialogNavigatorKey::isOpen(m_shell->navigator()));
         QVERIFY(m_ui->isShown(QStringLiteral("tryAgainButton")));
 

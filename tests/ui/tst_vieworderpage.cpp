@@ -40,9 +40,7 @@ private:
             if (!item->isVisible())
                 continue;
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            QTest::mouseClick(&ui->view(), Qt::LeftButton, {}, centre.toPoint());
-            ui->settle();
-            return true;
+            return ui->tapAt(centre.toPoint());
         }
         return false;
     }
@@ -141,9 +139,9 @@ private slots:
         QCOMPARE(ui->find("yesNoYes")->property("borderWidth").toInt(), 2);
         QCOMPARE(ui->find("yesNoYes")->property("textColor").value<QColor>(), QColor("#6CBEBF"));
         if (tap == "outside")
-            QTest::mouseClick(&ui->view(), Qt::LeftButton, {}, QPoint(540, 200));
+            QVERIFY(ui->tapAt(QPoint(540, 200)));
         else if (tap == "yesNoQuestion")
-            QTest::mouseClick(&ui->view(), Qt::LeftButton, {}, ui->find(tap)->mapToScene(QPointF(5, 5)).toPoint());
+            QVERIFY(ui->tapAt(ui->find(tap)->mapToScene(QPointF(5, 5)).toPoint()));
         else
             QVERIFY(ui->tap(tap));
         ui->settle();

@@ -3,6 +3,7 @@
 // places, the entry keyboards and messages, and the loyalty keyboards.
 
 #include "core/clock.h"
+#include "kit/tapguard.h"
 #include "pages/joinloyaltystate.h"
 #include "pages/orderstart.h"
 #include "pages/qrcodepaystate.h"
@@ -133,9 +134,26 @@ private slots:
             QVERIFY(m_ui->tap(QStringLiteral("helpPicture")));
         } else {
             // Above the 800-point card, in the middle of the screen's width.
-            QTest::mouseClick(&m_ui->view(), Qt::LeftButton, {}, QPoint(540, 300));
-            m_ui->settle();
+            QVERIFY(m_ui->tapAt(QPoint(540, 300)));
         }
+        QVERIFY(!m_ui->isShown(QStringLiteral("helpDialog")));
+    }
+
+    // The page draws the help picture when its button is tapped: the second tap of a double tap
+    // on the button, on the barrier where the button is, leaves the picture open; a tap there once
+    // the moment is over closes it.
+    void theHelpPictureTakesNoSecondTapOfItsButton()
+    {
+        QVERIFY(load(kQrPage));
+        const std::optional<QPoint> button = m_ui->centreOf(QStringLiteral("helpButton"));
+        QVERIFY(button);
+        QVERIFY(m_ui->tapAt(*button));
+        QVERIFY(m_ui->isShown(QStringLiteral("helpDialog")));
+        m_clock->advance(70ms);
+        m_ui->tapNowAt(*button);
+        QVERIFY(m_ui->isShown(QStringLiteral("helpDialog")));
+        m_clock->advance(TapGuard::kMoment - 70ms);
+        m_ui->tapNowAt(*button);
         QVERIFY(!m_ui->isShown(QStringLiteral("helpDialog")));
     }
 

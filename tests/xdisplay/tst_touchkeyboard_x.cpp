@@ -16,6 +16,7 @@
 #include "route/routenames.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
+#include "support/qmlharness.h"
 #include "support/testsettings.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
@@ -133,6 +134,9 @@ private:
         return QRectF(key->mapToGlobal(QPointF(0, 0)), key->mapToGlobal(QPointF(key->width(), key->height())));
     }
 
+    // A real tap at a point of the screen, once the screens just shown take taps.
+    bool tapScreen(QPoint point) { return uitest::waitOutTapGuards(*m_window) && xdisplay::tap(point); }
+
     // Waits until nothing moves on the screen (a page's entry, the keyboard sliding in or out, a
     // screen moving back down), so that a tap lands where its target is drawn.
     void waitUntilStill() { QTRY_VERIFY_WITH_TIMEOUT(!xdisplay::animating(m_window->contentItem()), kPatienceMs); }
@@ -155,7 +159,7 @@ private:
                                   .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height());
         QVERIFY2(drawn.width() >= 20 && drawn.height() >= 20, qPrintable(QStringLiteral("too small: ") + where));
         QVERIFY2(window.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn), qPrintable(QStringLiteral("cut: ") + where));
-        QVERIFY(xdisplay::tap(drawn.center().toPoint()));
+        QVERIFY(tapScreen(drawn.center().toPoint()));
     }
 
     // Taps every character key of the shown layout, checking the text after each. (Space and enter
@@ -210,7 +214,7 @@ private:
         // The field, tapped where it is drawn once the page's entry has ended, opens the keyboard.
         waitUntilStill();
         const QPointF centre = field()->mapToGlobal(QPointF(field()->width() / 2, field()->height() / 2));
-        QVERIFY(xdisplay::tap(centre.toPoint()));
+        QVERIFY(tapScreen(centre.toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(field()->hasActiveFocus(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("ShiftKey")), kPatienceMs);
@@ -321,7 +325,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         QCOMPARE(typed(), expected);
         waitUntilStill();
-        QVERIFY(xdisplay::tap(onScreen(field()).center().toPoint()));
+        QVERIFY(tapScreen(onScreen(field()).center().toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), kPatienceMs);
         field()->setProperty("cursorPosition", expected.size());
         tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
@@ -365,7 +369,7 @@ private slots:
         QQuickItem *typedIn = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((typedIn = find(fieldName)) && typedIn->isVisible(), kPatienceMs);
         waitUntilStill();
-        QVERIFY(xdisplay::tap(drawn(typedIn).center().toPoint()));
+        QVERIFY(tapScreen(drawn(typedIn).center().toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(typedIn->hasActiveFocus(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("EnterKey")), kPatienceMs);
@@ -427,7 +431,7 @@ private slots:
         waitUntilStill();
         const QPointF beside(m_view->position().x() + 5, drawn(typedIn).center().y());
         QVERIFY(!drawn(typedIn).contains(beside));
-        QVERIFY(xdisplay::tap(beside.toPoint()));
+        QVERIFY(tapScreen(beside.toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         // A tap on the keyboard itself does not.
         openKeyboardOn(field);
@@ -455,7 +459,7 @@ private slots:
         // Back on the page, a tap on the field brings it back.
         waitUntilStill();
         const QPointF centre = field()->mapToGlobal(QPointF(field()->width() / 2, field()->height() / 2));
-        QVERIFY2(xdisplay::tap(centre.toPoint()), qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        QVERIFY2(tapScreen(centre.toPoint()), qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
         QTRY_VERIFY2_WITH_TIMEOUT(keyboardShown(),
                                   qPrintable(QStringLiteral("field focused: %1, input method visible: %2")
                                                  .arg(field()->hasActiveFocus())
@@ -513,7 +517,7 @@ private slots:
         QVERIFY(typedIn);
         const QPointF beside(m_window->position().x() + 5, drawn(typedIn).center().y());
         QVERIFY(!drawn(typedIn).contains(beside));
-        QVERIFY(xdisplay::tap(beside.toPoint()));
+        QVERIFY(tapScreen(beside.toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(routesAtRest(), kPatienceMs);
         save(shot + u"-hidden"_s);
@@ -523,12 +527,12 @@ private slots:
         if (field == u"promoCodeField"_s) {
             QQuickItem *apply = find(u"promoAction"_s);
             QVERIFY(apply);
-            QVERIFY(xdisplay::tap(drawn(apply).center().toPoint()));
+            QVERIFY(tapScreen(drawn(apply).center().toPoint()));
             QTRY_VERIFY_WITH_TIMEOUT(!textOf(u"promoMessage"_s).isEmpty(), kPatienceMs);
         } else {
             QQuickItem *confirm = find(u"noteConfirm"_s);
             QVERIFY(confirm);
-            QVERIFY(xdisplay::tap(drawn(confirm).center().toPoint()));
+            QVERIFY(tapScreen(drawn(confirm).center().toPoint()));
             QTRY_VERIFY_WITH_TIMEOUT(!find(u"notePanel"_s), kPatienceMs);
             QTRY_COMPARE_WITH_TIMEOUT(textOf(u"lineNote"_s).right(1).toLower(), u"a"_s, kPatienceMs);
         }
@@ -606,13 +610,13 @@ private slots:
         QQuickItem *typedIn = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((typedIn = find(field)), kPatienceMs);
         const QString before = textOf(field, shown);
-        QVERIFY(xdisplay::tap(drawn(typedIn).center().toPoint()));
+        QVERIFY(tapScreen(drawn(typedIn).center().toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(find(keys), kPatienceMs);
         QVERIFY2(drawn(typedIn).bottom() <= drawn(find(keys)).top() + 0.5,
                  qPrintable(u"field bottom %1, keys top %2"_s.arg(drawn(typedIn).bottom()).arg(drawn(find(keys)).top())));
         QQuickItem *tapped = find(key);
         QVERIFY(tapped);
-        QVERIFY(xdisplay::tap(drawn(tapped).center().toPoint()));
+        QVERIFY(tapScreen(drawn(tapped).center().toPoint()));
         QTRY_VERIFY_WITH_TIMEOUT(textOf(field, shown) != before, kPatienceMs);
         // Both taps have been taken: a touch keyboard the field brought up would be up by now.
         QVERIFY(!keyboardShown());

@@ -2,6 +2,8 @@
 
 #include "support/testwait.h"
 
+#include "core/clock.h"
+#include "kit/tapguard.h"
 #include "pages/lanprobe.h"
 #include "ui/appshell.h"
 #include "ui/kioskui.h"
@@ -26,6 +28,19 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
             return found;
     }
     return item->objectName() == name ? item : nullptr;
+}
+
+// The longest time a shown guard under the item still holds.
+std::chrono::milliseconds tapGuardLeft(QQuickItem *item)
+{
+    std::chrono::milliseconds left(0);
+    if (!item->isVisible())
+        return left;
+    if (auto *guard = qobject_cast<TapGuard *>(item); guard && guard->holding())
+        left = guard->remaining();
+    for (QQuickItem *child : item->childItems())
+        left = std::max(left, tapGuardLeft(child));
+    return left;
 }
 
 } // namespace
@@ -111,17 +126,57 @@ QQuickItem *QmlHarness::find(const QString &objectName) const
 
 bool QmlHarness::tap(const QString &objectName)
 {
+    settle();
+    if (!waitOutTapGuards())
+        return false;
+    const std::optional<QPoint> centre = centreOf(objectName);
+    if (!centre)
+        return false;
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, *centre);
+    settle();
+    return true;
+}
+
+std::optional<QPoint> QmlHarness::centreOf(const QString &objectName)
+{
     // Positioners and layouts place their items when the window is polished for the next frame;
     // a frame drawn now puts every item where the guest would see it.
     settle();
     m_view->grabWindow();
     QQuickItem *target = find(objectName);
     if (!target)
+        return std::nullopt;
+    return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+}
+
+bool QmlHarness::tapAt(QPoint point)
+{
+    if (!waitOutTapGuards())
         return false;
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    settle();
+    tapNowAt(point);
     return true;
+}
+
+void QmlHarness::tapNowAt(QPoint point)
+{
+    // What the finger lands on is drawn where it is laid out.
+    settle();
+    m_view->grabWindow();
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+}
+
+bool QmlHarness::covers(const QString &objectName, QPoint point)
+{
+    settle();
+    m_view->grabWindow();
+    QQuickItem *item = find(objectName);
+    return item && item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).contains(point);
+}
+
+bool QmlHarness::waitOutTapGuards()
+{
+    return uitest::waitOutTapGuards(*m_view);
 }
 
 void QmlHarness::settle()
@@ -149,6 +204,16 @@ QImage QmlHarness::grab()
 {
     settle();
     return m_view->grabWindow();
+}
+
+bool uitest::waitOutTapGuards(QQuickWindow &window)
+{
+    const auto holding = [&] { return tapGuardLeft(window.contentItem()).count() > 0; };
+    if (!holding())
+        return true;
+    if (ManualClock *clock = ManualClock::installed())
+        clock->advance(tapGuardLeft(window.contentItem()));
+    return waitUntil([&] { return !holding(); });
 }
 
 QString uitest::textOf(QQuickItem *item)

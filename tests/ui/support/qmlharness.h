@@ -10,6 +10,7 @@
 #include "support/testwait.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QQuickView>
 #include <QStringList>
 #include <QUrl>
@@ -17,12 +18,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickItem;
+class QQuickWindow;
 
 namespace uitest {
 // The "text" property of an item; "" when there is no item.
 QString textOf(QQuickItem *item);
+// A screen or dialog just shown takes no tap for a moment (TapGuard, src/kit/tapguard.h), as a
+// guest takes at least that long to reach for it: moves the kiosk's manual clock past the moment
+// of every guard in the window that still holds, or on the system clock waits until none does.
+// Every test that taps a screen it has just brought up goes through here (QmlHarness::tap does);
+// false when a guard still holds after the limit.
+bool waitOutTapGuards(QQuickWindow &window);
 } // namespace uitest
 
 class QmlHarness
@@ -47,8 +56,23 @@ public:
     // The topmost visible item of that object name, or nullptr.
     QQuickItem *find(const QString &objectName) const;
     bool isShown(const QString &objectName) const { return find(objectName) != nullptr; }
-    // Clicks the centre of the visible item of that name; false when there is none.
+    // Clicks the centre of the visible item of that name, once the screens just shown take taps
+    // (waitOutTapGuards); false when there is none.
     bool tap(const QString &objectName);
+    // For a test that presses by hand (a held press, a stroke, a drag): uitest::waitOutTapGuards
+    // on the view.
+    bool waitOutTapGuards();
+    // The centre of the visible item of that name in the window, once laid out; nothing when there
+    // is none.
+    std::optional<QPoint> centreOf(const QString &objectName);
+    // A finger's tap at a point of the window, once the screens just shown take taps; false when
+    // they still do not after the limit.
+    bool tapAt(QPoint point);
+    // The same tap at once, in the moment a screen just shown takes none (the second tap of a
+    // double tap).
+    void tapNowAt(QPoint point);
+    // Whether the visible item of that name lies under the point of the window.
+    bool covers(const QString &objectName, QPoint point);
     // Lets bindings, loaders and posted events settle.
     void settle();
     // A barcode scanner (a keyboard wedge): the code typed as keys, then Return, into whatever holds
