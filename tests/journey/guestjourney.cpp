@@ -4,6 +4,7 @@
 
 #include "orderservice.h"
 #include "pages/menupagestate.h"
+#include "pages/optionpagestate.h"
 #include "pages/qrcodepaystate.h"
 #include "pages/tipinputpagestate.h"
 #include "pages/vieworderpagestate.h"
@@ -232,22 +233,22 @@ GuestJourney::findTile(const std::function<bool(const localApi::MapperMenuMenuIt
     return std::nullopt;
 }
 
-QQuickItem *GuestJourney::tileItem(int row)
+QQuickItem *GuestJourney::showTile(const Tile &tile)
 {
+    if (menu()->selectedIndex() != tile.category && !chooseCategory(tile.category))
+        return nullptr;
     QQuickItem *grid = m_ui->find(QStringLiteral("itemGrid"));
     if (!grid)
         return nullptr;
-    QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 3 /* GridView.Contain */));
+    QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, tile.row), Q_ARG(int, 3 /* GridView.Contain */));
     m_ui->settle();
-    return m_ui->find(QStringLiteral("itemCell_%1").arg(row));
+    return m_ui->find(QStringLiteral("itemCell_%1").arg(tile.row));
 }
 
 bool GuestJourney::tapTile(const Tile &tile)
 {
-    if (menu()->selectedIndex() != tile.category && !chooseCategory(tile.category))
-        return false;
-    if (!tileItem(tile.row))
-        return fail(QStringLiteral("no tile %1").arg(tile.row));
+    if (!showTile(tile))
+        return fail(QStringLiteral("no tile %1 in category %2").arg(tile.row).arg(tile.category));
     const qsizetype before = mark();
     // The add is over when the kiosk has taken the server's reply as its order.
     int replaced = 0;
@@ -263,7 +264,7 @@ bool GuestJourney::tapTile(const Tile &tile)
 
 QString GuestJourney::badgeOf(const Tile &tile)
 {
-    QQuickItem *cell = tileItem(tile.row);
+    QQuickItem *cell = showTile(tile);
     if (!cell)
         return QStringLiteral("(no tile)");
     const auto badges = cell->findChildren<QQuickItem *>(QStringLiteral("itemBadge"));
@@ -291,6 +292,56 @@ bool GuestJourney::cancelOrder()
     if (!m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("tapToOrder")); }))
         return fail(QStringLiteral("the attract screen did not show after the cancel"));
     return true;
+}
+
+// ---- the option screen --------------------------------------------------------------------------
+
+OptionPageState *GuestJourney::optionScreen() const
+{
+    QQuickItem *page = m_ui->find(QStringLiteral("optionPage"));
+    return page ? page->findChild<OptionPageState *>() : nullptr;
+}
+
+bool GuestJourney::openOptions(const Tile &tile)
+{
+    if (!tapTile(tile) || !waitForRoute(QStringLiteral("/option")))
+        return false;
+    if (!m_ui->waitFor([&] { return optionScreen() && optionScreen()->pageCount() > 0; }))
+        return fail(QStringLiteral("the option screen shows no page"));
+    return true;
+}
+
+bool GuestJourney::toLastOptionPage()
+{
+    OptionPageState *options = optionScreen();
+    if (!options)
+        return fail(QStringLiteral("no option screen"));
+    while (options->currentPage() < options->pageCount() - 1) {
+        const int page = options->currentPage();
+        if (!m_ui->tap(QStringLiteral("optionNext")) || options->currentPage() != page + 1)
+            return fail(QStringLiteral("next on the option screen's page %1 did not move on").arg(page));
+    }
+    return true;
+}
+
+bool GuestJourney::leaveOptions()
+{
+    const auto top = nav().top();
+    OptionPageState *options = optionScreen();
+    if (!options || !top || options->currentPage() != 0)
+        return fail(QStringLiteral("not on the option screen's first page"));
+    const qsizetype before = mark();
+    // The line is gone when the kiosk has taken the server's reply as its order.
+    int replaced = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, [&] { ++replaced; });
+    const bool tapped = m_ui->tap(QStringLiteral("optionBack"));
+    const bool answered = tapped && waitForCalls(before, 1)
+                          && m_ui->waitFor([&] { return replaced > 0 && !nav().contains(top->id); });
+    QObject::disconnect(watch);
+    if (!tapped)
+        return fail(QStringLiteral("no back on the option screen"));
+    return answered || fail(QStringLiteral("the option screen's line was not removed"));
 }
 
 // ---- the order review and paying ----------------------------------------------------------------
@@ -372,6 +423,19 @@ bool GuestJourney::signAndPay()
     return true;
 }
 
+bool GuestJourney::typeName(const QString &name)
+{
+    QQuickItem *field = nullptr;
+    if (!m_ui->waitFor([&] { return (field = m_ui->find(QStringLiteral("nameField"))) && field->hasActiveFocus(); }))
+        return fail(QStringLiteral("no name dialog with its field focused"));
+    for (const QChar c : name)
+        QTest::keyClick(&m_ui->view(), c.toLatin1());
+    m_ui->settle();
+    if (textOf(field) != name)
+        return fail(QStringLiteral("the name field holds \"%1\"").arg(textOf(field)));
+    return true;
+}
+
 bool GuestJourney::endOnAttract(const QString &button)
 {
     if (!m_ui->waitFor([&] { return m_ui->isShown(button); }) || !m_ui->tap(button))
@@ -390,26 +454,31 @@ bool GuestJourney::waitForAttract()
     return true;
 }
 
-QrcodePayState *GuestJourney::orderToWalletScanner(Language language)
+bool GuestJourney::orderToPaymentMethod(Language language, bool askName)
 {
     SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
+    SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+    SpUtil::putString(SettingsKeys::terminalIp, m_pos->config().posAddress.toString());
     if (!startOrder(QStringLiteral("to go"), language))
-        return nullptr;
+        return false;
     auto &setting = SettingsProvider::instance().selfOrderSetting;
     if (!setting || !m_ui->waitFor([&] { return serverOrder() != nullptr; }))
-        return nullptr;
+        return fail(QStringLiteral("no order opened"));
     setting->acceptCashPmt = true;
     setting->acceptCitconPmt = true;
-    setting->displayCustomerName = false;
+    setting->displayCustomerName = askName;
     setting->receiptOptions = {};
     for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
         setting->receiptOptions.push_back(entry);
     const auto plain = findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-    if (!plain) {
-        fail(QStringLiteral("no item without choices"));
-        return nullptr;
-    }
-    if (!tapTile(*plain) || !openReview() || !checkOut(QStringLiteral("/paymentMethod"))
+    if (!plain)
+        return fail(QStringLiteral("no item without choices"));
+    return tapTile(*plain) && openReview() && checkOut(QStringLiteral("/paymentMethod"));
+}
+
+QrcodePayState *GuestJourney::orderToWalletScanner(Language language)
+{
+    if (!orderToPaymentMethod(language, false)
         || !choosePayment(QStringLiteral("walletTile1"), QStringLiteral("/tipInput")) || !chooseTip(1)
         || !confirmTip(QStringLiteral("/qrcodePay")))
         return nullptr;

@@ -31,6 +31,7 @@
 
 class AppShell;
 class MenuPageState;
+class OptionPageState;
 class QrcodePayState;
 class Navigator;
 
@@ -104,6 +105,8 @@ public:
         qint64 menuItemId = 0;
     };
     std::optional<Tile> findTile(const std::function<bool(const localApi::MapperMenuMenuItem &)> &match);
+    // Chooses the tile's category and scrolls the tile into view; its cell, or nullptr.
+    QQuickItem *showTile(const Tile &tile);
     // Scrolls the tile into view and taps it; waits for the order service's answer.
     bool tapTile(const Tile &tile);
     // The text of the tile's badge, "" while it is hidden.
@@ -112,6 +115,18 @@ public:
     QStringList footerTexts();
     // Cancel, "yes", and back on the attract screen.
     bool cancelOrder();
+
+    // ---- the option screen ---------------------------------------------------------------------
+
+    // The option screen's state while it is shown, or nullptr.
+    OptionPageState *optionScreen() const;
+    // Taps the tile of an item with choices; waits for the line's add and the option screen's pages.
+    bool openOptions(const Tile &tile);
+    // Taps the wizard's next, choosing nothing, until its last page shows ("Add to Cart").
+    bool toLastOptionPage();
+    // Back on the wizard's first page: the screen closes and the line it added goes; waits for the
+    // menu.
+    bool leaveOptions();
 
     // ---- the order review and paying -----------------------------------------------------------
 
@@ -130,15 +145,20 @@ public:
     bool confirmTip(const QString &expectedRoute);
     // On the signature screen: a stroke across the pad, then the pay button.
     bool signAndPay();
+    // The customer-name dialog the pay button brings up when the store asks for a name: the name
+    // typed into its field, as a keyboard's keys come.
+    bool typeName(const QString &name);
     // The wallet's barcode scanner: the code typed as keys, then Return, into the field that holds
     // the focus.
     void scan(const QString &code) { m_ui->scan(code); }
     // Taps the named button of the dialog on top and waits for the attract screen, in English.
     bool endOnAttract(const QString &button);
-    // From the attract screen: an order of one item without choices, reviewed and checked out
-    // through the wallet's tile and the first preset tip to the wallet's scanner, waiting for a
-    // code. The store takes cash, cards and the wallet, offers every receipt kind and asks no
-    // customer name. The scanner's state, or nullptr.
+    // From the attract screen: an order of one item without choices, reviewed and checked out to
+    // the payment method screen. The store takes cash, cards (on the simulator's terminal) and the
+    // wallet, offers every receipt kind and asks for the customer's name when `askName`.
+    bool orderToPaymentMethod(Language language, bool askName);
+    // The same order on through the wallet's tile and the first preset tip to the wallet's
+    // scanner, waiting for a code, with no customer name asked. The scanner's state, or nullptr.
     QrcodePayState *orderToWalletScanner(Language language);
 
     // Every request since the mark on any of the simulator's services (order, payment, vendor), log
@@ -158,7 +178,6 @@ private:
     bool fail(const QString &why);
     // On the attract screen: the language, the start tap and the order-type tile.
     bool chooseOrderType(const QString &orderType, Language language);
-    QQuickItem *tileItem(int row);
 
     std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<ManualClock> m_clock;

@@ -84,6 +84,17 @@ inline bool tap(QPoint screenPoint)
         .has_value();
 }
 
+// Two taps at a point of the screen, the second `gapMs` after the first, as the X server sends
+// them (Qt makes a double click of the second press).
+inline bool doubleTap(QPoint screenPoint, int gapMs)
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screenPoint.x()),
+                                           QString::number(screenPoint.y()), QStringLiteral("click"),
+                                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                                           QString::number(gapMs), QStringLiteral("1")})
+        .has_value();
+}
+
 // Where the tests' screenshots go: $KIOSK_SCREENSHOT_DIR, else the build tree's x-screenshots/.
 inline QString screenshotFolder()
 {
