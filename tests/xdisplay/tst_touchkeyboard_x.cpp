@@ -567,7 +567,7 @@ private slots:
         QVERIFY2(drawn(apply).bottom() <= drawn(panel()).top() + 0.5, "apply lies under the keyboard");
         save(u"keyboard-before-apply"_s);
         const qsizetype mark = journey.mark();
-        QVERIFY(xdisplay::tap(drawn(apply).center().toPoint()));
+        QVERIFY(tapScreen(drawn(apply).center().toPoint()));
         QTRY_COMPARE_WITH_TIMEOUT(journey.callsSince(mark), QStringList{u"POST /v2/Promotion"_s}, kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(textOf(u"promoMessage"_s), Translator::instance().text(QString::fromLatin1(PromotionCodeState::kAppliedKey)),
                                   kPatienceMs);
