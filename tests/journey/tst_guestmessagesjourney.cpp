@@ -125,10 +125,12 @@ private slots:
                     toasts << overlay.toastText();
             });
             journey.pos().faults().set(u"POST /api/Order"_s, possim::Fault{.kind = fault, .times = 1});
+            // The kiosk still listens for the last guest's unanswered opening, so it is still held.
+            const qsizetype heldBefore = journey.pos().heldRequests().size();
             QVERIFY2(journey.beginOrder(u"to go"_s, language), journey.failure());
             if (fault == possim::FaultKind::NoAnswer) {
                 QVERIFY2(journey.waitForRoute(RouteNames::menu), journey.failure());
-                QVERIFY(journey.ui().waitFor([&] { return journey.pos().heldRequests().size() == 1; }));
+                QVERIFY(journey.ui().waitFor([&] { return journey.pos().heldRequests().size() == heldBefore + 1; }));
                 QVERIFY2(journey.waitForMenu(), journey.failure());
                 journey.clock().advance(std::chrono::seconds(30));
             }
