@@ -37,9 +37,36 @@ struct SkippedLinks
     }
 };
 
+// Menus left out because a schedule of theirs cannot be read: how many, the first few ids and why
+// the first failed. A store's data with thousands of them gives one log line, not thousands.
+struct UnreadableSchedules
+{
+    static constexpr qsizetype kIdsNamed = 5;
+    qsizetype count = 0;
+    QStringList ids;
+    QString firstReason;
+
+    void add(const localApi::Menu &menu, const char *reason)
+    {
+        if (count++ == 0)
+            firstReason = QString::fromUtf8(reason);
+        if (ids.size() < kIdsNamed)
+            ids << idText(menu.id);
+    }
+    void report(QStringList &problems) const
+    {
+        if (count == 0)
+            return;
+        const QString more = count > ids.size() ? u", ..."_s : QString();
+        problems << u"load menu -- %1 menus not shown: a schedule of theirs cannot be read (menus %2%3; the first: %4)"_s
+                        .arg(count)
+                        .arg(ids.join(u", "_s), more, firstReason);
+    }
+};
+
 // A menu that uses schedules is offered while one of its schedules is active. A schedule the test
 // cannot read takes its menu out; the load goes on with the other menus.
-bool scheduleAllows(const localApi::Menu &menu, const rec::DateTime &now, QStringList &problems)
+bool scheduleAllows(const localApi::Menu &menu, const rec::DateTime &now, UnreadableSchedules &unreadable)
 {
     if (!yes(menu.isUsingSchedule))
         return true;
@@ -48,8 +75,7 @@ bool scheduleAllows(const localApi::Menu &menu, const rec::DateTime &now, QStrin
             if (localApi::isActive(schedule, now))
                 return true;
         } catch (const localApi::MalformedScheduleError &e) {
-            problems << u"load menu -- menu %1 not shown: its schedule cannot be read (%2)"_s.arg(
-                idText(menu.id), QString::fromUtf8(e.what()));
+            unreadable.add(menu, e.what());
             return false;
         }
     }
@@ -117,11 +143,13 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
     const localApi::InitData &data = *c.data;
 
     // Menus.
+    UnreadableSchedules unreadable;
     for (const localApi::Menu &menu : data.menus) {
-        if (!yes(menu.active) || !scheduleAllows(menu, now, c.problems) || !yes(menu.isForSelfOrder))
+        if (!yes(menu.active) || !scheduleAllows(menu, now, unreadable) || !yes(menu.isForSelfOrder))
             continue;
         c.menus.push_back(&menu);
     }
+    unreadable.report(c.problems);
     sortByOrderIndex(c.menus);
 
     // Links to categories or items missing from the data are logged once per kind, with a count:

@@ -53,7 +53,8 @@ struct MenuCatalogue
     GlobalHelper::NameMap menuItemNames;
 
     // What the build skipped and why, for the POS server's log: one line per kind of skipped
-    // link (with a count and the first), one per unreadable schedule and per logo problem.
+    // link (with a count and the first), one for the menus whose schedule cannot be read (with a
+    // count, the first few ids and the first's reason) and one per logo problem.
     QStringList problems;
 
     // Builds the catalogue from the data record, testing schedules at `now` (local time).
