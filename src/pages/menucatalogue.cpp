@@ -2,6 +2,8 @@
 
 #include "records/extensions/menuschedule.h"
 
+#include <mutex>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -127,6 +129,98 @@ const localApi::InitData &emptyData()
     return empty;
 }
 
+// What a catalogue takes from the store record alone, whatever the time: the name maps, the
+// images' addresses, the logo and the look-ups by id (which point into the record).
+struct RecordParts
+{
+    QHash<qint64, const localApi::MenuCategory *> categoryById;
+    QHash<qint64, const localApi::MenuItem *> itemById;
+    QHash<qint64, QString> imageUrls;
+    std::optional<QString> logoUrl;
+    std::optional<QString> logoProblem;
+    GlobalHelper::NameMap modifierItemNames;
+    GlobalHelper::NameMap modifierGroupNames;
+    GlobalHelper::NameMap variantNames;
+    GlobalHelper::NameMap menuItemNames;
+};
+
+RecordParts partsOf(const localApi::InitData &data)
+{
+    RecordParts parts;
+    parts.categoryById = byId(data.menuCategories);
+    parts.itemById = byId(data.menuItems);
+
+    // Logo and pictures.
+    parts.imageUrls.reserve(qsizetype(data.images.size()));
+    for (const localApi::Image &image : data.images) {
+        if (image.id && !parts.imageUrls.contains(*image.id))
+            parts.imageUrls.insert(*image.id, image.imageUrl.value_or(QString()));
+    }
+    if (data.company && data.company->imageID) {
+        const qint64 imageId = *data.company->imageID;
+        const auto image = std::find_if(data.images.begin(), data.images.end(),
+                                        [&](const localApi::Image &i) { return i.id == imageId; });
+        if (image == data.images.end())
+            parts.logoProblem = u"load menu -- the company logo %1 matches no image"_s.arg(imageId);
+        else if (!image->imageUrl)
+            parts.logoProblem = u"load menu -- the company logo %1 has no address"_s.arg(imageId);
+        else
+            parts.logoUrl = QString(*image->imageUrl).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
+
+    // Name maps.
+    for (const localApi::ModifierGroup &group : data.modificationGroups) {
+        for (const localApi::ModifierItem &item : group.modifierItems)
+            addNames(parts.modifierItemNames, item, item.nameList, &localApi::ModifierItemName::localName);
+    }
+    for (const localApi::ModifierGroup &group : data.modificationGroups)
+        addNames(parts.modifierGroupNames, group, group.nameList, &localApi::ModifierGroupName::localName);
+    for (const localApi::VariantGroup &group : data.variantGroups) {
+        for (const localApi::Variant &variant : group.variantList)
+            addNames(parts.variantNames, variant, variant.nameList, &localApi::VariantName::fullName);
+    }
+    for (const localApi::MenuItem &item : data.menuItems)
+        addNames(parts.menuItemNames, item, item.nameList, &localApi::MenuItemName::localName);
+    return parts;
+}
+
+// The parts of the last record a catalogue was built from. While the store's data does not
+// change, the data load answers with the same record (its reader's memo), and every menu's load
+// takes these again, shared, instead of building them anew: the name maps were more than half of
+// the work on the reply worker. The record is not kept alive by this; a record of the same address
+// made after the last one is gone is not taken for it.
+class PartsMemo
+{
+public:
+    std::shared_ptr<const RecordParts> partsOf(const std::shared_ptr<const localApi::InitData> &data)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_parts && m_record.lock() == data)
+                return m_parts;
+        }
+        auto parts = std::make_shared<const RecordParts>(::partsOf(*data));
+        std::shared_ptr<const RecordParts> old;
+        {
+            std::lock_guard lock(m_mutex);
+            m_record = data;
+            old = std::exchange(m_parts, parts);
+        }
+        return parts;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::weak_ptr<const localApi::InitData> m_record;
+    std::shared_ptr<const RecordParts> m_parts;
+};
+
+PartsMemo &partsMemo()
+{
+    static PartsMemo memo;
+    return memo;
+}
+
 } // namespace
 
 MenuCatalogue MenuCatalogue::build(localApi::InitData data, const rec::DateTime &now)
@@ -159,7 +253,8 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
 
     // Category links, menu by menu; a category linked to two shown menus is listed twice. A link
     // is taken without its items: those are in `items`.
-    const QHash<qint64, const localApi::MenuCategory *> categoryById = byId(data.menuCategories);
+    const std::shared_ptr<const RecordParts> parts = partsMemo().partsOf(c.data);
+    const QHash<qint64, const localApi::MenuCategory *> &categoryById = parts->categoryById;
     std::vector<const localApi::MapperMenuMenuCategory *> shownLinks;
     for (const localApi::Menu *menu : c.menus) {
         std::vector<const localApi::MapperMenuMenuCategory *> links;
@@ -191,7 +286,7 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
     }
 
     // Item links of the shown categories, sorted across categories.
-    const QHash<qint64, const localApi::MenuItem *> itemById = byId(data.menuItems);
+    const QHash<qint64, const localApi::MenuItem *> &itemById = parts->itemById;
     std::vector<std::pair<const localApi::MapperMenuMenuItem *, const localApi::MenuItem *>> shownItems;
     for (const localApi::MapperMenuMenuCategory *link : shownLinks) {
         for (const localApi::MapperMenuMenuItem &itemLink : link->items) {
@@ -230,37 +325,15 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
         });
     }
 
-    // Logo and pictures.
-    c.imageUrls.reserve(qsizetype(data.images.size()));
-    for (const localApi::Image &image : data.images) {
-        if (image.id && !c.imageUrls.contains(*image.id))
-            c.imageUrls.insert(*image.id, image.imageUrl.value_or(QString()));
-    }
-    if (data.company && data.company->imageID) {
-        const qint64 imageId = *data.company->imageID;
-        const auto image = std::find_if(data.images.begin(), data.images.end(),
-                                        [&](const localApi::Image &i) { return i.id == imageId; });
-        if (image == data.images.end())
-            c.problems << u"load menu -- the company logo %1 matches no image"_s.arg(imageId);
-        else if (!image->imageUrl)
-            c.problems << u"load menu -- the company logo %1 has no address"_s.arg(imageId);
-        else
-            c.logoUrl = QString(*image->imageUrl).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    }
-
-    // Name maps.
-    for (const localApi::ModifierGroup &group : data.modificationGroups) {
-        for (const localApi::ModifierItem &item : group.modifierItems)
-            addNames(c.modifierItemNames, item, item.nameList, &localApi::ModifierItemName::localName);
-    }
-    for (const localApi::ModifierGroup &group : data.modificationGroups)
-        addNames(c.modifierGroupNames, group, group.nameList, &localApi::ModifierGroupName::localName);
-    for (const localApi::VariantGroup &group : data.variantGroups) {
-        for (const localApi::Variant &variant : group.variantList)
-            addNames(c.variantNames, variant, variant.nameList, &localApi::VariantName::fullName);
-    }
-    for (const localApi::MenuItem &item : data.menuItems)
-        addNames(c.menuItemNames, item, item.nameList, &localApi::MenuItemName::localName);
+    // The record's own parts, shared with the memo's (implicitly shared maps).
+    c.imageUrls = parts->imageUrls;
+    c.logoUrl = parts->logoUrl;
+    if (parts->logoProblem)
+        c.problems << *parts->logoProblem;
+    c.modifierItemNames = parts->modifierItemNames;
+    c.modifierGroupNames = parts->modifierGroupNames;
+    c.variantNames = parts->variantNames;
+    c.menuItemNames = parts->menuItemNames;
     return c;
 }
 

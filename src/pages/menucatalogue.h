@@ -8,7 +8,10 @@
 //
 // The catalogue refers to the store record it was built from and keeps it alive: its menus are
 // that record's, and its links hold that record's categories and items (shared boxes), not copies
-// of them. The record is never changed.
+// of them. The record is never changed. What it takes from the record alone (the name maps, the
+// images' addresses, the logo) is built once per record and shared by every catalogue built from
+// that record (implicitly shared maps): the data load answers with the same record while the
+// store's data does not change.
 //
 // Data that lacks a value the rule tests counts as "no": an absent `active`, `isForSelfOrder`,
 // `isUsingSchedule`, `useScale` or `isSoldOut` is false, so an entry without `active` is not shown

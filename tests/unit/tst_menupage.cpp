@@ -506,6 +506,35 @@ private slots:
         QCOMPARE(GlobalHelper::mapperMenuMenuItems.size(), 3u);
     }
 
+    // While the store's data does not change, the data load answers with the record it read before,
+    // and each menu's load takes the name maps and image addresses built from that record again
+    // instead of building them anew; data that changed gets its own.
+    void anUnchangedRecordKeepsWhatWasBuiltFromIt()
+    {
+        J json = oneMenu();
+        json["variantGroups"] = J::array(
+            {J{{"id", 3}, {"variantList", J::array({J{{"id", 31}, {"nameList", names("Large", "大", "fullName")}}})}}});
+        json["images"] = J::array({J{{"id", 5}, {"imageUrl", "p5.png"}}});
+        serveData(json);
+        const auto first = loadedMenu();
+        const GlobalHelper::NameMap itemNames = GlobalHelper::menuItemNameList;
+        const GlobalHelper::NameMap variantNames = GlobalHelper::variantsNameList;
+
+        const auto second = loadedMenu();
+        QCOMPARE(second->catalogue().data.get(), first->catalogue().data.get());
+        QVERIFY(GlobalHelper::menuItemNameList.isSharedWith(itemNames));
+        QVERIFY(GlobalHelper::variantsNameList.isSharedWith(variantNames));
+        QVERIFY(second->catalogue().imageUrls.isSharedWith(first->catalogue().imageUrls));
+
+        json["menuItems"][0]["nameList"] = names("Soup", "汤");
+        serveData(json);
+        const auto changed = loadedMenu();
+        QVERIFY(changed->catalogue().data.get() != first->catalogue().data.get());
+        QVERIFY(!GlobalHelper::menuItemNameList.isSharedWith(itemNames));
+        QCOMPARE(GlobalHelper::menuItemNameList.value("100").value("2"), QStringLiteral("汤"));
+        QCOMPARE(GlobalHelper::variantsNameList, variantNames);
+    }
+
     void namesFollowTheLanguage()
     {
         serveData(oneMenu());
