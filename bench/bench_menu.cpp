@@ -6,11 +6,19 @@
 // record there (readReply), the catalogue, the holders' values, the category cells and the first
 // category's tiles prepared there (MenuPageState::prepare), and all of it swapped into the screen
 // and the holders on the calling thread (apply), the old catalogue going to the worker to be freed.
-//   Menu/ChangedData   a store whose data changed since the last load: the bytes are read
-//   Menu/SameData      the usual case, the data the kiosk read last: the reader's memo answers
-//   Menu/Apply         the calling thread's part alone (the screens' thread in the kiosk): what it
-//                      is away from its event loop for, before the item grid makes its tiles'
-//                      delegates (which scripts/probe-load measures, with the rest, in the kiosk)
+//   Menu/ChangedData   a store whose data changed since the last load: the bytes are read and
+//                      everything is built from the new record
+//   Menu/SameData      the usual case, the data the kiosk read last: the reader's memo answers with
+//                      the record it read, and the catalogue takes again what it built from that
+//                      record alone (the name maps, the images' addresses, the look-ups by id)
+//   Menu/Apply         the calling thread's part alone: the swap into the screen's state and the
+//                      holders, with no QML attached to the state
+// What none of them holds, though the kiosk's screens' thread does it in every menu's load: the
+// menu page's build at the tap (its QML), the body's receipt from the network into its buffer, and
+// all that QML does once the state has changed (the category list's and the grid's delegates for
+// the rows in view, the tiles' pictures, the polish and synchronisation of the frame that shows
+// them). scripts/probe-load measures that whole stretch in the kiosk, from the tap to the first
+// frame with tiles ("menu-gui-gap").
 // After the run, the ratios to the bare parse are printed (medians when repeated). The kiosk's
 // clock stands at a Monday noon, so the scheduled menus shown are the same in every run.
 

@@ -6,10 +6,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,8 +25,11 @@ double monotonicMs()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// How often the watcher pings the screens' thread while a load runs: the gap's resolution.
+// How often the watcher pings the screens' thread while a window is open: the gap's resolution.
 constexpr auto kPingInterval = std::chrono::milliseconds(2);
+constexpr double kPingMs = std::chrono::duration<double, std::milli>(kPingInterval).count();
+// How long the screens' thread is watched after a tap that shows no menu.
+constexpr double kTapWindowMs = 3000;
 
 struct State
 {
@@ -42,8 +47,19 @@ struct State
     // one ended (the caller has taken the data by then: it does so in the same turn of the loop).
     int loadsInFlight = 0;
     bool windowOpen = false;
+    double windowFrom = 0;
     bool endPending = false;
     double longestGap = 0;
+
+    // The tap window: from the last tap, for kTapWindowMs, or, once the tap has shown the menu
+    // (menu-shown), until the first frame with its tiles (menu-tiles) and the ping after it.
+    bool tapWindowOpen = false;
+    double tapAt = 0;
+    double tapLongestGap = 0;
+    double tapLongestGapAt = 0; // when it began, from the tap
+    bool menuShown = false;
+    bool menuEndPending = false;
+
     bool watcherStarted = false;
     bool pingInFlight = false;
 };
@@ -55,8 +71,25 @@ State &state()
     return *s;
 }
 
+std::function<void(const QString &)> &testSink()
+{
+    static std::function<void(const QString &)> sink;
+    return sink;
+}
+
+std::atomic<bool> &switchedOn()
+{
+    static std::atomic<bool> on = qEnvironmentVariableIntValue("KIOSK_LOAD_PROBE") == 1;
+    return on;
+}
+
+// Called with the state locked: a test may change the sink under it.
 void line(double at, const QString &text)
 {
+    if (testSink()) {
+        testSink()(text);
+        return;
+    }
     std::fprintf(stderr, "load-probe %.1f +%.1f %s\n", at, at - state().start, text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
@@ -66,6 +99,11 @@ bool isDataCall(const QString &path)
     return path == QLatin1String("/api/Data");
 }
 
+bool watching(const State &s)
+{
+    return s.windowOpen || s.tapWindowOpen;
+}
+
 // On the screens' thread: a ping posted at `postedAt` is handled now.
 void pingHandled(double postedAt)
 {
@@ -73,47 +111,94 @@ void pingHandled(double postedAt)
     const double now = monotonicMs();
     std::lock_guard lock(s.mutex);
     s.pingInFlight = false;
-    s.longestGap = std::max(s.longestGap, now - postedAt);
+    if (s.windowOpen) {
+        // A ping already on its way when the call was sent (a tap's) counts as the window's first
+        // ping, 2 ms after the sending, so that the figure stays what it was without taps.
+        s.longestGap = std::max(s.longestGap, now - std::max(postedAt, s.windowFrom + kPingMs));
+    }
     if (s.endPending && s.loadsInFlight == 0) {
         line(now, QStringLiteral("longest-gui-gap %1 ms").arg(s.longestGap, 0, 'f', 1));
         s.windowOpen = false;
         s.endPending = false;
         s.longestGap = 0;
     }
+    if (s.tapWindowOpen) {
+        // A ping already waiting when the tap came counts from the tap.
+        const double from = std::max(postedAt, s.tapAt);
+        if (now - from > s.tapLongestGap) {
+            s.tapLongestGap = now - from;
+            s.tapLongestGapAt = from - s.tapAt;
+        }
+        if (s.menuEndPending) {
+            line(now, QStringLiteral("menu-gui-gap %1 ms, %2 ms after the tap")
+                          .arg(s.tapLongestGap, 0, 'f', 1)
+                          .arg(s.tapLongestGapAt, 0, 'f', 1));
+            s.tapWindowOpen = false;
+        } else if (!s.menuShown && now - s.tapAt > kTapWindowMs) {
+            s.tapWindowOpen = false;
+        }
+    }
     s.wake.notify_all();
 }
 
-// The watcher: while a load window is open, one ping at a time, the next 2 ms after the last was
+// Posts a ping to the screens' thread, when none is on its way.
+void postPing(State &s)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (s.pingInFlight || !watching(s) || !app)
+        return;
+    s.pingInFlight = true;
+    const double postedAt = monotonicMs();
+    QMetaObject::invokeMethod(app, [postedAt] { pingHandled(postedAt); }, Qt::QueuedConnection);
+}
+
+// The watcher: while a window is open, one ping at a time, the next 2 ms after the last was
 // handled. A ping waits as long as the screens' thread is busy with what came before it.
 void watcherLoop()
 {
     State &s = state();
     std::unique_lock lock(s.mutex);
     for (;;) {
-        s.wake.wait(lock, [&] { return s.windowOpen && !s.pingInFlight; });
+        s.wake.wait(lock, [&] { return watching(s) && !s.pingInFlight; });
         lock.unlock();
         std::this_thread::sleep_for(kPingInterval);
         lock.lock();
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!s.windowOpen || !app)
-            continue;
-        s.pingInFlight = true;
-        const double postedAt = monotonicMs();
-        QMetaObject::invokeMethod(app, [postedAt] { pingHandled(postedAt); }, Qt::QueuedConnection);
+        postPing(s);
     }
 }
 
-void openWindow(State &s)
+void startWatcher(State &s)
 {
-    if (!s.windowOpen) {
-        s.windowOpen = true;
-        s.longestGap = 0;
-    }
     if (!s.watcherStarted) {
         s.watcherStarted = true;
         std::thread(watcherLoop).detach();
     }
     s.wake.notify_all();
+}
+
+// The window of a data call: the watcher's first ping comes 2 ms after the sending.
+void openWindow(State &s, double at)
+{
+    if (!s.windowOpen) {
+        s.windowOpen = true;
+        s.windowFrom = at;
+        s.longestGap = 0;
+    }
+    startWatcher(s);
+}
+
+// A tap: a new tap window, which a menu shown before the next tap makes the menu's.
+void tapped(State &s, double at)
+{
+    s.tapWindowOpen = true;
+    s.tapAt = at;
+    s.tapLongestGap = 0;
+    s.tapLongestGapAt = 0;
+    s.menuShown = false;
+    s.menuEndPending = false;
+    // The first ping at once: the caller is on the screens' thread, before the tap is handled.
+    postPing(s);
+    startWatcher(s);
 }
 
 // Render thread (or the screens' thread without one), while the screens' thread waits: the scene
@@ -135,8 +220,12 @@ void frameDrawn()
         s.firstFrameSeen = true;
         line(now, QStringLiteral("first-frame"));
     }
-    for (const QString &mark : s.marksSynced)
+    for (const QString &mark : s.marksSynced) {
         line(now, QStringLiteral("frame ") + mark);
+        // The menu's window ends with the ping after this frame: a stall around the frame counts.
+        if (mark == QLatin1String("menu-tiles") && s.tapWindowOpen && s.menuShown)
+            s.menuEndPending = true;
+    }
     s.marksSynced.clear();
 }
 
@@ -160,8 +249,22 @@ namespace LoadProbe {
 
 bool enabled()
 {
-    static const bool on = qEnvironmentVariableIntValue("KIOSK_LOAD_PROBE") == 1;
-    return on;
+    return switchedOn().load(std::memory_order_relaxed);
+}
+
+void captureForTests(std::function<void(const QString &)> sink)
+{
+    State &s = state();
+    std::lock_guard lock(s.mutex);
+    // Switched off, the probe leaves no window open: nothing would close it.
+    switchedOn() = bool(sink);
+    if (!sink) {
+        s.windowOpen = s.endPending = s.tapWindowOpen = s.menuShown = s.menuEndPending = false;
+        s.loadsInFlight = 0;
+        s.marksToSync.clear();
+        s.marksSynced.clear();
+    }
+    testSink() = std::move(sink);
 }
 
 void markStart()
@@ -180,9 +283,18 @@ void mark(const char *what, bool withFrame)
         return;
     State &s = state();
     std::lock_guard lock(s.mutex);
-    line(monotonicMs(), QString::fromLatin1(what));
+    const double at = monotonicMs();
+    line(at, QString::fromLatin1(what));
     if (withFrame)
         s.marksToSync.push_back(QString::fromLatin1(what));
+    if (qstrcmp(what, "tap") == 0) {
+        tapped(s, at);
+    } else if (qstrcmp(what, "menu-shown") == 0) {
+        // A menu shown without a tap (a test, a screen pushed on its own) is watched from here.
+        if (!s.tapWindowOpen || s.menuShown)
+            tapped(s, at);
+        s.menuShown = true;
+    }
 }
 
 void watch(QQuickWindow &window)
@@ -204,6 +316,8 @@ void routeBuilt(const QUrl &source, double startedAt)
 {
     if (!enabled())
         return;
+    State &s = state();
+    std::lock_guard lock(s.mutex);
     const double at = monotonicMs();
     line(at, QStringLiteral("route-built %1 %2 ms").arg(source.fileName()).arg(at - startedAt, 0, 'f', 1));
 }
@@ -214,11 +328,12 @@ void callSent(const QByteArray &method, const QString &path)
         return;
     State &s = state();
     std::lock_guard lock(s.mutex);
+    const double at = monotonicMs();
     if (isDataCall(path)) {
         ++s.loadsInFlight;
-        openWindow(s);
+        openWindow(s, at);
     }
-    line(monotonicMs(), QStringLiteral("call-sent %1 %2").arg(QString::fromLatin1(method), path));
+    line(at, QStringLiteral("call-sent %1 %2").arg(QString::fromLatin1(method), path));
 }
 
 void callAnswered(const QByteArray &method, const QString &path, int status, qint64 bytes)

@@ -14,19 +14,26 @@
 //   load-probe 1235309.2 +1153.7 menu-tiles
 //   load-probe 1235310.0 +1154.5 longest-gui-gap 7.1 ms
 //   load-probe 1235318.0 +1162.5 frame menu-tiles
+//   load-probe 1235320.1 +1164.6 menu-gui-gap 11.9 ms, 0.1 ms after the tap
 //   load-probe 1236001.2 +1845.7 route-built MenuPage.qml 96.4 ms
 //
 // "route-built" follows every push of a route: the time its QML (page or dialog) took to be created,
 // which for the first route of a file includes loading that file's code.
-// "longest-gui-gap" follows each data load: the longest time the screens' thread was away from its
-// event loop, from the call's sending until the loop ran again after the data was taken. It is
-// measured by a watcher thread that posts a ping to the screens' thread every 2 ms while a load
-// runs and times how long each ping waits; frames are no measure of it, since the render thread
-// goes on drawing an animation while the screens' thread is stalled. "frame X" is the first frame
-// that shows the state after the moment X (a frame synchronised with the scene after it). "tap" is
-// a pointer released on the window. Without the switch every call is a test of one flag.
+// The screens' thread's time away from its event loop is measured by a watcher thread that posts a
+// ping to it every 2 ms while a window is open and times how long each ping waits; frames are no
+// measure of it, since the render thread goes on drawing an animation while the screens' thread is
+// stalled. "longest-gui-gap" follows each data load: the longest wait from the call's sending until
+// the loop ran again after the call returned (what its caller does later, on the reply worker and
+// after, is not in it). "menu-gui-gap" follows each menu shown: the longest wait from the tap that
+// showed it (or the menu's showing, without a tap) until the loop ran again after the first frame
+// with its tiles, which the grid's delegates are made for before it is drawn; with when that wait
+// began. "frame X" is the first frame that shows the state after the moment X (a frame
+// synchronised with the scene after it). "tap" is a pointer released on the window. Without the
+// switch every call is a test of one flag.
 
 #include <QString>
+
+#include <functional>
 
 class QQuickWindow;
 class QUrl;
@@ -34,6 +41,10 @@ class QUrl;
 namespace LoadProbe {
 
 bool enabled();
+// Tests: switches the probe on and hands each line's text (without the times) to `sink`, on the
+// thread that writes it (the screens', the render or the watcher thread), instead of standard error;
+// an empty sink switches it off again.
+void captureForTests(std::function<void(const QString &)> sink);
 // The time main() began (called first thing in main()).
 void markStart();
 // A named moment ("fonts-ready", "root-loaded", "menu-shown"); with `withFrame`, the first frame

@@ -2,6 +2,8 @@
 
 #include "records/extensions/menuschedule.h"
 
+#include <mutex>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -37,9 +39,36 @@ struct SkippedLinks
     }
 };
 
+// Menus left out because a schedule of theirs cannot be read: how many, the first few ids and why
+// the first failed. A store's data with thousands of them gives one log line, not thousands.
+struct UnreadableSchedules
+{
+    static constexpr qsizetype kIdsNamed = 5;
+    qsizetype count = 0;
+    QStringList ids;
+    QString firstReason;
+
+    void add(const localApi::Menu &menu, const char *reason)
+    {
+        if (count++ == 0)
+            firstReason = QString::fromUtf8(reason);
+        if (ids.size() < kIdsNamed)
+            ids << idText(menu.id);
+    }
+    void report(QStringList &problems) const
+    {
+        if (count == 0)
+            return;
+        const QString more = count > ids.size() ? u", ..."_s : QString();
+        problems << u"load menu -- %1 menus not shown: a schedule of theirs cannot be read (menus %2%3; the first: %4)"_s
+                        .arg(count)
+                        .arg(ids.join(u", "_s), more, firstReason);
+    }
+};
+
 // A menu that uses schedules is offered while one of its schedules is active. A schedule the test
 // cannot read takes its menu out; the load goes on with the other menus.
-bool scheduleAllows(const localApi::Menu &menu, const rec::DateTime &now, QStringList &problems)
+bool scheduleAllows(const localApi::Menu &menu, const rec::DateTime &now, UnreadableSchedules &unreadable)
 {
     if (!yes(menu.isUsingSchedule))
         return true;
@@ -48,8 +77,7 @@ bool scheduleAllows(const localApi::Menu &menu, const rec::DateTime &now, QStrin
             if (localApi::isActive(schedule, now))
                 return true;
         } catch (const localApi::MalformedScheduleError &e) {
-            problems << u"load menu -- menu %1 not shown: its schedule cannot be read (%2)"_s.arg(
-                idText(menu.id), QString::fromUtf8(e.what()));
+            unreadable.add(menu, e.what());
             return false;
         }
     }
@@ -101,6 +129,98 @@ const localApi::InitData &emptyData()
     return empty;
 }
 
+// What a catalogue takes from the store record alone, whatever the time: the name maps, the
+// images' addresses, the logo and the look-ups by id (which point into the record).
+struct RecordParts
+{
+    QHash<qint64, const localApi::MenuCategory *> categoryById;
+    QHash<qint64, const localApi::MenuItem *> itemById;
+    QHash<qint64, QString> imageUrls;
+    std::optional<QString> logoUrl;
+    std::optional<QString> logoProblem;
+    GlobalHelper::NameMap modifierItemNames;
+    GlobalHelper::NameMap modifierGroupNames;
+    GlobalHelper::NameMap variantNames;
+    GlobalHelper::NameMap menuItemNames;
+};
+
+RecordParts partsOf(const localApi::InitData &data)
+{
+    RecordParts parts;
+    parts.categoryById = byId(data.menuCategories);
+    parts.itemById = byId(data.menuItems);
+
+    // Logo and pictures.
+    parts.imageUrls.reserve(qsizetype(data.images.size()));
+    for (const localApi::Image &image : data.images) {
+        if (image.id && !parts.imageUrls.contains(*image.id))
+            parts.imageUrls.insert(*image.id, image.imageUrl.value_or(QString()));
+    }
+    if (data.company && data.company->imageID) {
+        const qint64 imageId = *data.company->imageID;
+        const auto image = std::find_if(data.images.begin(), data.images.end(),
+                                        [&](const localApi::Image &i) { return i.id == imageId; });
+        if (image == data.images.end())
+            parts.logoProblem = u"load menu -- the company logo %1 matches no image"_s.arg(imageId);
+        else if (!image->imageUrl)
+            parts.logoProblem = u"load menu -- the company logo %1 has no address"_s.arg(imageId);
+        else
+            parts.logoUrl = QString(*image->imageUrl).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
+
+    // Name maps.
+    for (const localApi::ModifierGroup &group : data.modificationGroups) {
+        for (const localApi::ModifierItem &item : group.modifierItems)
+            addNames(parts.modifierItemNames, item, item.nameList, &localApi::ModifierItemName::localName);
+    }
+    for (const localApi::ModifierGroup &group : data.modificationGroups)
+        addNames(parts.modifierGroupNames, group, group.nameList, &localApi::ModifierGroupName::localName);
+    for (const localApi::VariantGroup &group : data.variantGroups) {
+        for (const localApi::Variant &variant : group.variantList)
+            addNames(parts.variantNames, variant, variant.nameList, &localApi::VariantName::fullName);
+    }
+    for (const localApi::MenuItem &item : data.menuItems)
+        addNames(parts.menuItemNames, item, item.nameList, &localApi::MenuItemName::localName);
+    return parts;
+}
+
+// The parts of the last record a catalogue was built from. While the store's data does not
+// change, the data load answers with the same record (its reader's memo), and every menu's load
+// takes these again, shared, instead of building them anew: the name maps were more than half of
+// the work on the reply worker. The record is not kept alive by this; a record of the same address
+// made after the last one is gone is not taken for it.
+class PartsMemo
+{
+public:
+    std::shared_ptr<const RecordParts> partsOf(const std::shared_ptr<const localApi::InitData> &data)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_parts && m_record.lock() == data)
+                return m_parts;
+        }
+        auto parts = std::make_shared<const RecordParts>(::partsOf(*data));
+        std::shared_ptr<const RecordParts> old;
+        {
+            std::lock_guard lock(m_mutex);
+            m_record = data;
+            old = std::exchange(m_parts, parts);
+        }
+        return parts;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::weak_ptr<const localApi::InitData> m_record;
+    std::shared_ptr<const RecordParts> m_parts;
+};
+
+PartsMemo &partsMemo()
+{
+    static PartsMemo memo;
+    return memo;
+}
+
 } // namespace
 
 MenuCatalogue MenuCatalogue::build(localApi::InitData data, const rec::DateTime &now)
@@ -117,11 +237,13 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
     const localApi::InitData &data = *c.data;
 
     // Menus.
+    UnreadableSchedules unreadable;
     for (const localApi::Menu &menu : data.menus) {
-        if (!yes(menu.active) || !scheduleAllows(menu, now, c.problems) || !yes(menu.isForSelfOrder))
+        if (!yes(menu.active) || !scheduleAllows(menu, now, unreadable) || !yes(menu.isForSelfOrder))
             continue;
         c.menus.push_back(&menu);
     }
+    unreadable.report(c.problems);
     sortByOrderIndex(c.menus);
 
     // Links to categories or items missing from the data are logged once per kind, with a count:
@@ -131,7 +253,8 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
 
     // Category links, menu by menu; a category linked to two shown menus is listed twice. A link
     // is taken without its items: those are in `items`.
-    const QHash<qint64, const localApi::MenuCategory *> categoryById = byId(data.menuCategories);
+    const std::shared_ptr<const RecordParts> parts = partsMemo().partsOf(c.data);
+    const QHash<qint64, const localApi::MenuCategory *> &categoryById = parts->categoryById;
     std::vector<const localApi::MapperMenuMenuCategory *> shownLinks;
     for (const localApi::Menu *menu : c.menus) {
         std::vector<const localApi::MapperMenuMenuCategory *> links;
@@ -163,7 +286,7 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
     }
 
     // Item links of the shown categories, sorted across categories.
-    const QHash<qint64, const localApi::MenuItem *> itemById = byId(data.menuItems);
+    const QHash<qint64, const localApi::MenuItem *> &itemById = parts->itemById;
     std::vector<std::pair<const localApi::MapperMenuMenuItem *, const localApi::MenuItem *>> shownItems;
     for (const localApi::MapperMenuMenuCategory *link : shownLinks) {
         for (const localApi::MapperMenuMenuItem &itemLink : link->items) {
@@ -202,37 +325,15 @@ MenuCatalogue MenuCatalogue::build(std::shared_ptr<const localApi::InitData> sha
         });
     }
 
-    // Logo and pictures.
-    c.imageUrls.reserve(qsizetype(data.images.size()));
-    for (const localApi::Image &image : data.images) {
-        if (image.id && !c.imageUrls.contains(*image.id))
-            c.imageUrls.insert(*image.id, image.imageUrl.value_or(QString()));
-    }
-    if (data.company && data.company->imageID) {
-        const qint64 imageId = *data.company->imageID;
-        const auto image = std::find_if(data.images.begin(), data.images.end(),
-                                        [&](const localApi::Image &i) { return i.id == imageId; });
-        if (image == data.images.end())
-            c.problems << u"load menu -- the company logo %1 matches no image"_s.arg(imageId);
-        else if (!image->imageUrl)
-            c.problems << u"load menu -- the company logo %1 has no address"_s.arg(imageId);
-        else
-            c.logoUrl = QString(*image->imageUrl).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    }
-
-    // Name maps.
-    for (const localApi::ModifierGroup &group : data.modificationGroups) {
-        for (const localApi::ModifierItem &item : group.modifierItems)
-            addNames(c.modifierItemNames, item, item.nameList, &localApi::ModifierItemName::localName);
-    }
-    for (const localApi::ModifierGroup &group : data.modificationGroups)
-        addNames(c.modifierGroupNames, group, group.nameList, &localApi::ModifierGroupName::localName);
-    for (const localApi::VariantGroup &group : data.variantGroups) {
-        for (const localApi::Variant &variant : group.variantList)
-            addNames(c.variantNames, variant, variant.nameList, &localApi::VariantName::fullName);
-    }
-    for (const localApi::MenuItem &item : data.menuItems)
-        addNames(c.menuItemNames, item, item.nameList, &localApi::MenuItemName::localName);
+    // The record's own parts, shared with the memo's (implicitly shared maps).
+    c.imageUrls = parts->imageUrls;
+    c.logoUrl = parts->logoUrl;
+    if (parts->logoProblem)
+        c.problems << *parts->logoProblem;
+    c.modifierItemNames = parts->modifierItemNames;
+    c.modifierGroupNames = parts->modifierGroupNames;
+    c.variantNames = parts->variantNames;
+    c.menuItemNames = parts->menuItemNames;
     return c;
 }
 

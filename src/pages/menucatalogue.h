@@ -8,7 +8,10 @@
 //
 // The catalogue refers to the store record it was built from and keeps it alive: its menus are
 // that record's, and its links hold that record's categories and items (shared boxes), not copies
-// of them. The record is never changed.
+// of them. The record is never changed. What it takes from the record alone (the name maps, the
+// images' addresses, the logo) is built once per record and shared by every catalogue built from
+// that record (implicitly shared maps): the data load answers with the same record while the
+// store's data does not change.
 //
 // Data that lacks a value the rule tests counts as "no": an absent `active`, `isForSelfOrder`,
 // `isUsingSchedule`, `useScale` or `isSoldOut` is false, so an entry without `active` is not shown
@@ -53,7 +56,8 @@ struct MenuCatalogue
     GlobalHelper::NameMap menuItemNames;
 
     // What the build skipped and why, for the POS server's log: one line per kind of skipped
-    // link (with a count and the first), one per unreadable schedule and per logo problem.
+    // link (with a count and the first), one for the menus whose schedule cannot be read (with a
+    // count, the first few ids and the first's reason) and one per logo problem.
     QStringList problems;
 
     // Builds the catalogue from the data record, testing schedules at `now` (local time).

@@ -1,12 +1,15 @@
 // The menu screen drawn offscreen and tapped by object name: a tile's tap and its badge, a
 // category's tap and the grid, the review button following the order, the cancel dialog, and a
-// category of hundreds of items creating tiles only for what is in view.
+// category of hundreds of items creating tiles only for what is in view, and the load probe's
+// window for the menu.
 
 #include "core/clock.h"
+#include "core/loadprobe.h"
 #include "kit/busysign.h"
 #include "pages/menupagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/rest/replyreader.h"
 #include "services/store/settingsprovider.h"
 #include "support/qmlharness.h"
 #include "ui/appshell.h"
@@ -15,8 +18,15 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QMutex>
 #include <QQuickItem>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
 
 using namespace orderfixture;
 using namespace std::chrono_literals;
@@ -108,6 +118,12 @@ private:
     int tiles() const
     {
         m_ui->grab();
+        return cells();
+    }
+
+    // The tiles the grid holds now.
+    int cells() const
+    {
         int count = 0;
         QQuickItem *content = grid()->property("contentItem").value<QQuickItem *>();
         for (QQuickItem *child : content->childItems())
@@ -372,6 +388,82 @@ private slots:
         m_ui->grab();
         QVERIFY(m_ui->isShown(QStringLiteral("itemCell_0")));
         QCOMPARE(view->property("contentY").toDouble(), view->property("originY").toDouble());
+    }
+
+    // The load probe's figure for the menu (scripts/probe-load): the screens' thread's longest time
+    // away from its event loop runs from the tap to the first frame that shows the tiles, so the
+    // work after the data call (the swap into the screen, the grid's delegates) is in it, and that
+    // frame is one the grid has made its delegates for.
+    void theMenusWindowRunsFromTheTapToTheFirstFrameWithTiles()
+    {
+        QMutex mutex;
+        QStringList lines;
+        std::atomic<bool> tilesMarked = false;
+        // Run once, on the screens' thread, when the data call's records are back.
+        std::function<void()> onRecordsReady;
+        LoadProbe::captureForTests([&](const QString &line) {
+            QMutexLocker lock(&mutex);
+            lines << line;
+            if (line == QLatin1String("menu-tiles"))
+                tilesMarked = true;
+            if (line == QLatin1String("records-ready /api/Data") && onRecordsReady)
+                std::exchange(onRecordsReady, nullptr)();
+        });
+        const auto probeOff = qScopeGuard([] { LoadProbe::captureForTests(nullptr); });
+        // The index of the first line that starts with `start`, or -1.
+        const auto indexOf = [&](const QString &start) {
+            QMutexLocker lock(&mutex);
+            for (int i = 0; i < lines.size(); ++i) {
+                if (lines[i].startsWith(start))
+                    return i;
+            }
+            return -1;
+        };
+
+        Reply data = Reply::json(text(store()));
+        data.delay = 500ms;
+        m_pos.orders->on("GET", "/api/Data", data);
+        QVERIFY(m_ui->loadRoot());
+        LoadProbe::watch(m_ui->view());
+        // The grid's tiles at the first synchronisation after the tiles' mark: the frame the probe
+        // names "frame menu-tiles" (its own handler of the signal runs before this one).
+        int cellsAtTilesFrame = -1;
+        connect(
+            &m_ui->view(), &QQuickWindow::afterSynchronizing, this,
+            [&] {
+                if (tilesMarked && cellsAtTilesFrame < 0)
+                    cellsAtTilesFrame = cells();
+            },
+            Qt::DirectConnection);
+
+        LoadProbe::mark("tap");
+        m_shell->navigator().pushNamedAndRemoveAll(RouteNames::menu);
+        QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Data") == 1; }));
+        QVERIFY(menu());
+        // The reply worker is held from the records' arrival on, so the menu's work waits until the
+        // data call's own window has closed; then the screens' thread stalls in the swap into the
+        // screen, where the kiosk's own work after the call is (with the grid's delegates).
+        QSemaphore worker;
+        onRecordsReady = [&worker] { replyWorker().start([&worker] { worker.acquire(); }); };
+        connect(menu(), &MenuPageState::categoriesChanged, this, [] { QThread::msleep(250); });
+        m_clock->advance(500ms);
+        QVERIFY(m_ui->waitFor([&] { return indexOf(QStringLiteral("longest-gui-gap ")) >= 0; }));
+        worker.release();
+
+        QVERIFY(m_ui->waitFor([&] { return indexOf(QStringLiteral("menu-gui-gap ")) >= 0; }));
+        const auto figure = [&](const QString &start) {
+            const int at = indexOf(start);
+            QMutexLocker lock(&mutex);
+            const QString line = lines[at];
+            return std::pair(line.section(QLatin1Char(' '), 1, 1).toDouble(), line);
+        };
+        // The pings come every 2 ms: one waits for nearly the whole stall, even on a busy machine.
+        const auto [menuGap, menuLine] = figure(QStringLiteral("menu-gui-gap "));
+        QVERIFY2(menuGap >= 125, qPrintable(menuLine));
+        const auto [callGap, callLine] = figure(QStringLiteral("longest-gui-gap "));
+        QVERIFY2(callGap < 125, qPrintable(callLine));
+        QVERIFY(indexOf(QStringLiteral("frame menu-tiles")) < indexOf(QStringLiteral("menu-gui-gap ")));
+        QVERIFY2(cellsAtTilesFrame > 0, qPrintable(QString::number(cellsAtTilesFrame)));
     }
 };
 

@@ -124,6 +124,20 @@ J schedule(const char *day, const char *start, const char *end)
     return J{{"dayOfWeek", day}, {"timePeriods", J::array({J{{"startTime", start}, {"endTime", end}}})}};
 }
 
+// Menus 5, 6, … whose one schedule cannot be read (the first period's start is not "hours:minutes").
+void addMenusWithUnreadableSchedules(J &json, int count)
+{
+    for (int id = 5; id < 5 + count; ++id) {
+        json["menus"].push_back(menu(id, J::array(), J{{"isUsingSchedule", true},
+                                                      {"schedules", J::array({schedule("monday", "0900", "10:00")})}}));
+    }
+}
+
+// The log line of more than five such menus (their count to fill in).
+const QString kUnreadableSchedules = QStringLiteral(
+    "load menu -- %1 menus not shown: a schedule of theirs cannot be read (menus 5, 6, 7, 8, 9, ...; the first: "
+    "timePeriods[0].startTime: \"0900\" is not hours:minutes)");
+
 } // namespace
 
 class TestMenuPage : public QObject
@@ -299,8 +313,9 @@ private slots:
         QCOMPARE(shown(catalogue), expected);
     }
 
-    // Links to missing categories or items are counted by kind: a store's data with thousands of
-    // them gives one line per kind, naming the first, not thousands of log lines.
+    // Links to missing categories or items, and menus whose schedule cannot be read, are counted by
+    // kind: a store's data with thousands of them gives one line per kind, naming the first (the
+    // first few menus), not thousands of log lines.
     void skippedDataIsReported()
     {
         J json = oneMenu();
@@ -309,18 +324,22 @@ private slots:
         json["menus"][0]["menuCategories"].push_back(categoryLink(1, 77, J::array()));
         for (int id = 1000; id < 11000; ++id)
             json["menus"][0]["menuCategories"].push_back(categoryLink(1, id, J::array()));
-        json["menus"].push_back(menu(5, J::array(), J{{"isUsingSchedule", true},
-                                                     {"schedules", J::array({schedule("monday", "0900", "10:00")})}}));
+        addMenusWithUnreadableSchedules(json, 10000);
         const MenuCatalogue catalogue = build(json);
-        QCOMPARE(catalogue.problems.size(), 3);
-        QVERIFY(catalogue.problems.filter(QStringLiteral("menu 5 not shown")).size() == 1);
-        QVERIFY(catalogue.problems.contains(QStringLiteral(
-            "load menu -- 10001 links to categories that are not in the data skipped (the first: category 77 of menu 1)")));
-        QVERIFY(catalogue.problems.contains(QStringLiteral(
-            "load menu -- 2 links to items that are not in the data skipped (the first: item 999 of category 10)")));
+        QCOMPARE(catalogue.problems, (QStringList{
+            kUnreadableSchedules.arg(10000),
+            "load menu -- 10001 links to categories that are not in the data skipped (the first: category 77 of menu 1)",
+            "load menu -- 2 links to items that are not in the data skipped (the first: item 999 of category 10)"}));
         // The rest of the load still ran.
         QCOMPARE(shown(catalogue), QStringLiteral("1/10=100,101,102; 1/20=200"));
         QCOMPARE(catalogue.menuItems().size(), 4u);
+
+        // A few menus are all named.
+        J few = oneMenu();
+        addMenusWithUnreadableSchedules(few, 2);
+        QCOMPARE(build(few).problems,
+                 QStringList{"load menu -- 2 menus not shown: a schedule of theirs cannot be read (menus 5, 6; the "
+                             "first: timePeriods[0].startTime: \"0900\" is not hours:minutes)"});
     }
 
     // The catalogue refers to the store record it was built from: a link holds the record's own
@@ -487,6 +506,35 @@ private slots:
         QCOMPARE(GlobalHelper::mapperMenuMenuItems.size(), 3u);
     }
 
+    // While the store's data does not change, the data load answers with the record it read before,
+    // and each menu's load takes the name maps and image addresses built from that record again
+    // instead of building them anew; data that changed gets its own.
+    void anUnchangedRecordKeepsWhatWasBuiltFromIt()
+    {
+        J json = oneMenu();
+        json["variantGroups"] = J::array(
+            {J{{"id", 3}, {"variantList", J::array({J{{"id", 31}, {"nameList", names("Large", "大", "fullName")}}})}}});
+        json["images"] = J::array({J{{"id", 5}, {"imageUrl", "p5.png"}}});
+        serveData(json);
+        const auto first = loadedMenu();
+        const GlobalHelper::NameMap itemNames = GlobalHelper::menuItemNameList;
+        const GlobalHelper::NameMap variantNames = GlobalHelper::variantsNameList;
+
+        const auto second = loadedMenu();
+        QCOMPARE(second->catalogue().data.get(), first->catalogue().data.get());
+        QVERIFY(GlobalHelper::menuItemNameList.isSharedWith(itemNames));
+        QVERIFY(GlobalHelper::variantsNameList.isSharedWith(variantNames));
+        QVERIFY(second->catalogue().imageUrls.isSharedWith(first->catalogue().imageUrls));
+
+        json["menuItems"][0]["nameList"] = names("Soup", "汤");
+        serveData(json);
+        const auto changed = loadedMenu();
+        QVERIFY(changed->catalogue().data.get() != first->catalogue().data.get());
+        QVERIFY(!GlobalHelper::menuItemNameList.isSharedWith(itemNames));
+        QCOMPARE(GlobalHelper::menuItemNameList.value("100").value("2"), QStringLiteral("汤"));
+        QCOMPARE(GlobalHelper::variantsNameList, variantNames);
+    }
+
     void namesFollowTheLanguage()
     {
         serveData(oneMenu());
@@ -613,6 +661,23 @@ private slots:
         QVERIFY(!CartProvider::instance().variantGroups);
         QVERIFY(!SettingsProvider::instance().tipsSetting);
         QVERIFY(!MyOrderProvider::instance().menuItems);
+    }
+
+    // What the catalogue skipped reaches the POS server's log as one line per kind, whatever the
+    // number of faults: a thousand unreadable schedules are one POST, not a thousand.
+    void skippedDataSendsOneLogLinePerKind()
+    {
+        J json = oneMenu();
+        json["menus"][0]["menuCategories"][0]["items"].push_back(itemLink(1, 10, 999));
+        addMenusWithUnreadableSchedules(json, 1000);
+        serveData(json);
+        auto state = loadedMenu();
+        QVERIFY(m_pos.waitForRest());
+        QCOMPARE(m_pos.count("/api/Log/error"), 2);
+        QCOMPARE(sorted(m_pos.logs()), sorted({QStringLiteral("error: ") + kUnreadableSchedules.arg(1000),
+                                       "error: load menu -- 1 links to items that are not in the data skipped (the "
+                                       "first: item 999 of category 10)"}));
+        QCOMPARE(state->items()->rowCount(), 3);
     }
 
     // ---- tiles ---------------------------------------------------------------------------------
