@@ -77,9 +77,15 @@ std::function<void(const QString &)> &testSink()
     return sink;
 }
 
+bool switchedOnByEnvironment()
+{
+    static const bool on = qEnvironmentVariableIntValue("KIOSK_LOAD_PROBE") == 1;
+    return on;
+}
+
 std::atomic<bool> &switchedOn()
 {
-    static std::atomic<bool> on = qEnvironmentVariableIntValue("KIOSK_LOAD_PROBE") == 1;
+    static std::atomic<bool> on = switchedOnByEnvironment();
     return on;
 }
 
@@ -256,8 +262,9 @@ void captureForTests(std::function<void(const QString &)> sink)
 {
     State &s = state();
     std::lock_guard lock(s.mutex);
-    // Switched off, the probe leaves no window open: nothing would close it.
-    switchedOn() = bool(sink);
+    // Without a sink the probe is as the environment set it, and leaves no window open: nothing
+    // would close it.
+    switchedOn() = sink || switchedOnByEnvironment();
     if (!sink) {
         s.windowOpen = s.endPending = s.tapWindowOpen = s.menuShown = s.menuEndPending = false;
         s.loadsInFlight = 0;

@@ -43,7 +43,7 @@ namespace LoadProbe {
 bool enabled();
 // Tests: switches the probe on and hands each line's text (without the times) to `sink`, on the
 // thread that writes it (the screens', the render or the watcher thread), instead of standard error;
-// an empty sink switches it off again.
+// an empty sink gives the probe back to the environment's switch, with no window open.
 void captureForTests(std::function<void(const QString &)> sink);
 // The time main() began (called first thing in main()).
 void markStart();
