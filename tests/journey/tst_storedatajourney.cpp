@@ -35,7 +35,7 @@ class TestStoreDataJourney : public QObject
         journey.pos().faults().set(u"GET /api/Data"_s, possim::Fault{possim::FaultKind::Status500, {}, 1});
         journey.nav().pushNamedAndRemoveAll(RouteNames::root);
         QSignalSpy finished(&SettingsProvider::instance(), &SettingsProvider::loadFinished);
-        return finished.wait() && journey.ui().waitFor([&] { return journey.ui().isShown(u"tapToOrder"_s); });
+        return finished.wait(kPatienceMs) && journey.ui().waitFor([&] { return journey.ui().isShown(u"tapToOrder"_s); });
     }
 
     static int dataCalls(GuestJourney &journey, qsizetype mark)
@@ -72,7 +72,7 @@ private slots:
         const qsizetype mark = journey.mark();
         QSignalSpy finished(&SettingsProvider::instance(), &SettingsProvider::loadFinished);
         journey.clock().advance(SettingsProvider::kFirstRetry);
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(kPatienceMs));
         QCOMPARE(dataCalls(journey, mark), 1);
         QVERIFY(SettingsProvider::instance().hasStoreData());
         // The attract screen follows the data: the store's pictures instead of the empty logo.
@@ -101,3 +101,4 @@ private slots:
 
 QTEST_MAIN(TestStoreDataJourney)
 #include "tst_storedatajourney.moc"
+#include "support/testwait.h"

@@ -540,7 +540,7 @@ private slots:
                                                                : TakingOrderProvider::CardCompletion::ApprovedNotRecorded);
                 QCOMPARE(count(calls, QStringLiteral("POST /v2/Payment/credit-card")), 2);
             }
-            QTRY_COMPARE(count(callsSince(firstCall), QStringLiteral("GET /api/Order/unlock")), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(count(callsSince(firstCall), QStringLiteral("GET /api/Order/unlock")), 1, kPatienceMs);
             break;
         case Call::WalletPay:
             QCOMPARE(payment->success, std::optional(false));
@@ -666,3 +666,4 @@ private slots:
 
 QTEST_MAIN(TestFaultMatrix)
 #include "tst_faultmatrix.moc"
+#include "support/testwait.h"

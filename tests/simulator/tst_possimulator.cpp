@@ -538,7 +538,7 @@ private slots:
                                                                                    : "application/x-www-form-urlencoded");
         std::unique_ptr<QNetworkReply> reply(network.post(request, body));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kPatienceMs));
 
         QCOMPARE(sim().requests().size(), 1);
         const possim::LoggedRequest &entry = sim().requests().first();
@@ -629,11 +629,11 @@ private slots:
             done = true;
         };
         auto task = call();
-        QTRY_COMPARE(sim().requests().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().requests().size(), 1, kPatienceMs);
         clock.advance(OrderApi::kTransferTimeout - std::chrono::milliseconds(1));
         QVERIFY(!done);
         clock.advance(std::chrono::milliseconds(1));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QVERIFY(reply.failed());
         QCOMPARE(sim().requests().front().status, std::nullopt);
     }
@@ -650,13 +650,13 @@ private slots:
             done = true;
         };
         auto task = call();
-        QTRY_COMPARE(sim().requests().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().requests().size(), 1, kPatienceMs);
         clock.advance(std::chrono::milliseconds(4999));
         QVERIFY(!done);
         // Handled when answered: the order does not exist before.
         QVERIFY(sim().orders().orderIds().isEmpty());
         clock.advance(std::chrono::milliseconds(1));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QCOMPARE(reply.status, 200);
         QCOMPARE(sim().orders().orderIds().size(), 1);
     }
@@ -749,3 +749,4 @@ private slots:
 
 QTEST_MAIN(TestPosSimulator)
 #include "tst_possimulator.moc"
+#include "support/testwait.h"

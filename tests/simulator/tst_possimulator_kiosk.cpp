@@ -141,10 +141,10 @@ private slots:
         QCOMPARE(paid->tipsAmount, 3.0);
         for (const auto &l : paid->seatList.front().detailsList)
             QCOMPARE(l.sendStatus, QStringLiteral("sent"));
-        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
-        QTRY_COMPARE(callsSince(before),
+        QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(callsSince(before),
                      QStringList({"POST /api/pax/pay", "POST /v2/Payment/credit-card", "GET /api/Order/lock/" + orderId,
-                                  "POST /api/Details/send/all", "GET /api/Order/unlock"}));
+                                  "POST /api/Details/send/all", "GET /api/Order/unlock"}), kPatienceMs);
     }
 
     void cardApprovedButNotRecorded()
@@ -174,10 +174,10 @@ private slots:
                     && r.body->contains(QLatin1String("create credit card payment -- "));
             });
         };
-        QTRY_VERIFY(refusalLogged());
+        QTRY_VERIFY_WITH_TIMEOUT(refusalLogged(), kPatienceMs);
         QVERIFY(!completion);
         clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
-        QTRY_VERIFY(completion);
+        QTRY_VERIFY_WITH_TIMEOUT(completion, kPatienceMs);
         QCOMPARE(*completion, TakingOrderProvider::CardCompletion::ApprovedNotRecorded);
         QCOMPARE(sim().orders().order(*provider().order().id)->orderStatus, QStringLiteral("open"));
     }
@@ -193,8 +193,8 @@ private slots:
         QCOMPARE(held->seatList.front().detailsList.front().sendStatus, QStringLiteral("sent"));
         QCOMPARE(provider().order().orderStatus, QStringLiteral("hold"));
         // The receipt is printed and the order unlocked in the background.
-        QTRY_COMPARE(sim().payments().receiptsRendered(), 1);
-        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().payments().receiptsRendered(), 1, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
         QStringList calls = callsSince(before);
         // The print and the unlock are started together and not awaited: either may come first.
         QCOMPARE(calls.size(), 6);
@@ -264,13 +264,13 @@ private slots:
         for (int round = 1; round <= 40 && !result; ++round) {
             QVERIFY(QTest::qWaitFor([&] {
                 return result || (clock.activeTimers() == 2 && clock.activeTimers(CartProvider::kPollInterval) == 1);
-            }));
+            }, kPatienceMs));
             if (result)
                 break;
             clock.advance(CartProvider::kPollInterval);
-            QVERIFY(QTest::qWaitFor([&] { return result || inquiriesAnswered() >= round; }));
+            QVERIFY(QTest::qWaitFor([&] { return result || inquiriesAnswered() >= round; }, kPatienceMs));
         }
-        QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }));
+        QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, kPatienceMs));
         QCOMPARE(result->succeeded(), paid);
 
         const auto &wallets = sim().vendor().wallets();
@@ -284,8 +284,8 @@ private slots:
         if (paid) {
             // A paid order reaches the kitchen and is unlocked.
             QCOMPARE(after->tipsAmount, 1.5);
-            QTRY_COMPARE(after->seatList.front().detailsList.front().sendStatus.value_or(QString()), QStringLiteral("sent"));
-            QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
+            QTRY_COMPARE_WITH_TIMEOUT(after->seatList.front().detailsList.front().sendStatus.value_or(QString()), QStringLiteral("sent"), kPatienceMs);
+            QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
         } else {
             QCOMPARE(after->seatList.front().detailsList.front().sendStatus, QStringLiteral("pending"));
             QVERIFY(!result->message.value_or(QString()).isEmpty());
@@ -295,3 +295,4 @@ private slots:
 
 QTEST_MAIN(TestPosSimulatorKiosk)
 #include "tst_possimulator_kiosk.moc"
+#include "support/testwait.h"

@@ -43,7 +43,7 @@ class TestPosSimulatorOptions : public QObject
     {
         QSignalSpy spy(&provider(), &TakingOrderProvider::changed);
         tap();
-        return spy.count() > 0 || spy.wait(5000);
+        return spy.count() > 0 || spy.wait(kPatienceMs);
     }
 
     ComboItemOptionPageState *comboScreen(int optionRoute)
@@ -91,7 +91,7 @@ class TestPosSimulatorOptions : public QObject
                         if (ComboItemOptionPageState *screen = comboScreen(optionRoute)) {
                             ++m_comboScreens;
                             fillComboChoice(*screen);
-                            QTRY_VERIFY(!comboScreen(optionRoute));
+                            QTRY_VERIFY_WITH_TIMEOUT(!comboScreen(optionRoute), kPatienceMs);
                         }
                     }
                 }
@@ -119,7 +119,7 @@ class TestPosSimulatorOptions : public QObject
             QVERIFY(!QTest::currentTestFailed());
             if (page == state.pageCount() - 1) {
                 state.nextClick();
-                QTRY_VERIFY2_WITH_TIMEOUT(!state.isNextBusy(), "the validity check did not answer", 5000);
+                QTRY_VERIFY2_WITH_TIMEOUT(!state.isNextBusy(), "the validity check did not answer", kPatienceMs);
                 QVERIFY2(!nav().contains(optionRoute),
                          qPrintable(u"not valid: "_s + LoadingView::instance().toastText()));
                 return;
@@ -237,7 +237,7 @@ private slots:
             for (int page = 0; page + 1 < state->pageCount(); ++page)
                 state->nextClick();
             state->nextClick();
-            QTRY_VERIFY(!nav().contains(route));
+            QTRY_VERIFY_WITH_TIMEOUT(!nav().contains(route), kPatienceMs);
             QCOMPARE(provider().getOrderDetail()->variantID, built->variantID);
             QVERIFY(calls(sim()).mid(before).contains(u"GET /api/Order/is-valid"_s));
         }
@@ -259,3 +259,4 @@ private slots:
 
 QTEST_MAIN(TestPosSimulatorOptions)
 #include "tst_possimulator_options.moc"
+#include "support/testwait.h"

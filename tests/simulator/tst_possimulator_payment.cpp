@@ -145,7 +145,7 @@ private slots:
 
         CcProcessingPageState card;
         card.start();
-        QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/ccSignature"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell->currentRoute(), QStringLiteral("/ccSignature"), kPatienceMs);
         QCOMPARE(sales(), terminalSales);
 
         CcSignaturePageState signature;
@@ -156,10 +156,10 @@ private slots:
         signature.confirmClick(&pad);
         // The store wants a name on the order: the guest types one first.
         if (CcSignaturePageState::wantsName()) {
-            QTRY_COMPARE(nav().top()->source, CcSignaturePageState::kNameDialog);
+            QTRY_COMPARE_WITH_TIMEOUT(nav().top()->source, CcSignaturePageState::kNameDialog, kPatienceMs);
             nav().remove(nav().top()->id, QStringLiteral("Ann"));
         }
-        QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/receipt"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell->currentRoute(), QStringLiteral("/receipt"), kPatienceMs);
 
         const QStringList records = cardRecords();
         QCOMPARE(records.size(), 1);
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(png.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(record["signature"].get<std::string>())), "PNG"));
         QCOMPARE(png.size(), QSize(212, 72));
         QCOMPARE(sim().orders().order(orderId)->orderStatus, QStringLiteral("paid"));
-        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
     }
 
     // Declined three times: printed for the counter, unlocked after "ok", nothing charged.
@@ -180,22 +180,22 @@ private slots:
         auto card = std::make_unique<CcProcessingPageState>();
         card->start();
         for (int round = 0; round < 2; ++round) {
-            QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+            QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
             QCOMPARE(nav().top()->source, CcProcessingPageState::kFailureDialog);
             DialogNavigatorKey::close(nav());
             card->tryAgainClick();
         }
-        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
         QCOMPARE(nav().top()->properties.value(QStringLiteral("orderNumber")).toString(),
                  *provider().order().orderNumber);
         QCOMPARE(sales(), 3);
-        QTRY_COMPARE(sim().payments().receiptsRendered(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().payments().receiptsRendered(), 1, kPatienceMs);
 
         DialogNavigatorKey::close(nav(), QStringLiteral("ok"));
-        QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell->currentRoute(), QStringLiteral("/"), kPatienceMs);
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
-        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
         QCOMPARE(sim().orders().order(orderId)->orderStatus, QStringLiteral("open"));
         QVERIFY(cardRecords().isEmpty());
     }
@@ -206,12 +206,13 @@ private slots:
         nav().pushNamed(RouteNames::paymentMethod);
         PaymentMethodPageState method;
         method.cashPaymentClick();
-        QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/cashPaymentComplete"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell->currentRoute(), QStringLiteral("/cashPaymentComplete"), kPatienceMs);
         QCOMPARE(sim().orders().order(orderId)->orderStatus, QStringLiteral("hold"));
-        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
-        QTRY_COMPARE(sim().payments().receiptsRendered(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().payments().receiptsRendered(), 1, kPatienceMs);
     }
 };
 
 QTEST_MAIN(TestPosSimulatorPayment)
 #include "tst_possimulator_payment.moc"
+#include "support/testwait.h"

@@ -86,21 +86,21 @@ private slots:
         QCOMPARE(review.lines()->count(), 3);
         QCOMPARE(review.itemCount(), 3);
         // The simulator offers promotion codes to the store's branch.
-        QTRY_VERIFY(review.promotion()->available());
+        QTRY_VERIFY_WITH_TIMEOUT(review.promotion()->available(), kPatienceMs);
         QCOMPARE(review.footerHeight(), 550);
         const auto lines = OrderLines::ofFirstSeat(provider().order());
         const QString first = *lines[0].id, second = *lines[1].id, third = *lines[2].id;
 
         // A quantity up, a note.
         review.addQty(first);
-        QTRY_COMPARE(review.itemCount(), 4);
-        QTRY_VERIFY(!review.stepper().isBusy(first));
+        QTRY_COMPARE_WITH_TIMEOUT(review.itemCount(), 4, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!review.stepper().isBusy(first), kPatienceMs);
         review.commentClick(second);
         auto *note = qobject_cast<ViewOrderNoteState *>(topDialog()->properties.value("dialogState").value<QObject *>());
         QVERIFY(note);
         note->setText(QStringLiteral("no onions"));
         note->confirm();
-        QTRY_COMPARE(OrderLines::find(provider().order(), second)->note, QStringLiteral("no onions"));
+        QTRY_COMPARE_WITH_TIMEOUT(OrderLines::find(provider().order(), second)->note, QStringLiteral("no onions"), kPatienceMs);
 
         // The code, typed in lower case; its row in the totals.
         review.promotion()->setCode(QStringLiteral("save10"));
@@ -118,7 +118,7 @@ private slots:
         review.deleteClick(third);
         QVERIFY(topDialog());
         m_shell->navigator().remove(topDialog()->id, true);
-        QTRY_COMPARE(review.lines()->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(review.lines()->count(), 2, kPatienceMs);
 
         // Check-out without card payment at the kiosk: a cash order, to the kitchen first.
         SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, false);
@@ -127,7 +127,7 @@ private slots:
         const qsizetype before = sim().requests().size();
         review.checkOutClick();
         review.checkOutClick();
-        QTRY_COMPARE(m_shell->currentRoute(), QStringLiteral("/cashPaymentComplete"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell->currentRoute(), QStringLiteral("/cashPaymentComplete"), kPatienceMs);
 
         const orderApiV2::Order *held = sim().orders().order(orderId);
         QCOMPARE(held->orderStatus, QStringLiteral("hold"));
@@ -139,8 +139,8 @@ private slots:
         QCOMPARE(heldLines[1].note, QStringLiteral("no onions"));
         for (const auto &l : heldLines)
             QCOMPARE(l.sendStatus, QStringLiteral("sent"));
-        QTRY_COMPARE(sim().orders().lockOf(orderId), std::nullopt);
-        QTRY_COMPARE(sim().payments().receiptsRendered(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().payments().receiptsRendered(), 1, kPatienceMs);
         QStringList calls = callsSince(before);
         QCOMPARE(calls.mid(0, 4), QStringList({"GET /api/Order/lock/" + orderId, "POST /api/Details/send/all",
                                                "GET /api/Order/hold", "GET /api/Order/" + orderId}));
@@ -151,3 +151,4 @@ private slots:
 
 QTEST_MAIN(TestPosSimulatorReview)
 #include "tst_possimulator_review.moc"
+#include "support/testwait.h"

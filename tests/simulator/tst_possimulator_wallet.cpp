@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(route(), QStringLiteral("/menu"));
         const QString member = SpUtil::getString(SettingsKeys::customerId);
         QVERIFY(!member.isEmpty());
-        QTRY_COMPARE(provider().order().customerID, std::optional(member));
+        QTRY_COMPARE_WITH_TIMEOUT(provider().order().customerID, std::optional(member), kPatienceMs);
         QCOMPARE(provider().order().orderType, QStringLiteral("stay"));
         QCOMPARE(callsSince(), (QStringList{"GET /api/v1/customers/self-order", "POST /api/Order"}));
         QCOMPARE(sim().requests()[m_logStart].target->section(QLatin1Char('?'), 1),
@@ -114,8 +114,8 @@ private slots:
             loyalty.numberClick(QString(c), false);
         loyalty.joinNowClick();
         loyalty.joinNowClick();
-        QTRY_COMPARE(route(), QStringLiteral("/menu"));
-        QTRY_VERIFY(provider().order().customerID.has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(route(), QStringLiteral("/menu"), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(provider().order().customerID.has_value(), kPatienceMs);
         QCOMPARE(*provider().order().customerID, SpUtil::getString(SettingsKeys::customerId));
         QCOMPARE(callsSince(), (QStringList{"POST /api/v1/customers/register-self-order", "POST /api/Order"}));
     }
@@ -130,11 +130,11 @@ private slots:
         QrcodePayState qr;
         mark();
         qr.scan(QStringLiteral("NOW-1"));
-        QTRY_COMPARE(qr.paymentStatus(), int(QrcodePayState::Success));
+        QTRY_COMPARE_WITH_TIMEOUT(qr.paymentStatus(), int(QrcodePayState::Success), kPatienceMs);
         m_clock->advance(QrcodePayState::kSuccessDelay);
         QCOMPARE(route(), QStringLiteral("/receipt"));
-        QTRY_COMPARE(held()->orderStatus, QStringLiteral("paid"));
-        QTRY_VERIFY(!sim().orders().lockOf(*provider().order().id));
+        QTRY_COMPARE_WITH_TIMEOUT(held()->orderStatus, QStringLiteral("paid"), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim().orders().lockOf(*provider().order().id), kPatienceMs);
 
         ReceiptState receipt;
         receipt.receiptSelectClick(QStringLiteral("email"));
@@ -144,7 +144,7 @@ private slots:
             entry.keyPress(QString(c), QString(c), false, -1);
         entry.confirmClick();
         QCOMPARE(route(), QStringLiteral("/ccPaymentComplete"));
-        QTRY_COMPARE(sim().vendor().messages().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().vendor().messages().size(), 1, kPatienceMs);
         QCOMPARE(sim().vendor().messages().front().to, std::optional(QStringLiteral("lin@example.com")));
         QCOMPARE(sim().vendor().messages().front().type, std::optional(QStringLiteral("email")));
         // One pay request, no cancel: the payment was answered at once.
@@ -160,12 +160,12 @@ private slots:
         m_shell->navigator().pushNamed(QStringLiteral("/qrcodePay"));
         QrcodePayState qr;
         qr.scan(QStringLiteral("BAD-1"));
-        QTRY_COMPARE(qr.paymentStatus(), int(QrcodePayState::InvalidBarcode));
+        QTRY_COMPARE_WITH_TIMEOUT(qr.paymentStatus(), int(QrcodePayState::InvalidBarcode), kPatienceMs);
         QCOMPARE(held()->orderStatus, QStringLiteral("open"));
         qr.tryAgain();
         qr.scan(QStringLiteral("NOW-2"));
-        QTRY_COMPARE(qr.paymentStatus(), int(QrcodePayState::Success));
-        QTRY_COMPARE(held()->orderStatus, QStringLiteral("paid"));
+        QTRY_COMPARE_WITH_TIMEOUT(qr.paymentStatus(), int(QrcodePayState::Success), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(held()->orderStatus, QStringLiteral("paid"), kPatienceMs);
     }
 
     void leftToTimeOutVoidsAndUnlocks()
@@ -175,8 +175,8 @@ private slots:
         QrcodePayState qr;
         m_clock->advance(91s);
         QCOMPARE(route(), QStringLiteral("/"));
-        QTRY_COMPARE(held()->orderStatus, QStringLiteral("void"));
-        QTRY_VERIFY(!sim().orders().lockOf(*provider().order().id));
+        QTRY_COMPARE_WITH_TIMEOUT(held()->orderStatus, QStringLiteral("void"), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim().orders().lockOf(*provider().order().id), kPatienceMs);
     }
 
     void printedAndTextReceipts()
@@ -194,7 +194,7 @@ private slots:
         for (const QChar c : QStringLiteral("4155550100"))
             entry.numberClick(QString(c));
         entry.confirmClick();
-        QTRY_COMPARE(sim().vendor().messages().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim().vendor().messages().size(), 1, kPatienceMs);
         QCOMPARE(sim().vendor().messages().front().to, std::optional(QStringLiteral("415-555-0100")));
         QCOMPARE(sim().vendor().messages().front().type, std::optional(QStringLiteral("text")));
     }
@@ -202,3 +202,4 @@ private slots:
 
 QTEST_MAIN(TestPosSimulatorWallet)
 #include "tst_possimulator_wallet.moc"
+#include "support/testwait.h"

@@ -107,7 +107,7 @@ private slots:
         pos.orders->enqueue("POST", "/api/Details/note", orderReply(after));
         ui->find("noteField")->setProperty("text", "medium");
         QVERIFY(ui->tap("noteConfirm"));
-        QTRY_COMPARE(pos.flow(), QList<QByteArray>{"POST /api/Details/note?detail_id=L2&note=medium"});
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow(), QList<QByteArray>{"POST /api/Details/note?detail_id=L2&note=medium"}, kPatienceMs);
         QCOMPARE(keyboard->calls.last(), QStringLiteral("hide"));
     }
 
@@ -147,7 +147,7 @@ private slots:
         ui->settle();
         QCOMPARE(ui->isShown("yesNoPanel"), tap == "yesNoQuestion");
         if (removed)
-            QTRY_VERIFY(!ui->isShown("orderLine_L1"));
+            QTRY_VERIFY_WITH_TIMEOUT(!ui->isShown("orderLine_L1"), kPatienceMs);
         QVERIFY(pos.waitForRest());
         QCOMPARE(pos.flow(), removed ? QList<QByteArray>{"DELETE /api/Details"} : QList<QByteArray>{});
     }
@@ -179,8 +179,8 @@ private slots:
 
         pos.orders->enqueue("POST", "/api/Details/quantity", orderReply(fifty(2)));
         QVERIFY(tapInLine("N25", "linePlus"));
-        QTRY_COMPARE(pos.flow().size(), 1);
-        QTRY_COMPARE(OrderLines::find(TakingOrderProvider::instance().order(), "N25")->quantity, std::optional<qint64>(2));
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 1, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(OrderLines::find(TakingOrderProvider::instance().order(), "N25")->quantity, std::optional<qint64>(2), kPatienceMs);
         ui->settle();
         QCOMPARE(list->property("contentY").toDouble(), twentyLinesDown);
         QCOMPARE(list->findChildren<QQuickItem *>(QRegularExpression("^orderLine_")), before);
@@ -201,8 +201,8 @@ private slots:
         showReview(order("open"), offered);
         QQuickItem *footer = ui->find("viewOrderFooter");
         QVERIFY(footer);
-        QTRY_COMPARE(vendor->requests().size(), 1);
-        QTRY_COMPARE(footer->height(), offered ? 550.0 : 400.0);
+        QTRY_COMPARE_WITH_TIMEOUT(vendor->requests().size(), 1, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(footer->height(), offered ? 550.0 : 400.0, kPatienceMs);
         ui->settle();
         QCOMPARE(ui->isShown("promoCodeField"), offered);
         // The lines end where the footer begins.
@@ -213,3 +213,4 @@ private slots:
 
 QTEST_MAIN(ViewOrderPageTest)
 #include "tst_vieworderpage.moc"
+#include "support/testwait.h"

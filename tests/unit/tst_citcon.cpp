@@ -70,7 +70,7 @@ private:
     void startPayment()
     {
         running.emplace(pay());
-        QTRY_COMPARE(calls("/pay"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls("/pay"), 1, kPatienceMs);
     }
 
     // Lets the next poll happen: two seconds on, the inquiry out and answered, the poller asleep
@@ -82,10 +82,10 @@ private:
         const auto asleep = [this] {
             return result || calls("/cancel") > 0 || (clock->activeTimers() == 2 && clock->activeTimers(CartProvider::kPollInterval) == 1);
         };
-        QVERIFY(QTest::qWaitFor(asleep));
+        QVERIFY(QTest::qWaitFor(asleep, kPatienceMs));
         clock->advance(CartProvider::kPollInterval);
-        QVERIFY(QTest::qWaitFor([&] { return calls("/inquiry") == before + 1; }));
-        QVERIFY(QTest::qWaitFor(asleep));
+        QVERIFY(QTest::qWaitFor([&] { return calls("/inquiry") == before + 1; }, kPatienceMs));
+        QVERIFY(QTest::qWaitFor(asleep, kPatienceMs));
     }
 
     void holdOpenOrder()
@@ -99,7 +99,7 @@ private:
     // and the tip, replaces the held one) and is unlocked.
     void expectKitchenAndUnlock()
     {
-        QTRY_COMPARE(pos.flow().size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 4, kPatienceMs);
         QCOMPARE(pos.flow(), (QList<QByteArray>{"GET /api/Order/lock/" + kOrderId.toUtf8(),
                                                 "POST /api/Details/send/all?include_packer=true",
                                                 "GET /api/Order/" + kOrderId.toUtf8(), "GET /api/Order/unlock"}));
@@ -124,7 +124,7 @@ private:
         QVERIFY(QTest::qWaitFor([&] {
             const QStringList logs = pos.logs();
             return std::any_of(logs.begin(), logs.end(), [&](const QString &l) { return l.startsWith(line); });
-        }));
+        }, kPatienceMs));
     }
 
 private slots:
@@ -171,7 +171,7 @@ private slots:
         TakingOrderProvider::instance().setCcSurchargeAmount(0.65);
         vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("00", "success")));
         startPayment();
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
 
         const auto &pay = vendor->requests().first();
         QCOMPARE(pay.method + ' ' + pay.target, QByteArray("POST /payment/citcon/pay"));
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QString, message);
         vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon(code.constData(), "fail", "refused")));
         startPayment();
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(false));
         QCOMPARE(result->message, std::optional(message));
         QCOMPARE(calls("/inquiry"), 0);
@@ -218,7 +218,7 @@ private slots:
     {
         vendor->on("POST", "/payment/citcon/pay", Reply::text("bad gateway", 502));
         startPayment();
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(false));
         QCOMPARE(result->message, std::optional(QStringLiteral("status 502: bad gateway")));
         QVERIFY(!result->outcomeUnknown);
@@ -252,10 +252,10 @@ private slots:
         vendor->on("POST", "/payment/citcon/pay", reply);
         startPayment();
         if (reply.noAnswer) {
-            QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CitconPaymentProvider::kPayTimeout) == 1; }));
+            QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CitconPaymentProvider::kPayTimeout) == 1; }, kPatienceMs));
             clock->advance(CitconPaymentProvider::kPayTimeout);
         }
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(false));
         QVERIFY(result->outcomeUnknown);
         if (!message.isEmpty())
@@ -272,7 +272,7 @@ private slots:
         SpUtil::remove(SettingsKeys::tip);
         vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("00", "success")));
         running.emplace(pay());
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(false));
         QVERIFY(!result->outcomeUnknown);
         QCOMPARE(vendor->requests().size(), 0);
@@ -293,7 +293,7 @@ private slots:
         nextPoll();
         QVERIFY(!result);
         nextPoll();
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
 
         QCOMPARE(result->success, std::optional(true));
         QCOMPARE(calls("/inquiry"), 3);
@@ -327,7 +327,7 @@ private slots:
         vendor->on("POST", "/payment/citcon/inquiry", Reply::json(reply));
         startPayment();
         nextPoll();
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(success));
         QCOMPARE(result->message, message.isEmpty() ? std::nullopt : std::optional(message));
         QCOMPARE(calls("/inquiry"), 1);
@@ -377,11 +377,11 @@ private slots:
         for (int poll = 1; poll <= 30 && !result; ++poll)
             nextPoll();
         if (cancelReply.noAnswer) {
-            QVERIFY(QTest::qWaitFor([&] { return calls("/cancel") == 1; }));
-            QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CitconPaymentProvider::kCancelTimeout) == 1; }));
+            QVERIFY(QTest::qWaitFor([&] { return calls("/cancel") == 1; }, kPatienceMs));
+            QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CitconPaymentProvider::kCancelTimeout) == 1; }, kPatienceMs));
             clock->advance(CitconPaymentProvider::kCancelTimeout);
         }
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
 
         QCOMPARE(calls("/inquiry"), 30);
         QCOMPARE(calls("/cancel"), 1);
@@ -420,7 +420,7 @@ private slots:
         nextPoll();
         QVERIFY(!result);
         nextPoll();
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(true));
         const QStringList logs = pos.waitForLogs(7);
         QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- status 503: relay restarting"));
@@ -435,7 +435,7 @@ private slots:
 
         vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("02", "fail")));
         startPayment();
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         vendor->on("POST", "/payment/citcon/cancel", Reply::json(citcon("01", "cancelled")));
         const CitconReply reply = QCoro::waitFor(cart.citconCancel());
         QVERIFY(reply.ok());
@@ -511,3 +511,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestCitcon)
 #include "tst_citcon.moc"
+#include "support/testwait.h"

@@ -578,7 +578,7 @@ private slots:
 
         Translator::instance().setLocale(QStringLiteral("zh_CH"));
         QVERIFY(m_pos.orders->waitForRequests(2));
-        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, kPatienceMs));
         QCOMPARE(state->categoryName(), QStringLiteral("Category 10 zh"));
 
         // A screen that leaves as the language changes (cancel, idle) loads nothing more.
@@ -824,11 +824,11 @@ private slots:
 
         state->addToOrderClick(0);
         state->addToOrderClick(1);
-        QTRY_COMPARE(m_pos.count("/api/Details"), adds);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pos.count("/api/Details"), adds, kPatienceMs);
         settle();
         QCOMPARE(m_pos.count("/api/Details"), adds);
         m_clock->advance(std::chrono::milliseconds(100));
-        QTRY_COMPARE(routeName(), firstHasOptions ? QStringLiteral("/option") : QStringLiteral("/menu"));
+        QTRY_COMPARE_WITH_TIMEOUT(routeName(), firstHasOptions ? QStringLiteral("/option") : QStringLiteral("/menu"), kPatienceMs);
         if (!firstHasOptions)
             return;
 
@@ -840,7 +840,7 @@ private slots:
         nav().pop();
         settle();
         state->addToOrderClick(1);
-        QTRY_COMPARE(m_pos.count("/api/Details"), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pos.count("/api/Details"), 2, kPatienceMs);
     }
 
     void aFailedAddStaysOnTheMenu()
@@ -947,13 +947,13 @@ private slots:
         // The dialog stays while the void runs.
         QVERIFY(nav().contains(dialog));
         m_clock->advance(status ? std::chrono::milliseconds(100) : OrderApi::kTransferTimeout);
-        QVERIFY(QTest::qWaitFor([&] { return !nav().contains(dialog); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !nav().contains(dialog); }, kPatienceMs));
 
         QCOMPARE(routeName(), QStringLiteral("/"));
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
         if (status)
-            QVERIFY(QTest::qWaitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }, kPatienceMs));
         QCOMPARE(m_pos.flow(), flow);
         QCOMPARE(m_pos.waitForLogs(int(logs.size())), sorted(logs));
     }
@@ -1005,18 +1005,18 @@ private slots:
         NewOrderButtonState button;
         button.newOrderClick();
         QVERIFY(nav().remove(button.dialogRouteId(), true));
-        QVERIFY(QTest::qWaitFor([&] { return routeName() == QLatin1String("/"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return routeName() == QLatin1String("/"); }, kPatienceMs));
         // At "/" in English before the void is answered.
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
         // The reply's delay runs from the request's arrival.
-        QVERIFY(QTest::qWaitFor([&] { return m_pos.count("/api/Order/void") == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_pos.count("/api/Order/void") == 1; }, kPatienceMs));
         QCOMPARE(m_pos.flow(), QList<QByteArray>{"POST /api/Order/void?order_id=" + kOrderId.toLatin1()
                                                  + "&void_by=Self%20order&void_reason=Customer%20left"});
         m_clock->advance(status ? std::chrono::milliseconds(100) : OrderApi::kTransferTimeout);
         QCOMPARE(m_pos.waitForLogs(int(logs.size())), sorted(logs));
         if (unlocks)
-            QVERIFY(QTest::qWaitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return m_pos.count("/api/Order/unlock") == 1; }, kPatienceMs));
         QCoreApplication::processEvents();
         QCOMPARE(m_pos.count("/api/Order/unlock"), unlocks ? 1 : 0);
     }

@@ -52,7 +52,7 @@ private slots:
         worker->start();
         QVERIFY(worker->wait(5000));
         delete worker;
-        QTRY_COMPARE(LoadingView::instance().toastText(), QStringLiteral("from a worker"));
+        QTRY_COMPARE_WITH_TIMEOUT(LoadingView::instance().toastText(), QStringLiteral("from a worker"), kPatienceMs);
         disconnect(connection);
         QCOMPARE(changedOn, QList<QThread *>{thread()});
     }
@@ -79,3 +79,4 @@ private slots:
 
 QTEST_MAIN(TestMessageSink)
 #include "tst_messagesink.moc"
+#include "support/testwait.h"

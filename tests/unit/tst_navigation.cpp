@@ -385,7 +385,7 @@ private slots:
         HomeState check;
         QSignalSpy finished(&check, &HomeState::checkFinished);
         check.checkLogin();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kPatienceMs));
         QCOMPARE(m_shell->navigator().top()->name, QStringLiteral("/"));
         QCOMPARE(m_shell->navigator().top()->source, kStartPage);
         QCOMPARE(LoadingView::instance().toastText(), toast);

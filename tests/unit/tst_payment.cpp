@@ -320,13 +320,13 @@ private slots:
 
         QVERIFY(QCoro::waitFor(provider.makePayment(21.5, toKitchen)));
 
-        QTRY_COMPARE(pos.flow().size(), flow.size()); // the unlock is not awaited
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), flow.size(), kPatienceMs); // the unlock is not awaited
         QCOMPARE(pos.flow(), flow);
         QVERIFY(!pos.last("/api/Order/" + kOrderId.toUtf8())->header("pos_id"));
         QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("hold")));
         QCOMPARE(changed.count(), 1);
         // The reloaded order's receipt.
-        QTRY_COMPARE(pos.payments->requests().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().size(), 1, kPatienceMs);
         QCOMPARE(pos.payments->requests().first().target, QByteArray("/api/printv2/order/image?printer=P1"));
         logs << "error: print order receipt API -- printer offline";
         QCOMPARE(pos.waitForLogs(logs.size()), sorted(logs));
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(pos.orders->waitForRequests(1));
         if (serverDown)
             clock.advance(std::chrono::seconds(30));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QVERIFY(!answer);
         QCOMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/hold"});
         QCOMPARE(pos.waitForLogs(1), QStringList{log});
@@ -372,7 +372,7 @@ private slots:
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), Reply::text("gone", 404));
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
         QVERIFY(QCoro::waitFor(provider.makeCashPayment(false)));
-        QTRY_COMPARE(pos.flow().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 3, kPatienceMs);
         QCOMPARE(pos.flow().last(), QByteArray("GET /api/Order/unlock"));
         QCOMPARE(pos.payments->requests().size(), 0); // nothing printed
         QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("open")));
@@ -502,7 +502,7 @@ private slots:
         const rec::Json record = rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString());
         QCOMPARE(QString::fromStdString(record["terminalPort"].get<std::string>()), recordPort);
         QCOMPARE(QString::fromStdString(record["creditTerminalType"].get<std::string>()), terminalType.toLower());
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
     }
 
     void cardSaleWithAnotherStatusStillGoesOn()
@@ -659,7 +659,7 @@ private slots:
         clock.advance(std::chrono::milliseconds(119'999));
         QVERIFY(!result);
         clock.advance(std::chrono::milliseconds(1));
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->message, std::optional<QString>(QStringLiteral("ccProcessing.somthingWrong")));
         // Sent and never answered: the card may have been charged.
         QVERIFY(result->outcomeUnknown);
@@ -681,7 +681,7 @@ private slots:
 
         QCOMPARE(pos.payments->requests().size(), 0);
         QCOMPARE(pos.last("/v2/Payment/credit-card")->bodyText(), QString::fromLatin1(kTestingRecord));
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
     }
 
     void cardRecordWithAStoredBranchThatDoesNotRead()
@@ -714,7 +714,7 @@ private slots:
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
         QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QStringLiteral("U0lH"))), Card::Complete);
 
-        QTRY_COMPARE(pos.flow().size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 4, kPatienceMs);
         QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /v2/Payment/credit-card", "GET /api/Order/lock/" + kOrderId.toUtf8(),
                                                 "POST /api/Details/send/all?include_packer=true", "GET /api/Order/unlock"}));
         const auto *record = pos.last("/v2/Payment/credit-card");
@@ -740,14 +740,14 @@ private slots:
         std::optional<Card> outcome;
         const auto run = [&]() -> QCoro::Task<> { outcome = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
         auto task = run();
-        QTRY_VERIFY(pos.logs().join('\n').contains("create credit card payment -- "));
+        QTRY_VERIFY_WITH_TIMEOUT(pos.logs().join('\n').contains("create credit card payment -- "), kPatienceMs);
         clock.advance(std::chrono::milliseconds(99));
         QCOMPARE(pos.count("/v2/Payment/credit-card"), 1);
         clock.advance(std::chrono::milliseconds(1));
-        QTRY_VERIFY(outcome);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome, kPatienceMs);
         QCOMPARE(*outcome, Card::Complete);
         QCOMPARE(pos.count("/v2/Payment/credit-card"), 2);
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Details/send/all"), 1);
         verifyNoCardholderDataLogged();
     }
@@ -769,24 +769,24 @@ private slots:
         const auto confirm = [&]() -> QCoro::Task<> { bySignature = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
         const auto timeOut = [&]() -> QCoro::Task<> { byIdle = co_await provider.completeCreditCardPayment(QString()); };
         auto first = confirm();
-        QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 1, kPatienceMs);
         QVERIFY(provider.completingCardPayment());
         auto second = timeOut();
         // The record times out, the order reads back unpaid, the record goes again after 100 ms.
         clock.advance(OrderApi::kTransferTimeout);
-        QTRY_COMPARE(pos.count("/api/Order/" + kOrderId.toUtf8()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/" + kOrderId.toUtf8()), 1, kPatienceMs);
         // The retry's delay runs from when the read-back's answer reaches the kiosk, which on a
         // loaded machine can come well after the server has sent it.
         QVERIFY(pos.waitForRest());
         clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
-        QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 2);
-        QTRY_VERIFY(bySignature && byIdle);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 2, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(bySignature && byIdle, kPatienceMs);
         QCOMPARE(*bySignature, Card::Complete);
         QCOMPARE(*byIdle, Card::Complete);
         QVERIFY(!provider.completingCardPayment());
         QCOMPARE(pos.count("/v2/Payment/credit-card"), 2);
         QVERIFY(rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString())["signature"] == "U0lH");
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Details/send/all"), 1);
     }
 
@@ -878,10 +878,10 @@ private slots:
         };
         auto task = run();
         if (records.size() > 1) {
-            QTRY_VERIFY(pos.logs().join('\n').contains("create credit card payment -- refused"));
+            QTRY_VERIFY_WITH_TIMEOUT(pos.logs().join('\n').contains("create credit card payment -- refused"), kPatienceMs);
             clock.advance(CardRecord::kRetryDelay);
         }
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
 
         QCOMPARE(pos.flow(), flow);
         QCOMPARE(PendingCardSale::kept().size(), stillKept ? 1 : 0);
@@ -892,8 +892,8 @@ private slots:
             QVERIFY(record["totalAmount"] == 25.23);
             QVERIFY(record["signature"] == "");
         }
-        QTRY_COMPARE(pos.payments->requests().size(), printed ? 1 : 0);
-        QTRY_VERIFY2(pos.logs().contains(log), qPrintable(pos.logs().join('\n')));
+        QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().size(), printed ? 1 : 0, kPatienceMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
         verifyNoCardholderDataLogged();
     }
 
@@ -930,14 +930,14 @@ private slots:
         std::optional<Card> answer;
         const auto run = [&]() -> QCoro::Task<> { answer = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
         auto task = run();
-        QTRY_VERIFY(pos.count("/v2/Payment/credit-card") == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card") == 1, kPatienceMs);
         // The answer, or the failed record's retry waiting on the clock.
         QVERIFY(pos.waitForRest());
         clock.advance(std::chrono::milliseconds(100));
-        QTRY_VERIFY(answer);
+        QTRY_VERIFY_WITH_TIMEOUT(answer, kPatienceMs);
         QCOMPARE(*answer, outcome);
 
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Details/send/all"), 0);
         QVERIFY(provider.ccPaymentResponse());
         const QStringList logs = pos.waitForLogs(second ? 7 : 4);
@@ -953,3 +953,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestPayment)
 #include "tst_payment.moc"
+#include "support/testwait.h"

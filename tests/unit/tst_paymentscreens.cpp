@@ -117,7 +117,7 @@ private:
 
     void verifyBackAtStartInEnglish()
     {
-        QTRY_COMPARE(route(), QStringLiteral("/"));
+        QTRY_COMPARE_WITH_TIMEOUT(route(), QStringLiteral("/"), kPatienceMs);
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
     }
@@ -272,10 +272,10 @@ private slots:
         state.cashPaymentClick(); // blocked by the overlay: one request
         QVERIFY(LoadingView::instance().loadingVisible());
         QCOMPARE(LoadingView::instance().loadingText(), Translator::instance().text(QStringLiteral("loading")));
-        QTRY_COMPARE(route(), QStringLiteral("/cashPaymentComplete"));
+        QTRY_COMPARE_WITH_TIMEOUT(route(), QStringLiteral("/cashPaymentComplete"), kPatienceMs);
         QVERIFY(!LoadingView::instance().loadingVisible());
         QCOMPARE(pos.count("/api/Order/hold"), 1);
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
     }
 
     void cashPaymentFallsBackToTheCounter_data()
@@ -302,12 +302,12 @@ private slots:
         auto state = std::make_unique<PaymentMethodPageState>();
 
         state->cashPaymentClick();
-        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
         QVERIFY(!LoadingView::instance().loadingVisible());
         QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
         QCOMPARE(nav().top()->properties.value(QStringLiteral("orderNumber")).toString(), QStringLiteral("17"));
         QCOMPARE(pos.count("/api/Order/hold"), holds);
-        QTRY_COMPARE(prints(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Order/unlock"), 0);
 
         if (guestTapsOk) {
@@ -318,7 +318,7 @@ private slots:
             QVERIFY(!shell->askingIfIdle());
         }
         verifyBackAtStartInEnglish();
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Order/void"), 0);
     }
 
@@ -477,7 +477,7 @@ private slots:
         QVERIFY(state.processing());
         QCOMPARE(state.bannerTotal(), 21.5);
         state.start();
-        QTRY_COMPARE(route(), QStringLiteral("/ccSignature"));
+        QTRY_COMPARE_WITH_TIMEOUT(route(), QStringLiteral("/ccSignature"), kPatienceMs);
         QVERIFY(!DialogNavigatorKey::isOpen(nav()));
         QCOMPARE(nav().depth(), 3);
     }
@@ -499,7 +499,7 @@ private slots:
 
         // Failure, try again, failure, try again: the count is then 4.
         for (int round = 0; round < 2; ++round) {
-            QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+            QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
             QCOMPARE(nav().top()->source, CcProcessingPageState::kFailureDialog);
             QCOMPARE(nav().top()->properties.value("message").toString(), Translator::instance().text("ccProcessing.ccCancelled"));
             QVERIFY(!state->processing());
@@ -509,10 +509,10 @@ private slots:
             state->tryAgainClick(); // the sale is running: ignored
             QCOMPARE(state->failureCount(), 2 * round + 2);
         }
-        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
         QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
         QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
-        QTRY_COMPARE(prints(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
         QCOMPARE(pos.payments->requests().count() - prints(), 3); // three sales
         QVERIFY(pos.waitForLogs(1).contains("info: Credit card payment failed change to cash payment automatically"));
         if (guestTapsOk) {
@@ -526,7 +526,7 @@ private slots:
             QVERIFY(!shell->askingIfIdle());
         }
         verifyBackAtStartInEnglish();
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Order/void"), 0);
     }
 
@@ -547,7 +547,7 @@ private slots:
         toCardScreen(0.0, silent ? Reply{.noAnswer = true} : Reply::json("[]"));
         CcProcessingPageState state;
         state.start();
-        QTRY_COMPARE(pos.payments->requests().count() - prints(), 1); // the sale (the print of a known ending may follow at once)
+        QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().count() - prints(), 1, kPatienceMs); // the sale (the print of a known ending may follow at once)
         // The terminal stays silent past the sale's reply limit, which runs once the kiosk knows the
         // request is out (on a loaded machine that can come after the terminal has it).
         if (silent) {
@@ -555,19 +555,19 @@ private slots:
             clock->advance(CardTerminalApi::kReceiveTimeout);
         }
 
-        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
         QCOMPARE(nav().top()->source, PaymentEnd::kCardChargedDialog);
         QCOMPARE(nav().top()->properties.value("unconfirmed"), QVariant(true));
         QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
         QVERIFY(!state.processing());
         state.tryAgainClick();
-        QTRY_COMPARE(prints(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
         QCOMPARE(pos.payments->requests().count() - prints(), 1); // one sale
         // Logged after the sale's request and its failure; the lines arrive in any order.
-        QTRY_VERIFY(pos.logs().join('\n').contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF"));
+        QTRY_VERIFY_WITH_TIMEOUT(pos.logs().join('\n').contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF"), kPatienceMs);
         closeKeyed(QStringLiteral("ok"));
         verifyBackAtStartInEnglish();
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Order/void"), 0);
         QCOMPARE(pos.payments->requests().count() - prints(), 1);
     }
@@ -582,7 +582,7 @@ private slots:
         CcProcessingPageState state;
         state.backClick(); // while the sale runs: ignored
         state.start();
-        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
         closeKeyed(QVariant());
         state.backClick();
         QCOMPARE(route(), QStringLiteral("/tipInput"));
@@ -604,7 +604,7 @@ private slots:
         CcProcessingPageState state;
         shell->initializeTimer();
         state.start();
-        QTRY_COMPARE(pos.payments->requests().count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().count(), 1, kPatienceMs);
         // The sale's reply limit runs (and its send limit no longer) once the kiosk knows it is out.
         QVERIFY(waitForRequestOut(QStringLiteral("/api/pax/pay")));
 
@@ -614,7 +614,7 @@ private slots:
         QVERIFY(!shell->askingIfIdle());
         // The sale fails; the guest then gets a full minute.
         clock->advance(30s);
-        QTRY_VERIFY(!state.processing());
+        QTRY_VERIFY_WITH_TIMEOUT(!state.processing(), kPatienceMs);
         QVERIFY(!shell->askingIfIdle());
         QCOMPARE(nav().top()->source, CcProcessingPageState::kFailureDialog);
         QVERIFY(DialogNavigatorKey::isOpen(nav()));
@@ -625,10 +625,10 @@ private slots:
         QVERIFY(shell->askingIfIdle());
         QSignalSpy handled(shell.get(), &AppShell::inactivityHandled);
         clock->advance(AppShell::kAnswerTimeout);
-        QTRY_COMPARE(handled.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kPatienceMs);
         verifyBackAtStartInEnglish();
-        QTRY_COMPARE(pos.count("/api/Order/void"), 1);
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/void"), 1, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
     }
 
     // ---- signature ---------------------------------------------------------------------------
@@ -732,7 +732,7 @@ private slots:
         state->confirmClick(&pad);
         state->confirmClick(&pad); // busy: one completion
         QVERIFY(state->busy());
-        QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 1, kPatienceMs);
         const auto *record = pos.last("/v2/Payment/credit-card");
         const rec::Json body = rec::parse(record->body.toStdString());
         QImage png;
@@ -740,24 +740,24 @@ private slots:
         QCOMPARE(png.size(), QSize(112, 62));
 
         if (ending.startsWith('/')) {
-            QTRY_COMPARE(route(), ending);
+            QTRY_COMPARE_WITH_TIMEOUT(route(), ending, kPatienceMs);
             QVERIFY(!state->busy());
             return;
         }
         if (recordStatuses.size() > 1) {
             // The refusal is logged before the kiosk waits to retry.
-            QTRY_VERIFY(pos.logs().join(QLatin1Char('\n')).contains(QLatin1String("create credit card payment -- ")));
+            QTRY_VERIFY_WITH_TIMEOUT(pos.logs().join(QLatin1Char('\n')).contains(QLatin1String("create credit card payment -- ")), kPatienceMs);
             clock->advance(TakingOrderProvider::kCardRecordRetryDelay);
-            QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 2, kPatienceMs);
         }
-        QTRY_VERIFY(DialogNavigatorKey::isOpen(nav()));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
         QCOMPARE(nav().top()->source.toString(), ending);
         QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
-        QTRY_COMPARE(prints(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
         const int unlocksBefore = pos.count("/api/Order/unlock");
         closeKeyed(QStringLiteral("ok"));
         verifyBackAtStartInEnglish();
-        QTRY_COMPARE(pos.count("/api/Order/unlock"), unlocksBefore + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), unlocksBefore + 1, kPatienceMs);
     }
 
     // A completion that outlasts the idle timer (the record and its read-back both time out) is not
@@ -786,13 +786,13 @@ private slots:
         shell->initializeTimer(); // the guest's last touch: the tap on confirm
 
         state.confirmClick(&pad);
-        QTRY_COMPARE(pos.count("/v2/Payment/credit-card"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 1, kPatienceMs);
         clock->advance(OrderApi::kTransferTimeout);
-        QTRY_COMPARE(pos.count("/api/Order/" + kOrderId.toUtf8()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/" + kOrderId.toUtf8()), 1, kPatienceMs);
         clock->advance(OrderApi::kTransferTimeout); // the idle timer's minute is up
         QVERIFY(!shell->askingIfIdle());
         clock->advance(TakingOrderProvider::kCardRecordRetryDelay);
-        QTRY_COMPARE(route(), QStringLiteral("/receipt"));
+        QTRY_COMPARE_WITH_TIMEOUT(route(), QStringLiteral("/receipt"), kPatienceMs);
         clock->advance(AppShell::kAnswerTimeout);
         QCOMPARE(pos.count("/v2/Payment/credit-card"), 2);
         QVERIFY(!shell->askingIfIdle());
@@ -875,3 +875,4 @@ private slots:
 
 QTEST_MAIN(TestPaymentScreens)
 #include "tst_paymentscreens.moc"
+#include "support/testwait.h"

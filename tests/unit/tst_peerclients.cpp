@@ -153,10 +153,11 @@ private slots:
         clock.advance(c.limit - 1ms);
         QVERIFY(!result);
         clock.advance(1ms);
-        QTRY_VERIFY(result);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->failure, std::optional<QString>(QStringLiteral("receive time-out")));
     }
 };
 
 QTEST_MAIN(TestPeerClients)
 #include "tst_peerclients.moc"
+#include "support/testwait.h"

@@ -97,7 +97,7 @@ private slots:
         QCoro::waitFor(PrintService::printReceipt(order));
 
         // The queue's backend writes the job once it is whole.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_output), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_output), kPatienceMs);
         const QByteArray pdf = readOutput();
         QVERIFY(pdf.startsWith("%PDF-"));
         QCOMPARE(pageSizes(pdf), QList<QSizeF>{QSizeF(204, 306)});
@@ -133,3 +133,4 @@ private slots:
 
 QTEST_MAIN(TestPrintCups)
 #include "tst_printcups.moc"
+#include "support/testwait.h"

@@ -246,7 +246,7 @@ private slots:
         const rec::Json body = rec::parse(request.body.toStdString());
         QCOMPARE(QString::fromStdString(body["created"].get<std::string>()), sentCreated);
         QCOMPARE(QString::fromStdString(body["id"].get<std::string>()), QStringLiteral("o1"));
-        QTRY_COMPARE(m_printers->jobs().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->jobs().size(), 1, kPatienceMs);
     }
 
     void orderWithoutCreationTimeIsNotSent()
@@ -523,3 +523,4 @@ private slots:
 
 QTEST_MAIN(TestPrintService)
 #include "tst_printservice.moc"
+#include "support/testwait.h"

@@ -547,7 +547,7 @@ private slots:
         loyalty.skipClick();
         QVERIFY(m_vendor->waitForRequests(1));
         m_clock->advance(1s);
-        QTRY_COMPARE(m_opened.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), 1, kPatienceMs);
         QCOMPARE(m_vendor->requests().size(), 1);
         QVERIFY(!loyalty.busy());
     }
@@ -565,7 +565,7 @@ private slots:
         QVERIFY(m_vendor->waitForRequests(1));
         QVERIFY(loyalty.busy());
         m_clock->advance(AccountApi::kTimeout);
-        QTRY_VERIFY(!loyalty.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!loyalty.busy(), kPatienceMs);
         QCOMPARE(route(), QStringLiteral("/joinLoyalty"));
         QVERIFY(m_opened.isEmpty());
     }
@@ -606,3 +606,4 @@ private slots:
 
 QTEST_MAIN(ReceiptLoyaltyTest)
 #include "tst_receiptloyalty.moc"
+#include "support/testwait.h"

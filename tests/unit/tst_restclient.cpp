@@ -257,7 +257,7 @@ private slots:
         clock.advance(std::chrono::milliseconds(29'999));
         QVERIFY(!done);
         clock.advance(std::chrono::milliseconds(1));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QVERIFY(result.failed());
         QCOMPARE(*result.failure, QStringLiteral("no reply within 30 seconds"));
     }

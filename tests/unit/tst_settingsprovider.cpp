@@ -245,7 +245,7 @@ private slots:
         settle();
         QCOMPARE(dataCalls(), 1);
         clock.advance(std::chrono::milliseconds(1));
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(kPatienceMs));
         QCOMPARE(dataCalls(), 2);
         QVERIFY(provider.hasStoreData());
         QCOMPARE(provider.loadFault(), SettingsProvider::LoadFault::None);
@@ -265,12 +265,12 @@ private slots:
             const std::chrono::seconds wait(seconds);
             QCOMPARE(clock.activeTimers(wait), 1);
             clock.advance(wait);
-            QVERIFY(finished.wait());
+            QVERIFY(finished.wait(kPatienceMs));
         }
         QCOMPARE(dataCalls(), 7);
         server().on("GET", "/api/Data", Reply::json(storeData()));
         clock.advance(SettingsProvider::kLongestRetry);
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(kPatienceMs));
         QVERIFY(!provider.retryArmed());
         QCOMPARE(provider.retryDelay(), SettingsProvider::kFirstRetry);
     }

@@ -91,7 +91,7 @@ private:
     {
         QSignalSpy loaded(&tab, &SettingPrinterPageState::loaded);
         tab.start();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kPatienceMs));
     }
 
 private slots:

@@ -465,7 +465,7 @@ private slots:
 
         QSignalSpy done(choice, &BranchState::busyChanged);
         clock.advance(std::chrono::seconds(5));
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(kPatienceMs));
         QCOMPARE(GlobalHelper::branchId(), QStringLiteral("b1"));
         QCOMPARE(m_account->requests().size(), 1);
     }
@@ -487,3 +487,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(StaffLoginTest)
 #include "tst_stafflogin.moc"
+#include "support/testwait.h"

@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(provider.ccSurchargeAmount(), 0.0);
         QVERIFY(pos.orders->waitForRequests(1));
         clock.advance(std::chrono::seconds(30));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QVERIFY(!provider.hasOpenOrder());
         QVERIFY(!provider.order().id);
     }
@@ -203,7 +203,7 @@ private slots:
         settle();
         QCOMPARE(pos.count("/api/Details"), 0);
         clock.advance(std::chrono::seconds(2));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QVERIFY(added);
         QCOMPARE(pos.flow().size(), 2);
         QVERIFY(pos.flow().last().startsWith("POST /api/Details?"));
@@ -381,7 +381,7 @@ private slots:
         auto task = run();
         QVERIFY(pos.orders->waitForRequests(1));
         clock.advance(std::chrono::seconds(30));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("callFailure.noReply"));
         QVERIFY(pos.logs().isEmpty());
     }
@@ -898,7 +898,7 @@ private slots:
         // The void is started and not awaited: the kiosk returns to the attract screen meanwhile.
         QCoro::waitFor(actions.run(QStringLiteral("/viewOrder")));
 
-        QTRY_COMPARE(pos.flow(), flow);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow(), flow, kPatienceMs);
         QCOMPARE(*pos.orders->requests().first().header("pos_id"), kPos);
         QCOMPARE(pos.waitForLogs(1), QStringList{log});
     }
@@ -916,7 +916,7 @@ private slots:
         auto task = run();
         QVERIFY(pos.orders->waitForRequests(1));
         clock.advance(std::chrono::seconds(30));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QCOMPARE(pos.waitForLogs(1), QStringList{"error: delete inactivity order error"});
         QCOMPARE(pos.flow().size(), 1);
     }
@@ -944,8 +944,8 @@ private slots:
         auto task = run();
         QVERIFY(!done); // the record's retry waits
         clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
-        QTRY_VERIFY(done);
-        QTRY_COMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/unlock"});
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow(), QList<QByteArray>{"GET /api/Order/unlock"}, kPatienceMs);
         QCOMPARE(pos.waitForLogs(1), QStringList{"info: complete credit card payment false"});
     }
 };

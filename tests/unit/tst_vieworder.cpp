@@ -353,8 +353,8 @@ private slots:
         review->addQty(QStringLiteral("L1"));
         review->addQty(QStringLiteral("L1"));
         QCOMPARE(shown(), 4);
-        QTRY_COMPARE(review->itemCount(), 6);
-        QTRY_VERIFY(!review->stepper().isBusy(QStringLiteral("L1")));
+        QTRY_COMPARE_WITH_TIMEOUT(review->itemCount(), 6, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!review->stepper().isBusy(QStringLiteral("L1")), kPatienceMs);
         QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /api/Details/quantity?detail_id=L1&quantity=2",
                                                 "POST /api/Details/quantity?detail_id=L1&quantity=4"}));
         QCOMPARE(pos.orders->requests().first().header("pos_id"), std::optional(kPos));
@@ -365,8 +365,8 @@ private slots:
         QCOMPARE(shown(), 1);
         // At 1 the minus is off: the line leaves the order only through the remove dialog.
         QVERIFY(!review->lines()->get(1, "canReduce").toBool());
-        QTRY_COMPARE(review->itemCount(), 3);
-        QTRY_VERIFY(!review->stepper().isBusy(QStringLiteral("L1")));
+        QTRY_COMPARE_WITH_TIMEOUT(review->itemCount(), 3, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!review->stepper().isBusy(QStringLiteral("L1")), kPatienceMs);
         QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /api/Details/quantity?detail_id=L1&quantity=3",
                                                 "POST /api/Details/quantity?detail_id=L1&quantity=1"}));
     }
@@ -377,7 +377,7 @@ private slots:
         pos.orders->enqueue("POST", "/api/Details/quantity", Reply::text("line is in the kitchen", 409));
         review->addQty(QStringLiteral("L1"));
         QCOMPARE(review->lines()->get(1, "quantity").toInt(), 2);
-        QTRY_VERIFY(!review->stepper().isBusy(QStringLiteral("L1")));
+        QTRY_VERIFY_WITH_TIMEOUT(!review->stepper().isBusy(QStringLiteral("L1")), kPatienceMs);
         QCOMPARE(review->lines()->get(1, "quantity").toInt(), 1);
         QCOMPARE(review->itemCount(), 3);
     }
@@ -415,7 +415,7 @@ private slots:
         dialog->confirm();
         dialog->confirm(); // a second tap before the dialog is gone sends nothing more
         QVERIFY(!routeOf(ViewOrderNoteState::kDialog));
-        QTRY_COMPARE(review->lineViews().at(1).note, typed);
+        QTRY_COMPARE_WITH_TIMEOUT(review->lineViews().at(1).note, typed, kPatienceMs);
         QCOMPARE(pos.flow(), QList<QByteArray>{request});
     }
 
@@ -476,7 +476,7 @@ private slots:
             QVERIFY(pos.flow().isEmpty());
             return;
         }
-        QTRY_COMPARE(review->lineViews().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(review->lineViews().size(), 1, kPatienceMs);
         QCOMPARE(pos.flow(), QList<QByteArray>{"DELETE /api/Details"});
         QCOMPARE(pos.orders->requests().first().bodyText(),
                  QStringLiteral(R"({"detailIDs":["L1"],"deleteBy":"Self order","deleteReason":"Not a right one"})"));
@@ -502,12 +502,12 @@ private slots:
         review->deleteClick(QStringLiteral("L1"));
         QCOMPARE(removeDialogs(), 1);
         nav().remove(routeOf(kRemoveDialog)->id, true);
-        QTRY_COMPARE(pos.count("/api/Details"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Details"), 1, kPatienceMs);
         // The tile is still there until the order service answers.
         review->deleteClick(QStringLiteral("L1"));
         QCOMPARE(removeDialogs(), 0);
         clock.advance(std::chrono::seconds(1));
-        QTRY_COMPARE(review->lineViews().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(review->lineViews().size(), 1, kPatienceMs);
         settle();
         QCOMPARE(pos.count("/api/Details"), 1);
     }
@@ -570,7 +570,7 @@ private slots:
         witness.checkAvailability();
         QVERIFY(vendor->waitForRequests(2));
         clock.advance(std::chrono::seconds(5));
-        QTRY_VERIFY(witness.available());
+        QTRY_VERIFY_WITH_TIMEOUT(witness.available(), kPatienceMs);
     }
 
     void promotionCode()
@@ -596,7 +596,7 @@ private slots:
         promo->setCode(QStringLiteral("save10"));
         promo->action();
         promo->action(); // under way: the second tap does nothing
-        QTRY_VERIFY(promo->applied());
+        QTRY_VERIFY_WITH_TIMEOUT(promo->applied(), kPatienceMs);
         QCOMPARE(promo->code(), QStringLiteral("SAVE10"));
         QCOMPARE(promo->message(), QStringLiteral("Promotion code applied"));
         QCOMPARE(shown(ViewOrderPageState::totalRows(provider.order())).at(1), QStringLiteral("Save 10% $2.00"));
@@ -708,8 +708,8 @@ private slots:
         QVERIFY(review->checkingOut());
         QVERIFY(!review->canCheckOut());
         review->checkOutClick(); // a double tap places one order
-        QTRY_COMPARE(shell->currentRoute(), QStringLiteral("/cashPaymentComplete"));
-        QTRY_COMPARE(pos.flow().size(), flow.size());
+        QTRY_COMPARE_WITH_TIMEOUT(shell->currentRoute(), QStringLiteral("/cashPaymentComplete"), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), flow.size(), kPatienceMs);
         QCOMPARE(pos.flow(), flow);
         QVERIFY(!routeOf(kPayAtCounterDialog));
     }
@@ -730,11 +730,11 @@ private slots:
         clock.advance(std::chrono::seconds(40));
 
         review->checkOutClick();
-        QTRY_COMPARE(pos.count("/api/Order/hold"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/hold"), 1, kPatienceMs);
         clock.advance(std::chrono::seconds(20)); // the minute is over while the hold runs
         QVERIFY(!shell->askingIfIdle());
         clock.advance(std::chrono::seconds(5));
-        QTRY_COMPARE(shell->currentRoute(), QStringLiteral("/cashPaymentComplete"));
+        QTRY_COMPARE_WITH_TIMEOUT(shell->currentRoute(), QStringLiteral("/cashPaymentComplete"), kPatienceMs);
         QVERIFY(!shell->askingIfIdle());
         QVERIFY(shell->idleTimerActive());
         QCOMPARE(pos.count("/api/Order/void"), 0);
@@ -748,22 +748,22 @@ private slots:
         pos.orders->on("GET", "/api/Order/hold", Reply::text("order is being paid", 409));
 
         review->checkOutClick();
-        QTRY_VERIFY(routeOf(kPayAtCounterDialog));
+        QTRY_VERIFY_WITH_TIMEOUT(routeOf(kPayAtCounterDialog), kPatienceMs);
         QVERIFY(review->canCheckOut());
         QCOMPARE(shell->currentRoute(), QString());
         const Navigator::Route *dialog = routeOf(kPayAtCounterDialog);
         QVERIFY(dialog->keyed);
         QCOMPARE(dialog->properties.value("orderNumber").toString(), QStringLiteral("17"));
         // The order goes to the printer for the counter.
-        QTRY_COMPARE(pos.payments->requests().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().size(), 1, kPatienceMs);
         QCOMPARE(pos.payments->requests().first().target, QByteArray("/api/printv2/order/image?printer=P1"));
 
         // "ok": the order unlocked for the counter, the kiosk back at the start in English.
         nav().remove(dialog->id, QStringLiteral("ok"));
-        QTRY_COMPARE(shell->currentRoute(), QStringLiteral("/"));
+        QTRY_COMPARE_WITH_TIMEOUT(shell->currentRoute(), QStringLiteral("/"), kPatienceMs);
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
-        QTRY_COMPARE(pos.flow(), (QList<QByteArray>{"GET /api/Order/hold", "GET /api/Order/unlock"}));
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow(), (QList<QByteArray>{"GET /api/Order/hold", "GET /api/Order/unlock"}), kPatienceMs);
     }
 
     // ---- edit -------------------------------------------------------------------------------------
