@@ -125,8 +125,10 @@ private slots:
 
         auto tap = provider.setQuantity(3);
         QVERIFY(pos.orders->waitForRequests(1));
-        clock.advance(OrderApi::kTransferTimeout);
-        QVERIFY(waitUntil([&] { return !provider.orderInDoubt(); }));
+        // Only a change left unanswered runs out of time; an answer must be taken as it is.
+        if (change.noAnswer)
+            clock.advance(OrderApi::kTransferTimeout);
+        QVERIFY(waitUntil([&] { return !provider.orderInDoubt() && tap.isReady(); }));
         QVERIFY(pos.waitForRest());
 
         QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /api/Details/quantity?detail_id=L2&quantity=3", "GET " + kReadBack}));
