@@ -454,11 +454,16 @@ bool GuestJourney::waitForAttract()
     return true;
 }
 
-bool GuestJourney::orderToPaymentMethod(Language language, bool askName)
+void GuestJourney::useSimulatedCardTerminal()
 {
     SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
     SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
     SpUtil::putString(SettingsKeys::terminalIp, m_pos->config().posAddress.toString());
+}
+
+bool GuestJourney::orderToPaymentMethod(Language language, bool askName)
+{
+    useSimulatedCardTerminal();
     if (!startOrder(QStringLiteral("to go"), language))
         return false;
     auto &setting = SettingsProvider::instance().selfOrderSetting;

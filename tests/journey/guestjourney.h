@@ -153,6 +153,8 @@ public:
     void scan(const QString &code) { m_ui->scan(code); }
     // Taps the named button of the dialog on top and waits for the attract screen, in English.
     bool endOnAttract(const QString &button);
+    // The store takes cards, on the simulator's card terminal.
+    void useSimulatedCardTerminal();
     // From the attract screen: an order of one item without choices, reviewed and checked out to
     // the payment method screen. The store takes cash, cards (on the simulator's terminal) and the
     // wallet, offers every receipt kind and asks for the customer's name when `askName`.

@@ -23,8 +23,6 @@
 #include "services/order/takingorderprovider.h"
 #include "services/rest/callfailure.h"
 #include "services/rest/orderapi.h"
-#include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
@@ -51,9 +49,9 @@ const auto plain = [](const localApi::MapperMenuMenuItem &link) { return !MenuPa
 // The stall outlasts the kiosk's wait for the change by this much.
 constexpr std::chrono::milliseconds kLate = 3s;
 
-qint64 quantityOnServer(GuestJourney &journey)
+// The dishes an order holds (its first seat's lines' quantities).
+qint64 dishes(const orderApiV2::Order *order)
 {
-    const orderApiV2::Order *order = journey.serverOrder();
     qint64 count = 0;
     if (order && !order->seatList.empty()) {
         for (const auto &line : order->seatList.front().detailsList)
@@ -62,21 +60,21 @@ qint64 quantityOnServer(GuestJourney &journey)
     return count;
 }
 
-qint64 quantityShown()
+qint64 quantityOnServer(GuestJourney &journey)
 {
-    const orderApiV2::Order &order = TakingOrderProvider::instance().order();
-    qint64 count = 0;
-    if (!order.seatList.empty()) {
-        for (const auto &line : order.seatList.front().detailsList)
-            count += line.quantity.value_or(0);
-    }
-    return count;
+    return dishes(journey.serverOrder());
 }
 
-double bannerTotal(GuestJourney &journey)
+qint64 quantityShown()
+{
+    return dishes(&TakingOrderProvider::instance().order());
+}
+
+// The total the screen's banner shows, none while no banner is shown.
+std::optional<double> bannerTotal(GuestJourney &journey)
 {
     QQuickItem *banner = journey.ui().find(u"banner"_s);
-    return banner ? banner->property("total").toDouble() : -1;
+    return banner ? std::optional(banner->property("total").toDouble()) : std::nullopt;
 }
 
 } // namespace
@@ -93,9 +91,7 @@ class TestLateChangeJourney : public QObject
     {
         if (!journey.start(170))
             return false;
-        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
-        SpUtil::putString(SettingsKeys::ccTerminalType, u"pax"_s);
-        SpUtil::putString(SettingsKeys::terminalIp, journey.pos().config().posAddress.toString());
+        journey.useSimulatedCardTerminal();
         if (!journey.startOrder(u"to go"_s, language))
             return false;
         auto &setting = SettingsProvider::instance().selfOrderSetting;
@@ -179,7 +175,7 @@ private slots:
 
         journey.clock().advance(LoadingView::kMessageDuration);
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey) == twoItems; }));
+        QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey) == std::optional(twoItems); }));
         if (change == Change::ReviewPlus) {
             QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
             QVERIFY2(journey.chooseTip(TipInputPageState::kNoTip), journey.failure());
@@ -198,9 +194,9 @@ private slots:
             QVERIFY2(journey.choosePayment(u"cashTile"_s, RouteNames::cashPaymentComplete), journey.failure());
             QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"hold"_s; }));
             // What the completion says is what the counter will ask for.
-            QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey) > 0; }));
+            QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey).value_or(0) > 0; }));
             const double discount = TakingOrderProvider::instance().cashDiscountAmount();
-            QVERIFY(std::abs(bannerTotal(journey) - (twoItems - discount)) < 0.005);
+            QVERIFY(std::abs(*bannerTotal(journey) - (twoItems - discount)) < 0.005);
         }
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
@@ -240,7 +236,7 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return quantityShown() == 2; }));
         QCOMPARE(quantityOnServer(journey), 2);
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey) == *journey.serverOrder()->totalAmount; }));
+        QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey) == journey.serverOrder()->totalAmount; }));
     }
 
     // The server opens the order only after the guest was told no order came of it (the guest

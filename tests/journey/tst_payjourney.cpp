@@ -72,9 +72,7 @@ class TestPayJourney : public QObject
     {
         if (!journey.start(160))
             return false;
-        SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, true);
-        SpUtil::putString(SettingsKeys::ccTerminalType, u"pax"_s);
-        SpUtil::putString(SettingsKeys::terminalIp, journey.pos().config().posAddress.toString());
+        journey.useSimulatedCardTerminal();
         if (!journey.startOrder(u"to go"_s, language))
             return false;
         auto &setting = SettingsProvider::instance().selfOrderSetting;
