@@ -11,6 +11,9 @@ Rectangle {
         id: start
     }
 
+    // Out of sight: makes ahead what the menu's first frame would make.
+    RenderWarmUp {}
+
     Item {
         id: attract
         objectName: "attractArea"

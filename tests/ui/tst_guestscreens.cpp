@@ -148,6 +148,24 @@ private slots:
         QCOMPARE(pages->property("currentIndex").toInt(), pictures > 1 ? 1 : 0);
     }
 
+    // What the attract screen draws ahead for the menu's first frame: drawn (a hidden item would make
+    // nothing), with its picture loaded (the texture atlas is made with it), and never seen: wholly
+    // outside the window.
+    void theWarmUpIsDrawnOutOfSight()
+    {
+        showAttractScreen();
+        QQuickItem *warmUp = m_ui->find(QStringLiteral("renderWarmUp"));
+        QVERIFY(warmUp);
+        QVERIFY(warmUp->isVisible());
+        QCOMPARE(warmUp->opacity(), 1.0);
+        // Image.Ready: a resource, loaded as the screen is made.
+        QCOMPARE(m_ui->find(QStringLiteral("warmUpPicture"))->property("status").toInt(), 1);
+        const QRectF drawn = warmUp->mapRectToScene(QRectF(0, 0, warmUp->width(), warmUp->height()));
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY2(!drawn.intersects(QRectF(QPointF(0, 0), warmUp->window()->size())),
+                 qPrintable(QStringLiteral("drawn at %1,%2 %3x%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+    }
+
     void theStartTap_data()
     {
         QTest::addColumn<QString>("target");
