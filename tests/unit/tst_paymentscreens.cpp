@@ -754,10 +754,12 @@ private slots:
         QCOMPARE(nav().top()->source.toString(), ending);
         QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
         QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
-        const int unlocksBefore = pos.count("/api/Order/unlock");
+        // The completion unlocks the order as it ends, without waiting for the answer: that request
+        // may still be on its way as the dialog opens. The dialog's "ok" unlocks it once more.
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         closeKeyed(QStringLiteral("ok"));
         verifyBackAtStartInEnglish();
-        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), unlocksBefore + 1, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 2, kPatienceMs);
     }
 
     // A completion that outlasts the idle timer (the record and its read-back both time out) is not
