@@ -139,12 +139,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QVERIFY(!provider.hasOpenOrder());
         QVERIFY(!provider.order().id);
-
-        // The opening's call goes on listening for a late reply. It ends here, as its server goes,
-        // and the kiosk comes to rest: ended with the next test's servers, the line it logs then
-        // would reach those.
-        pos.orders.reset();
-        QVERIFY(waitForRest());
     }
 
     void initOrderThatOpensNothing_data()

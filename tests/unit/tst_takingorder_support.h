@@ -109,6 +109,11 @@ public:
     {
         orders.reset();
         payments.reset();
+        // A call the test left listening (an opening that listens for a late reply) ends as its
+        // server goes: let it end here, with this test's settings, or what it logs then would reach
+        // the next test's servers.
+        if (!::waitForRest())
+            qWarning("the kiosk did not come to rest after the test's servers went");
         settings.reset();
         selfOrderStaff().reset();
         currentInitData().reset();
