@@ -4,7 +4,7 @@ import Kiosk
 // Draws, outside the window (above its parent's top edge), what the menu's first frame would
 // otherwise make for the first time: a small picture (the scene graph makes its texture atlas with
 // the first one) and the theme's font in the weights the menu's tiles use (one glyph cache each).
-// Made in the menu's first frame with tiles, they held the render thread ~20 ms on software
+// Made in the menu's first frame with tiles, they held the render thread 20-30 ms on software
 // OpenGL, and the screens' thread with it at its next frame.
 Column {
     objectName: "renderWarmUp"
