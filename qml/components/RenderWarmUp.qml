@@ -1,15 +1,34 @@
 import QtQuick
 import Kiosk
+// QtQuick has an ItemView of its own (the base of ListView and GridView).
+import Kiosk as Menu
 
 // Draws, outside the window (above its parent's top edge), what the menu's first frame would
-// otherwise make for the first time: a small picture (the scene graph makes its texture atlas with
-// the first one) and the theme's font in the weights the menu's tiles use (one glyph cache each).
-// Made in the menu's first frame with tiles, they held the render thread 20-30 ms on software
-// OpenGL, and the screens' thread with it at its next frame.
+// otherwise make for the first time: one of the menu's own tiles (its QML types are compiled and
+// the scene graph makes the pipelines of its rounded, clipped card and badge; its picture and
+// placeholder, `picture` at a tile's size, are then in the picture cache), a small picture (the
+// scene graph makes its texture atlas with the first one) and the theme's font in the weights the
+// menu's tiles use (one glyph cache each). Made with the menu's first tiles, they held the
+// screens' thread 20-50 ms in the tiles' layout and the render thread 20-30 ms on software OpenGL.
 Column {
+    id: warmUp
+    property url picture
+
     objectName: "renderWarmUp"
     anchors.bottom: parent.top
 
+    // About a tile's size on the menu.
+    Menu.ItemView {
+        objectName: "warmUpTile"
+        width: 280
+        height: 370
+        enabled: false
+        imageUrl: warmUp.picture
+        logoUrl: warmUp.picture
+        name: "Warm-up"
+        prices: ["$0.00"]
+        itemCount: 1
+    }
     Image {
         objectName: "warmUpPicture"
         source: "qrc:/assets/images/warning.png"

@@ -17,11 +17,14 @@ Rectangle {
     }
     Component.onCompleted: menu.load()
 
-    // Another category starts at its top.
+    // Another category starts at its top. A load's own swap leaves a grid already at its top to
+    // make its tiles at its next layout, a turn of the event loop after the swap: forced here, the
+    // tiles would be made inside the swap's turn, and the screens' thread held for both at once.
     Connections {
         target: menu
         function onSelectedIndexChanged() {
-            grid.view.positionViewAtBeginning()
+            if (!menu.loading || !grid.view.atYBeginning)
+                grid.view.positionViewAtBeginning()
         }
     }
 

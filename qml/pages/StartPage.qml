@@ -12,7 +12,9 @@ Rectangle {
     }
 
     // Out of sight: makes ahead what the menu's first frame would make.
-    RenderWarmUp {}
+    RenderWarmUp {
+        picture: start.logoUrl
+    }
 
     Item {
         id: attract

@@ -160,6 +160,10 @@ private slots:
         QCOMPARE(warmUp->opacity(), 1.0);
         // Image.Ready: a resource, loaded as the screen is made.
         QCOMPARE(m_ui->find(QStringLiteral("warmUpPicture"))->property("status").toInt(), 1);
+        // One of the menu's own tiles, with its card.
+        QQuickItem *tile = m_ui->find(QStringLiteral("warmUpTile"));
+        QVERIFY(tile && tile->isVisible());
+        QVERIFY(tile->findChild<QQuickItem *>(QStringLiteral("itemCard")));
         const QRectF drawn = warmUp->mapRectToScene(QRectF(0, 0, warmUp->width(), warmUp->height()));
         QVERIFY(!drawn.isEmpty());
         QVERIFY2(!drawn.intersects(QRectF(QPointF(0, 0), warmUp->window()->size())),

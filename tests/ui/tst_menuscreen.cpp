@@ -390,6 +390,38 @@ private slots:
         QCOMPARE(view->property("contentY").toDouble(), view->property("originY").toDouble());
     }
 
+    // A load's swap into the screen leaves the tiles to the grid's next layout, so that the screens'
+    // thread is back at its loop between the two (on the kiosk's first menu they held it 20-60 ms
+    // at once); a reload over a grid scrolled down still starts at the top.
+    void theLoadLeavesTheTilesToTheGridsLayout()
+    {
+        m_pos.orders->on("GET", "/api/Data", Reply::json(text(storeWithAHugeCategory())));
+        QVERIFY(m_ui->loadRoot());
+        m_shell->navigator().pushNamedAndRemoveAll(RouteNames::menu);
+        QVERIFY(m_ui->waitFor([&] { return menu() != nullptr; }));
+        // The load ends in the swap's own turn.
+        int cellsAtSwap = -1;
+        connect(menu(), &MenuPageState::loadingChanged, this, [&] {
+            if (!menu()->loading())
+                cellsAtSwap = cells();
+        });
+        QVERIFY(m_ui->waitFor([&] { return !menu()->loading(); }));
+        QCOMPARE(cellsAtSwap, 0);
+        QVERIFY(tiles() > 0);
+        QVERIFY(m_ui->isShown(QStringLiteral("itemCell_0")));
+
+        QQuickItem *view = grid();
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        m_ui->grab();
+        QVERIFY(!m_ui->isShown(QStringLiteral("itemCell_0")));
+        menu()->load();
+        QVERIFY(menu()->loading());
+        QVERIFY(m_ui->waitFor([&] { return !menu()->loading(); }));
+        m_ui->grab();
+        QVERIFY(m_ui->isShown(QStringLiteral("itemCell_0")));
+        QCOMPARE(view->property("contentY").toDouble(), view->property("originY").toDouble());
+    }
+
     // The load probe's figure for the menu (scripts/probe-load): the screens' thread's longest time
     // away from its event loop runs from the tap to the first frame that shows the tiles, so the
     // work after the data call (the swap into the screen, the grid's delegates) is in it, and that
