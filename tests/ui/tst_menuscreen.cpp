@@ -114,6 +114,19 @@ private:
 
     QQuickItem *grid() const { return m_ui->find(QStringLiteral("itemGrid")); }
 
+    // The grid scrolled to its last row, and laid out there.
+    void scrollGridToItsEnd() const
+    {
+        QMetaObject::invokeMethod(grid(), "positionViewAtEnd");
+        m_ui->grab();
+    }
+
+    // How far the grid is scrolled from its top.
+    double gridScrolledBy() const
+    {
+        return grid()->property("contentY").toDouble() - grid()->property("originY").toDouble();
+    }
+
     // The tiles the grid has made, once it has laid out a frame.
     int tiles() const
     {
@@ -377,8 +390,7 @@ private slots:
                                     view->property("cacheBuffer").toDouble() / cell)) + 1;
         QVERIFY2(tiles() <= 3 * rowsAllowed, qPrintable(QString::number(tiles())));
 
-        QMetaObject::invokeMethod(view, "positionViewAtEnd");
-        m_ui->grab();
+        scrollGridToItsEnd();
         QVERIFY2(tiles() <= 3 * rowsAllowed, qPrintable(QString::number(tiles())));
         QVERIFY(m_ui->isShown(QStringLiteral("itemCell_%1").arg(items - 1)));
         QVERIFY(!m_ui->isShown(QStringLiteral("itemCell_0")));
@@ -387,7 +399,7 @@ private slots:
         QVERIFY(m_ui->tap(QStringLiteral("categoryCell_1")));
         m_ui->grab();
         QVERIFY(m_ui->isShown(QStringLiteral("itemCell_0")));
-        QCOMPARE(view->property("contentY").toDouble(), view->property("originY").toDouble());
+        QCOMPARE(gridScrolledBy(), 0.0);
     }
 
     // A load's swap into the screen leaves the tiles to the grid's next layout, so that the screens'
@@ -410,16 +422,14 @@ private slots:
         QVERIFY(tiles() > 0);
         QVERIFY(m_ui->isShown(QStringLiteral("itemCell_0")));
 
-        QQuickItem *view = grid();
-        QMetaObject::invokeMethod(view, "positionViewAtEnd");
-        m_ui->grab();
+        scrollGridToItsEnd();
         QVERIFY(!m_ui->isShown(QStringLiteral("itemCell_0")));
         menu()->load();
         QVERIFY(menu()->loading());
         QVERIFY(m_ui->waitFor([&] { return !menu()->loading(); }));
         m_ui->grab();
         QVERIFY(m_ui->isShown(QStringLiteral("itemCell_0")));
-        QCOMPARE(view->property("contentY").toDouble(), view->property("originY").toDouble());
+        QCOMPARE(gridScrolledBy(), 0.0);
     }
 
     // The load probe's figure for the menu (scripts/probe-load): the screens' thread's longest time
