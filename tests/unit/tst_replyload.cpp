@@ -5,6 +5,7 @@
 #include "services/messages/messagesink.h"
 #include "records/localApi.h"
 #include "services/rest/orderapi.h"
+#include "services/rest/orderapiv2.h"
 #include "services/settings/globalhelper.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 
 using Reply = FakeHttpServer::Reply;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -184,7 +186,7 @@ private slots:
         // A JSON string of the given size in all.
         server().on("GET", "/api/x", Reply::json('"' + QByteArray(bodySize - 2, 'x') + '"'));
         OrderApi api = OrderApi::create();
-        QCOMPARE(api.maxReplyBytes(), kMaxReplyBytes);
+        QCOMPARE(api.maxReplyBytes(), OrderApi::kMaxOrderReplyBytes);
         api.setMaxReplyBytes(1000);
         ApiRequest request;
         request.path = QStringLiteral("/api/x");
@@ -196,6 +198,42 @@ private slots:
         } else {
             QCOMPARE(r.json().get<std::string>().size(), std::size_t(998));
         }
+    }
+
+    // Only the store's data may be large: an order call refuses a reply the data call takes.
+    void eachCallTakesTheReplyItsAnswerNeeds_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the store's data") << "data" << true;
+        QTest::newRow("the store's data, read as its record") << "initData" << true;
+        QTest::newRow("an order read") << "order" << false;
+        QTest::newRow("a change, second version") << "promotion" << false;
+    }
+
+    void eachCallTakesTheReplyItsAnswerNeeds()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, taken);
+        // Just over the order calls' limit, and well within the data call's.
+        const QByteArray padding(OrderApi::kMaxOrderReplyBytes, 'x');
+        const QByteArray body = QByteArray("{\"branches\":[{\"id\":\"b1\",\"name\":\"") + padding
+                                + QByteArray("\"}],\"id\":\"o1\"}");
+        server().on("GET", "/api/Data", Reply::json(body));
+        server().on("GET", "/api/Order/o1", Reply::json(body));
+        server().on("POST", "/v2/Promotion", Reply::json(body));
+        ApiResponse r;
+        if (call == u"data")
+            r = QCoro::waitFor(OrderApi::create().apiDataGet(u"b"_s, u"c"_s, u"p"_s));
+        else if (call == u"initData")
+            r = QCoro::waitFor(OrderApi::create().apiDataGetInitData(u"b"_s, u"c"_s, u"p"_s));
+        else if (call == u"order")
+            r = QCoro::waitFor(OrderApi::create().apiOrderIdGet(u"o1"_s));
+        else
+            r = QCoro::waitFor(OrderApiV2::create().v2PromotionPost(u"p"_s, u"SAVE10"_s));
+        QCOMPARE(!r.failed(), taken);
+        if (!taken)
+            QCOMPARE(r.failureKind, CallFailure::TooLarge);
     }
 };
 

@@ -405,11 +405,14 @@ private slots:
                               {4'500'000, 200, 'd'}, {4'400'000, 500, 'e'}, {4'300'000, 200, 'f'}};
         ApiRequest request;
         request.path = QStringLiteral("/api/child");
+        // Bodies as large as the store's data, which only its call takes.
+        OrderApi client = OrderApi::create();
+        client.setMaxReplyBytes(kMaxReplyBytes);
         for (const Step &step : steps) {
             const QByteArray name(step.size, step.fill);
             const QByteArray body = "{\"name\":\"" + name + "\",\"quantity\":7}";
             server().on("GET", "/api/child", Reply::json(body, step.status));
-            const auto r = QCoro::waitFor(OrderApi::create().send(request, nullptr, &enginetest::Child::recordType()));
+            const auto r = QCoro::waitFor(client.send(request, nullptr, &enginetest::Child::recordType()));
             QVERIFY(!r.failed());
             QCOMPARE(r.status, step.status);
             if (step.status == 200) {

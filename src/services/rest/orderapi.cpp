@@ -6,11 +6,20 @@
 OrderApi::OrderApi(QString baseUrl) : ApiClient(std::move(baseUrl), &orderApiJsonDecoder())
 {
     setTransferTimeout(kTransferTimeout);
+    setMaxReplyBytes(kMaxOrderReplyBytes);
 }
 
 OrderApi OrderApi::create()
 {
     return OrderApi(BaseUrl::localServer());
+}
+
+OrderApi OrderApi::storeDataClient() const
+{
+    // A copy is enough: send() reads the client before its first suspension only.
+    OrderApi client = *this;
+    client.setMaxReplyBytes(kMaxReplyBytes);
+    return client;
 }
 
 ApiRequest OrderApi::dataRequest(const QString &branchId, const QString &companyId, const QString &posId)
@@ -22,7 +31,7 @@ ApiRequest OrderApi::dataRequest(const QString &branchId, const QString &company
 QCoro::Task<ApiResponse> OrderApi::apiDataGet(const QString &branchId, const QString &companyId,
                                               const QString &posId) const
 {
-    return send(dataRequest(branchId, companyId, posId));
+    return storeDataClient().send(dataRequest(branchId, companyId, posId));
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDataGetInitData(const QString &branchId, const QString &companyId,
@@ -30,7 +39,8 @@ QCoro::Task<ApiResponse> OrderApi::apiDataGetInitData(const QString &branchId, c
 {
     // One memo for every data load: the store's data read once serves them all until it changes.
     static ReplyMemo memo;
-    return send(dataRequest(branchId, companyId, posId), nullptr, &localApi::InitData::recordType(), &memo);
+    return storeDataClient().send(dataRequest(branchId, companyId, posId), nullptr, &localApi::InitData::recordType(),
+                                  &memo);
 }
 
 QCoro::Task<ApiResponse> OrderApi::apiDataTerminalGet(const QString &computerName) const

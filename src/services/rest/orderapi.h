@@ -14,10 +14,15 @@ public:
     // Every call to the order service gives up after this long without a complete reply, so that a
     // POS server that stops answering cannot leave a screen waiting for ever.
     static constexpr std::chrono::milliseconds kTransferTimeout{30'000};
+    // The largest reply the order service's calls take: an order, a log line's answer, a refusal's
+    // text are a few kilobytes, and a peer that sends more must not fill the kiosk's memory. Only
+    // the store's data (the data call) may be as large as kMaxReplyBytes.
+    static constexpr qint64 kMaxOrderReplyBytes = 4LL * 1024 * 1024;
 
     static OrderApi create();
 
-    // GET "/api/Data": the store's whole data record.
+    // GET "/api/Data": the store's whole data record. The two data calls take replies up to
+    // kMaxReplyBytes; every other call up to kMaxOrderReplyBytes.
     QCoro::Task<ApiResponse> apiDataGet(const QString &branchId, const QString &companyId, const QString &posId) const;
     // The same call, its body read as localApi.InitData on the worker thread: the reply's
     // sharedRecord<localApi::InitData>() (or takeRecord, a copy of its own), or readError when the
@@ -68,5 +73,7 @@ public:
 
 private:
     explicit OrderApi(QString baseUrl);
+    // This client with the store data's reply limit.
+    OrderApi storeDataClient() const;
     static ApiRequest dataRequest(const QString &branchId, const QString &companyId, const QString &posId);
 };

@@ -6,6 +6,7 @@
 OrderApiV2::OrderApiV2(QString baseUrl) : ApiClient(std::move(baseUrl), &generatedJsonDecoder())
 {
     setTransferTimeout(OrderApi::kTransferTimeout);
+    setMaxReplyBytes(OrderApi::kMaxOrderReplyBytes);
 }
 
 OrderApiV2 OrderApiV2::create()
