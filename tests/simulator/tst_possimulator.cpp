@@ -592,6 +592,7 @@ private slots:
 
         QTest::newRow("status 500") << "status-500" << 500 << "simulated server error";
         QTest::newRow("not JSON") << "not-json" << 200 << "<html>simulated reply that is not JSON";
+        QTest::newRow("status 404") << "status-404" << 404 << "simulated: no such order";
     }
 
     void faultsAnswerWrongly()
@@ -659,6 +660,72 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QCOMPARE(reply.status, 200);
         QCOMPARE(sim().orders().orderIds().size(), 1);
+    }
+
+    // The change is made and its answer lost: the kiosk sees a connection cut off.
+    void faultLostReply()
+    {
+        const auto order = openOrder();
+        QVERIFY(order);
+        sim().faults().set(QStringLiteral("POST /api/Order/void"), {possim::FaultKind::LostReply});
+        const ApiResponse r = QCoro::waitFor(api().apiOrderVoidPost(kPos, *order->id, kStaff));
+        QVERIFY(r.failed());
+        QVERIFY(r.outcomeUnknown());
+        QCOMPARE(sim().orders().order(*order->id)->orderStatus, QStringLiteral("void"));
+    }
+
+    // Asked for one order, it answers with another terminal's: the most recent one, or a copy of the
+    // asked order under a new id with twice the dishes when there is none.
+    void faultOtherOrder()
+    {
+        const Pick dish = findDishInSizes(sim().store());
+        QVERIFY(dish);
+        const auto order = openOrder();
+        QVERIFY(order);
+        QVERIFY(orderOf(QCoro::waitFor(api().apiDetailsPost(kPos, kStaff, dish.menuId, *dish.item->id))));
+        sim().faults().set(QStringLiteral("GET /api/Order/*"), {possim::FaultKind::OtherOrder});
+        const auto first = orderOf(QCoro::waitFor(api().apiOrderIdGet(*order->id)));
+        QVERIFY(first);
+        QVERIFY(first->id != order->id);
+        QCOMPARE(first->terminal, QStringLiteral("other-terminal"));
+        QCOMPARE(first->seatList.front().detailsList.front().quantity, 2);
+        QVERIFY(first->totalAmount > sim().orders().order(*order->id)->totalAmount);
+        // The same other order the next time; the asked one is unchanged.
+        QCOMPARE(orderOf(QCoro::waitFor(api().apiOrderIdGet(*order->id)))->id, first->id);
+        QCOMPARE(sim().orders().order(*order->id)->seatList.front().detailsList.front().quantity, 1);
+        QCOMPARE(sim().orders().currentOrderOf(kPos), *order->id);
+    }
+
+    // A stalled order service releases what it held in the order it arrived, or, as a stopped
+    // server may, the reads first: a read sent after a change then answers the order before it.
+    void stallReleasesWhatItHeld_data()
+    {
+        QTest::addColumn<bool>("readsFirst");
+        QTest::addColumn<QString>("statusRead");
+        QTest::newRow("in the order they arrived") << false << "void";
+        QTest::newRow("reads first") << true << "open";
+    }
+
+    void stallReleasesWhatItHeld()
+    {
+        QFETCH(bool, readsFirst);
+        QFETCH(QString, statusRead);
+        ManualClock clock;
+        const auto order = openOrder();
+        QVERIFY(order);
+        sim().stallOrders(std::chrono::seconds(5), readsFirst ? possim::PosSimulator::StallRelease::ReadsFirst
+                                                              : possim::PosSimulator::StallRelease::InOrder);
+        std::optional<ApiResponse> voided, read;
+        const auto change = [&]() -> QCoro::Task<> { voided = co_await api().apiOrderVoidPost(kPos, *order->id, kStaff); };
+        const auto fetch = [&]() -> QCoro::Task<> { read = co_await api().apiOrderIdGet(*order->id); };
+        auto first = change();
+        QTRY_COMPARE_WITH_TIMEOUT(sim().heldRequests().size(), 1, kPatienceMs);
+        auto second = fetch();
+        QTRY_COMPARE_WITH_TIMEOUT(sim().heldRequests().size(), 2, kPatienceMs);
+        clock.advance(std::chrono::seconds(5));
+        QTRY_VERIFY_WITH_TIMEOUT(voided && read, kPatienceMs);
+        QCOMPARE(orderOf(*read)->orderStatus, statusRead);
+        QCOMPARE(sim().orders().order(*order->id)->orderStatus, QStringLiteral("void"));
     }
 
     void faultOptions_data()

@@ -17,6 +17,12 @@ std::optional<FaultKind> Fault::kindFromName(const QString &name)
         return FaultKind::Status500;
     if (n == QLatin1String("not-json"))
         return FaultKind::NotJson;
+    if (n == QLatin1String("status-404"))
+        return FaultKind::Status404;
+    if (n == QLatin1String("lost-reply"))
+        return FaultKind::LostReply;
+    if (n == QLatin1String("other-order"))
+        return FaultKind::OtherOrder;
     return std::nullopt;
 }
 
@@ -33,13 +39,20 @@ QString Fault::kindName(FaultKind kind)
         return QStringLiteral("status-500");
     case FaultKind::NotJson:
         return QStringLiteral("not-json");
+    case FaultKind::Status404:
+        return QStringLiteral("status-404");
+    case FaultKind::LostReply:
+        return QStringLiteral("lost-reply");
+    case FaultKind::OtherOrder:
+        return QStringLiteral("other-order");
     }
     return {};
 }
 
 namespace {
 
-const QString kKinds = QStringLiteral("no-answer, slow, slow:<ms>, status-500, not-json or none");
+const QString kKinds =
+    QStringLiteral("no-answer, slow, slow:<ms>, status-500, status-404, not-json, lost-reply, other-order or none");
 
 bool validRoute(const QString &route)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Faults that tests switch on per route: the peer does not answer, answers late, answers status
-// 500, or answers 200 with a body that is not JSON.
+// 500 or 404, answers 200 with a body that is not JSON, handles the request but loses its answer,
+// or answers with another order than the one asked for.
 //
 // A route is "[METHOD ]PATH": "POST /api/Details" matches only that method, "/api/Details" every
 // method; a PATH ending in "*" matches every path that starts with what comes before the "*"
@@ -24,6 +25,9 @@ enum class FaultKind {
     Slow, // the request is handled, and answered, only after the delay (on the kiosk's clock)
     Status500, // status 500 with a text body; nothing is changed
     NotJson, // status 200, content type JSON, a body that is not JSON; nothing is changed
+    Status404, // status 404 with a text body, as for an order the server does not know; nothing is changed
+    LostReply, // the request is handled (its change made), then the connection is closed unanswered
+    OtherOrder, // the request is handled, and answered with another order (another terminal's)
 };
 
 struct Fault
@@ -40,7 +44,8 @@ class FaultTable
 {
 public:
     // Parses the command-line form "ROUTE=KIND", KIND being "no-answer", "slow" or "slow:<ms>",
-    // "status-500", "not-json" or "none". Answers the error text on failure.
+    // "status-500", "status-404", "not-json", "lost-reply", "other-order" or "none". Answers the
+    // error text on failure.
     static std::optional<QString> parseOption(const QString &text, QString *route, Fault *fault);
     // Checks the control endpoint's request (POST "/__sim/fault").
     static std::optional<QString> parseControl(const FaultControl &control, QString *route, Fault *fault);

@@ -1082,6 +1082,41 @@ void OrderService::recordWalletPayment(const QString &orderId, double amount, co
     recompute(*entry);
 }
 
+SimReply OrderService::anotherOrderThan(const QByteArray &answered)
+{
+    rec::Json json;
+    if (!rec::tryParse(answered.toStdString(), json) || !json.is_object() || !json.contains("id")
+        || !json["id"].is_string())
+        return SimReply::text(QStringLiteral("simulated: the answer names no order to replace"), 500);
+    const QString id = QString::fromStdString(json["id"].get<std::string>());
+    const Entry *asked = entryOf(id);
+    for (auto it = m_sequence.crbegin(); it != m_sequence.crend(); ++it) {
+        Entry *other = entryOf(*it);
+        if (other && *it != id && (!asked || other->pos != asked->pos))
+            return SimReply::json(wire::order(other->order));
+    }
+    if (!asked)
+        return SimReply::text(QStringLiteral("simulated: no order %1").arg(id), 500);
+    Entry copy = *asked;
+    copy.pos = QStringLiteral("other-terminal");
+    copy.lockedBy.reset();
+    const qint64 sequence = m_nextSequence++;
+    copy.order.id = newId();
+    copy.order.sequenceNumber = sequence;
+    copy.order.orderNumber = QString::number(sequence);
+    copy.order.terminal = QStringLiteral("other-terminal");
+    if (orderApiV2::OrderSeat *seat = firstSeat(copy.order)) {
+        for (auto &line : seat->detailsList) {
+            line.id = newId();
+            line.quantity = line.quantity.value_or(1) * 2;
+        }
+    }
+    const QString otherId = *copy.order.id;
+    m_orders[otherId] = std::move(copy);
+    m_sequence.append(otherId);
+    return reply(m_orders[otherId]);
+}
+
 // ---- totals ----------------------------------------------------------------------------------
 
 void OrderService::recompute(Entry &entry)

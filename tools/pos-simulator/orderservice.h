@@ -52,6 +52,10 @@ public:
     std::optional<QString> lockOf(const QString &id) const;
     // A wallet payment the relay approved for the order (the order's total plus the tip).
     void recordWalletPayment(const QString &orderId, double amount, const QString &transactionId);
+    // The "other-order" fault's answer: another terminal's order instead of the one in `answered`
+    // (an order reply's body). The most recent order of another terminal, or, when there is none,
+    // a new one of terminal "other-terminal" holding each line twice as often.
+    SimReply anotherOrderThan(const QByteArray &answered);
 
 private:
     struct Entry

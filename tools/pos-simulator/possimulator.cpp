@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace possim {
@@ -401,26 +402,52 @@ void PosSimulator::handle(const std::shared_ptr<Pending> &pending)
         respond(*pending, SimReply::bytes("<html>simulated reply that is not JSON",
                                           "application/json; charset=utf-8"));
         return;
+    case FaultKind::Status404:
+        respond(*pending, SimReply::text(QStringLiteral("simulated: no such order"), 404));
+        return;
+    case FaultKind::LostReply: {
+        // The change is made; its answer never reaches the client.
+        const SimReply lost = dispatch(r);
+        emit logLine(QStringLiteral("  #%1 fault: handled (%2), answer lost").arg(pending->seq).arg(lost.status));
+        if (pending->socket)
+            pending->socket->abort();
+        return;
+    }
+    case FaultKind::OtherOrder: {
+        const SimReply handled = dispatch(r);
+        if (handled.status != 200 || r.service != Service::Orders) {
+            respond(*pending, handled);
+            return;
+        }
+        emit logLine(QStringLiteral("  #%1 fault: answered with another order").arg(pending->seq));
+        respond(*pending, m_orders->anotherOrderThan(handled.body));
+        return;
+    }
     case FaultKind::None:
         break;
     }
     respond(*pending, dispatch(r));
 }
 
-void PosSimulator::stallOrders(std::chrono::milliseconds duration)
+void PosSimulator::stallOrders(std::chrono::milliseconds duration, StallRelease release)
 {
     if (!m_stall) {
         m_stall = std::make_unique<KioskTimer>();
         m_stall->setSingleShot(true);
         connect(m_stall.get(), &KioskTimer::timeout, this, [this] {
-            // In the order they arrived, and all of them: the server had read every one.
-            const QList<std::shared_ptr<Pending>> held = std::exchange(m_stalled, {});
+            // All of them: the server had read every one.
+            QList<std::shared_ptr<Pending>> held = std::exchange(m_stalled, {});
+            if (m_stallRelease == StallRelease::ReadsFirst) {
+                std::stable_partition(held.begin(), held.end(),
+                                      [](const std::shared_ptr<Pending> &p) { return p->request.method == "GET"; });
+            }
             for (const std::shared_ptr<Pending> &p : held) {
                 m_pending.removeOne(p);
                 handle(p);
             }
         });
     }
+    m_stallRelease = release;
     m_stall->start(duration);
 }
 

@@ -96,7 +96,13 @@ public:
     // request it receives until then is held, and then handled in the order it arrived, also one
     // whose client has given up meanwhile (the server had read it). Other faults apply when it is
     // handled. Runs on the kiosk's clock; a second call moves the end.
-    void stallOrders(std::chrono::milliseconds duration);
+    //
+    // A stopped server that resumes does not always take its held requests in their order: one
+    // that arrived on a connection of its own may be served first. With ReadsFirst the held reads
+    // (GET) are handled before the held changes, each kind in the order it arrived, so a read sent
+    // after a change is answered with the order before that change.
+    enum class StallRelease { InOrder, ReadsFirst };
+    void stallOrders(std::chrono::milliseconds duration, StallRelease release = StallRelease::InOrder);
     bool ordersStalled() const;
 
     // The requests received, oldest first (the latest 20000).
@@ -131,6 +137,7 @@ private:
     QList<std::shared_ptr<Pending>> m_pending; // requests answered late or never
     std::unique_ptr<KioskTimer> m_stall;
     QList<std::shared_ptr<Pending>> m_stalled; // of m_pending: held until the stall ends
+    StallRelease m_stallRelease = StallRelease::InOrder;
     bool m_running = false;
 };
 
