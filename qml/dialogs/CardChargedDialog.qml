@@ -5,12 +5,17 @@ import Kiosk
 // charged, so the guest shows the printed receipt at the counter and does not pay again. With
 // `unconfirmed` the same for a card sale or wallet payment whose outcome is unknown: the money may
 // have been taken, so the guest sees the counter with the order number instead of paying again.
+// With `balanceLeft` a payment the POS server took whose order has more left to pay: what was
+// received (`received`) and what is left (`stillDue`), the rest to be paid at the counter.
 // "ok" closes it with "ok" (PaymentEnd unlocks the order and returns to "/").
 Item {
     id: dialog
     property int routeId
     property string orderNumber
     property bool unconfirmed: false
+    property bool balanceLeft: false
+    property real received: 0
+    property real stillDue: 0
 
     DialogFrame {
         cardName: "cardChargedPanel"
@@ -19,7 +24,8 @@ Item {
         Text {
             objectName: "cardChargedTitle"
             width: parent.width
-            text: dialog.unconfirmed ? qsTr("ccProcessing.paymentUnconfirmed") : qsTr("signature.cardCharged")
+            text: dialog.balanceLeft ? qsTr("balanceLeft.title").replace("${paid}", Formats.dollarsOf(dialog.received))
+                  : dialog.unconfirmed ? qsTr("ccProcessing.paymentUnconfirmed") : qsTr("signature.cardCharged")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontIcon
@@ -46,7 +52,8 @@ Item {
         Text {
             objectName: "cardChargedHint"
             width: parent.width
-            text: dialog.unconfirmed ? qsTr("ccProcessing.seeCounterNotPayAgain") : qsTr("signature.showReceipt")
+            text: dialog.balanceLeft ? qsTr("balanceLeft.hint").replace("${left}", Formats.dollarsOf(dialog.stillDue))
+                  : dialog.unconfirmed ? qsTr("ccProcessing.seeCounterNotPayAgain") : qsTr("signature.showReceipt")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontButton

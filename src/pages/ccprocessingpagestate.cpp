@@ -86,6 +86,25 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
         setProcessing(false);
         co_return;
     }
+    if (result.halt == PaymentHalt::OrderChanged) {
+        // The order changed before the sale started (the read told the guest): nothing was sold.
+        // The guest sees the POS server's order on a fresh tip screen and confirms again.
+        m_left = true;
+        m_processing = false;
+        emit processingChanged();
+        if (shell)
+            shell->navigator().popAndPushNamed(RouteNames::tipInput,
+                                               TipInputPageState::route(TipInputPageState::kCreditCard));
+        co_return;
+    }
+    if (result.halt == PaymentHalt::OrderRefused) {
+        m_left = true;
+        m_processing = false;
+        emit processingChanged();
+        if (shell)
+            co_await PaymentEnd::orderNotConfirmed(shell->navigator(), TakingOrderProvider::instance().order());
+        co_return;
+    }
     if (result.outcomeUnknown) {
         // The card may have been charged: no new sale. The order goes to the counter, where the
         // staff find the sale by the logged reference; the guest is told not to pay again.

@@ -98,6 +98,10 @@ QCoro::Task<> CcSignaturePageState::confirm(CcSignaturePad *pad)
     case Completion::Complete:
         shell->navigator().pushNamed(RouteNames::receipt);
         break;
+    case Completion::BalanceLeft:
+        setBusy(true);
+        co_await PaymentEnd::balanceLeft(shell->navigator(), order, TakingOrderProvider::instance().cardCharged());
+        break;
     case Completion::ApprovedNotRecorded:
         setBusy(true); // nothing more to sign
         co_await PaymentEnd::chargedNotRecorded(shell->navigator(), order);

@@ -1,7 +1,10 @@
 #include "paymentcomplete.h"
 
+#include "menuordervoid.h"
+
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/order/orderbalance.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
 #include "services/print/printservice.h"
@@ -78,6 +81,40 @@ QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order)
 QCoro::Task<> unconfirmed(Navigator &navigator, orderApiV2::Order order)
 {
     return toCounterNotToPayAgain(navigator, std::move(order), true);
+}
+
+QCoro::Task<> balanceLeft(Navigator &navigator, orderApiV2::Order order, double charged)
+{
+    const QString number = orderNumber(order);
+    const double left = OrderBalance::due(order).value_or(0);
+    PrintService::printOrder(std::move(order));
+    const QVariantMap properties{{QStringLiteral("orderNumber"), number},
+                                 {QStringLiteral("balanceLeft"), true},
+                                 {QStringLiteral("received"), charged},
+                                 {QStringLiteral("stillDue"), left}};
+    co_await afterOk(&navigator, DialogHelper::showOn(navigator, kCardChargedDialog, properties, kBarrier, true));
+}
+
+QCoro::Task<> orderNotConfirmed(Navigator &navigator, orderApiV2::Order order)
+{
+    QPointer<Navigator> guard(&navigator);
+    const QString number = orderNumber(order);
+    const int dialog =
+        DialogHelper::showOn(navigator, kOrderNotConfirmedDialog, {{QStringLiteral("orderNumber"), number}}, kBarrier, true);
+    const QVariant answer = co_await navigator.popped(dialog);
+    if (!guard)
+        co_return;
+    if (answer.toString() == QLatin1String("startOver")) {
+        co_await MenuOrderVoid::voidCurrentOrder(MenuOrderVoid::cancelTexts());
+    } else if (answer.toString() == QLatin1String("counter")) {
+        PrintService::printOrder(std::move(order));
+        TakeOwnService::unlockOrder();
+    } else {
+        // Closed by something else (the idle handling): it has gone on already.
+        co_return;
+    }
+    if (guard)
+        backToStart(*guard);
 }
 
 PlacingHold::PlacingHold()

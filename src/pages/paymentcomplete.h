@@ -24,6 +24,7 @@ class Navigator;
 namespace PaymentEnd {
 
 inline const QUrl kCardChargedDialog = Screens::qmlUrl(u"dialogs/CardChargedDialog.qml");
+inline const QUrl kOrderNotConfirmedDialog = Screens::qmlUrl(u"dialogs/OrderNotConfirmedDialog.qml");
 
 // "/" with every other route removed, then the kiosk in English.
 void backToStart(Navigator &navigator);
@@ -43,6 +44,18 @@ QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order);
 // confirmed and asks the guest to see the counter with the order's number and not to pay again,
 // since the money may already have been taken.
 QCoro::Task<> unconfirmed(Navigator &navigator, orderApiV2::Order order);
+
+// The same after a payment the POS server took whose order has more left to pay (it changed after
+// the payment was asked for): the dialog says what was received and what is left, and sends the
+// guest to the counter with the order's number. The order is not voided: the staff find it, and
+// the log line of the payment.
+QCoro::Task<> balanceLeft(Navigator &navigator, orderApiV2::Order order, double charged);
+
+// The POS server refused to read the order before money moved (it does not know it as the kiosk
+// does): the guest is told, with the order's number, and either starts over (the order is voided)
+// or takes the number to the counter (printed, unlocked, not voided). Either way the kiosk goes
+// back to the start.
+QCoro::Task<> orderNotConfirmed(Navigator &navigator, orderApiV2::Order order);
 
 // Holds the idle time-out off while a screen places a cash order (IdleActions::setPlacing), from
 // its making to release() or its end. On release the idle timer runs again when it ran out

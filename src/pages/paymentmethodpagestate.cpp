@@ -47,25 +47,36 @@ PaymentMethodPageState::PaymentMethodPageState(QObject *parent) : QObject(parent
     connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, this, &PaymentMethodPageState::rebuild);
     connect(&m_waiting, &BusySign::shownChanged, this, &PaymentMethodPageState::waitingChanged);
     rebuild();
-    if (TakingOrderProvider::instance().orderInDoubt())
-        confirmAmounts();
+    confirmAmounts();
 }
 
 QCoro::Task<> PaymentMethodPageState::confirmAmounts()
 {
-    // The amounts are those of an order a late change may have left behind: the tiles take no tap
-    // until it has been read (the screen follows the order read), and the guest is told when the
-    // read fails.
+    // The amounts are those of the order as last answered, which a change the POS server still
+    // held may have changed since: the tiles take no tap until the order has been read (the screen
+    // follows the order read, and the guest is told when it changed or could not be read).
     QPointer<PaymentMethodPageState> self(this);
     setBusy(true);
     std::optional<BusySign::Wait> wait(std::in_place, &m_waiting);
-    const TakingOrderProvider::OrderCheck check = co_await TakingOrderProvider::instance().confirmOrder();
+    const auto check = co_await TakingOrderProvider::instance().checkBeforePayment(u"payment method -- "_s);
     wait.reset();
     if (!self)
         co_return;
     setBusy(false);
-    if (check == TakingOrderProvider::OrderCheck::Unknown)
-        Messages::showMessage(Messages::failureText(CallFailure::Unreachable));
+    haltedBy(check);
+}
+
+void PaymentMethodPageState::haltedBy(const TakingOrderProvider::PaymentCheck &check)
+{
+    using Check = TakingOrderProvider::OrderCheck;
+    AppShell *shell = AppShell::current();
+    if (check.check == Check::Unknown) {
+        Messages::showMessage(check.message);
+    } else if (check.check == Check::Refused && shell && m_leave.leave()) {
+        setBusy(true);
+        PaymentEnd::orderNotConfirmed(shell->navigator(), TakingOrderProvider::instance().order());
+    }
+    // Updated: the screen shows the order read, and the read told the guest.
 }
 
 void PaymentMethodPageState::rebuild()
@@ -128,8 +139,9 @@ void PaymentMethodPageState::qrcodeClick()
 
 void PaymentMethodPageState::backClick()
 {
+    // While the order is read the guest may still go back; not while a cash order is placed.
     AppShell *shell = AppShell::current();
-    if (!shell || m_busy || !m_leave.leave())
+    if (!shell || m_placing || !m_leave.leave())
         return;
     shell->navigator().popAndPushNamed(RouteNames::viewOrder);
 }
@@ -141,36 +153,37 @@ void PaymentMethodPageState::cashPaymentClick()
     cashPayment();
 }
 
+void PaymentMethodPageState::setPlacing(bool placing)
+{
+    m_placing = placing;
+    setBusy(placing);
+}
+
 QCoro::Task<> PaymentMethodPageState::cashPayment()
 {
     QPointer<PaymentMethodPageState> self(this);
     QPointer<AppShell> shell(AppShell::current());
-    setBusy(true);
+    setPlacing(true);
     LoadingView::show(Translator::instance().text(QString::fromLatin1(kLoadingKey)));
     auto &provider = TakingOrderProvider::instance();
-    if (provider.orderInDoubt()) {
-        // The counter is told the amount of the order the POS server holds, never of one a late
-        // change left behind: a read that finds it changed, or fails, leaves the guest here.
-        const auto blocked = co_await provider.paymentBlockedByDoubt(u"cash payment -- "_s);
-        if (!self)
-            co_return;
-        if (blocked) {
-            LoadingView::dismiss();
-            setBusy(false);
-            Messages::showMessage(*blocked);
-            co_return;
-        }
-    }
     const auto &setting = SettingsProvider::instance().selfOrderSetting;
     const bool toKitchen = setting && setting->directSendKitchen.value_or(false);
     PaymentEnd::PlacingHold placing;
-    const bool placed = co_await provider.makePayment(provider.amountDue(), toKitchen);
+    // The counter is told the amount of the order the POS server holds: a read that finds it
+    // changed, or fails, leaves the guest here to see it.
+    TakingOrderProvider::PaymentCheck check;
+    const bool placed = co_await provider.makePayment(provider.amountDue(), toKitchen, &check);
     placing.release();
     LoadingView::dismiss();
     if (!self || !shell)
         co_return;
+    if (!check.mayPay()) {
+        setPlacing(false);
+        haltedBy(check);
+        co_return;
+    }
     m_leave.leave();
-    setBusy(false);
+    setPlacing(false);
     if (placed) {
         shell->navigator().pushNamed(RouteNames::cashPaymentComplete);
         co_return;

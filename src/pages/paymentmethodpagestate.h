@@ -5,7 +5,10 @@
 //
 // Every rebuild (the screen's first build and every change of the current order) works the
 // adjustment out again through TakingOrderProvider::discountOrCharge before the tile amounts are
-// read, so they always match the current order. The cash tile places the order as a cash order
+// read, so they always match the current order. Each build reads the order from the POS server
+// first (busy meanwhile, the tiles take no tap): an order that changed is shown with the
+// "orderUpdated" toast, one that cannot be read is told, and one the server refuses to read
+// leaves the guest the choice of starting over or the counter. The cash tile places the order as a cash order
 // behind the blocking "loading..." overlay, with the idle time-out held off meanwhile (a slow POS
 // server must not see the order it holds voided); when that fails, the order is printed and the guest is
 // sent to the counter with the order's sequence number.
@@ -22,6 +25,7 @@
 #include <QCoroTask>
 
 #include "kit/busysign.h"
+#include "services/order/takingorderprovider.h"
 #include "leaveguard.h"
 
 class PaymentMethodPageState : public QObject
@@ -73,7 +77,7 @@ public:
     Q_INVOKABLE void backClick();
 
     QCoro::Task<> cashPayment();
-    // Reads an order in doubt before its amounts take a tap (busy meanwhile).
+    // Reads the order before its amounts take a tap (busy meanwhile).
     QCoro::Task<> confirmAmounts();
 
 signals:
@@ -84,6 +88,10 @@ signals:
 
 private:
     void setBusy(bool busy);
+    // A cash order is being placed: busy, and back takes no tap either.
+    void setPlacing(bool placing);
+    // What the guest is told when the order read was not the order shown.
+    void haltedBy(const TakingOrderProvider::PaymentCheck &check);
     void openTipInput(const QString &paymentType);
 
     double m_total = 0;
@@ -94,6 +102,7 @@ private:
     QString m_cardAmountText;
     QString m_cashAmountText;
     bool m_busy = false;
+    bool m_placing = false;
     LeaveGuard m_leave;
     BusySign m_waiting;
 };

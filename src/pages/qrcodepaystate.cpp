@@ -6,6 +6,7 @@
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
 #include "tipinputpagestate.h"
 #include "ui/appshell.h"
@@ -33,16 +34,14 @@ QrcodePayState::Wallet wallet()
     if (installedWallet().pay)
         return installedWallet();
     QrcodePayState::Wallet kiosk;
-    kiosk.pay = [](QString code, orderApiV2::Order order) -> QCoro::Task<PaymentProcessResult> {
-        // The wallet is charged for the order the POS server holds, never for one a late change
-        // left behind: an order in doubt is read first, and one that changed is shown first.
+    kiosk.pay = [](QString code, orderApiV2::Order) -> QCoro::Task<PaymentProcessResult> {
+        // The wallet is charged for the order the POS server holds now, as the guest saw it: the
+        // order is read first, and one that changed is shown to the guest before anything is paid.
         TakingOrderProvider &provider = TakingOrderProvider::instance();
-        if (provider.orderInDoubt()) {
-            if (const auto blocked = co_await provider.paymentBlockedByDoubt(u"citcon pay -- "_s))
-                co_return PaymentProcessResult::failed(*blocked);
-            order = provider.order();
-        }
-        co_return co_await CartProvider::instance().proccessingCitconPayment(std::move(code), std::move(order));
+        const TakingOrderProvider::PaymentCheck check = co_await provider.checkBeforePayment(u"citcon pay -- "_s);
+        if (!check.mayPay())
+            co_return check.halted();
+        co_return co_await CartProvider::instance().proccessingCitconPayment(std::move(code), provider.order());
     };
     kiosk.cancel = [] { CartProvider::instance().citconCancel(); };
     kiosk.transactionKnown = [] {
@@ -173,6 +172,21 @@ QCoro::Task<> QrcodePayState::process(QString code)
     m_cancelTimer->stop();
     m_cancelCheck->stop();
     m_showCancel = false;
+    if (result.halt != PaymentHalt::None) {
+        haltedBy(result);
+        co_return;
+    }
+    if (result.succeeded() && result.balanceLeft) {
+        // Paid, but the POS server's order has more to pay than the wallet took: never the thank
+        // you. The counter takes the rest, and the guest is told both amounts.
+        m_handedOver = true;
+        m_dialogOpen = false;
+        cancelAllTimers();
+        if (AppShell *shell = AppShell::current())
+            PaymentEnd::balanceLeft(shell->navigator(), TakingOrderProvider::instance().order(),
+                                    result.charged.value_or(m_totalAmount));
+        co_return;
+    }
     if (result.succeeded()) {
         m_paid = true;
         m_status = Success;
@@ -196,6 +210,35 @@ QCoro::Task<> QrcodePayState::process(QString code)
     const QString message = result.message.value_or(QString());
     m_status = message == u"02"_s ? InvalidBarcode : message == u"89"_s ? Cancelled : Failed;
     // A result nobody answers must not hold the kiosk: the screen's own idle countdown runs again.
+    initializeIdleTimer();
+}
+
+void QrcodePayState::haltedBy(const PaymentProcessResult &result)
+{
+    // Nothing was asked of the wallet.
+    m_dialogOpen = false;
+    m_status = Pending;
+    AppShell *shell = AppShell::current();
+    switch (result.halt) {
+    case PaymentHalt::OrderChanged:
+        // The read told the guest; the tip and the amount are chosen again for the order as it is.
+        cancelAllTimers();
+        if (shell)
+            shell->navigator().popAndPushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kQrcode));
+        return;
+    case PaymentHalt::OrderRefused:
+        m_handedOver = true;
+        cancelAllTimers();
+        if (shell)
+            PaymentEnd::orderNotConfirmed(shell->navigator(), TakingOrderProvider::instance().order());
+        return;
+    case PaymentHalt::OrderNotRead:
+    case PaymentHalt::None:
+        break;
+    }
+    Messages::showMessage(result.message.value_or(QString()));
+    emit changed();
+    emit refocusScanner();
     initializeIdleTimer();
 }
 

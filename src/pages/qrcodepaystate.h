@@ -15,7 +15,14 @@
 // - success: the success state shows for 3 seconds, then "/receipt" opens above this screen.
 // A payment whose outcome is unknown (the wallet may have been charged) ends none of these ways: the
 // order is printed and the guest sent to the counter and told not to pay again
-// (PaymentEnd::unconfirmed); the screen's timers stop and nothing here voids the order.
+// (PaymentEnd::unconfirmed); the screen's timers stop and nothing here voids the order. Nor does a
+// payment the POS server took whose order has more left to pay: the guest is told both amounts and
+// sent to the counter (PaymentEnd::balanceLeft).
+//
+// The wallet's pay first reads the order from the POS server: an order that changed since the guest
+// saw it sends the guest back to a fresh tip screen (the read tells them), one that cannot be read
+// is told and the scanner waits again, one the server refuses to read leaves the choice of starting
+// over or the counter (PaymentEnd::orderNotConfirmed). Nothing is asked of the wallet then.
 //
 // The banner shows what the wallet is charged: the order's total and the confirmed tip.
 //
@@ -109,6 +116,8 @@ private:
     void offerCancelWhenKnown();
     void handleInactivity();
     void finishSuccess();
+    // A payment that did not start: the order read first was not the one the guest saw.
+    void haltedBy(const PaymentProcessResult &result);
 
     double m_totalAmount = 0;
     bool m_showCountdown = false;

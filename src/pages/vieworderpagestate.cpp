@@ -255,9 +255,11 @@ QCoro::Task<> ViewOrderPageState::checkOut()
         if (!self)
             co_return;
         setCheckingOut(false);
-        if (check == TakingOrderProvider::OrderCheck::Unknown)
-            Messages::showMessage(Messages::failureText(CallFailure::Unreachable));
         nav = navigator();
+        if (check == TakingOrderProvider::OrderCheck::Unknown)
+            Messages::showMessage(Messages::failureText(provider.lastReadFailure()));
+        else if (check == TakingOrderProvider::OrderCheck::Refused && nav)
+            co_await PaymentEnd::orderNotConfirmed(*nav, provider.order());
         if (check != TakingOrderProvider::OrderCheck::Same || !nav || !canCheckOut())
             co_return;
     }
@@ -283,13 +285,26 @@ QCoro::Task<> ViewOrderPageState::placeCashOrder(Navigator &nav)
     QPointer<Navigator> guard(&nav);
     PaymentEnd::PlacingHold placing;
     std::optional<BusySign::Wait> wait(std::in_place, &m_waiting);
-    const bool placed = co_await TakingOrderProvider::instance().makeCashPayment(toKitchen);
+    TakingOrderProvider::PaymentCheck check;
+    const bool placed = co_await TakingOrderProvider::instance().makeCashPayment(toKitchen, &check);
     wait.reset();
     placing.release();
     // A review closed meanwhile (the idle handling has gone back to "/") leads nowhere.
     if (!self || !guard)
         co_return;
     setCheckingOut(false);
+    // The order read before the hold was not the one shown: the guest sees what the POS server
+    // holds (the review follows it) and checks out again, or is told why it cannot go on.
+    using Check = TakingOrderProvider::OrderCheck;
+    if (check.check == Check::Unknown || check.check == Check::Updated) {
+        if (check.check == Check::Unknown)
+            Messages::showMessage(check.message);
+        co_return;
+    }
+    if (check.check == Check::Refused) {
+        co_await PaymentEnd::orderNotConfirmed(nav, TakingOrderProvider::instance().order());
+        co_return;
+    }
     if (placed) {
         nav.pushNamed(RouteNames::cashPaymentComplete);
         co_return;

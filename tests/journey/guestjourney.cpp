@@ -5,6 +5,7 @@
 #include "orderservice.h"
 #include "pages/menupagestate.h"
 #include "pages/optionpagestate.h"
+#include "pages/paymentmethodpagestate.h"
 #include "pages/qrcodepaystate.h"
 #include "pages/tipinputpagestate.h"
 #include "pages/vieworderpagestate.h"
@@ -372,8 +373,23 @@ bool GuestJourney::checkOut(const QString &expectedRoute)
     return waitForRoute(expectedRoute);
 }
 
+bool GuestJourney::paymentMethodReady()
+{
+    // The screen takes taps once it has read the order from the POS server. (A back from the tip
+    // screen brings a fresh one on top of the first: the one shown is the one on top.)
+    const auto ready = [&] {
+        const auto *method = m_ui->isShown(QStringLiteral("cardTile"))
+                                 ? stateOf<PaymentMethodPageState>(QStringLiteral("cardTile"))
+                                 : nullptr;
+        return method && !method->busy();
+    };
+    return m_ui->waitFor(ready) || fail(QStringLiteral("the payment method screen did not read the order"));
+}
+
 bool GuestJourney::choosePayment(const QString &tile, const QString &expectedRoute)
 {
+    if (!paymentMethodReady())
+        return false;
     if (!m_ui->waitFor([&] { return m_ui->isShown(tile); }) || !m_ui->tap(tile))
         return fail(QStringLiteral("no payment tile ") + tile);
     return waitForRoute(expectedRoute);
@@ -463,6 +479,11 @@ void GuestJourney::useSimulatedCardTerminal()
 
 bool GuestJourney::orderToPaymentMethod(Language language, bool askName)
 {
+    return orderToReview(language, askName) && checkOut(QStringLiteral("/paymentMethod")) && paymentMethodReady();
+}
+
+bool GuestJourney::orderToReview(Language language, bool askName)
+{
     useSimulatedCardTerminal();
     if (!startOrder(QStringLiteral("to go"), language))
         return false;
@@ -478,7 +499,7 @@ bool GuestJourney::orderToPaymentMethod(Language language, bool askName)
     const auto plain = findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
     if (!plain)
         return fail(QStringLiteral("no item without choices"));
-    return tapTile(*plain) && openReview() && checkOut(QStringLiteral("/paymentMethod"));
+    return tapTile(*plain) && openReview();
 }
 
 QrcodePayState *GuestJourney::orderToWalletScanner(Language language)

@@ -134,9 +134,12 @@ public:
     bool openReview();
     // The review's check-out button; waits for the screen it leads to.
     bool checkOut(const QString &expectedRoute);
-    // On the payment method screen: taps the tile ("cardTile", "cashTile", "walletTile1") and waits
-    // for the screen it leads to.
+    // On the payment method screen: waits until it has read the order (its tiles take no tap
+    // before), taps the tile ("cardTile", "cashTile", "walletTile1") and waits for the screen it
+    // leads to.
     bool choosePayment(const QString &tile, const QString &expectedRoute);
+    // Waits until the payment method screen shows and has read the order.
+    bool paymentMethodReady();
     // On the tip screen: the preset of that index (TipInputPageState::kNoTip: "no tip").
     bool chooseTip(int preset);
     // On the tip screen: an amount of its own, typed in cents on the key pad.
@@ -156,9 +159,11 @@ public:
     // The store takes cards, on the simulator's card terminal.
     void useSimulatedCardTerminal();
     // From the attract screen: an order of one item without choices, reviewed and checked out to
-    // the payment method screen. The store takes cash, cards (on the simulator's terminal) and the
+    // the payment method screen, which has read the order. The store takes cash, cards (on the simulator's terminal) and the
     // wallet, offers every receipt kind and asks for the customer's name when `askName`.
     bool orderToPaymentMethod(Language language, bool askName);
+    // The same order, on the review before its check-out.
+    bool orderToReview(Language language, bool askName);
     // The same order on through the wallet's tile and the first preset tip to the wallet's
     // scanner, waiting for a code, with no customer name asked. The scanner's state, or nullptr.
     QrcodePayState *orderToWalletScanner(Language language);

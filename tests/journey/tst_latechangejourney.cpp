@@ -221,10 +221,10 @@ private slots:
         QVERIFY(journey.ui().tap(u"checkOut"_s));
         journey.clock().advance(BusySign::kDelay);
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"reviewBusy"_s); }));
-        // The read's own limit: the guest is told, the review stays and takes taps.
+        // The read's own limit: the guest is told why, the review stays and takes taps.
         journey.clock().advance(OrderApi::kTransferTimeout - LoadingView::kMessageDuration - BusySign::kDelay);
-        const QString unreachable = Messages::failureText(CallFailure::Unreachable);
-        QVERIFY(journey.ui().waitFor([&] { return LoadingView::instance().toastText() == unreachable; }));
+        const QString noReply = Messages::failureText(CallFailure::TimedOut);
+        QVERIFY(journey.ui().waitFor([&] { return LoadingView::instance().toastText() == noReply; }));
         QVERIFY(journey.ui().waitFor([&] { return !journey.ui().isShown(u"reviewBusy"_s); }));
         QCOMPARE(journey.route(), RouteNames::viewOrder);
         QVERIFY(!journey.allCallsSince(mark).contains(u"GET /api/Order/hold"_s));

@@ -157,11 +157,11 @@ private slots:
         QVERIFY2(journey.choosePayment(u"cashTile"_s, RouteNames::cashPaymentComplete), journey.failure());
         QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
         QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"hold"_s);
-        // Held, read back, printed and unlocked; the printing and the unlock run side by side.
-        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 4; }));
+        // Read, held, read back, printed and unlocked; the printing and the unlock run side by side.
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 5; }));
         const QStringList calls = sorted(journey.allCallsSince(mark));
-        QVERIFY2(calls == sorted({u"GET /api/Order/hold"_s, u"GET /api/Order/"_s + orderId, u"GET /api/Order/unlock"_s,
-                                  u"POST /api/printv2/order/image"_s}),
+        QVERIFY2(calls == sorted({u"GET /api/Order/"_s + orderId, u"GET /api/Order/hold"_s, u"GET /api/Order/"_s + orderId,
+                                  u"GET /api/Order/unlock"_s, u"POST /api/printv2/order/image"_s}),
                  qPrintable(calls.join(u", ")));
 
         QVERIFY2(journey.endOnAttract(u"doneButton"_s), journey.failure());
@@ -201,10 +201,11 @@ private slots:
         const auto &sales = journey.pos().payments().sales();
         QCOMPARE(sales.size(), 1);
         QCOMPARE(sales.front().amount + sales.front().tip, charged);
-        // The sale, its record, the kitchen, the unlock.
+        // The order read, the sale, its record, the kitchen, the unlock.
         QCOMPARE(journey.allCallsSince(mark),
-                 QStringList({u"POST /api/pax/pay"_s, u"POST /v2/Payment/credit-card"_s, u"GET /api/Order/lock/"_s + orderId,
-                              u"POST /api/Details/send/all"_s, u"GET /api/Order/unlock"_s}));
+                 QStringList({u"GET /api/Order/"_s + orderId, u"POST /api/pax/pay"_s, u"POST /v2/Payment/credit-card"_s,
+                              u"GET /api/Order/lock/"_s + orderId, u"POST /api/Details/send/all"_s,
+                              u"GET /api/Order/unlock"_s}));
         // The record carries the drawn signature as a PNG.
         const auto record = std::find_if(journey.pos().requests().begin(), journey.pos().requests().end(),
                                          [&](const possim::LoggedRequest &r) {
@@ -267,7 +268,9 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
         QVERIFY(journey.logsSince(mark).contains(u"info: "_s + QLatin1String(CcProcessingPageState::kSwitchToCashLog)));
 
-        QCOMPARE(journey.allCallsSince(mark), QStringList({u"POST /api/pax/pay"_s, u"POST /api/pax/pay"_s,
+        // Each sale after a read of the order.
+        const QString read = u"GET /api/Order/"_s + orderId;
+        QCOMPARE(journey.allCallsSince(mark), QStringList({read, u"POST /api/pax/pay"_s, read, u"POST /api/pax/pay"_s, read,
                                                            u"POST /api/pax/pay"_s, u"POST /api/printv2/order/image"_s}));
 
         // "ok": the order unlocked for the counter, the kiosk back on the attract screen.
@@ -308,11 +311,11 @@ private slots:
 
         // The sale and its record tried twice; then the order is printed for the counter and
         // unlocked, side by side.
-        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 5; }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 6; }));
         const QStringList calls = journey.allCallsSince(mark);
-        QCOMPARE(calls.mid(0, 3), QStringList({u"POST /api/pax/pay"_s, u"POST /v2/Payment/credit-card"_s,
-                                               u"POST /v2/Payment/credit-card"_s}));
-        QCOMPARE(sorted(calls.mid(3)), QStringList({u"GET /api/Order/unlock"_s, u"POST /api/printv2/order/image"_s}));
+        QCOMPARE(calls.mid(0, 4), QStringList({u"GET /api/Order/"_s + orderId, u"POST /api/pax/pay"_s,
+                                               u"POST /v2/Payment/credit-card"_s, u"POST /v2/Payment/credit-card"_s}));
+        QCOMPARE(sorted(calls.mid(4)), QStringList({u"GET /api/Order/unlock"_s, u"POST /api/printv2/order/image"_s}));
 
         // "ok": the order unlocked, the kiosk back on the attract screen.
         QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
@@ -439,6 +442,8 @@ private slots:
         const int methodRoute = journey.nav().top()->id;
         QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
         QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"PaymentMethodPage.qml"_s));
+        // A fresh payment method screen, which reads the order first.
+        QVERIFY2(journey.paymentMethodReady(), journey.failure());
         QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"ViewOrderPage.qml"_s));
         QVERIFY(tapUntilOnTop(journey, u"viewOrderBack"_s, u"PaymentMethodPage.qml"_s));
         QCOMPARE(journey.nav().top()->id, methodRoute);

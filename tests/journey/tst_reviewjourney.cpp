@@ -161,9 +161,9 @@ private slots:
         review->checkOutClick();
         QVERIFY2(journey.waitForRoute(RouteNames::cashPaymentComplete), journey.failure());
         const QStringList calls = journey.callsSince(mark);
-        // The order goes to the kitchen first (locked, then sent) when the store wants that, and
-        // is held.
-        QStringList placing;
+        // The order is read, goes to the kitchen first (locked, then sent) when the store wants
+        // that, and is held.
+        QStringList placing{u"GET /api/Order/"_s + orderId};
         const auto &setting = SettingsProvider::instance().selfOrderSetting;
         if (setting && setting->directSendKitchen.value_or(false))
             placing << u"GET /api/Order/lock/"_s + orderId << u"POST /api/Details/send/all"_s;

@@ -108,12 +108,13 @@ private slots:
         journey.clock().advance(QrcodePayState::kSuccessDelay);
         QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
         QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(at.orderId); }));
-        // One pay per code, answered at once (no inquiry, no cancel); then the kitchen and the unlock.
+        // One pay per code, each after a read of the order, answered at once (no inquiry, no
+        // cancel); then the order read back, with nothing left to pay: the kitchen and the unlock.
         QStringList expected;
         for (qsizetype i = 0; i < codes.size(); ++i)
-            expected << u"POST /payment/citcon/pay"_s;
-        expected << u"GET /api/Order/lock/"_s + at.orderId << u"POST /api/Details/send/all"_s
-                 << u"GET /api/Order/"_s + at.orderId << u"GET /api/Order/unlock"_s;
+            expected << u"GET /api/Order/"_s + at.orderId << u"POST /payment/citcon/pay"_s;
+        expected << u"GET /api/Order/"_s + at.orderId << u"GET /api/Order/lock/"_s + at.orderId
+                 << u"POST /api/Details/send/all"_s << u"GET /api/Order/unlock"_s;
         QCOMPARE(journey.allCallsSince(mark), expected);
         // The banner showed what the wallet was charged: the order's total and the tip.
         const orderApiV2::Order &paid = *journey.pos().orders().order(at.orderId);
@@ -312,7 +313,9 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(at.orderId)->orderStatus == u"void"_s; }));
         QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(at.orderId); }));
         const QStringList calls = journey.allCallsSince(mark);
-        QVERIFY2(calls.size() >= 2 && calls.first() == u"POST /payment/citcon/pay"_s && calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
+        QVERIFY2(calls.size() >= 3 && calls.mid(0, 2) == QStringList({u"GET /api/Order/"_s + at.orderId, u"POST /payment/citcon/pay"_s})
+                     && calls.contains(u"POST /api/Order/void"_s),
+                 qPrintable(calls.join(u", ")));
         QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s); }));
         QVERIFY(journey.ui().waitFor([&] {
             const QStringList logs = journey.logsSince(mark);

@@ -143,7 +143,8 @@ private slots:
             QCOMPARE(l.sendStatus, QStringLiteral("sent"));
         QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(callsSince(before),
-                     QStringList({"POST /api/pax/pay", "POST /v2/Payment/credit-card", "GET /api/Order/lock/" + orderId,
+                     QStringList({"GET /api/Order/" + orderId, "POST /api/pax/pay", "POST /v2/Payment/credit-card",
+                                  "GET /api/Order/lock/" + orderId,
                                   "POST /api/Details/send/all", "GET /api/Order/unlock"}), kPatienceMs);
     }
 
@@ -197,11 +198,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
         QStringList calls = callsSince(before);
         // The print and the unlock are started together and not awaited: either may come first.
-        QCOMPARE(calls.size(), 6);
-        const QStringList tail = calls.mid(4);
-        calls = calls.mid(0, 4);
-        QCOMPARE(calls, QStringList({"GET /api/Order/lock/" + orderId, "POST /api/Details/send/all", "GET /api/Order/hold",
-                                     "GET /api/Order/" + orderId}));
+        QCOMPARE(calls.size(), 7);
+        const QStringList tail = calls.mid(5);
+        calls = calls.mid(0, 5);
+        // The order is read before it is held for the counter.
+        QCOMPARE(calls, QStringList({"GET /api/Order/" + orderId, "GET /api/Order/lock/" + orderId,
+                                     "POST /api/Details/send/all", "GET /api/Order/hold", "GET /api/Order/" + orderId}));
         QVERIFY(tail.contains("POST /api/printv2/order/image"));
         QVERIFY(tail.contains("GET /api/Order/unlock"));
     }

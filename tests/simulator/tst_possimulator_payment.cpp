@@ -205,6 +205,8 @@ private slots:
         const QString orderId = *provider().order().id;
         nav().pushNamed(RouteNames::paymentMethod);
         PaymentMethodPageState method;
+        // The screen takes taps once it has read the order.
+        QTRY_VERIFY_WITH_TIMEOUT(!method.busy(), kPatienceMs);
         method.cashPaymentClick();
         QTRY_COMPARE_WITH_TIMEOUT(m_shell->currentRoute(), QStringLiteral("/cashPaymentComplete"), kPatienceMs);
         QCOMPARE(sim().orders().order(orderId)->orderStatus, QStringLiteral("hold"));

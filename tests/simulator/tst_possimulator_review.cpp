@@ -142,8 +142,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sim().orders().lockOf(orderId), std::nullopt, kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(sim().payments().receiptsRendered(), 1, kPatienceMs);
         QStringList calls = callsSince(before);
-        QCOMPARE(calls.mid(0, 4), QStringList({"GET /api/Order/lock/" + orderId, "POST /api/Details/send/all",
-                                               "GET /api/Order/hold", "GET /api/Order/" + orderId}));
+        QCOMPARE(calls.mid(0, 5), QStringList({"GET /api/Order/" + orderId, "GET /api/Order/lock/" + orderId,
+                                               "POST /api/Details/send/all", "GET /api/Order/hold", "GET /api/Order/" + orderId}));
         // One cash order for the two taps: one hold in the whole log.
         QCOMPARE(calls.count("GET /api/Order/hold"), 1);
     }

@@ -258,6 +258,7 @@ private slots:
         pos.orders->on("POST", "/api/Order", orderReply(order("open")));
         pos.orders->on("POST", "/api/Order/void", Reply::json("true"));
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
         QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
         pos.orders->clearRequests();
         m_shell->setStoreSettingsLoader([]() -> QCoro::Task<> { co_return; });
@@ -266,6 +267,13 @@ private slots:
         m_shell->navigator().pushNamedAndRemoveAll(route, argument);
         QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("newOrderButton")); }));
         QCOMPARE(m_shell->currentRoute(), route);
+        // The payment method screen reads the order as it opens.
+        QList<QByteArray> opening;
+        if (route == RouteNames::paymentMethod)
+            opening << "GET /api/Order/" + kOrderId.toLatin1();
+        QVERIFY(m_ui->waitFor([&] { return pos.flow() == opening; }));
+        QVERIFY(pos.waitForRest());
+        pos.orders->clearRequests();
 
         QQuickItem *button = m_ui->find(QStringLiteral("newOrderButton"));
         QCOMPARE(button->mapToScene(QPointF(0, 0)), QPointF(20, 300 + 20));

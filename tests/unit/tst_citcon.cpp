@@ -11,6 +11,7 @@
 
 using namespace orderfixture;
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
+Q_DECLARE_METATYPE(QList<FakeHttpServer::Reply>)
 
 namespace {
 
@@ -95,14 +96,14 @@ private:
         pos.orders->clearRequests();
     }
 
-    // A paid order goes to the kitchen, is read back (the order service's copy, with the payment
-    // and the tip, replaces the held one) and is unlocked.
+    // A paid order is read back (the order service's copy, with the payment and the tip, replaces
+    // the held one); with nothing left to pay it goes to the kitchen and is unlocked.
     void expectKitchenAndUnlock()
     {
         QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 4, kPatienceMs);
-        QCOMPARE(pos.flow(), (QList<QByteArray>{"GET /api/Order/lock/" + kOrderId.toUtf8(),
-                                                "POST /api/Details/send/all?include_packer=true",
-                                                "GET /api/Order/" + kOrderId.toUtf8(), "GET /api/Order/unlock"}));
+        QCOMPARE(pos.flow(), (QList<QByteArray>{"GET /api/Order/" + kOrderId.toUtf8(),
+                                                "GET /api/Order/lock/" + kOrderId.toUtf8(),
+                                                "POST /api/Details/send/all?include_packer=true", "GET /api/Order/unlock"}));
         const orderApiV2::Order &held = TakingOrderProvider::instance().order();
         QCOMPARE(held.orderStatus, std::optional<QString>(QStringLiteral("paid")));
         QCOMPARE(held.tipsAmount, std::optional(3.23));
@@ -139,7 +140,7 @@ private slots:
         const QString base = QStringLiteral("http://%1:8080").arg(address.toString());
         SpUtil::putString(SettingsKeys::qrPaymentServer, base + QStringLiteral("/payment/citcon"));
         SpUtil::putString(SettingsKeys::messageServer, base + QStringLiteral("/messages/"));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"0123456789ABCDEF-7"})"));
         pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
         rec::Json paid = order("open");
@@ -426,6 +427,62 @@ private slots:
         QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- status 503: relay restarting"));
         QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- error_message: required, but absent or null"));
         expectKitchenAndUnlock();
+    }
+
+    // After the relay says paid, the order the POS server holds decides: a payment it took on an
+    // order that has more to pay (it changed after the amount was sent) goes to the counter with
+    // both amounts, never the thank you; nothing goes to the kitchen. An order it cannot read at all
+    // leaves the payment unconfirmed. A server that shows the payment a moment later is read again.
+    void thePosOrderAfterThePaymentDecides_data()
+    {
+        QTest::addColumn<QList<Reply>>("reads");
+        QTest::addColumn<QByteArray>("end"); // "settled", "balance" or "unknown"
+        rec::Json left = order("open");
+        left["paymentList"] = rec::parse(R"([{"paymentType":"Citcon","paymentTypeNote":"T1","paidAmount":24.73}])");
+        left["totalAmount"] = 31.16;
+        left["paidAmount"] = 24.73;
+        left["balanceAmount"] = 6.43;
+        rec::Json notYet = order("open");
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        paid["tipsAmount"] = 3.23;
+        paid["totalAmount"] = 24.73;
+        QTest::newRow("a balance left") << QList<Reply>{orderReply(left)} << QByteArray("balance");
+        QTest::newRow("the payment shows on the second read")
+            << QList<Reply>{orderReply(notYet), orderReply(paid)} << QByteArray("settled");
+        QTest::newRow("the payment never shows")
+            << QList<Reply>{orderReply(notYet), orderReply(notYet), orderReply(notYet)} << QByteArray("unknown");
+        QTest::newRow("the order cannot be read")
+            << QList<Reply>{Reply::text("busy", 503), Reply::text("busy", 503), Reply::text("busy", 503)}
+            << QByteArray("unknown");
+    }
+
+    void thePosOrderAfterThePaymentDecides()
+    {
+        QFETCH(QList<Reply>, reads);
+        QFETCH(QByteArray, end);
+        for (const Reply &read : reads)
+            pos.orders->enqueue("GET", "/api/Order/" + kOrderId.toUtf8(), read);
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("00", "success")));
+        startPayment();
+        for (int i = 1; i < reads.size(); ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/" + kOrderId.toUtf8()), i, kPatienceMs);
+            QVERIFY(pos.waitForRest({vendor.get()}));
+            clock->advance(CartProvider::kPollInterval);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
+        QCOMPARE(pos.count("/api/Order/" + kOrderId.toUtf8()), reads.size());
+        QCOMPARE(result->succeeded(), end != "unknown");
+        QCOMPARE(result->balanceLeft, end == "balance");
+        QCOMPARE(result->outcomeUnknown, end == "unknown");
+        QCOMPARE(pos.count("/api/Details/send/all"), end == "settled" ? 1 : 0);
+        if (end == "balance") {
+            QCOMPARE(result->charged, std::optional(24.73));
+            const QString line = "error: citcon paid with a balance left -- order " + kOrderId + ", transaction T1, charged 24.73, left ";
+            QVERIFY(QTest::qWaitFor([&] { return !pos.logs().filter(line).isEmpty(); }, kPatienceMs));
+        }
+        if (end == "unknown")
+            expectUnknownLogged(QStringLiteral("T1"));
     }
 
     void cancelFromTheScreen()

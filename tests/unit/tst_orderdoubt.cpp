@@ -37,6 +37,7 @@ enum class Payment { Card, Cash };
 } // namespace
 
 Q_DECLARE_METATYPE(Payment)
+Q_DECLARE_METATYPE(Check)
 
 class TestOrderDoubt : public QObject
 {
@@ -271,12 +272,21 @@ private slots:
         QTest::addColumn<Reply>("read");
         QTest::addColumn<bool>("paid");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<Check>("check");
+        rec::Json another = order("open");
+        another["id"] = "another order";
         for (const auto &[name, payment] : {std::pair{"card sale", Payment::Card}, std::pair{"cash hold", Payment::Cash}}) {
             QTest::addRow("%s, the order reads otherwise", name)
-                << payment << orderReply(withQuantity(3)) << false << "orderUpdated";
+                << payment << orderReply(withQuantity(3)) << false << "orderUpdated" << Check::Updated;
             QTest::addRow("%s, the order cannot be read", name)
-                << payment << Reply::text("busy", 503) << false << "callFailure.unreachable";
-            QTest::addRow("%s, the order reads as shown", name) << payment << orderReply(order("open")) << true << "";
+                << payment << Reply::text("busy", 503) << false << "callFailure.refused" << Check::Unknown;
+            // The server does not know the order: reading again will not help.
+            QTest::addRow("%s, the order's read is refused", name)
+                << payment << Reply::text("no such order", 404) << false << "callFailure.refused" << Check::Refused;
+            QTest::addRow("%s, the read answers another order", name)
+                << payment << orderReply(another) << false << "callFailure.unreadable" << Check::Unknown;
+            QTest::addRow("%s, the order reads as shown", name)
+                << payment << orderReply(order("open")) << true << "" << Check::Same;
         }
     }
 
@@ -286,6 +296,7 @@ private slots:
         QFETCH(Reply, read);
         QFETCH(bool, paid);
         QFETCH(QString, message);
+        QFETCH(Check, check);
         ManualClock clock;
         holdOrder();
         currentInitData() = localApi::InitData::fromJson(rec::parse(R"({"tipsSetting":{"paymentAdjustmentType":2}})"));
@@ -310,10 +321,16 @@ private slots:
             QCOMPARE(result.succeeded(), paid);
             answered = result.message.value_or(QString());
             paymentSent = !pos.payments->requests().isEmpty();
+            QCOMPARE(result.halt, check == Check::Updated   ? PaymentHalt::OrderChanged
+                                  : check == Check::Refused ? PaymentHalt::OrderRefused
+                                  : check == Check::Unknown ? PaymentHalt::OrderNotRead
+                                                            : PaymentHalt::None);
         } else {
-            QCOMPARE(QCoro::waitFor(provider.makeCashPayment(false)), paid);
+            TakingOrderProvider::PaymentCheck checked;
+            QCOMPARE(QCoro::waitFor(provider.makeCashPayment(false, &checked)), paid);
             paymentSent = pos.count("/api/Order/hold") == 1;
-            answered = paid ? QString() : message;
+            answered = checked.message;
+            QCOMPARE(checked.check, check);
         }
 
         QCOMPARE(paymentSent, paid);
@@ -321,6 +338,50 @@ private slots:
         QCOMPARE(readBacks() >= 2, true);
         if (!paid && !message.isEmpty())
             QVERIFY(waitUntil([&] { return !pos.logs().filter(QStringLiteral("not started")).isEmpty(); }));
+    }
+
+    // A read does not end the doubt for good: a server that was stopped may answer it before the
+    // change it still holds, and apply the change after. Every money step reads the order itself
+    // when it starts, whatever the doubt, and pays nothing for an order that has changed since.
+    void aMoneyStepReadsTheOrderWhateverTheDoubt_data()
+    {
+        QTest::addColumn<Payment>("payment");
+        QTest::newRow("card sale") << Payment::Card;
+        QTest::newRow("cash hold") << Payment::Cash;
+    }
+
+    void aMoneyStepReadsTheOrderWhateverTheDoubt()
+    {
+        QFETCH(Payment, payment);
+        ManualClock clock;
+        holdOrder();
+        currentInitData() = localApi::InitData::fromJson(rec::parse(R"({"tipsSetting":{"paymentAdjustmentType":2}})"));
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        provider.setTip(TipSelection{0.0, 0.0, 0});
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(R"({"message":"Approved","statusID":5})"));
+        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
+        // The read after the time-out finds the order as shown: the change is still held.
+        pos.orders->enqueue("GET", kReadBack, orderReply(order("open")));
+        QVERIFY(quantityTimesOut(clock));
+        QVERIFY(waitUntil([&] { return !provider.orderInDoubt(); }));
+        QVERIFY(pos.waitForRest());
+        // Then the server applies it.
+        pos.orders->on("GET", kReadBack, orderReply(withQuantity(3)));
+
+        TakingOrderProvider::PaymentCheck check;
+        if (payment == Payment::Card) {
+            const PaymentProcessResult result = QCoro::waitFor(provider.makeCreditCardPayment());
+            QCOMPARE(result.halt, PaymentHalt::OrderChanged);
+            QVERIFY(pos.payments->requests().isEmpty());
+        } else {
+            QVERIFY(!QCoro::waitFor(provider.makeCashPayment(false, &check)));
+            QCOMPARE(check.check, Check::Updated);
+            QCOMPARE(pos.count("/api/Order/hold"), 0);
+        }
+        QCOMPARE(readBacks(), 2);
+        // The guest sees the order the server holds, and is told.
+        QCOMPARE(lineL2().quantity, std::optional<qint64>(3));
+        QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("orderUpdated"));
     }
 };
 

@@ -83,13 +83,19 @@ private:
     PosServer pos;
     TakingOrderProvider &provider = TakingOrderProvider::instance();
 
+    // The kiosk holds the order, and the order service holds it as shown: every money step's read
+    // finds it so.
     void holdOrder(const rec::Json &json)
     {
         pos.orders->enqueue("POST", "/api/Order", orderReply(json));
         QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
         QCOMPARE(provider.order().id, std::optional(kOrderId));
+        pos.orders->on("GET", readTarget(), orderReply(json));
         pos.orders->clearRequests();
     }
+
+    static QByteArray readTarget() { return "/api/Order/" + kOrderId.toUtf8(); }
+    static QByteArray read() { return "GET " + readTarget(); }
 
     // The open order, a fixed surcharge of 0.50 worked out, a pax terminal and a stored tip of 3.23.
     void prepareCardSale()
@@ -105,7 +111,7 @@ private:
     // The order service answers the kitchen's lock and send and the unlock.
     void answerKitchenAndUnlock()
     {
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"0123456789ABCDEF-7"})"));
         pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
     }
@@ -115,6 +121,18 @@ private:
     {
         rec::Json json = order("open");
         json["orderStatus"] = status;
+        return json;
+    }
+
+    // The open order as the order service holds it once it has taken the record of kApprovedSale
+    // (its transaction number, its total) and `left` is still to pay.
+    static rec::Json orderHoldingTheSale(double left)
+    {
+        rec::Json json = order("open");
+        json["paymentList"] = rec::parse(R"([{"paymentType":"VISA","paymentTypeNote":"884","paidAmount":25.23}])");
+        json["paidAmount"] = 25.23;
+        json["balanceAmount"] = left;
+        json["orderStatus"] = left > 0 ? "open" : "paid";
         return json;
     }
 
@@ -286,16 +304,16 @@ private slots:
         const QByteArray id = kOrderId.toUtf8();
         QTest::newRow("kitchen first")
             << true << "to go"
-            << QList<QByteArray>{"GET /api/Order/lock/" + id, "POST /api/Details/send/all?include_packer=true",
+            << QList<QByteArray>{read(), "GET /api/Order/lock/" + id, "POST /api/Details/send/all?include_packer=true",
                                  "GET /api/Order/hold", "GET /api/Order/" + id, "GET /api/Order/unlock"}
             << QStringList{"info: #17 send to kitchen success", "info: #17 sending to kitchen"};
         QTest::newRow("dine-in order to the kitchen without the packer")
             << true << "dine in"
-            << QList<QByteArray>{"GET /api/Order/lock/" + id, "POST /api/Details/send/all?include_packer=false",
+            << QList<QByteArray>{read(), "GET /api/Order/lock/" + id, "POST /api/Details/send/all?include_packer=false",
                                  "GET /api/Order/hold", "GET /api/Order/" + id, "GET /api/Order/unlock"}
             << QStringList{"info: #17 send to kitchen success", "info: #17 sending to kitchen"};
         QTest::newRow("no kitchen") << false << "to go"
-                                    << QList<QByteArray>{"GET /api/Order/hold", "GET /api/Order/" + id,
+                                    << QList<QByteArray>{read(), "GET /api/Order/hold", "GET /api/Order/" + id,
                                                          "GET /api/Order/unlock"}
                                     << QStringList{};
     }
@@ -311,7 +329,9 @@ private slots:
         holdOrder(json);
         rec::Json held = order("open");
         held["orderStatus"] = "hold";
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        // Read as shown before the hold, then held.
+        pos.orders->enqueue("GET", readTarget(), orderReply(json));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"0123456789ABCDEF-7"})"));
         pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
         pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(held));
@@ -323,6 +343,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), flow.size(), kPatienceMs); // the unlock is not awaited
         QCOMPARE(pos.flow(), flow);
         QVERIFY(!pos.last("/api/Order/" + kOrderId.toUtf8())->header("pos_id"));
+        logs << "info: read back order -- the order is as shown";
         QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("hold")));
         QCOMPARE(changed.count(), 1);
         // The reloaded order's receipt.
@@ -355,13 +376,13 @@ private slots:
             done = true;
         };
         auto task = run();
-        QVERIFY(pos.orders->waitForRequests(1));
+        QTRY_VERIFY_WITH_TIMEOUT(pos.flow().contains("GET /api/Order/hold"), kPatienceMs);
         if (serverDown)
             clock.advance(std::chrono::seconds(30));
         QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QVERIFY(!answer);
-        QCOMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/hold"});
-        QCOMPARE(pos.waitForLogs(1), QStringList{log});
+        QCOMPARE(pos.flow(), (QList<QByteArray>{read(), "GET /api/Order/hold"}));
+        QCOMPARE(pos.waitForLogs(2), sorted({log, "info: read back order -- the order is as shown"}));
         QCOMPARE(pos.payments->requests().size(), 0);
     }
 
@@ -369,10 +390,11 @@ private slots:
     {
         holdOrder(order("open"));
         pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
-        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), Reply::text("gone", 404));
+        pos.orders->enqueue("GET", readTarget(), orderReply(order("open")));
+        pos.orders->on("GET", readTarget(), Reply::text("gone", 404));
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
         QVERIFY(QCoro::waitFor(provider.makeCashPayment(false)));
-        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 3, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 4, kPatienceMs);
         QCOMPARE(pos.flow().last(), QByteArray("GET /api/Order/unlock"));
         QCOMPARE(pos.payments->requests().size(), 0); // nothing printed
         QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("open")));
@@ -390,6 +412,10 @@ private slots:
             << 409 << 200
             << QStringList{"error: lock order -- printer jam", "info: #17 send to kitchen success",
                            "info: #17 sending to kitchen"};
+        // The kitchen call names no order: it would send the other one.
+        QTest::newRow("the lock answers another order: nothing goes to the kitchen")
+            << 299 << 200
+            << QStringList{"error: #17 not sent to kitchen: the lock of order 0123456789ABCDEF-7 answered order 99"};
     }
 
     void kitchenFailuresAreOnlyLogged()
@@ -399,10 +425,12 @@ private slots:
         QFETCH(QStringList, logs);
         holdOrder(order("open"));
         pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(),
-                       lockStatus == 200 ? Reply::json(R"({"id":"x"})") : Reply::text("printer jam", lockStatus));
+                       lockStatus == 200   ? Reply::json(R"({"id":"0123456789ABCDEF-7"})")
+                       : lockStatus == 299 ? Reply::json(R"({"id":"99"})")
+                                           : Reply::text("printer jam", lockStatus));
         pos.orders->on("POST", "/api/Details/send/all", Reply::text("printer jam", kitchenStatus));
         QCoro::waitFor(TakingOrderProvider::sendToKitchen(provider.order()));
-        QCOMPARE(pos.flow().size(), 2);
+        QCOMPARE(pos.flow().size(), lockStatus == 299 ? 1 : 2);
         QCOMPARE(pos.waitForLogs(logs.size()), logs);
     }
 
@@ -462,12 +490,13 @@ private slots:
         QCOMPARE(sale.bodyText(), QStringLiteral(R"({"tip":3.23,"amount":22.0,"terminalIP":"10.0.0.9",)"
                                                  R"("terminalPort":"10009","eCRRefNum":"0123456789ABCDEF"})"));
         QCOMPARE(*sale.header("Content-Type"), QByteArray("application/json"));
-        QVERIFY(pos.flow().isEmpty());
+        // The order was read before the sale.
+        QCOMPARE(pos.flow(), QList<QByteArray>{read()});
         QCOMPARE(provider.ccPaymentResponse()->authCode, std::optional<QString>(QStringLiteral("A1B2C3")));
-        QCOMPARE(pos.waitForLogs(3),
+        QCOMPARE(pos.waitForLogs(4),
                  (QStringList{"info: credit card payment go through, go to signature page",
                               "info: payment API response: " + QString::fromLatin1(kApprovedSaleLogged),
-                              "info: payment API: " + sale.bodyText()}));
+                              "info: payment API: " + sale.bodyText(), "info: read back order -- the order is as shown"}));
         verifyNoCardholderDataLogged();
     }
 
@@ -512,7 +541,7 @@ private slots:
         reply["statusID"] = 2;
         pos.payments->on("POST", "/api/pax/pay", orderReply(reply));
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
-        const QStringList logs = pos.waitForLogs(4);
+        const QStringList logs = pos.waitForLogs(5);
         QVERIFY(logs.contains("info: credit card payment got duplcate transaction, go to signature page"));
         QVERIFY(logs.contains("info: " + QString::fromLatin1(kApprovedSaleLogged).replace("\"statusID\":5", "\"statusID\":2")));
         verifyNoCardholderDataLogged();
@@ -630,7 +659,7 @@ private slots:
         QCOMPARE(result.message, std::optional(message));
         QCOMPARE(result.outcomeUnknown, unknown);
         QVERIFY(!provider.ccPaymentResponse());
-        const QStringList logs = pos.waitForLogs(2);
+        const QStringList logs = pos.waitForLogs(3);
         QVERIFY2(logs.contains(log), qPrintable(logs.join('\n')));
         verifyNoCardholderDataLogged();
     }
@@ -663,7 +692,7 @@ private slots:
         QCOMPARE(result->message, std::optional<QString>(QStringLiteral("ccProcessing.somthingWrong")));
         // Sent and never answered: the card may have been charged.
         QVERIFY(result->outcomeUnknown);
-        const QStringList logs = pos.waitForLogs(3);
+        const QStringList logs = pos.waitForLogs(4);
         QVERIFY(logs.contains("error: payment API exception 0123456789ABCDEF : receive time-out"));
         QVERIFY2(logs.contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF, amount 22.0, tip 3.23: receive time-out"),
                  qPrintable(logs.join('\n')));
@@ -697,7 +726,7 @@ private slots:
 
         const rec::Json record = rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString());
         QVERIFY(record["companyID"].is_null() && record["branchID"].is_null());
-        QVERIFY(pos.waitForLogs(6).contains(
+        QVERIFY(pos.waitForLogs(7).contains(
             "error: create credit card payment -- the stored branch does not read: id: expected text, got number"));
     }
 
@@ -714,15 +743,15 @@ private slots:
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
         QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(QStringLiteral("U0lH"))), Card::Complete);
 
-        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 4, kPatienceMs);
-        QCOMPARE(pos.flow(), (QList<QByteArray>{"POST /v2/Payment/credit-card", "GET /api/Order/lock/" + kOrderId.toUtf8(),
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow().size(), 5, kPatienceMs);
+        QCOMPARE(pos.flow(), (QList<QByteArray>{read(), "POST /v2/Payment/credit-card", "GET /api/Order/lock/" + kOrderId.toUtf8(),
                                                 "POST /api/Details/send/all?include_packer=true", "GET /api/Order/unlock"}));
         const auto *record = pos.last("/v2/Payment/credit-card");
         QCOMPARE(record->bodyText(), QString::fromLatin1(kSaleRecord));
         QCOMPARE(*record->header("pos_id"), kPos);
         QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("paid")));
         QCOMPARE(changed.count(), 1);
-        QVERIFY(pos.waitForLogs(6).contains("info: complete credit card payment true"));
+        QVERIFY(pos.waitForLogs(7).contains("info: complete credit card payment true"));
         verifyNoCardholderDataLogged();
     }
 
@@ -772,9 +801,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 1, kPatienceMs);
         QVERIFY(provider.completingCardPayment());
         auto second = timeOut();
-        // The record times out, the order reads back unpaid, the record goes again after 100 ms.
+        // The record times out, the order read back holds no such sale, the record goes again after
+        // 100 ms. (The first read was the sale's own.)
         clock.advance(OrderApi::kTransferTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/" + kOrderId.toUtf8()), 1, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/" + kOrderId.toUtf8()), 2, kPatienceMs);
         // The retry's delay runs from when the read-back's answer reaches the kiosk, which on a
         // loaded machine can come well after the server has sent it.
         QVERIFY(pos.waitForRest());
@@ -821,7 +851,7 @@ private slots:
     void keptSaleSettledAtStart_data()
     {
         QTest::addColumn<int>("readBack"); // 0: no answer
-        QTest::addColumn<QByteArray>("status"); // of the order read back
+        QTest::addColumn<QByteArray>("status"); // of the order read back; "holds": it holds the sale
         QTest::addColumn<QList<int>>("records");
         QTest::addColumn<QList<QByteArray>>("flow");
         QTest::addColumn<bool>("printed");
@@ -830,8 +860,15 @@ private slots:
         const QByteArray read = "GET /api/Order/" + kOrderId.toUtf8();
         const QByteArray lock = "GET /api/Order/lock/" + kOrderId.toUtf8();
         QTest::newRow("recorded before the kiosk stopped")
-            << 200 << QByteArray("paid") << QList<int>{} << QList<QByteArray>{read} << false << false
+            << 200 << QByteArray("holds") << QList<int>{} << QList<QByteArray>{read} << false << false
             << "info: card sale left over -- already recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
+        // Its status alone says nothing of this sale.
+        QTest::newRow("reads paid without the sale: recorded now")
+            << 200 << QByteArray("paid") << QList<int>{200}
+            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, "POST /api/Details/send/all?include_packer=true",
+                           "GET /api/Order/unlock"}
+            << false << false
+            << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
         QTest::newRow("recorded now, then kitchen and unlock")
             << 200 << QByteArray("open") << QList<int>{200}
             << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, "POST /api/Details/send/all?include_packer=true",
@@ -864,8 +901,9 @@ private slots:
         // The kiosk that starts again knows neither the order nor its staff record yet.
         provider.reset();
         selfOrderStaff().reset();
+        const rec::Json read = status == "holds" ? orderHoldingTheSale(0) : orderWithStatus(status.constData());
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
-                       readBack == 200 ? orderReply(orderWithStatus(status.constData())) : Reply::text("busy", readBack));
+                       readBack == 200 ? orderReply(read) : Reply::text("busy", readBack));
         for (int code : records)
             pos.orders->enqueue("POST", "/v2/Payment/credit-card",
                                 code == 200 ? orderReply(orderWithStatus("paid")) : Reply::text("database offline", code));
@@ -903,7 +941,8 @@ private slots:
         QTest::addColumn<int>("second");
         QTest::addColumn<QString>("status"); // of the recorded order
         QTest::addColumn<Card>("outcome");
-        QTest::newRow("recorded, but the order is not paid") << 200 << 0 << "open" << Card::Incomplete;
+        // The order has more to pay than the card took: the counter takes the rest.
+        QTest::newRow("recorded, but the order is not paid") << 200 << 0 << "open" << Card::BalanceLeft;
         // The card was charged: the answer must not send the guest to pay again.
         QTest::newRow("approved sale not recorded") << 500 << 500 << "" << Card::ApprovedNotRecorded;
     }
@@ -940,12 +979,86 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Details/send/all"), 0);
         QVERIFY(provider.ccPaymentResponse());
-        const QStringList logs = pos.waitForLogs(second ? 7 : 4);
+        const QStringList logs = pos.waitForLogs(second ? 8 : 5);
         QVERIFY(logs.contains("info: complete credit card payment false"));
+        if (outcome == Card::BalanceLeft)
+            QVERIFY2(logs.contains("error: card payment recorded with a balance left -- order 0123456789ABCDEF-7, "
+                                   "charged 25.23, left 21.50"),
+                     qPrintable(logs.join('\n')));
         if (outcome == Card::ApprovedNotRecorded) {
             QVERIFY(logs.contains("error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum "
                                   "0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23"));
             QCOMPARE(logs.count("error: create credit card payment -- refused, status 500"), 2);
+        }
+        verifyNoCardholderDataLogged();
+    }
+
+    // A record whose reply is lost may have been taken: whether it was is what the order read back
+    // holds, never its status alone, and a record taken is never sent again.
+    void cardRecordWhoseReplyIsLost_data()
+    {
+        QTest::addColumn<QByteArray>("recordReply"); // "lost", or "other": answered with another order
+        QTest::addColumn<QByteArray>("readBack"); // the order read back: "holds", "holdsPaid", "without", "unreadable"
+        QTest::addColumn<int>("records");
+        QTest::addColumn<Card>("outcome");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("taken, with a balance left") << QByteArray("lost") << QByteArray("holds") << 1 << Card::BalanceLeft
+                                                    << "info: create credit card payment -- the record's outcome was unknown, the order holds it";
+        QTest::newRow("taken, nothing left") << QByteArray("lost") << QByteArray("holdsPaid") << 1 << Card::Complete
+                                             << "info: create credit card payment -- the record's outcome was unknown, the order holds it";
+        QTest::newRow("not taken: sent again") << QByteArray("lost") << QByteArray("without") << 2 << Card::Complete
+                                               << "info: complete credit card payment true";
+        QTest::newRow("the order cannot be read: not sent again")
+            << QByteArray("lost") << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded
+            << "error: card sale approved, its record unconfirmed -- order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF, "
+               "authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23";
+        QTest::newRow("answered with another order") << QByteArray("other") << QByteArray("holds") << 1 << Card::BalanceLeft
+                                                     << "error: create credit card payment -- the reply names order 99, not 0123456789ABCDEF-7";
+    }
+
+    void cardRecordWhoseReplyIsLost()
+    {
+        QFETCH(QByteArray, recordReply);
+        QFETCH(QByteArray, readBack);
+        QFETCH(int, records);
+        QFETCH(Card, outcome);
+        QFETCH(QString, log);
+        ManualClock clock;
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        rec::Json another = orderHoldingTheSale(0);
+        another["id"] = "99";
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card",
+                            recordReply == "lost" ? Reply{.noAnswer = true} : orderReply(another));
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(orderWithStatus("paid")));
+        pos.orders->on("GET", readTarget(),
+                       readBack == "holds"       ? orderReply(orderHoldingTheSale(3.5))
+                       : readBack == "holdsPaid" ? orderReply(orderHoldingTheSale(0))
+                       : readBack == "without"   ? orderReply(order("open"))
+                                                 : Reply::text("busy", 503));
+        answerKitchenAndUnlock();
+
+        std::optional<Card> answer;
+        const auto run = [&]() -> QCoro::Task<> { answer = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
+        auto task = run();
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 1, kPatienceMs);
+        if (recordReply == "lost") {
+            QVERIFY(waitForRequestOut(QStringLiteral("/v2/Payment/credit-card")));
+            clock.advance(OrderApi::kTransferTimeout);
+        }
+        // The read back after the unknown outcome (the first read was the sale's own).
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count(readTarget()), 2, kPatienceMs);
+        QVERIFY(pos.waitForRest());
+        clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QTRY_VERIFY_WITH_TIMEOUT(answer, kPatienceMs);
+        QCOMPARE(*answer, outcome);
+        QCOMPARE(pos.count("/v2/Payment/credit-card"), records);
+        QCOMPARE(pos.count("/api/Details/send/all"), outcome == Card::Complete ? 1 : 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
+        if (outcome == Card::BalanceLeft) {
+            QCOMPARE(provider.order().balanceAmount, std::optional(3.5));
+            QCOMPARE(provider.cardCharged(), 25.23);
         }
         verifyNoCardholderDataLogged();
     }

@@ -76,13 +76,23 @@ private:
 
     Navigator &nav() { return shell->navigator(); }
 
+    // The kiosk holds the order, and the order service holds it as shown.
     void holdOrder(rec::Json json)
     {
         pos.orders->enqueue("POST", "/api/Order", orderReply(json));
         QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
         QCOMPARE(provider.order().id, std::optional(kOrderId));
+        pos.orders->on("GET", readTarget(), orderReply(json));
         pos.orders->clearRequests();
         pos.payments->clearRequests();
+    }
+
+    static QByteArray readTarget() { return "/api/Order/" + kOrderId.toUtf8(); }
+
+    // The payment method screen takes taps once it has read the order.
+    static bool amountsRead(const PaymentMethodPageState &state)
+    {
+        return waitUntil([&] { return !state.busy(); });
     }
 
     // The print requests received so far.
@@ -238,8 +248,13 @@ private slots:
     {
         QFETCH(bool, card);
         QFETCH(QString, paymentType);
+        holdOrder(order("open"));
         nav().pushNamed(RouteNames::paymentMethod);
         PaymentMethodPageState state;
+        // Not before the order has been read.
+        card ? state.creditCardClick() : state.qrcodeClick();
+        QCOMPARE(route(), QStringLiteral("/paymentMethod"));
+        QVERIFY(amountsRead(state));
         card ? state.creditCardClick() : state.qrcodeClick();
         card ? state.creditCardClick() : state.qrcodeClick(); // a second tap pushes nothing more
         QCOMPARE(route(), QStringLiteral("/tipInput"));
@@ -249,9 +264,11 @@ private slots:
 
     void methodBackOpensAFreshReview()
     {
+        holdOrder(order("open"));
         nav().pushNamed(RouteNames::viewOrder);
         nav().pushNamed(RouteNames::paymentMethod);
         PaymentMethodPageState state;
+        QVERIFY(amountsRead(state));
         state.backClick();
         QCOMPARE(route(), QStringLiteral("/viewOrder"));
         QCOMPARE(nav().depth(), 3);
@@ -264,9 +281,13 @@ private slots:
         pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
         rec::Json held = order("open");
         held["orderStatus"] = "hold";
-        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(held));
+        // Read as shown by the screen and before the hold, then held.
+        pos.orders->enqueue("GET", readTarget(), orderReply(order("open")));
+        pos.orders->enqueue("GET", readTarget(), orderReply(order("open")));
+        pos.orders->on("GET", readTarget(), orderReply(held));
         nav().pushNamed(RouteNames::paymentMethod);
         PaymentMethodPageState state;
+        QVERIFY(amountsRead(state));
 
         state.cashPaymentClick();
         state.cashPaymentClick(); // blocked by the overlay: one request
@@ -300,6 +321,7 @@ private slots:
         pos.orders->on("GET", "/api/Order/hold", Reply::text("no", holdStatus));
         nav().pushNamed(RouteNames::paymentMethod);
         auto state = std::make_unique<PaymentMethodPageState>();
+        QVERIFY(amountsRead(*state));
 
         state->cashPaymentClick();
         QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
@@ -698,8 +720,9 @@ private slots:
         QTest::addColumn<QByteArray>("recordedStatus");
         QTest::addColumn<QString>("ending"); // a route, or the dialog that opens
         QTest::newRow("recorded and paid") << QList<int>{200} << QByteArray("paid") << "/receipt";
-        QTest::newRow("recorded, not paid") << QList<int>{200} << QByteArray("open")
-                                            << KitDialogs::kPayAtCounterDialog.toString();
+        // The card paid what the guest saw; the order the server holds now has more to pay.
+        QTest::newRow("recorded, a balance left") << QList<int>{200} << QByteArray("open")
+                                                  << PaymentEnd::kCardChargedDialog.toString();
         QTest::newRow("approved but not recorded") << QList<int>{500, 500} << QByteArray()
                                                    << PaymentEnd::kCardChargedDialog.toString();
     }
@@ -720,7 +743,7 @@ private slots:
         for (int status : recordStatuses)
             pos.orders->enqueue("POST", "/v2/Payment/credit-card",
                                 status == 200 ? orderReply(recorded) : Reply::text("database offline", status));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"0123456789ABCDEF-7"})"));
         pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
         nav().pushNamed(RouteNames::ccProcessing);
         nav().pushNamed(RouteNames::ccSignature);
@@ -753,6 +776,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
         QCOMPARE(nav().top()->source.toString(), ending);
         QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
+        const bool balanceLeft = recordedStatus == "open";
+        QCOMPARE(nav().top()->properties.value("balanceLeft").toBool(), balanceLeft);
+        if (balanceLeft) {
+            QCOMPARE(nav().top()->properties.value("received").toDouble(), 21.5);
+            QCOMPARE(nav().top()->properties.value("stillDue").toDouble(), 21.5);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
         // The completion unlocks the order as it ends, without waiting for the answer: that request
         // may still be on its way as the dialog opens. The dialog's "ok" unlocks it once more.
@@ -762,9 +791,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 2, kPatienceMs);
     }
 
-    // A completion that outlasts the idle timer (the record and its read-back both time out) is not
-    // completed again by the time-out: the screen holds the timer while it runs, and the guest who
-    // then stands on the receipt choice gets a full minute again.
+    // A completion that outlasts the idle timer (the record times out, the order read back does not
+    // hold it, the record sent again is answered late) is not completed again by the time-out: the
+    // screen holds the timer while it runs, and the guest who then stands on the receipt choice gets
+    // a full minute again.
     void signatureCompletionHoldsTheIdleTimer()
     {
         holdOrder(order("open"));
@@ -775,9 +805,10 @@ private slots:
         rec::Json paid = order("open");
         paid["orderStatus"] = "paid";
         pos.orders->enqueue("POST", "/v2/Payment/credit-card", Reply{.noAnswer = true});
-        pos.orders->enqueue("GET", "/api/Order/" + kOrderId.toUtf8(), Reply{.noAnswer = true});
-        pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(paid));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        Reply late = orderReply(paid);
+        late.delay = OrderApi::kTransferTimeout - 1ms;
+        pos.orders->enqueue("POST", "/v2/Payment/credit-card", late);
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"0123456789ABCDEF-7"})"));
         pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
         nav().pushNamed(RouteNames::ccProcessing);
         nav().pushNamed(RouteNames::ccSignature);
@@ -789,12 +820,17 @@ private slots:
 
         state.confirmClick(&pad);
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 1, kPatienceMs);
+        QVERIFY(waitForRequestOut(QStringLiteral("/v2/Payment/credit-card")));
         clock->advance(OrderApi::kTransferTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/" + kOrderId.toUtf8()), 1, kPatienceMs);
-        clock->advance(OrderApi::kTransferTimeout); // the idle timer's minute is up
-        QVERIFY(!shell->askingIfIdle());
+        // The read back (the sale's own read was the first) finds no record: it goes again.
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count(readTarget()), 2, kPatienceMs);
+        QVERIFY(pos.waitForRest());
         clock->advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 2, kPatienceMs);
+        QVERIFY(waitForRequestOut(QStringLiteral("/v2/Payment/credit-card")));
+        clock->advance(OrderApi::kTransferTimeout - 1ms); // the idle timer's minute is up meanwhile
         QTRY_COMPARE_WITH_TIMEOUT(route(), QStringLiteral("/receipt"), kPatienceMs);
+        QVERIFY(!shell->askingIfIdle());
         clock->advance(AppShell::kAnswerTimeout);
         QCOMPARE(pos.count("/v2/Payment/credit-card"), 2);
         QVERIFY(!shell->askingIfIdle());

@@ -76,6 +76,8 @@ private:
     {
         pos.orders->enqueue("POST", "/api/Order", orderReply(json));
         QCoro::waitFor(provider.initOrder(QStringLiteral("to go")));
+        // The order service holds it as shown: a money step's read finds it so.
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(json));
         pos.orders->clearRequests();
         auto review = std::make_unique<ViewOrderPageState>();
         review->start();
@@ -681,12 +683,16 @@ private slots:
         QTest::addColumn<bool>("toKitchen");
         QTest::addColumn<QList<QByteArray>>("flow");
         const QByteArray id = kOrderId.toUtf8();
+        // The order is read before it is placed.
         QTest::newRow("to the kitchen")
             << true
-            << QList<QByteArray>{"GET /api/Order/lock/" + id, "POST /api/Details/send/all?include_packer=true",
-                                 "GET /api/Order/hold", "GET /api/Order/" + id, "GET /api/Order/unlock"};
+            << QList<QByteArray>{"GET /api/Order/" + id, "GET /api/Order/lock/" + id,
+                                 "POST /api/Details/send/all?include_packer=true", "GET /api/Order/hold",
+                                 "GET /api/Order/" + id, "GET /api/Order/unlock"};
         QTest::newRow("not to the kitchen")
-            << false << QList<QByteArray>{"GET /api/Order/hold", "GET /api/Order/" + id, "GET /api/Order/unlock"};
+            << false
+            << QList<QByteArray>{"GET /api/Order/" + id, "GET /api/Order/hold", "GET /api/Order/" + id,
+                                 "GET /api/Order/unlock"};
     }
 
     void cashOrder()
@@ -698,7 +704,7 @@ private slots:
         SettingsProvider::instance().selfOrderSetting->acceptCashPmt = true;
         SettingsProvider::instance().selfOrderSetting->directSendKitchen = toKitchen;
         auto review = openReview(order("open"));
-        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"x"})"));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), Reply::json(R"({"id":"0123456789ABCDEF-7"})"));
         pos.orders->on("POST", "/api/Details/send/all", Reply::empty(200));
         pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
@@ -763,7 +769,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shell->currentRoute(), QStringLiteral("/"), kPatienceMs);
         QCOMPARE(nav().depth(), 1);
         QCOMPARE(Translator::instance().localeCode(), QStringLiteral("en_US"));
-        QTRY_COMPARE_WITH_TIMEOUT(pos.flow(), (QList<QByteArray>{"GET /api/Order/hold", "GET /api/Order/unlock"}), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.flow(), (QList<QByteArray>{"GET /api/Order/" + kOrderId.toUtf8(), "GET /api/Order/hold", "GET /api/Order/unlock"}), kPatienceMs);
     }
 
     // ---- edit -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "services/logging/logservice.h"
 #include "services/order/cardholderdata.h"
+#include "services/order/orderbalance.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/messageapi.h"
@@ -10,6 +11,9 @@
 #include "services/util/amounts.h"
 #include "services/util/namehelper.h"
 #include "services/util/numbertext.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -105,7 +109,7 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
     if (result.outcomeUnknown)
         logOutcomeUnknown(order, reply.transaction_id, *charge, result.message.value_or(QString()));
     if (result.succeeded())
-        co_await completePaidOrder(order);
+        result = co_await completePaidOrder(order, *charge, reply.transaction_id);
     co_return result;
 }
 
@@ -193,12 +197,56 @@ QCoro::Task<CitconReply> CartProvider::citconCancel()
     co_return reply;
 }
 
-QCoro::Task<> CartProvider::completePaidOrder(orderApiV2::Order order)
+QCoro::Task<PaymentProcessResult> CartProvider::completePaidOrder(orderApiV2::Order order, double charge,
+                                                                   std::optional<QString> transactionId)
 {
-    co_await TakingOrderProvider::sendToKitchen(order);
-    // The order service has the payment and its tip now: the receipts are made from its copy.
-    co_await TakingOrderProvider::instance().reloadOrder(u"citcon paid order"_s);
-    TakeOwnService::unlockOrder();
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+    // A payment naming the transaction; on a server that names no reference on any payment, one of
+    // the amount charged.
+    const auto holdsPayment = [&](const orderApiV2::Order &held) {
+        const auto &payments = held.paymentList;
+        const bool anyReference = std::any_of(payments.begin(), payments.end(), [](const auto &p) {
+            return !p.paymentTypeNote.value_or(QString()).isEmpty();
+        });
+        return std::any_of(payments.begin(), payments.end(), [&](const auto &p) {
+            return anyReference ? transactionId && p.paymentTypeNote == transactionId
+                                : p.paidAmount && std::abs(*p.paidAmount - charge) < OrderBalance::kCent;
+        });
+    };
+    bool read = false;
+    for (int i = 0; i < kPaidOrderReads; ++i) {
+        if (i > 0)
+            co_await KioskTimer::sleep(kPollInterval);
+        // The order service has the payment and its tip now: the receipts are made from its copy.
+        if (!co_await provider.reloadOrder(u"citcon paid order"_s))
+            continue;
+        read = true;
+        if (OrderBalance::settled(provider.order()) || holdsPayment(provider.order()))
+            break;
+    }
+    if (!read) {
+        logOutcomeUnknown(order, transactionId, charge, u"paid, the order could not be read back"_s);
+        co_return PaymentProcessResult::unknown(u"the order could not be read back"_s);
+    }
+    const orderApiV2::Order held = provider.order();
+    if (OrderBalance::settled(held)) {
+        co_await TakingOrderProvider::sendToKitchen(held);
+        TakeOwnService::unlockOrder();
+        co_return PaymentProcessResult::ok();
+    }
+    const std::optional<double> left = OrderBalance::due(held);
+    if (!left || !holdsPayment(held)) {
+        // An order that does not show the payment, or says nothing of what is left, confirms
+        // nothing: the money was taken, and the staff look at it.
+        logOutcomeUnknown(order, transactionId, charge, u"paid, the order read back does not show it"_s);
+        co_return PaymentProcessResult::unknown(u"the order read back does not show the payment"_s);
+    }
+    CardholderData::logError(u"citcon paid with a balance left -- order %1, transaction %2, charged %3, left %4"_s.arg(
+        text(held.id), text(transactionId), NumberText::fixed2(charge), NumberText::fixed2(*left)));
+    PaymentProcessResult result = PaymentProcessResult::ok();
+    result.balanceLeft = true;
+    result.charged = charge;
+    co_return result;
 }
 
 // ---- receipts by text or e-mail -----------------------------------------------------------------

@@ -5,9 +5,15 @@
 // notifies: the screens read it when they build.
 //
 // A wallet payment: pay with the scanned code; while the relay answers "pending" ("09"), inquire
-// every 2 seconds; a payment still pending after 60 seconds is cancelled. A paid order goes to the
-// kitchen (lock, send all), is read back (the order service's copy carries the payment and the tip
-// the receipts show) and is unlocked.
+// every 2 seconds; a payment still pending after 60 seconds is cancelled. A paid order is read back
+// (the order service's copy carries the payment and the tip the receipts show), and what the POS
+// server's order says is left to pay decides: nothing left, it goes to the kitchen (lock, send all)
+// and is unlocked; a balance left (the order changed after the payment was asked for), the result
+// says so and the screen sends the guest to the counter with both amounts. The relay reports the
+// payment to the POS server, which may show it a moment later: an order that neither holds the
+// payment nor has nothing left is read again, twice, kPollInterval apart. An order that cannot be
+// read, or does not show the payment by then, leaves the payment unconfirmed (the money was taken:
+// the counter, not a second try).
 //
 // The amount charged is the order's total plus the tip the guest confirmed (walletCharge); without a
 // stored tip nothing is charged. A pay that may have reached the relay without a readable answer, or
@@ -79,8 +85,10 @@ public:
 
 private:
     CartProvider() = default;
-    // A paid order must reach the kitchen.
-    static QCoro::Task<> completePaidOrder(orderApiV2::Order order);
+    // After the relay said paid: the POS server's order decides (see above).
+    static QCoro::Task<PaymentProcessResult> completePaidOrder(orderApiV2::Order order, double charge,
+                                                               std::optional<QString> transactionId);
+    static constexpr int kPaidOrderReads = 3;
     static void logOutcomeUnknown(const orderApiV2::Order &order, const std::optional<QString> &transactionId,
                                   double charge, const QString &detail);
 

@@ -12,13 +12,21 @@
 #include "services/store/storedata.h"
 #include "services/util/numbertext.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isPaid(const orderApiV2::Order &order)
+QString text(const std::optional<QString> &value)
 {
-    return order.orderStatus == u"paid"_s || order.orderStatus == u"closed"_s;
+    return value.value_or(QString());
+}
+
+bool sameAmount(const std::optional<double> &a, const std::optional<double> &b)
+{
+    return a && b && std::abs(*a - *b) < 0.005;
 }
 
 } // namespace
@@ -28,14 +36,29 @@ std::optional<qint64> CardRecord::kioskStaffId()
     return selfOrderStaff() ? selfOrderStaff()->id : std::nullopt;
 }
 
-void CardRecord::logNotRecorded(const QString &orderId, const PaymentResponseData &sale)
+void CardRecord::logNotRecorded(const QString &orderId, const PaymentResponseData &sale, bool unsure)
 {
-    const auto text = [](const std::optional<QString> &v) { return v.value_or(QString()); };
     const auto amount = [](const std::optional<double> &v) { return v ? NumberText::decimal(*v) : u"null"_s; };
-    CardholderData::logError(u"card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
-                             u"saleAmount %4, tipAmount %5, totalAmount %6"_s
-                                 .arg(orderId, text(sale.ecrRefNum), text(sale.authCode), amount(sale.saleAmount),
-                                      amount(sale.tipAmount), amount(sale.totalAmount)));
+    const QString what = unsure ? u"card sale approved, its record unconfirmed"_s : u"card sale approved but not recorded"_s;
+    CardholderData::logError(what + u" -- order %1, ecrRefNum %2, authCode %3, saleAmount %4, tipAmount %5, totalAmount %6"_s
+                                        .arg(orderId, text(sale.ecrRefNum), text(sale.authCode), amount(sale.saleAmount),
+                                             amount(sale.tipAmount), amount(sale.totalAmount)));
+}
+
+bool CardRecord::holdsSale(const orderApiV2::Order &order, const PaymentResponseData &sale)
+{
+    bool anyReference = false;
+    for (const orderApiV2::PaymentDetail &payment : order.paymentList) {
+        const QString note = text(payment.paymentTypeNote);
+        anyReference = anyReference || !note.isEmpty();
+        const bool names = !note.isEmpty() && (note == text(sale.transactionNum) || note == text(sale.ecrRefNum));
+        if (names && sameAmount(payment.paidAmount, sale.totalAmount))
+            return true;
+    }
+    if (anyReference)
+        return false;
+    return std::any_of(order.paymentList.begin(), order.paymentList.end(),
+                       [&](const orderApiV2::PaymentDetail &p) { return sameAmount(p.paidAmount, sale.totalAmount); });
 }
 
 localApi::CreditCardTransaction CardRecord::transaction(const PaymentResponseData &reply,
@@ -84,7 +107,7 @@ localApi::CreditCardTransaction CardRecord::transaction(const PaymentResponseDat
                               });
 }
 
-QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransaction transaction,
+QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransaction transaction, QString orderId,
                                                   std::optional<orderApiV2::Order> *order)
 {
     const ApiResponse r = co_await OrderApiV2::create().v2PaymentCreditCardPost(GlobalHelper::posId(), transaction);
@@ -95,15 +118,20 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
         CardholderData::logError(u"create credit card payment -- refused, status %1"_s.arg(r.status));
         co_return Attempt::Refused;
     }
-    // Taken, but answered with something that is no order: the record may be in.
+    // Taken, but answered with something that is no order of this guest: the record may be in.
     const auto *replied = r.record<orderApiV2::Order>();
     if (!replied)
         co_return Attempt::Unknown;
+    if (replied->id != orderId) {
+        CardholderData::logError(u"create credit card payment -- the reply names order %1, not %2"_s.arg(
+            text(replied->id), orderId));
+        co_return Attempt::Unknown;
+    }
     *order = *replied;
     co_return Attempt::Recorded;
 }
 
-QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::paidOrder(QString orderId)
+QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::readBack(QString orderId)
 {
     const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
     if (r.failed() || r.status != 200) {
@@ -112,12 +140,16 @@ QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::paidOrder(QString orde
         co_return std::nullopt;
     }
     try {
-        const rec::Json body = r.json();
+        const rec::Json &body = r.json();
         if (body.is_object()) {
             orderApiV2::Order read = orderApiV2::Order::fromJson(body);
-            if (isPaid(read))
+            if (read.id == orderId)
                 co_return read;
+            CardholderData::logError(u"create credit card payment -- the read back names order %1, not %2"_s.arg(
+                text(read.id), orderId));
+            co_return std::nullopt;
         }
+        CardholderData::logError(u"create credit card payment -- the order read back is no order"_s);
     } catch (const rec::ReadError &e) {
         CardholderData::logError(u"create credit card payment -- the order read back does not read: "_s
                                  + QString::fromStdString(e.what()));
@@ -131,25 +163,33 @@ QCoro::Task<CardRecord::Outcome> CardRecord::record(std::optional<PaymentRespons
 {
     Outcome outcome;
     const bool sendable = reply && reply->totalAmount;
+    const QString orderId = text(order.id);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0)
             co_await KioskTimer::sleep(kRetryDelay);
         if (!sendable)
             continue;
-        const Attempt sent = co_await send(transaction(*reply, order, signature, surcharge, staffId), &outcome.order);
+        const Attempt sent =
+            co_await send(transaction(*reply, order, signature, surcharge, staffId), orderId, &outcome.order);
         if (sent == Attempt::Recorded) {
             outcome.recorded = true;
             co_return outcome;
         }
-        if (sent == Attempt::Unknown) {
-            // The POS server may have taken the record (a reply too late, cut off or unreadable):
-            // sending it again would record the sale twice.
-            if (std::optional<orderApiV2::Order> paid = co_await paidOrder(order.id.value_or(QString()))) {
-                CardholderData::logInfo(u"create credit card payment -- the record's outcome was unknown, the order reads paid"_s);
-                outcome.order = std::move(paid);
-                outcome.recorded = true;
-                co_return outcome;
-            }
+        if (sent != Attempt::Unknown)
+            continue;
+        // The POS server may have taken the record (a reply too late, cut off, unreadable or
+        // naming another order): sending it again would record the sale twice. Only the order it
+        // holds now can tell.
+        std::optional<orderApiV2::Order> read = co_await readBack(orderId);
+        if (!read) {
+            outcome.unsure = true;
+            co_return outcome;
+        }
+        outcome.order = std::move(read);
+        if (holdsSale(*outcome.order, *reply)) {
+            CardholderData::logInfo(u"create credit card payment -- the record's outcome was unknown, the order holds it"_s);
+            outcome.recorded = true;
+            co_return outcome;
         }
     }
     co_return outcome;

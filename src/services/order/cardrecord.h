@@ -3,11 +3,13 @@
 // The card record: an approved card sale entered with the order service (the order service's
 // "creditCard" payment call), whose reply is the order with the payment in it.
 //
-// A record is tried at most twice, 100 ms apart. A record whose outcome is unknown (timed out, cut
-// off, or answered with something that is no order) may still have been taken by the POS server,
-// so before it is sent again the order is read back: when the order shows it paid, the sale counts
-// as recorded and nothing is sent again. A refused record (a status other than 200) is sent again
-// without the read-back.
+// A record is tried at most twice, 100 ms apart, and a record the POS server took is never sent
+// again. A record whose outcome is unknown (timed out, cut off, or answered with something that is
+// no order of this guest) may have been taken: before it is sent again the order is read back, and
+// whether it holds the sale decides (a payment naming the sale's reference for its amount; the
+// order's status alone says nothing: an order with a balance left is not "paid" either way). An
+// order that cannot be read leaves it unknown, and nothing is sent again. A refused record (a
+// status other than 200) is sent again without the read-back.
 
 #include "records/convert.h"
 #include "records/localApi.h"
@@ -28,8 +30,11 @@ public:
         // The order the order service answered (the record's reply or the read-back); absent when
         // no call gave one.
         std::optional<orderApiV2::Order> order;
-        // Whether the order service took the record (or the read-back showed the order paid).
+        // Whether the order service took the record (or the order read back holds it).
         bool recorded = false;
+        // Not recorded as far as the kiosk knows, but the POS server may have taken it: its outcome
+        // was unknown and the order could not be read back.
+        bool unsure = false;
     };
 
     // Records the sale of `reply` on `order`, with the signature (Base64 text, or "") and the
@@ -46,13 +51,20 @@ public:
     // The kiosk's staff id as the record names it (absent before the store's data is loaded).
     static std::optional<qint64> kioskStaffId();
 
-    // The log line of a sale the terminal approved and the order service did not record: what the
-    // staff need to find it (order, references, amounts; no card-holder data).
-    static void logNotRecorded(const QString &orderId, const PaymentResponseData &sale);
+    // The log line of a sale the terminal approved and the order service did not record (or may not
+    // have: `unsure`): what the staff need to find it (order, references, amounts; no card-holder
+    // data).
+    static void logNotRecorded(const QString &orderId, const PaymentResponseData &sale, bool unsure = false);
+
+    // Whether the POS server's order holds the sale's record: a payment that names the sale's
+    // reference (the terminal's transaction number or the kiosk's ECR reference) for the sale's
+    // total. A server that names no reference on any payment is taken at the amount alone.
+    static bool holdsSale(const orderApiV2::Order &order, const PaymentResponseData &sale);
 
 private:
     enum class Attempt { Recorded, Refused, Failed, Unknown };
-    static QCoro::Task<Attempt> send(localApi::CreditCardTransaction transaction, std::optional<orderApiV2::Order> *order);
-    // The order read back after an unknown outcome, when it shows paid.
-    static QCoro::Task<std::optional<orderApiV2::Order>> paidOrder(QString orderId);
+    static QCoro::Task<Attempt> send(localApi::CreditCardTransaction transaction, QString orderId,
+                                     std::optional<orderApiV2::Order> *order);
+    // The order read back after an unknown outcome; none when it cannot be read (or is another).
+    static QCoro::Task<std::optional<orderApiV2::Order>> readBack(QString orderId);
 };

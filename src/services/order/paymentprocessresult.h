@@ -8,6 +8,18 @@
 
 #include <optional>
 
+// Why a payment did not start: the order read as it was to start was not the order the guest
+// confirmed. Nothing was asked of a terminal or a wallet.
+enum class PaymentHalt {
+    None,
+    // The POS server's order differs from the one shown: the guest sees it and confirms again.
+    OrderChanged,
+    // The order could not be read (message: why, in the guest's words).
+    OrderNotRead,
+    // The POS server refused to read it: the guest can only start over or see the counter.
+    OrderRefused,
+};
+
 struct PaymentProcessResult
 {
     std::optional<bool> success;
@@ -18,10 +30,21 @@ struct PaymentProcessResult
     // Not paid as far as the kiosk knows, but the payment may have gone through: neither a decline
     // to try again nor an order to give up. The order goes to the counter.
     bool outcomeUnknown = false;
+    PaymentHalt halt = PaymentHalt::None;
+    // Paid, and the POS server's order has more left to pay than the payment took (the order changed
+    // after the payment was asked for): what was charged goes to the counter with the order.
+    bool balanceLeft = false;
+    std::optional<double> charged;
 
     bool succeeded() const { return success.value_or(false); }
 
     static PaymentProcessResult ok() { return {true, std::nullopt, std::nullopt}; }
     static PaymentProcessResult failed(QString message) { return {false, std::move(message), std::nullopt}; }
     static PaymentProcessResult unknown(QString message) { return {false, std::move(message), std::nullopt, true}; }
+    static PaymentProcessResult halted(PaymentHalt why, QString message)
+    {
+        PaymentProcessResult r = failed(std::move(message));
+        r.halt = why;
+        return r;
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "cardholderdata.h"
 #include "cardrecord.h"
+#include "orderbalance.h"
 #include "services/logging/logservice.h"
 #include "services/print/printservice.h"
 #include "services/rest/orderapi.h"
@@ -87,11 +88,6 @@ void store(const QList<Kept> &sales)
         LogService::error(u"card sale -- the approved sale could not be kept in the settings store"_s);
 }
 
-bool isPaid(const orderApiV2::Order &order)
-{
-    return order.orderStatus == u"paid"_s || order.orderStatus == u"closed"_s;
-}
-
 QString describe(const Kept &kept)
 {
     return u"order %1, ecrRefNum %2"_s.arg(kept.orderId, kept.sale.ecrRefNum.value_or(QString()));
@@ -107,8 +103,14 @@ QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
         co_return std::nullopt;
     }
     try {
-        if (r.json().is_object())
-            co_return orderApiV2::Order::fromJson(r.json());
+        if (r.json().is_object()) {
+            orderApiV2::Order order = orderApiV2::Order::fromJson(r.json());
+            if (order.id == orderId)
+                co_return order;
+            LogService::error(u"card sale left over -- the read of order %1 answered order %2"_s.arg(
+                orderId, order.id.value_or(QString())));
+            co_return std::nullopt;
+        }
     } catch (const rec::ReadError &e) {
         LogService::error(u"card sale left over -- order %1 does not read: %2"_s.arg(orderId, QString::fromUtf8(e.what())));
     }
@@ -121,19 +123,24 @@ QCoro::Task<bool> settleOne(Kept kept)
     const std::optional<orderApiV2::Order> order = co_await readOrder(kept.orderId);
     if (!order)
         co_return false;
-    if (isPaid(*order)) {
+    // Whether the server took the record is what its order holds, not its status: an order with
+    // a balance left holds a record and is not "paid".
+    if (CardRecord::holdsSale(*order, kept.sale)) {
         LogService::info(u"card sale left over -- already recorded: "_s + describe(kept));
         co_return true;
     }
     const CardRecord::Outcome outcome =
         co_await CardRecord::record(kept.sale, *order, QString(""), kept.surcharge, kept.staffId);
     const orderApiV2::Order settled = outcome.order.value_or(*order);
-    if (outcome.recorded && isPaid(settled)) {
+    if (outcome.recorded && OrderBalance::settled(settled)) {
         LogService::info(u"card sale left over -- recorded: "_s + describe(kept));
         co_await TakingOrderProvider::sendToKitchen(settled);
     } else {
         // The staff must take it from here: the line in the POS server's log and the printed order.
-        CardRecord::logNotRecorded(kept.orderId, kept.sale);
+        if (outcome.recorded)
+            LogService::error(u"card sale left over -- recorded with a balance left: "_s + describe(kept));
+        else
+            CardRecord::logNotRecorded(kept.orderId, kept.sale, outcome.unsure);
         PrintService::printOrder(settled);
     }
     co_await TakeOwnService::unlockOrder();

@@ -6,8 +6,8 @@
 // in the settings store under "pendingCardSales": the order's id, the surcharge, the kiosk's staff
 // id and the terminal reply's amounts and references, never card-holder data (no card number,
 // name, expiry, signature or free text). A kiosk that stops in between (a crash, a power cut) finds
-// it at its next start and settles it before a guest can open an order: an order that reads paid was
-// recorded already; otherwise the sale is recorded as the completion would have done it (kitchen,
+// it at its next start and settles it before a guest can open an order: an order that holds the sale
+// (CardRecord::holdsSale) was recorded already; otherwise the sale is recorded as the completion would have done it (kitchen,
 // unlock). A sale the order service refuses is logged to the POS server and the order printed for
 // the staff. Either way the kept sale is then removed; only a POS server that cannot be reached
 // leaves it for the next start.

@@ -6,8 +6,10 @@
 
 #include "cardholderdata.h"
 #include "cardsale.h"
+#include "orderbalance.h"
 #include "pendingcardsale.h"
 #include "services/logging/logservice.h"
+#include "services/messages/messagesink.h"
 #include "services/print/printservice.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
@@ -91,22 +93,27 @@ void TakingOrderProvider::setTip(const TipSelection &selection)
 
 // ---- cash payment and the kitchen ---------------------------------------------------------------
 
-QCoro::Task<bool> TakingOrderProvider::makePayment(double amount, bool toKitchen)
+QCoro::Task<bool> TakingOrderProvider::makePayment(double amount, bool toKitchen, PaymentCheck *check)
 {
     if (amount > 0 && order().orderStatus != u"paid"_s)
-        co_return co_await makeCashPayment(toKitchen);
+        co_return co_await makeCashPayment(toKitchen, check);
     co_return false;
 }
 
-QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
+QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen, PaymentCheck *check)
 {
     // The hold names no order: without this guest's order it would hold the one opened before.
     if (!co_await requireOpenOrder(u"cash payment exception error -- "_s))
         co_return false;
-    if (co_await paymentBlockedByDoubt(u"cash payment -- "_s))
+    // The counter is told the amount of the order the POS server holds now.
+    const PaymentCheck checked = co_await checkBeforePayment(u"cash payment -- "_s);
+    if (check)
+        *check = checked;
+    if (!checked.mayPay())
         co_return false;
+    const orderApiV2::Order shown = order();
     if (toKitchen)
-        co_await sendToKitchen(order());
+        co_await sendToKitchen(shown);
 
     const ApiResponse hold = co_await OrderApi::create().apiOrderHoldGet(GlobalHelper::posId());
     if (hold.failed()) {
@@ -124,10 +131,20 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
     } else if (reloaded.status == 200) {
         QString error;
         const Outcome outcome = replaceOrder(reloaded, u"get order -- "_s, &error);
-        if (outcome == Outcome::Replaced)
+        if (outcome == Outcome::Replaced) {
             PrintService::printOrder(m_order);
-        else if (outcome == Outcome::Failed)
+            // A change the server still held when the order was read has landed since: the
+            // completion shows what the counter will ask for, and the guest is told it changed.
+            // (The hold itself changes the order's status.)
+            orderApiV2::Order expected = shown;
+            expected.orderStatus = m_order.orderStatus;
+            if (!sameForGuest(expected, m_order)) {
+                LogService::error(u"cash payment -- the order held differs from the one shown"_s);
+                Messages::showMessage(Messages::text("orderUpdated"));
+            }
+        } else if (outcome == Outcome::Failed) {
             LogService::error(u"get order error -- "_s + error);
+        }
     }
     TakeOwnService::unlockOrder();
     emit changed();
@@ -136,8 +153,15 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
 
 QCoro::Task<> TakingOrderProvider::sendToKitchen(orderApiV2::Order order)
 {
-    co_await TakeOwnService::lockOrder(text(order.id));
     const QString sequence = u"#"_s + sequenceText(order);
+    // The kitchen call names no order: it sends the terminal's current one, which the lock makes
+    // this one. A lock that answers with another order must not send that one.
+    const std::optional<localApi::Order> locked = co_await TakeOwnService::lockOrder(text(order.id));
+    if (locked && locked->id != order.id) {
+        LogService::error(sequence + u" not sent to kitchen: the lock of order %1 answered order %2"_s.arg(
+                                         text(order.id), text(locked->id)));
+        co_return;
+    }
     LogService::info(sequence + u" sending to kitchen"_s);
     const ApiResponse r = co_await OrderApi::create().apiDetailsSendAllPost(GlobalHelper::posId(),
                                                                            order.orderType != u"dine in"_s);
@@ -153,10 +177,10 @@ QCoro::Task<> TakingOrderProvider::sendToKitchen(orderApiV2::Order order)
 
 QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
 {
-    // The terminal is asked for the order the POS server holds, never for one a late change left
-    // behind.
-    if (const std::optional<QString> blocked = co_await paymentBlockedByDoubt(u"credit card payment -- "_s))
-        co_return PaymentProcessResult::failed(*blocked);
+    // The terminal is asked for the order the POS server holds now, as the guest saw it.
+    const PaymentCheck check = co_await checkBeforePayment(u"credit card payment -- "_s);
+    if (!check.mayPay())
+        co_return check.halted();
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records
@@ -165,6 +189,11 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
         m_ccPaymentResponse = std::move(sale.reply);
     }
     co_return sale.result;
+}
+
+double TakingOrderProvider::cardCharged() const
+{
+    return m_ccPaymentResponse ? m_ccPaymentResponse->totalAmount.value_or(0) : 0;
 }
 
 QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCreditCardPayment(QString signature)
@@ -187,22 +216,29 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCom
     const Ticket ticket = nextTicket();
     const CardRecord::Outcome record = co_await CardRecord::record(m_ccPaymentResponse, order(), signature,
                                                                    m_ccSurchargeAmount, CardRecord::kioskStaffId());
-    const bool recorded = record.recorded;
-    if (record.order && takeOrder(*record.order, ticket, u"complete credit card payment -- "_s))
+    if (record.order && takeOrder(*record.order, ticket, u"complete credit card payment -- "_s) == Take::Taken)
         emit changed();
-    // The order as the order service answered the record (also when that reply came too late to
-    // be held), else as held.
+    // The order as the order service answered the record or its read-back (also when that reply
+    // came too late to be held), else as held: what it says is left to pay decides.
     const orderApiV2::Order &paid = record.order ? *record.order : order();
-
-    const QString status = text(paid.orderStatus);
-    const bool complete = status == QLatin1String("paid") || status == QLatin1String("closed");
+    const bool complete = OrderBalance::settled(paid);
     LogService::info(u"complete credit card payment "_s + (complete ? u"true"_s : u"false"_s));
 
-    CardCompletion outcome = complete ? CardCompletion::Complete : CardCompletion::Incomplete;
-    if (!complete && !recorded && m_ccPaymentResponse) {
-        // The guest's card was charged and the POS server does not know it: keep the reference
-        // where the staff can find it.
-        CardRecord::logNotRecorded(text(paid.id), *m_ccPaymentResponse);
+    CardCompletion outcome = CardCompletion::Incomplete;
+    if (complete) {
+        outcome = CardCompletion::Complete;
+    } else if (record.recorded) {
+        // The order grew after the sale was asked for (a change the server applied late): the card
+        // paid what the guest saw, the counter takes the rest. An order that says nothing of its
+        // balance goes to the counter as a charged card does.
+        const std::optional<double> left = OrderBalance::due(paid);
+        CardholderData::logError(u"card payment recorded with a balance left -- order %1, charged %2, left %3"_s.arg(
+            text(paid.id), NumberText::fixed2(cardCharged()), left ? NumberText::fixed2(*left) : u"unknown"_s));
+        outcome = left ? CardCompletion::BalanceLeft : CardCompletion::ApprovedNotRecorded;
+    } else if (m_ccPaymentResponse) {
+        // The guest's card was charged and the POS server does not know it, or may not: keep the
+        // reference where the staff can find it.
+        CardRecord::logNotRecorded(text(paid.id), *m_ccPaymentResponse, !record.recorded && record.unsure);
         outcome = CardCompletion::ApprovedNotRecorded;
     }
 

@@ -18,6 +18,7 @@ namespace {
 
 const QString kNoLine = u"no order line is selected"_s;
 const QString kNoComboLine = u"no combo line is selected"_s;
+const QString kForeignOrder = u"the reply names another order"_s;
 // The guest's text when the line a screen worked on is gone from the order the server answered.
 constexpr auto kLineGoneKey = "lineGone";
 
@@ -63,10 +64,9 @@ const orderApiV2::ComboOrderDetail *findComboLine(const orderApiV2::OrderDetail 
     return nullptr;
 }
 
-// What the screens show of an order: its amounts, its code and the first seat's lines with their
-// choices. Two orders that agree on these look the same to the guest, whatever else (times,
-// counters) the server changed.
-bool sameForGuest(const orderApiV2::Order &a, const orderApiV2::Order &b)
+} // namespace
+
+bool TakingOrderProvider::sameForGuest(const orderApiV2::Order &a, const orderApiV2::Order &b)
 {
     if (a.id != b.id || a.orderStatus != b.orderStatus || a.totalAmount != b.totalAmount
         || a.subtotalAmount != b.subtotalAmount || a.totalTaxAmount != b.totalTaxAmount
@@ -103,8 +103,6 @@ bool sameForGuest(const orderApiV2::Order &a, const orderApiV2::Order &b)
     }
     return true;
 }
-
-} // namespace
 
 TakingOrderProvider &TakingOrderProvider::instance()
 {
@@ -182,13 +180,21 @@ bool TakingOrderProvider::stale(Ticket ticket, const QString &logPrefix) const
     return true;
 }
 
-bool TakingOrderProvider::takeOrder(orderApiV2::Order order, Ticket ticket, const QString &logPrefix)
+TakingOrderProvider::Take TakingOrderProvider::takeOrder(orderApiV2::Order order, Ticket ticket,
+                                                         const QString &logPrefix)
 {
     if (stale(ticket, logPrefix))
-        return false;
+        return Take::Stale;
+    // Whatever answered (a POS server that mixed its replies up, something between), another
+    // order is never the guest's to see or pay.
+    if (m_order.id && !m_order.id->isEmpty() && order.id != m_order.id) {
+        LogService::error(logPrefix + u"the reply names order %1, not the guest's order %2: not taken"_s
+                                          .arg(order.id.value_or(u"none"_s), *m_order.id));
+        return Take::Foreign;
+    }
     m_order = std::move(order);
     m_ticketTaken = ticket;
-    return true;
+    return Take::Taken;
 }
 
 TakingOrderProvider::Outcome TakingOrderProvider::replaceOrder(const OrderReply &reply, const QString &logPrefix,
@@ -206,7 +212,16 @@ TakingOrderProvider::Outcome TakingOrderProvider::replaceOrder(const OrderReply 
         *error = QString::fromStdString(e.what());
         return Outcome::Failed;
     }
-    return takeOrder(std::move(order), reply.ticket, logPrefix) ? Outcome::Replaced : Outcome::Stale;
+    switch (takeOrder(std::move(order), reply.ticket, logPrefix)) {
+    case Take::Taken:
+        return Outcome::Replaced;
+    case Take::Stale:
+        return Outcome::Stale;
+    case Take::Foreign:
+        break;
+    }
+    *error = kForeignOrder;
+    return Outcome::Failed;
 }
 
 QCoro::Task<bool> TakingOrderProvider::reloadOrder(QString logPrefix)
@@ -255,8 +270,8 @@ QCoro::Task<TakingOrderProvider::OrderCheck> TakingOrderProvider::confirmOrder()
     // makes, so the rounds end.
     while (orderInDoubt() && guest == m_guest) {
         const OrderCheck check = co_await readBack();
-        if (check == OrderCheck::Unknown)
-            co_return OrderCheck::Unknown;
+        if (check == OrderCheck::Unknown || check == OrderCheck::Refused)
+            co_return check;
         updated = updated || check == OrderCheck::Updated;
     }
     if (guest != m_guest)
@@ -264,26 +279,41 @@ QCoro::Task<TakingOrderProvider::OrderCheck> TakingOrderProvider::confirmOrder()
     co_return updated ? OrderCheck::Updated : OrderCheck::Same;
 }
 
-QCoro::Task<std::optional<QString>> TakingOrderProvider::paymentBlockedByDoubt(QString logPrefix)
+QCoro::Task<TakingOrderProvider::PaymentCheck> TakingOrderProvider::checkBeforePayment(QString logPrefix)
 {
-    const OrderCheck check = co_await confirmOrder();
-    if (check == OrderCheck::Same)
-        co_return std::nullopt;
-    if (check == OrderCheck::Updated) {
+    const int guest = m_guest;
+    bool updated = false;
+    // A read of its own, sent now: one sent before the step started may have been answered before
+    // a change the POS server still held. As in confirmOrder, a change whose outcome became unknown
+    // while the read was under way needs one more.
+    bool fresh = true;
+    do {
+        const OrderCheck check = co_await readBack(std::exchange(fresh, false));
+        if (guest != m_guest)
+            co_return PaymentCheck{OrderCheck::Unknown, Messages::failureText(CallFailure::Unreachable)};
+        if (check == OrderCheck::Unknown || check == OrderCheck::Refused) {
+            LogService::error(logPrefix + u"not started: the order could not be read back"_s);
+            co_return PaymentCheck{check, Messages::failureText(m_lastReadFailure)};
+        }
+        updated = updated || check == OrderCheck::Updated;
+    } while (orderInDoubt());
+    if (updated) {
         LogService::error(logPrefix + u"not started: the order read back differs from the one shown"_s);
-        co_return Messages::text("orderUpdated");
+        co_return PaymentCheck{OrderCheck::Updated, Messages::text("orderUpdated")};
     }
-    LogService::error(logPrefix + u"not started: the order could not be read back"_s);
-    co_return Messages::failureText(CallFailure::Unreachable);
+    co_return PaymentCheck{};
 }
 
-QCoro::Task<TakingOrderProvider::OrderCheck> TakingOrderProvider::readBack()
+QCoro::Task<TakingOrderProvider::OrderCheck> TakingOrderProvider::readBack(bool fresh)
 {
-    if (!m_readBack) {
-        m_readBack = std::make_shared<OrderReadBack>();
-        runReadBack(m_readBack);
+    std::shared_ptr<OrderReadBack> call = m_readBack;
+    if (!call || fresh) {
+        // A read that starts now is the one any later step joins. It may end before it returns
+        // here (nothing to send to), and let go of m_readBack as it does.
+        call = std::make_shared<OrderReadBack>();
+        m_readBack = call;
+        runReadBack(call);
     }
-    const std::shared_ptr<OrderReadBack> call = m_readBack;
     if (!call->done)
         co_await qCoro(call.get(), &OrderReadBack::ended);
     co_return OrderCheck(call->check);
@@ -297,16 +327,23 @@ QCoro::Task<> TakingOrderProvider::runReadBack(std::shared_ptr<OrderReadBack> ca
     const orderApiV2::Order shown = m_order;
     const OrderReply r = co_await ticketed(OrderApi::create().apiOrderIdGet(text(shown.id)));
     OrderCheck check = OrderCheck::Unknown;
+    CallFailure failure = CallFailure::None;
     if (guest != m_guest) {
         // The order was given up meanwhile: nothing of this read is shown.
     } else if (r.failed()) {
+        failure = r.failureKind;
         LogService::error(prefix + *r.failure);
     } else if (r.status != 200) {
-        LogService::error(prefix + r.bodyText);
+        LogService::error(prefix + u"status %1: "_s.arg(r.status) + r.bodyText);
+        // A server error may pass; a refusal (the order not found, not this kiosk's) will not.
+        failure = r.status >= 200 && r.status < 300 ? CallFailure::Unreadable : CallFailure::Refused;
+        if (r.status >= 400 && r.status < 500)
+            check = OrderCheck::Refused;
     } else {
         QString error;
         const Outcome outcome = replaceOrder(r, prefix, &error);
         if (outcome == Outcome::Failed) {
+            failure = CallFailure::Unreadable;
             LogService::error(prefix + error);
         } else {
             // A stale read was overtaken by the reply to a request sent after it: the order that
@@ -329,6 +366,8 @@ QCoro::Task<> TakingOrderProvider::runReadBack(std::shared_ptr<OrderReadBack> ca
                 Messages::showMessage(Messages::text("orderUpdated"));
         }
     }
+    if (guest == m_guest && failure != CallFailure::None)
+        m_lastReadFailure = failure;
     if (m_readBack == call)
         m_readBack.reset();
     call->done = true;
@@ -370,11 +409,21 @@ TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const OrderReply &re
         return Outcome::Refused;
     }
     // The second version's client has already read the order; the first version's reply is JSON.
-    if (const auto *order = reply.record<orderApiV2::Order>()) {
-        return takeOrder(*order, reply.ticket, errorPrefix) ? Outcome::Replaced : Outcome::Stale;
-    }
     QString error;
-    const Outcome outcome = replaceOrder(reply, errorPrefix, &error);
+    Outcome outcome = Outcome::Failed;
+    if (const auto *order = reply.record<orderApiV2::Order>()) {
+        switch (takeOrder(*order, reply.ticket, errorPrefix)) {
+        case Take::Taken:
+            return Outcome::Replaced;
+        case Take::Stale:
+            return Outcome::Stale;
+        case Take::Foreign:
+            error = kForeignOrder;
+            break;
+        }
+    } else {
+        outcome = replaceOrder(reply, errorPrefix, &error);
+    }
     if (outcome == Outcome::Failed) {
         Messages::showFailure(CallFailure::Unreadable, error);
         // The server said it took the change, and what it holds now is unknown.
@@ -803,9 +852,14 @@ QCoro::Task<TakingOrderProvider::PromoCodeResult> TakingOrderProvider::setPromoC
     const auto *order = r.record<orderApiV2::Order>();
     if (r.status == 200 && order) {
         // The code is applied either way; a stale reply's order is older than the one held.
-        if (takeOrder(*order, r.ticket, u"set promo code -- "_s))
+        const Take take = takeOrder(*order, r.ticket, u"set promo code -- "_s);
+        if (take == Take::Taken)
             emit changed();
-        co_return PromoCodeResult{true, u"Promotion code applied"_s};
+        if (take != Take::Foreign)
+            co_return PromoCodeResult{true, u"Promotion code applied"_s};
+        // Whether this order has the code is unknown.
+        raiseDoubt(u"set promo code -- "_s);
+        co_return PromoCodeResult{false, Messages::failureText(CallFailure::Unreadable)};
     }
     Messages::showMessage(r.bodyText);
     co_return PromoCodeResult{false, r.bodyText};
@@ -822,9 +876,13 @@ QCoro::Task<bool> TakingOrderProvider::removePromoCode()
     }
     const auto *order = r.record<orderApiV2::Order>();
     if (r.status == 200 && order) {
-        if (takeOrder(*order, r.ticket, u"remove promo code -- "_s))
+        const Take take = takeOrder(*order, r.ticket, u"remove promo code -- "_s);
+        if (take == Take::Taken)
             emit changed();
-        co_return true;
+        if (take != Take::Foreign)
+            co_return true;
+        raiseDoubt(u"remove promo code -- "_s);
+        co_return false;
     }
     LogService::error(u"remove promo code -- "_s + r.bodyText);
     co_return false;

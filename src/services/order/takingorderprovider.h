@@ -17,8 +17,13 @@
 // A change whose outcome is unknown (no reply in time, the connection lost after the request went
 // out, a success that reads as no order) may still be applied by the POS server, late. The order is
 // then in doubt: it is read back by its id until a read succeeds, and the screens show what the
-// read returns (with a message when it differs from what they showed). No payment starts from an
-// order in doubt: confirmOrder() reads it back first.
+// read returns (with a message when it differs from what they showed). A read does not end the
+// matter: a POS server that was stopped may serve the read before the change it still holds. So
+// every money step starts from a read of its own, made when it starts (checkBeforePayment()), and
+// after money has moved the order the POS server answers decides what the guest is told.
+//
+// Only the guest's order is the guest's: a reply that names another order than the one held (a
+// read, a change, the card record) is never taken; it counts as a reply that does not read.
 //
 // The money side (adjustment, amount due, tip, cash and card payments, the kitchen) is in the same
 // class, further down, and in takingorderpayments.cpp; the card sale and the card record are done
@@ -156,6 +161,38 @@ public:
     // server's "reason" in a toast in the centre.
     QCoro::Task<bool> isValidOrder();
 
+    // ---- what a payment starts from -------------------------------------------------------------
+
+    enum class OrderCheck {
+        // The order held is the POS server's, as the screens showed it.
+        Same,
+        // The POS server's order differs from what the screens showed: it replaces the held one,
+        // the screens follow and the guest is told ("orderUpdated").
+        Updated,
+        // The order could not be read (no answer, a reply that does not read or names another
+        // order, a server error): what the POS server holds is unknown. lastReadFailure() says why.
+        Unknown,
+        // The POS server refused the read (a status 400 to 499, such as 404): it does not know the
+        // order as the kiosk does, and reading again will not change that.
+        Refused,
+    };
+    // Why a money step did not start: the order read as it started was not the order shown.
+    struct PaymentCheck
+    {
+        OrderCheck check = OrderCheck::Same;
+        // The guest's words for it (the order was updated, or the failure of the read).
+        QString message;
+        bool mayPay() const { return check == OrderCheck::Same; }
+        // The payment's result when it does not start for this reason.
+        PaymentProcessResult halted() const
+        {
+            return PaymentProcessResult::halted(check == OrderCheck::Updated   ? PaymentHalt::OrderChanged
+                                                : check == OrderCheck::Refused ? PaymentHalt::OrderRefused
+                                                                               : PaymentHalt::OrderNotRead,
+                                                message);
+        }
+    };
+
     // ---- amounts, tips and payments ------------------------------------------------------------
 
     struct Adjustment
@@ -179,41 +216,53 @@ public:
 
     // A cash payment of a positive amount on an order that is not yet paid; false without a request
     // otherwise.
-    QCoro::Task<bool> makePayment(double amount, bool toKitchen);
+    QCoro::Task<bool> makePayment(double amount, bool toKitchen, PaymentCheck *check = nullptr);
     // Holds the order for payment at the counter, reloads and prints it and unlocks it (the kitchen
-    // first when asked). True when the hold succeeded, whatever happens after it.
-    QCoro::Task<bool> makeCashPayment(bool toKitchen);
+    // first when asked), once a read of the order has found it as shown (checkBeforePayment; the
+    // check's outcome is left in `check`, when given). True when the hold succeeded, whatever
+    // happens after it. A reload that finds the order changed by the time it was held tells the
+    // guest ("orderUpdated"): the completion shows what the POS server holds.
+    QCoro::Task<bool> makeCashPayment(bool toKitchen, PaymentCheck *check = nullptr);
 
-    // One card sale on the payment terminal through the payment service. Every reply of the
-    // service counts as success; a failure answers one of three translated messages.
+    // One card sale on the payment terminal through the payment service, once a read of the order
+    // has found it as shown (else nothing is sold: PaymentProcessResult::halt says why). Every
+    // reply of the service counts as success; a failure answers one of three translated messages.
     static constexpr std::chrono::milliseconds kCardSendTimeout = CardTerminalApi::kSendTimeout;
     static constexpr std::chrono::milliseconds kCardReceiveTimeout = CardTerminalApi::kReceiveTimeout;
     QCoro::Task<PaymentProcessResult> makeCreditCardPayment();
 
     enum class CardCompletion {
-        // Recorded, and the order is paid (or closed): it went to the kitchen.
+        // Recorded, and the POS server's order has nothing left to pay: it went to the kitchen.
         Complete,
+        // Recorded, but the POS server's order has more to pay than the card took (it changed after
+        // the sale started): the guest pays the rest at the counter and is told both amounts.
+        BalanceLeft,
         // The terminal approved the sale but the order service took no record of it after the
-        // retry: the card was charged, so the guest must not be told to pay again.
+        // retry, or whether it took it cannot be known: the card was charged, so the guest must not
+        // be told to pay again.
         ApprovedNotRecorded,
-        // The order is not paid.
+        // No sale to record: nothing was charged, and the order is not paid.
         Incomplete,
     };
     // After the signature (or with "" when the signature screen times out): records the sale (one
-    // retry after 100 ms; after a time-out the order is read back first, and an order that reads
-    // paid is not recorded again), sends a paid order to the kitchen and unlocks the order.
+    // retry after 100 ms; a record whose outcome is unknown is sent again only when the order read
+    // back does not hold it), sends an order with nothing left to pay to the kitchen and unlocks
+    // the order.
     // One completion runs at a time: a call while one runs sends nothing and answers the running
     // one's outcome (the idle time-out of a signature screen whose confirm is still recording).
     static constexpr std::chrono::milliseconds kCardRecordRetryDelay = CardRecord::kRetryDelay;
     QCoro::Task<CardCompletion> completeCreditCardPayment(QString signature);
     bool completingCardPayment() const { return m_completingCard; }
+    // What the last approved sale charged the card (its total with the tip); 0 without one.
+    double cardCharged() const;
 
     // Locks the order and sends all its lines to the kitchen; logs the outcome and never fails. Does
     // not unlock. Also used by the wallet payment.
     static QCoro::Task<> sendToKitchen(orderApiV2::Order order);
 
     // Reads the current order back from the order service: a readable order replaces the held one
-    // and the screens are told. False when it could not be read (logged after the prefix).
+    // and the screens are told. False when it could not be read (logged after the prefix), also
+    // when the reply names another order.
     QCoro::Task<bool> reloadOrder(QString logPrefix);
 
     // ---- an order in doubt ---------------------------------------------------------------------
@@ -225,22 +274,18 @@ public:
     static constexpr std::chrono::milliseconds kReadBackPause{2'000};
     static constexpr std::chrono::milliseconds kReadBackLongestPause{16'000};
 
-    enum class OrderCheck {
-        // The order held is the POS server's, as the screens showed it.
-        Same,
-        // The POS server's order differs from what the screens showed: it replaces the held one,
-        // the screens follow and the guest is told ("orderUpdated").
-        Updated,
-        // The order could not be read: it stays in doubt.
-        Unknown,
-    };
-    // What a payment step awaits before it starts: Same at once when the order is not in doubt,
-    // else the outcome of a read of the order (one under way is joined, none is sent twice).
+    // Before the guest goes on towards paying (the review's check-out): Same at once when the order
+    // is not in doubt, else the outcome of a read of the order (one under way is joined, none is
+    // sent twice).
     QCoro::Task<OrderCheck> confirmOrder();
-    // confirmOrder() as a payment step needs it: nothing when the payment may start from the order
-    // held; else the guest's message why not (the order read differs from the one shown, or could
-    // not be read), logged after the prefix. Nothing is paid then.
-    QCoro::Task<std::optional<QString>> paymentBlockedByDoubt(QString logPrefix);
+    // Why the last read that did not answer an order failed, for the guest's message.
+    CallFailure lastReadFailure() const { return m_lastReadFailure; }
+
+    // What every money step (the payment method's amounts, the card sale, the wallet payment, the
+    // cash hold) awaits before it starts: a read of the order made now, whatever the doubt (a read
+    // under way, sent earlier, is not joined). Same when the POS server holds the order as shown;
+    // otherwise nothing may be paid, and the reason is logged after the prefix.
+    QCoro::Task<PaymentCheck> checkBeforePayment(QString logPrefix);
     // The guest's order is over (voided, or handed to the counter): nothing more is read back for
     // it and no message about it is shown.
     void letGoOfOrder();
@@ -248,6 +293,11 @@ public:
     // Forgets the order, the selection, the amounts and the terminal reply (tests, and a fresh
     // start).
     void reset();
+
+    // What the screens show of an order: its amounts, its code and the first seat's lines with
+    // their choices. Two orders that agree on these look the same to the guest, whatever else
+    // (times, counters) the server changed.
+    static bool sameForGuest(const orderApiV2::Order &a, const orderApiV2::Order &b);
 
 signals:
     // The order (and with it, possibly, the selection) was replaced.
@@ -280,7 +330,10 @@ private:
     // Whether a reply with this ticket is stale; a stale one is logged after the prefix.
     bool stale(Ticket ticket, const QString &logPrefix) const;
     // Replaces the order with one a reply brought, unless the reply is stale. True when replaced.
-    bool takeOrder(orderApiV2::Order order, Ticket ticket, const QString &logPrefix);
+    // A reply that names another order than the one held is foreign: never taken (logged after the
+    // prefix). An opening's reply, with no order held yet, names the order the guest gets.
+    enum class Take { Taken, Stale, Foreign };
+    Take takeOrder(orderApiV2::Order order, Ticket ticket, const QString &logPrefix);
 
     enum class Outcome { Replaced, Refused, Failed, Stale };
     // The one handling of an order-service reply to a line operation: a stale reply is dropped;
@@ -291,9 +344,9 @@ private:
     Outcome takeReply(const OrderReply &reply, const QString &errorPrefix);
     // A change's outcome is unknown: the order is in doubt until a read that starts after now.
     void raiseDoubt(const QString &logPrefix);
-    // One read of the order by its id (joined while one is under way); clears the doubt raised
-    // before it was sent.
-    QCoro::Task<OrderCheck> readBack();
+    // One read of the order by its id (joined while one is under way, unless `fresh`); clears the
+    // doubt raised before it was sent.
+    QCoro::Task<OrderCheck> readBack(bool fresh = false);
     QCoro::Task<> runReadBack(std::shared_ptr<OrderReadBack> call);
     // Reads the order back, pausing between failed reads, while it stays in doubt for this guest.
     QCoro::Task<> readBackWhileInDoubt();
@@ -346,6 +399,7 @@ private:
     // pause of an order given up ends without effect.
     int m_doubtRaised = 0;
     int m_doubtCleared = 0;
+    CallFailure m_lastReadFailure = CallFailure::None;
     int m_guest = 0;
     std::shared_ptr<OrderReadBack> m_readBack; // the read under way, if any
     bool m_readBackLooping = false;
