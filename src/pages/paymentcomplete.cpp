@@ -2,6 +2,7 @@
 
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/order/openordermark.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
 #include "services/print/printservice.h"
@@ -48,6 +49,7 @@ QCoro::Task<> afterOk(QPointer<Navigator> navigator, int dialog)
 // that may have happened.
 QCoro::Task<> toCounterNotToPayAgain(Navigator &navigator, orderApiV2::Order order, bool unconfirmed)
 {
+    OpenOrderMark::clear(order.id.value_or(QString()));
     const QString number = orderNumber(order);
     PrintService::printOrder(std::move(order));
     const QVariantMap properties{{QStringLiteral("orderNumber"), number}, {QStringLiteral("unconfirmed"), unconfirmed}};
@@ -66,6 +68,7 @@ void backToStart(Navigator &navigator)
 
 QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QString number)
 {
+    OpenOrderMark::clear(order.id.value_or(QString()));
     PrintService::printOrder(std::move(order));
     co_await afterOk(&navigator, KitDialogs::openPayAtCounter(navigator, number));
 }

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "services/logging/logservice.h"
 #include "services/order/cardholderdata.h"
+#include "services/order/openordermark.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/messageapi.h"
@@ -68,6 +69,7 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         CardholderData::logError(u"citcon pay -- order %1: %2"_s.arg(text(order.id), why));
         co_return PaymentProcessResult::failed(why);
     }
+    OpenOrderMark::clear(text(order.id));
     const CitconRequest request{
         .barcode = code,
         .currency = u"USD"_s,

@@ -6,6 +6,7 @@
 
 #include "cardholderdata.h"
 #include "cardsale.h"
+#include "openordermark.h"
 #include "pendingcardsale.h"
 #include "services/logging/logservice.h"
 #include "services/print/printservice.h"
@@ -105,6 +106,7 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen)
         co_return false;
     if (co_await paymentBlockedByDoubt(u"cash payment -- "_s))
         co_return false;
+    OpenOrderMark::clear(text(order().id));
     if (toKitchen)
         co_await sendToKitchen(order());
 
@@ -157,6 +159,7 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
     // behind.
     if (const std::optional<QString> blocked = co_await paymentBlockedByDoubt(u"credit card payment -- "_s))
         co_return PaymentProcessResult::failed(*blocked);
+    OpenOrderMark::clear(text(order().id));
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records

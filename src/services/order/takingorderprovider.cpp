@@ -1,5 +1,7 @@
 #include "takingorderprovider.h"
 
+#include "openordermark.h"
+#include "ordervoids.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
@@ -486,8 +488,10 @@ QCoro::Task<> TakingOrderProvider::runOpening(int number, QString orderType, QSt
         outcome = Outcome::Failed;
     }
     m_opening = outcome == Outcome::Replaced ? Opening::Open : Opening::Failed;
-    if (outcome == Outcome::Replaced)
+    if (outcome == Outcome::Replaced) {
+        OpenOrderMark::set(*m_order.id);
         emit changed();
+    }
     emit openingEnded();
 }
 
@@ -495,18 +499,9 @@ QCoro::Task<> TakingOrderProvider::voidAbandonedOpening(orderApiV2::Order order,
 {
     const QString id = *order.id;
     LogService::error(u"create order -- order %1 was opened after its opening was given up: it is voided"_s.arg(id));
-    const ApiResponse voided = co_await OrderApi::create().apiOrderVoidPost(GlobalHelper::posId(), id,
-                                                                           actingStaffName());
-    if (voided.failed() || voided.status != 200) {
-        LogService::error(u"void order %1 -- "_s.arg(id) + (voided.failed() ? *voided.failure : voided.bodyText));
-        co_return;
-    }
-    // The unlock names no order: the server unlocks this kiosk's last one, which is another guest's
-    // once the kiosk has opened an order since.
-    if (number == m_openingNumber && !opening() && !hasOpenOrder())
-        TakeOwnService::unlockOrder();
-    else
-        LogService::info(u"void order %1 -- not unlocked: the kiosk has opened another order since"_s.arg(id));
+    const QString named = u"void order %1"_s.arg(id);
+    OrderVoids::voidOrder(id, {named + u" -- voided"_s, named, true, named + u" -- no answer"_s, QString(), true}, number);
+    co_return;
 }
 
 QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem(localApi::MapperMenuMenuItem menuItem,
