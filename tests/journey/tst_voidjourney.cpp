@@ -1,7 +1,9 @@
-// No order left open behind a guest. Through the real application against the simulator: a void
-// the server refuses is taken on a later try while the next guest goes on; an order open when the
-// kiosk dies is voided when it starts again, one handed to the counter is not; and every money
-// step leaves its order to the staff.
+// No order left open behind a guest, and none taking the next guest's place. Through the real
+// application against the simulator: an order the server opens late, after the next guest's, is
+// voided and the next guest's order made the terminal's current one again, so that guest's adds
+// land; a void the server refuses is taken on a later try while the next guest goes on; an order
+// open when the kiosk dies is voided when it starts again, one handed to the counter is not; and
+// every money step leaves its order to the staff.
 
 #include "guestjourney.h"
 
@@ -32,6 +34,9 @@ namespace {
 
 const auto plain = [](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); };
 
+// The late opening is carried out this long after the first guest was sent back.
+constexpr std::chrono::milliseconds kLate = 10s;
+
 int linesOf(const orderApiV2::Order *order)
 {
     return order && !order->seatList.empty() ? int(order->seatList.front().detailsList.size()) : 0;
@@ -44,6 +49,77 @@ class TestVoidJourney : public QObject
     Q_OBJECT
 
 private slots:
+    // The first guest's opening is carried out after the guest was sent back, and after the next
+    // guest's order was opened on the server: the server then holds the late order as the
+    // terminal's current one. The kiosk voids it and makes the next guest's order current again
+    // (waiting for that order when its opening is still under way), and the next guest's adds land
+    // on it.
+    void aLateOpeningLeavesTheNextGuestsAddsWorking_data()
+    {
+        QTest::addColumn<bool>("nextStillOpening");
+        QTest::addColumn<Language>("language");
+        QTest::newRow("the next guest's order open") << false << Language::English;
+        QTest::newRow("the next guest's opening still under way") << true << Language::Chinese;
+    }
+
+    void aLateOpeningLeavesTheNextGuestsAddsWorking()
+    {
+        QFETCH(bool, nextStillOpening);
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(230), journey.failure());
+        auto &orders = journey.pos().orders();
+        const qsizetype before = orders.orderIds().size();
+        journey.pos().faults().set(u"POST /api/Order"_s, possim::Fault{.kind = possim::FaultKind::Slow,
+                                                                       .delay = TakingOrderProvider::kOpeningGuestLimit + kLate,
+                                                                       .times = 1});
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.beginOrder(u"to go"_s, Language::English), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return journey.callsSince(mark).contains(u"POST /api/Order"_s); }));
+        // The menu's data is in before the clock moves past what the kiosk waits for it.
+        QVERIFY2(journey.waitForRoute(RouteNames::menu) && journey.waitForMenu(), journey.failure());
+        journey.clock().advance(TakingOrderProvider::kOpeningGuestLimit);
+        QVERIFY2(journey.waitForAttract(), journey.failure());
+
+        // The next guest's order is opened on the server at once; its answer comes after the late
+        // one's when its opening is still under way.
+        constexpr std::chrono::milliseconds kNextAnswered = kLate + 5s;
+        if (nextStillOpening)
+            journey.pos().faults().set(u"POST /api/Order"_s, possim::Fault{.kind = possim::FaultKind::AnswerLate,
+                                                                           .delay = kNextAnswered,
+                                                                           .times = 1});
+        QVERIFY2(journey.beginOrder(u"to go"_s, language), journey.failure());
+        QVERIFY2(journey.waitForRoute(RouteNames::menu) && journey.waitForMenu(), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return orders.orderIds().size() == before + 1; }));
+        const QString next = orders.orderIds().last();
+        QVERIFY(journey.ui().waitFor([&] { return TakingOrderProvider::instance().hasOpenOrder() != nextStillOpening; }));
+
+        journey.clock().advance(kLate);
+        QVERIFY(journey.ui().waitFor([&] { return orders.orderIds().size() == before + 2; }));
+        const QString late = orders.orderIds().last();
+        QVERIFY(journey.ui().waitFor([&] { return orders.order(late)->orderStatus == u"void"_s; }));
+        const QString lock = u"GET /api/Order/lock/"_s + next;
+        if (nextStillOpening) {
+            journey.ui().settle();
+            QVERIFY(!journey.callsSince(mark).contains(lock));
+            journey.clock().advance(kNextAnswered - kLate);
+        }
+        QVERIFY(journey.ui().waitFor([&] { return journey.callsSince(mark).contains(lock); }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.serverOrder() && journey.serverOrder()->id == next; }));
+        // The late order's unlock would name none: with the next guest's order open it is not sent.
+        QVERIFY(!journey.callsSince(mark).contains(u"GET /api/Order/unlock"_s));
+
+        const auto tile = journey.findTile(plain);
+        QVERIFY(tile);
+        QVERIFY2(journey.tapTile(*tile), journey.failure());
+        QCOMPARE(linesOf(orders.order(next)), 1);
+        QCOMPARE(linesOf(orders.order(late)), 0);
+        QCOMPARE(linesOf(&TakingOrderProvider::instance().order()), 1);
+        QVERIFY(journey.footerTexts().value(1).startsWith(u"1"_s));
+        QVERIFY(!LoadingView::instance().toastVisible());
+        QCOMPARE(orders.order(late)->voidReason, std::optional(u"Customer left"_s));
+    }
+
     // The server refuses the void (status 500) once: the guest is back on the attract screen at
     // once, and the void goes again after two seconds and is taken. Its unlock names no order, so
     // it is not sent once the next guest has opened an order.

@@ -500,8 +500,27 @@ QCoro::Task<> TakingOrderProvider::voidAbandonedOpening(orderApiV2::Order order,
     const QString id = *order.id;
     LogService::error(u"create order -- order %1 was opened after its opening was given up: it is voided"_s.arg(id));
     const QString named = u"void order %1"_s.arg(id);
-    OrderVoids::voidOrder(id, {named + u" -- voided"_s, named, true, named + u" -- no answer"_s, QString(), true}, number);
-    co_return;
+    const OrderVoids::LogTexts texts{named + u" -- voided"_s, named, true, named + u" -- no answer"_s, QString(), true};
+    // Not awaited: the kiosk's own order is made current again at once, whatever the void's tries.
+    OrderVoids::voidOrder(id, texts, number);
+    if (number == m_openingNumber)
+        co_return;
+
+    // The late opening made its order the terminal's current one, the one the calls that name no
+    // order (an item's add, the hold, the kitchen) change: the kiosk's own order is made current
+    // again, as its lock does. A newer opening still under way may be carried out before or after
+    // the late one: its order is made current once it is open.
+    while (opening())
+        co_await whenOpened();
+    const QString own = text(m_order.id);
+    // Only an order still in the guest's hands: one handed to the counter stays unlocked for the
+    // staff, and one paid or voided is no guest's to change.
+    if (!hasOpenOrder() || own.isEmpty() || !OpenOrderMark::isSet(own)) {
+        LogService::info(u"create order -- no order of this kiosk's is open to make current again after %1"_s.arg(id));
+        co_return;
+    }
+    if (co_await TakeOwnService::lockOrder(own))
+        LogService::info(u"create order -- order %1 is the terminal's current order again after %2"_s.arg(own, id));
 }
 
 QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem(localApi::MapperMenuMenuItem menuItem,
