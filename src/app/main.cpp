@@ -20,6 +20,8 @@
 #include <QQmlEngine>
 #include <QQuickView>
 
+#include <utility>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -70,9 +72,13 @@ int main(int argc, char *argv[])
     // not seen recorded, then an order left open in a guest's hands (voided by the kiosk's staff,
     // whom the store's data names).
     shell.setStoreSettingsLoader([]() -> QCoro::Task<> {
-        co_await PendingCardSale::settleOnce();
+        static bool settled = false;
+        const bool first = !std::exchange(settled, true);
+        if (first)
+            co_await PendingCardSale::settle();
         co_await SettingsProvider::instance().setSetting();
-        co_await OpenOrderMark::settleOnce();
+        if (first)
+            co_await OpenOrderMark::settle();
     });
 
     QQuickView view;

@@ -76,6 +76,14 @@ private slots:
         const auto tried = [&](int n, const QString &what, int pause) {
             return "error: " + order + QStringLiteral("try %1 of 6: %2; tried again in %3 s").arg(n).arg(what).arg(pause);
         };
+        // Six tries, answered as said, the pause doubling from 2 s.
+        const auto givenUp = [&](const QString &first, const QStringList &answers) {
+            QStringList lines{first};
+            for (int n = 1; n < answers.size(); ++n)
+                lines << tried(n, answers[n - 1], 1 << n);
+            return lines << "error: " + order + "given up after 6 tries, the last: " + answers.last()
+                                + "; it is voided at the next start";
+        };
         QTest::newRow("voided at once") << QList<int>{200} << false << true << false << QStringList{"info: delete order"};
         QTest::newRow("void or paid already: not tried again")
             << QList<int>{409} << false << true << false << QStringList{"error: delete order error -- order is void"};
@@ -92,24 +100,11 @@ private slots:
                            "error: " + order + "try 2 of 6: status 409 (order is void); not tried again"};
         QTest::newRow("given up after six tries, the last answered: kept for the next start")
             << QList<int>{500, 0, 500, 0, 500, 500} << false << true << true
-            << QStringList{"error: delete order error -- " + kServerError,
-                           tried(1, serverError, 2),
-                           tried(2, noAnswer, 4),
-                           tried(3, serverError, 8),
-                           tried(4, noAnswer, 16),
-                           tried(5, serverError, 32),
-                           "error: " + order + "given up after 6 tries, the last: " + serverError
-                               + "; it is voided at the next start"};
+            << givenUp("error: delete order error -- " + kServerError,
+                       {serverError, noAnswer, serverError, noAnswer, serverError, serverError});
         QTest::newRow("never answered: not unlocked, kept for the next start")
             << QList<int>{0, 0, 0, 0, 0, 0} << false << false << true
-            << QStringList{"error: delete order error",
-                           tried(1, noAnswer, 2),
-                           tried(2, noAnswer, 4),
-                           tried(3, noAnswer, 8),
-                           tried(4, noAnswer, 16),
-                           tried(5, noAnswer, 32),
-                           "error: " + order + "given up after 6 tries, the last: " + noAnswer
-                               + "; it is voided at the next start"};
+            << givenUp(QStringLiteral("error: delete order error"), QStringList(6, noAnswer));
         // The unlock names no order: it would unlock the next guest's.
         QTest::newRow("voided after the next guest's order opened: not unlocked")
             << QList<int>{500, 200} << true << false << false

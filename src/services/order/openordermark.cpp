@@ -10,7 +10,6 @@
 #include "takingorderprovider.h"
 
 #include <algorithm>
-#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -148,14 +147,6 @@ QCoro::Task<> settle()
 {
     for (const QString &id : marked())
         co_await settleOne(id);
-}
-
-QCoro::Task<> settleOnce()
-{
-    static bool settled = false;
-    if (std::exchange(settled, true))
-        co_return;
-    co_await settle();
 }
 
 } // namespace OpenOrderMark

@@ -24,9 +24,7 @@ void clear(const QString &orderId);
 bool isSet(const QString &orderId);
 QStringList marked();
 
-// Settles every marked order, once per process; later calls return at once.
-QCoro::Task<> settleOnce();
-// Settles every marked order now.
+// Settles every marked order.
 QCoro::Task<> settle();
 
 } // namespace OpenOrderMark
