@@ -6,6 +6,7 @@
 // KIOSK_LOAD_PROBE=1 logs the start-up's and the data loads' moments (see LoadProbe).
 
 #include "core/loadprobe.h"
+#include "services/order/openordermark.h"
 #include "services/order/pendingcardsale.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
@@ -18,6 +19,8 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -64,11 +67,18 @@ int main(int argc, char *argv[])
     AppShell shell;
     shell.setVirtualKeyboard(true);
     OrderIdleActions::install(shell.idleActions());
-    // A card sale approved before the kiosk last stopped, and not seen recorded, is settled during
-    // the first login check, behind its loading screen and before a guest can open an order here.
+    // What the kiosk left behind when it last stopped is settled during the first login check,
+    // behind its loading screen and before a guest can open an order here: a card sale approved and
+    // not seen recorded, then an order left open in a guest's hands (voided by the kiosk's staff,
+    // whom the store's data names).
     shell.setStoreSettingsLoader([]() -> QCoro::Task<> {
-        co_await PendingCardSale::settleOnce();
+        static bool settled = false;
+        const bool first = !std::exchange(settled, true);
+        if (first)
+            co_await PendingCardSale::settle();
         co_await SettingsProvider::instance().setSetting();
+        if (first)
+            co_await OpenOrderMark::settle();
     });
 
     QQuickView view;

@@ -1,9 +1,9 @@
 #include "menufooterstate.h"
 
 #include "menutile.h"
-#include "menuordervoid.h"
 #include "pages/settingsstate.h"
 #include "route/routenames.h"
+#include "services/order/ordervoids.h"
 #include "services/order/takingorderprovider.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
@@ -73,7 +73,7 @@ QCoro::Task<> FooterViewState::cancelOrder()
 {
     const int dialog = m_dialogId;
     QPointer<FooterViewState> guard(this);
-    co_await m_waiting.track(MenuOrderVoid::voidCurrentOrder(MenuOrderVoid::cancelTexts()));
+    co_await m_waiting.track(OrderVoids::voidGuestOrder(OrderVoids::cancelTexts()));
 
     // The screen may have left meanwhile (the idle time-out closes the dialog and returns to "/").
     AppShell *shell = AppShell::current();

@@ -1,10 +1,10 @@
 #include "neworderbuttonstate.h"
 
 #include "menufooterstate.h"
-#include "menuordervoid.h"
 #include "pages/settingsstate.h"
 #include "route/routenames.h"
 #include "services/logging/logservice.h"
+#include "services/order/ordervoids.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
 #include "ui/translator.h"
@@ -42,5 +42,5 @@ void NewOrderButtonState::startOver()
     if (AppShell *shell = AppShell::current())
         shell->navigator().pushNamedAndRemoveAll(RouteNames::root);
     Translator::instance().setLocale(u"en_US"_s);
-    MenuOrderVoid::voidCurrentOrder(MenuOrderVoid::newOrderTexts());
+    OrderVoids::voidGuestOrder(OrderVoids::newOrderTexts());
 }

@@ -1,10 +1,10 @@
 #include "paymentcomplete.h"
 
-#include "menuordervoid.h"
-
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/order/openordermark.h"
 #include "services/order/orderbalance.h"
+#include "services/order/ordervoids.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
 #include "services/print/printservice.h"
@@ -51,6 +51,7 @@ QCoro::Task<> afterOk(QPointer<Navigator> navigator, int dialog)
 // that may have happened.
 QCoro::Task<> toCounterNotToPayAgain(Navigator &navigator, orderApiV2::Order order, bool unconfirmed)
 {
+    OpenOrderMark::clear(order.id.value_or(QString()));
     const QString number = orderNumber(order);
     PrintService::printOrder(std::move(order));
     const QVariantMap properties{{QStringLiteral("orderNumber"), number}, {QStringLiteral("unconfirmed"), unconfirmed}};
@@ -69,6 +70,7 @@ void backToStart(Navigator &navigator)
 
 QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QString number)
 {
+    OpenOrderMark::clear(order.id.value_or(QString()));
     PrintService::printOrder(std::move(order));
     co_await afterOk(&navigator, KitDialogs::openPayAtCounter(navigator, number));
 }
@@ -105,8 +107,9 @@ QCoro::Task<> orderNotConfirmed(Navigator &navigator, orderApiV2::Order order)
     if (!guard)
         co_return;
     if (answer.toString() == QLatin1String("startOver")) {
-        co_await MenuOrderVoid::voidCurrentOrder(MenuOrderVoid::cancelTexts());
+        co_await OrderVoids::voidGuestOrder(OrderVoids::cancelTexts());
     } else if (answer.toString() == QLatin1String("counter")) {
+        OpenOrderMark::clear(order.id.value_or(QString()));
         PrintService::printOrder(std::move(order));
         TakeOwnService::unlockOrder();
     } else {

@@ -11,8 +11,9 @@ class IdleActions;
 
 namespace OrderIdleActions {
 
-// The void of the current order: POST "/api/Order/void", then the unlock once the server has
-// answered (whatever it answered). A kiosk without an open order sends nothing.
+// The void of the current order (OrderVoids::voidGuestOrder, with the idle log texts): POST
+// "/api/Order/void", tried again while unanswered, then the unlock. A kiosk without an open order
+// sends nothing.
 QCoro::Task<> voidOrder();
 // Completes the card payment with the empty signature.
 QCoro::Task<> completeCardPayment();

@@ -22,6 +22,7 @@
 #include "ui/loadingview.h"
 #include "ui/translator.h"
 
+#include <QProcess>
 #include <QQuickItem>
 #include <QTest>
 
@@ -457,6 +458,26 @@ bool GuestJourney::endOnAttract(const QString &button)
     if (!m_ui->waitFor([&] { return m_ui->isShown(button); }) || !m_ui->tap(button))
         return fail(QStringLiteral("no button ") + button);
     return waitForAttract();
+}
+
+bool GuestJourney::restartUntil(const std::function<bool()> &done)
+{
+    SpUtil::close();
+    QProcess kiosk;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("KIOSK_WINDOW_SIZE"), QStringLiteral("540x960"));
+    environment.insert(QStringLiteral("KIOSK_LAN_PROBE_ADDRESS"), QStringLiteral("127.0.135.1"));
+    kiosk.setProcessEnvironment(environment);
+    kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kiosk.start(QStringLiteral(KIOSK_APP), {});
+    bool held = false;
+    if (kiosk.waitForStarted())
+        held = m_ui->waitFor([&] { return done() || kiosk.state() == QProcess::NotRunning; }, 120'000) && done();
+    kiosk.kill();
+    kiosk.waitForFinished();
+    SpUtil::openNow();
+    return held || fail(QStringLiteral("the kiosk started again did not get there: ") + kiosk.errorString());
 }
 
 bool GuestJourney::waitForAttract()

@@ -168,6 +168,16 @@ public:
     // scanner, waiting for a code, with no customer name asked. The scanner's state, or nullptr.
     QrcodePayState *orderToWalletScanner(Language language);
 
+    // ---- a restart -----------------------------------------------------------------------------
+
+    // The kiosk of this process stops dead (its clock stands still, its settings store is closed)
+    // and the application starts again as a process of its own on the same settings store and
+    // simulator, as after a crash or a power cut. It runs until `done` holds or it ends (given up
+    // after two minutes: a start on a busy machine is slow), and is then ended; the store opens
+    // again here. While it runs the store is read from its file (SpUtil::fileName() before). False,
+    // with the reason in failure(), when `done` did not come to hold.
+    bool restartUntil(const std::function<bool()> &done);
+
     // Every request since the mark on any of the simulator's services (order, payment, vendor), log
     // lines and pictures left out, as "METHOD /path".
     QStringList allCallsSince(qsizetype mark) const;

@@ -28,8 +28,6 @@
 #include "support/kioskrest.h"
 #include "ui/translator.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
@@ -346,23 +344,9 @@ private slots:
             QVERIFY2(!kept.contains(QLatin1String(cardholderData)), qPrintable(kept));
         QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
 
-        // Nothing of this process runs on: its clock stands still and its settings store is closed.
-        SpUtil::close();
         const qsizetype mark = journey.mark();
-        QProcess kiosk;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        environment.insert(u"KIOSK_WINDOW_SIZE"_s, u"540x960"_s);
-        environment.insert(u"KIOSK_LAN_PROBE_ADDRESS"_s, u"127.0.135.1"_s);
-        kiosk.setProcessEnvironment(environment);
-        kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kiosk.start(QStringLiteral(KIOSK_APP), {});
-        QVERIFY2(kiosk.waitForStarted(), qPrintable(kiosk.errorString()));
         const auto stillKept = [&] { return QSettings(settingsFile, QSettings::IniFormat).contains(SettingsKeys::pendingCardSales); };
-        const bool settled = journey.ui().waitFor([&] { return !stillKept() || kiosk.state() == QProcess::NotRunning; }, 120'000);
-        kiosk.kill();
-        kiosk.waitForFinished();
-        QVERIFY2(settled && !stillKept(), "the restarted kiosk did not settle the kept sale");
+        QVERIFY2(journey.restartUntil([&] { return !stillKept(); }), journey.failure());
 
         const orderApiV2::Order *paid = journey.pos().orders().order(orderId);
         QCOMPARE(paid->orderStatus, u"paid"_s);
@@ -373,7 +357,6 @@ private slots:
         QCOMPARE(calls.count(u"POST /v2/Payment/credit-card"_s), 1);
         QVERIFY2(calls.contains(u"POST /api/Details/send/all"_s), qPrintable(calls.join(u", ")));
         QVERIFY(journey.logsSince(mark).join(u'\n').contains(u"card sale left over -- recorded: order "_s + orderId));
-        SpUtil::openNow();
     }
 
     // The terminal approves, but its answer never reaches the kiosk: the connection closes once the

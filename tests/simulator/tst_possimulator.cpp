@@ -639,11 +639,22 @@ private slots:
         QCOMPARE(sim().requests().front().status, std::nullopt);
     }
 
-    void faultSlowAnswer()
+    // Both answer after the delay; a slow answer is handled then, a late one at once (its order is
+    // there for the requests that come meanwhile).
+    void faultDelaysTheAnswer_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("handledAtOnce");
+        QTest::newRow("slow") << int(possim::FaultKind::Slow) << false;
+        QTest::newRow("answer late") << int(possim::FaultKind::AnswerLate) << true;
+    }
+
+    void faultDelaysTheAnswer()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, handledAtOnce);
         ManualClock clock;
-        possim::Fault slow{possim::FaultKind::Slow, std::chrono::milliseconds(5000)};
-        sim().faults().set(QStringLiteral("POST /api/Order"), slow);
+        sim().faults().set(QStringLiteral("POST /api/Order"), {possim::FaultKind(kind), std::chrono::milliseconds(5000)});
         bool done = false;
         ApiResponse reply;
         const auto call = [&]() -> QCoro::Task<> {
@@ -654,12 +665,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sim().requests().size(), 1, kPatienceMs);
         clock.advance(std::chrono::milliseconds(4999));
         QVERIFY(!done);
-        // Handled when answered: the order does not exist before.
-        QVERIFY(sim().orders().orderIds().isEmpty());
+        QCOMPARE(sim().orders().orderIds().size(), handledAtOnce ? 1 : 0);
+        if (handledAtOnce)
+            QCOMPARE(sim().orders().currentOrderOf(kPos), sim().orders().orderIds().front());
         clock.advance(std::chrono::milliseconds(1));
         QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
         QCOMPARE(reply.status, 200);
         QCOMPARE(sim().orders().orderIds().size(), 1);
+        QCOMPARE(QString::fromStdString(reply.json()["id"].get<std::string>()), sim().orders().orderIds().front());
     }
 
     // The change is made and its answer lost: the kiosk sees a connection cut off.
@@ -741,12 +754,15 @@ private slots:
         QTest::newRow("any method") << "/api/Data=not-json" << true << "/api/Data" << int(possim::FaultKind::NotJson) << 10000;
         QTest::newRow("slow with a delay") << "/payment/citcon/inquiry=slow:2500" << true << "/payment/citcon/inquiry"
                                            << int(possim::FaultKind::Slow) << 2500;
+        QTest::newRow("answer late with a delay") << "POST /api/Order=answer-late:40000" << true << "POST /api/Order"
+                                                  << int(possim::FaultKind::AnswerLate) << 40000;
         QTest::newRow("prefix") << "GET /api/Order/lock/*=no-answer" << true << "GET /api/Order/lock/*"
                                 << int(possim::FaultKind::NoAnswer) << 10000;
         QTest::newRow("unknown kind") << "/api/Data=explode" << false << "" << 0 << 0;
         QTest::newRow("no kind") << "/api/Data" << false << "" << 0 << 0;
         QTest::newRow("not a path") << "api/Data=status-500" << false << "" << 0 << 0;
         QTest::newRow("delay not a number") << "/api/Data=slow:soon" << false << "" << 0 << 0;
+        QTest::newRow("a delay on a kind without one") << "/api/Data=status-500:100" << false << "" << 0 << 0;
     }
 
     void faultOptions()

@@ -32,6 +32,10 @@ using J = rec::Json;
 
 namespace {
 
+// The log line of a void whose first try went unanswered: it is tried again (tst_ordervoids).
+const QString kNoAnswerTryLine =
+    "error: void order " + kOrderId + " -- try 1 of 6: no answer (no reply within 30 seconds); tried again in 2 s";
+
 // ---- a store's data, built from what each case needs --------------------------------------------
 
 J with(J base, const J &extra)
@@ -909,7 +913,9 @@ private slots:
                                 << QStringList{"info: delete order"};
         QTest::newRow("refused") << 400 << true << QList<QByteArray>{voidCall, "GET /api/Order/unlock"}
                                  << QStringList{"error: delete order error -- order is paid"};
-        QTest::newRow("no answer") << 0 << true << QList<QByteArray>{voidCall} << QStringList{"error: delete order error"};
+        QTest::newRow("no answer, tried again later")
+            << 0 << true << QList<QByteArray>{voidCall}
+            << QStringList{"error: delete order error", kNoAnswerTryLine};
         QTest::newRow("no kiosk staff")
             << 200 << false
             << QList<QByteArray>{"POST /api/Order/void?order_id=" + kOrderId.toLatin1() + "&void_reason=Customer%20left",
@@ -980,12 +986,17 @@ private slots:
         QTest::addColumn<QStringList>("logs");
         QTest::newRow("voided") << 200 << true
                                 << QStringList{"info: start new order click", "info: start new order click delete order"};
-        QTest::newRow("refused") << 500 << true
+        QTest::newRow("refused") << 409 << true
                                  << QStringList{"info: start new order click",
                                                 "error: start new order click delete order error"};
-        QTest::newRow("no answer") << 0 << false
-                                   << QStringList{"info: start new order click",
-                                                  "error: start new order click delete order error"};
+        QTest::newRow("server error, tried again later")
+            << 500 << false
+            << QStringList{"info: start new order click", "error: start new order click delete order error",
+                           "error: void order " + kOrderId + " -- try 1 of 6: status 500 (refused); tried again in 2 s"};
+        QTest::newRow("no answer, tried again later")
+            << 0 << false
+            << QStringList{"info: start new order click", "error: start new order click delete order error",
+                           kNoAnswerTryLine};
     }
 
     void newOrder()

@@ -14,6 +14,7 @@
 #include "services/rest/cardterminalapi.h"
 #include "services/rest/orderapi.h"
 #include "route/routenames.h"
+#include "services/order/openordermark.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
 #include "support/kioskrest.h"
@@ -342,6 +343,8 @@ private slots:
         verifyBackAtStartInEnglish();
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Order/void"), 0);
+        // The counter's: a restart does not void it (also when no hold was sent).
+        QVERIFY(!OpenOrderMark::isSet(kOrderId));
     }
 
     // ---- tip ---------------------------------------------------------------------------------

@@ -867,18 +867,19 @@ private slots:
         QTest::addColumn<bool>("staff");
         QTest::addColumn<int>("status");
         QTest::addColumn<QList<QByteArray>>("flow");
-        QTest::addColumn<QString>("log");
+        QTest::addColumn<QStringList>("logs");
         const QByteArray voided = "POST /api/Order/void?order_id=0123456789ABCDEF-7&void_by=Self%20order&void_reason=Customer%20left";
         QTest::newRow("voided, then unlocked") << true << 200 << QList<QByteArray>{voided, "GET /api/Order/unlock"}
-                                               << "info: delete inactivity order";
+                                               << QStringList{"info: delete inactivity order"};
         QTest::newRow("refused, still unlocked")
             << true << 409 << QList<QByteArray>{voided, "GET /api/Order/unlock"}
-            << "error: delete inactivity order error -- already paid";
+            << QStringList{"error: delete inactivity order error -- already paid"};
         QTest::newRow("without the kiosk's staff the void goes without it")
             << false << 200
             << QList<QByteArray>{"POST /api/Order/void?order_id=0123456789ABCDEF-7&void_reason=Customer%20left",
                                  "GET /api/Order/unlock"}
-            << "info: delete inactivity order";
+            << QStringList{"info: delete inactivity order",
+                           "error: void order " + kOrderId + " -- no staff nicknamed \"Self order\", sent without void_by"};
     }
 
     void idleVoid()
@@ -886,7 +887,7 @@ private slots:
         QFETCH(bool, staff);
         QFETCH(int, status);
         QFETCH(QList<QByteArray>, flow);
-        QFETCH(QString, log);
+        QFETCH(QStringList, logs);
         holdOrder(order("open"));
         if (!staff)
             selfOrderStaff().reset();
@@ -899,8 +900,8 @@ private slots:
         QCoro::waitFor(actions.run(QStringLiteral("/viewOrder")));
 
         QTRY_COMPARE_WITH_TIMEOUT(pos.flow(), flow, kPatienceMs);
-        QCOMPARE(*pos.orders->requests().first().header("pos_id"), kPos);
-        QCOMPARE(pos.waitForLogs(1), QStringList{log});
+        QCOMPARE(pos.last("/api/Order/void")->header("pos_id"), std::optional(kPos));
+        QCOMPARE(pos.waitForLogs(int(logs.size())), sorted(logs));
     }
 
     void idleVoidWithoutAReplyDoesNotUnlock()
@@ -917,7 +918,10 @@ private slots:
         QVERIFY(pos.orders->waitForRequests(1));
         clock.advance(std::chrono::seconds(30));
         QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
-        QCOMPARE(pos.waitForLogs(1), QStringList{"error: delete inactivity order error"});
+        // The void is tried again later (OrderVoids, tst_ordervoids); nothing is unlocked meanwhile.
+        QCOMPARE(pos.waitForLogs(2), sorted({"error: delete inactivity order error",
+                                             "error: void order " + kOrderId
+                                                 + " -- try 1 of 6: no answer (no reply within 30 seconds); tried again in 2 s"}));
         QCOMPARE(pos.flow().size(), 1);
     }
 

@@ -13,6 +13,8 @@ std::optional<FaultKind> Fault::kindFromName(const QString &name)
         return FaultKind::NoAnswer;
     if (n == QLatin1String("slow"))
         return FaultKind::Slow;
+    if (n == QLatin1String("answer-late"))
+        return FaultKind::AnswerLate;
     if (n == QLatin1String("status-500"))
         return FaultKind::Status500;
     if (n == QLatin1String("not-json"))
@@ -35,6 +37,8 @@ QString Fault::kindName(FaultKind kind)
         return QStringLiteral("no-answer");
     case FaultKind::Slow:
         return QStringLiteral("slow");
+    case FaultKind::AnswerLate:
+        return QStringLiteral("answer-late");
     case FaultKind::Status500:
         return QStringLiteral("status-500");
     case FaultKind::NotJson:
@@ -52,7 +56,8 @@ QString Fault::kindName(FaultKind kind)
 namespace {
 
 const QString kKinds =
-    QStringLiteral("no-answer, slow, slow:<ms>, status-500, status-404, not-json, lost-reply, other-order or none");
+    QStringLiteral("no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500, status-404, not-json, "
+                   "lost-reply, other-order or none");
 
 bool validRoute(const QString &route)
 {
@@ -72,13 +77,16 @@ std::optional<QString> FaultTable::parseOption(const QString &text, QString *rou
         return QStringLiteral("a route is [METHOD ]/path: ") + *route;
     QString kind = text.mid(eq + 1).trimmed();
     Fault parsed;
-    if (kind.startsWith(QLatin1String("slow:"))) {
+    if (const qsizetype colon = kind.indexOf(QLatin1Char(':')); colon > 0) {
         bool ok = false;
-        const qint64 ms = kind.mid(5).toLongLong(&ok);
+        const qint64 ms = kind.mid(colon + 1).toLongLong(&ok);
         if (!ok || ms < 0)
-            return QStringLiteral("the delay of a slow answer is a number of milliseconds: ") + kind;
+            return QStringLiteral("the delay of a late answer is a number of milliseconds: ") + kind;
         parsed.delay = std::chrono::milliseconds(ms);
-        kind = QStringLiteral("slow");
+        kind = kind.left(colon);
+        const auto delayed = Fault::kindFromName(kind);
+        if (delayed != FaultKind::Slow && delayed != FaultKind::AnswerLate)
+            return QStringLiteral("only slow and answer-late take a delay: ") + text.mid(eq + 1).trimmed();
     }
     const auto k = Fault::kindFromName(kind);
     if (!k)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Faults that tests switch on per route: the peer does not answer, answers late, answers status
-// 500 or 404, answers 200 with a body that is not JSON, handles the request but loses its answer,
-// or answers with another order than the one asked for.
+// Faults that tests switch on per route: the peer does not answer, answers late (having acted on
+// the request then, or at once), answers status 500 or 404, answers 200 with a body that is not
+// JSON, handles the request but loses its answer, or answers with another order than the one asked
+// for.
 //
 // A route is "[METHOD ]PATH": "POST /api/Details" matches only that method, "/api/Details" every
 // method; a PATH ending in "*" matches every path that starts with what comes before the "*"
@@ -23,6 +24,9 @@ enum class FaultKind {
     None,
     NoAnswer, // the request is read and never answered; the connection stays open
     Slow, // the request is handled, and answered, only after the delay (on the kiosk's clock)
+    // The request is handled at once, its answer sent only after the delay: what the peer did is
+    // seen by the requests that come meanwhile, before its client learns of it.
+    AnswerLate,
     Status500, // status 500 with a text body; nothing is changed
     NotJson, // status 200, content type JSON, a body that is not JSON; nothing is changed
     Status404, // status 404 with a text body, as for an order the server does not know; nothing is changed
@@ -33,7 +37,7 @@ enum class FaultKind {
 struct Fault
 {
     FaultKind kind = FaultKind::None;
-    std::chrono::milliseconds delay{10'000}; // for Slow
+    std::chrono::milliseconds delay{10'000}; // for Slow and AnswerLate
     int times = -1; // how many requests it still hits; -1: until switched off
 
     static std::optional<FaultKind> kindFromName(const QString &name);
@@ -44,8 +48,8 @@ class FaultTable
 {
 public:
     // Parses the command-line form "ROUTE=KIND", KIND being "no-answer", "slow" or "slow:<ms>",
-    // "status-500", "status-404", "not-json", "lost-reply", "other-order" or "none". Answers the
-    // error text on failure.
+    // "answer-late" or "answer-late:<ms>", "status-500", "status-404", "not-json", "lost-reply",
+    // "other-order" or "none". Answers the error text on failure.
     static std::optional<QString> parseOption(const QString &text, QString *route, Fault *fault);
     // Checks the control endpoint's request (POST "/__sim/fault").
     static std::optional<QString> parseControl(const FaultControl &control, QString *route, Fault *fault);

@@ -56,7 +56,8 @@ int main(int argc, char *argv[])
                                        QStringLiteral("file"), QStringLiteral(POSSIM_DEFAULT_STORE_DATA));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("A fault on a route, e.g. \"POST /api/Details=status-500\"; KIND is "
-                                                  "no-answer, slow, slow:<ms>, status-500 or not-json. Repeatable."),
+                                                  "no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500 or not-json. "
+                                                  "Repeatable."),
                                    QStringLiteral("route=kind"));
     const QCommandLineOption rewards(QStringLiteral("rewards"),
                                      QStringLiteral("The store runs its rewards programme (\"enableRewards\": true in its "

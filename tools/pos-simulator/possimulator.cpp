@@ -20,8 +20,8 @@
 
 namespace possim {
 
-// A request whose answer waits: for a slow-answer fault, for the end of a stall, or for ever
-// (no-answer).
+// A request whose answer waits: for a slow-answer or late-answer fault, for the end of a stall, or
+// for ever (no-answer).
 struct PosSimulator::Pending
 {
     Pending(QHttpServerResponder &&r) : responder(std::move(r)), socket(responder.socket()) { }
@@ -379,22 +379,14 @@ void PosSimulator::handle(const std::shared_ptr<Pending> &pending)
         }
         return;
     }
-    case FaultKind::Slow: {
+    case FaultKind::Slow:
         emit logLine(QStringLiteral("  #%1 fault: answer in %2 ms").arg(pending->seq).arg(fault->delay.count()));
-        pending->timer = std::make_unique<KioskTimer>();
-        pending->timer->setSingleShot(true);
-        std::weak_ptr<Pending> weak = pending;
-        connect(pending->timer.get(), &KioskTimer::timeout, this, [this, weak] {
-            const std::shared_ptr<Pending> p = weak.lock();
-            if (!p)
-                return;
-            respond(*p, dispatch(p->request));
-            m_pending.removeOne(p);
-        });
-        m_pending.append(pending);
-        pending->timer->start(fault->delay);
+        answerLater(pending, fault->delay, std::nullopt);
         return;
-    }
+    case FaultKind::AnswerLate:
+        emit logLine(QStringLiteral("  #%1 fault: handled, answered in %2 ms").arg(pending->seq).arg(fault->delay.count()));
+        answerLater(pending, fault->delay, dispatch(r));
+        return;
     case FaultKind::Status500:
         respond(*pending, SimReply::text(QStringLiteral("simulated server error"), 500));
         return;
@@ -427,6 +419,23 @@ void PosSimulator::handle(const std::shared_ptr<Pending> &pending)
         break;
     }
     respond(*pending, dispatch(r));
+}
+
+void PosSimulator::answerLater(const std::shared_ptr<Pending> &pending, std::chrono::milliseconds delay,
+                               std::optional<SimReply> reply)
+{
+    pending->timer = std::make_unique<KioskTimer>();
+    pending->timer->setSingleShot(true);
+    std::weak_ptr<Pending> weak = pending;
+    connect(pending->timer.get(), &KioskTimer::timeout, this, [this, weak, reply = std::move(reply)] {
+        const std::shared_ptr<Pending> p = weak.lock();
+        if (!p)
+            return;
+        respond(*p, reply ? *reply : dispatch(p->request));
+        m_pending.removeOne(p);
+    });
+    m_pending.append(pending);
+    pending->timer->start(delay);
 }
 
 void PosSimulator::stallOrders(std::chrono::milliseconds duration, StallRelease release)

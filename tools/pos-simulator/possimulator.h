@@ -122,6 +122,10 @@ private:
     // Answers a request now, or as its fault says.
     void handle(const std::shared_ptr<Pending> &pending);
     void respond(Pending &pending, const SimReply &reply);
+    // Answers after the delay: with the reply given (the request was handled already), or with the
+    // request handled then.
+    void answerLater(const std::shared_ptr<Pending> &pending, std::chrono::milliseconds delay,
+                     std::optional<SimReply> reply);
     QString baseOf(const QHostAddress &address, quint16 port) const;
 
     SimulatorConfig m_config;

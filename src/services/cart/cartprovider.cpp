@@ -4,6 +4,7 @@
 #include "services/logging/logservice.h"
 #include "services/order/cardholderdata.h"
 #include "services/order/orderbalance.h"
+#include "services/order/openordermark.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/messageapi.h"
@@ -72,6 +73,7 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         CardholderData::logError(u"citcon pay -- order %1: %2"_s.arg(text(order.id), why));
         co_return PaymentProcessResult::failed(why);
     }
+    OpenOrderMark::clear(text(order.id));
     const CitconRequest request{
         .barcode = code,
         .currency = u"USD"_s,

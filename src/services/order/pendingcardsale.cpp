@@ -186,12 +186,4 @@ QCoro::Task<> settle()
     }
 }
 
-QCoro::Task<> settleOnce()
-{
-    static bool settled = false;
-    if (std::exchange(settled, true))
-        co_return;
-    co_await settle();
-}
-
 } // namespace PendingCardSale

@@ -38,9 +38,7 @@ void keep(const orderApiV2::Order &order, const PaymentResponseData &sale, doubl
 void forget(const QString &orderId);
 QList<Kept> kept();
 
-// Settles every kept sale, once per process; later calls return at once.
-QCoro::Task<> settleOnce();
-// Settles every kept sale now.
+// Settles every kept sale.
 QCoro::Task<> settle();
 
 } // namespace PendingCardSale

@@ -7,6 +7,7 @@
 #include "cardholderdata.h"
 #include "cardsale.h"
 #include "orderbalance.h"
+#include "openordermark.h"
 #include "pendingcardsale.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
@@ -111,6 +112,7 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen, PaymentCh
         *check = checked;
     if (!checked.mayPay())
         co_return false;
+    OpenOrderMark::clear(text(order().id));
     const orderApiV2::Order shown = order();
     if (toKitchen)
         co_await sendToKitchen(shown);
@@ -181,6 +183,7 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
     const PaymentCheck check = co_await checkBeforePayment(u"credit card payment -- "_s);
     if (!check.mayPay())
         co_return check.halted();
+    OpenOrderMark::clear(text(order().id));
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records

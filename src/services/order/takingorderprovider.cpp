@@ -1,5 +1,7 @@
 #include "takingorderprovider.h"
 
+#include "openordermark.h"
+#include "ordervoids.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
 #include "services/rest/orderapi.h"
@@ -535,8 +537,10 @@ QCoro::Task<> TakingOrderProvider::runOpening(int number, QString orderType, QSt
         outcome = Outcome::Failed;
     }
     m_opening = outcome == Outcome::Replaced ? Opening::Open : Opening::Failed;
-    if (outcome == Outcome::Replaced)
+    if (outcome == Outcome::Replaced) {
+        OpenOrderMark::set(*m_order.id);
         emit changed();
+    }
     emit openingEnded();
 }
 
@@ -544,18 +548,28 @@ QCoro::Task<> TakingOrderProvider::voidAbandonedOpening(orderApiV2::Order order,
 {
     const QString id = *order.id;
     LogService::error(u"create order -- order %1 was opened after its opening was given up: it is voided"_s.arg(id));
-    const ApiResponse voided = co_await OrderApi::create().apiOrderVoidPost(GlobalHelper::posId(), id,
-                                                                           actingStaffName());
-    if (voided.failed() || voided.status != 200) {
-        LogService::error(u"void order %1 -- "_s.arg(id) + (voided.failed() ? *voided.failure : voided.bodyText));
+    const QString named = u"void order %1"_s.arg(id);
+    const OrderVoids::LogTexts texts{named + u" -- voided"_s, named, true, named + u" -- no answer"_s, QString(), true};
+    // Not awaited: the kiosk's own order is made current again at once, whatever the void's tries.
+    OrderVoids::voidOrder(id, texts, number);
+    if (number == m_openingNumber)
+        co_return;
+
+    // The late opening made its order the terminal's current one, the one the calls that name no
+    // order (an item's add, the hold, the kitchen) change: the kiosk's own order is made current
+    // again, as its lock does. A newer opening still under way may be carried out before or after
+    // the late one: its order is made current once it is open.
+    while (opening())
+        co_await whenOpened();
+    const QString own = text(m_order.id);
+    // Only an order still in the guest's hands: one handed to the counter stays unlocked for the
+    // staff, and one paid or voided is no guest's to change.
+    if (!hasOpenOrder() || own.isEmpty() || !OpenOrderMark::isSet(own)) {
+        LogService::info(u"create order -- no order of this kiosk's is open to make current again after %1"_s.arg(id));
         co_return;
     }
-    // The unlock names no order: the server unlocks this kiosk's last one, which is another guest's
-    // once the kiosk has opened an order since.
-    if (number == m_openingNumber && !opening() && !hasOpenOrder())
-        TakeOwnService::unlockOrder();
-    else
-        LogService::info(u"void order %1 -- not unlocked: the kiosk has opened another order since"_s.arg(id));
+    if (co_await TakeOwnService::lockOrder(own))
+        LogService::info(u"create order -- order %1 is the terminal's current order again after %2"_s.arg(own, id));
 }
 
 QCoro::Task<std::optional<orderApiV2::OrderDetail>> TakingOrderProvider::addItem(localApi::MapperMenuMenuItem menuItem,

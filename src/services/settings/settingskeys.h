@@ -38,5 +38,7 @@ inline constexpr QLatin1StringView staffPasscodeFailures{"staffPasscodeFailures"
 inline constexpr QLatin1StringView staffPasscodeLockedUntil{"staffPasscodeLockedUntil"};
 // Approved card sales not yet seen recorded by the order service (PendingCardSale).
 inline constexpr QLatin1StringView pendingCardSales{"pendingCardSales"};
+// Orders open in a guest's hands, or being voided, that a restart voids (OpenOrderMark).
+inline constexpr QLatin1StringView openOrders{"openOrders"};
 
 } // namespace SettingsKeys

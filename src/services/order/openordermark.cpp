@@ -1,0 +1,152 @@
+#include "openordermark.h"
+
+#include "ordervoids.h"
+#include "pendingcardsale.h"
+#include "records/orderApiV2.h"
+#include "services/logging/logservice.h"
+#include "services/rest/orderapi.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "takingorderprovider.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace OpenOrderMark {
+
+namespace {
+
+const QString kPrefix = u"open order left over -- "_s;
+
+void store(const QStringList &ids)
+{
+    if (ids.isEmpty()) {
+        SpUtil::remove(SettingsKeys::openOrders);
+        return;
+    }
+    rec::Json list = rec::Json::array();
+    for (const QString &id : ids)
+        list.push_back(id.toStdString());
+    rec::Json root = rec::Json::object();
+    root["orders"] = std::move(list);
+    if (!SpUtil::putString(SettingsKeys::openOrders, QString::fromStdString(rec::dump(root))))
+        LogService::error(u"open order -- the open order could not be marked in the settings store"_s);
+}
+
+bool hasPayment(const orderApiV2::Order &order)
+{
+    return !order.paymentList.empty() || order.paidAmount.value_or(0) != 0;
+}
+
+// The order as the order service holds it now. Gone: the service answered that read with a refusal
+// (no such order: nothing to void); Unknown: it could not tell (the mark stays).
+struct Read
+{
+    enum Kind { Order, Gone, Unknown } kind = Unknown;
+    orderApiV2::Order order;
+};
+
+QCoro::Task<Read> readOrder(QString orderId)
+{
+    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
+    if (r.failed() || r.status >= 500) {
+        LogService::error(kPrefix + u"order %1 could not be read: %2; kept for the next start"_s.arg(
+                                        orderId, r.failed() ? *r.failure : u"status %1"_s.arg(r.status)));
+        co_return Read{Read::Unknown, {}};
+    }
+    if (r.status != 200) {
+        LogService::error(kPrefix + u"order %1 was refused (status %2): not voided"_s.arg(orderId).arg(r.status));
+        co_return Read{Read::Gone, {}};
+    }
+    try {
+        if (r.json().is_object()) {
+            orderApiV2::Order order = orderApiV2::Order::fromJson(r.json());
+            if (order.id == orderId)
+                co_return Read{Read::Order, std::move(order)};
+            LogService::error(kPrefix + u"order %1 was answered with order %2; kept for the next start"_s.arg(
+                                            orderId, order.id.value_or(u"without an id"_s)));
+            co_return Read{Read::Unknown, {}};
+        }
+    } catch (const rec::ReadError &e) {
+        LogService::error(kPrefix + u"order %1 does not read: %2; kept for the next start"_s.arg(
+                                        orderId, QString::fromUtf8(e.what())));
+        co_return Read{Read::Unknown, {}};
+    }
+    LogService::error(kPrefix + u"order %1: the reply is no order; kept for the next start"_s.arg(orderId));
+    co_return Read{Read::Unknown, {}};
+}
+
+QCoro::Task<> settleOne(QString orderId)
+{
+    const QList<PendingCardSale::Kept> sales = PendingCardSale::kept();
+    if (std::any_of(sales.begin(), sales.end(), [&](const PendingCardSale::Kept &k) { return k.orderId == orderId; })) {
+        LogService::info(kPrefix + u"order %1 has an approved card sale: not voided"_s.arg(orderId));
+        clear(orderId);
+        co_return;
+    }
+    const Read read = co_await readOrder(orderId);
+    if (read.kind == Read::Unknown)
+        co_return;
+    if (read.kind == Read::Gone) {
+        clear(orderId);
+        co_return;
+    }
+    const orderApiV2::Order &order = read.order;
+    const QString status = order.orderStatus.value_or(QString());
+    if (status != u"open"_s || hasPayment(order)) {
+        LogService::info(kPrefix + u"order %1 is %2%3: not voided"_s.arg(
+                                       orderId, status, hasPayment(order) ? u" with a payment"_s : QString()));
+        clear(orderId);
+        co_return;
+    }
+    LogService::info(kPrefix + u"order %1 is open with no payment: it is voided"_s.arg(orderId));
+    const QString named = u"order %1"_s.arg(orderId);
+    const OrderVoids::LogTexts texts{kPrefix + u"voided: "_s + named, kPrefix + u"void refused: "_s + named, true,
+                                     kPrefix + u"void not answered: "_s + named, QString(), true};
+    co_await OrderVoids::voidOrder(orderId, texts, TakingOrderProvider::instance().openingNumber());
+}
+
+} // namespace
+
+QStringList marked()
+{
+    QStringList ids;
+    const rec::Json root = SpUtil::getObjectAwait(SettingsKeys::openOrders);
+    if (!root.contains("orders") || !root["orders"].is_array())
+        return ids;
+    for (const rec::Json &id : root["orders"]) {
+        if (id.is_string())
+            ids.append(QString::fromStdString(id.get<std::string>()));
+    }
+    return ids;
+}
+
+void set(const QString &orderId)
+{
+    QStringList ids = marked();
+    if (orderId.isEmpty() || ids.contains(orderId))
+        return;
+    ids.append(orderId);
+    store(ids);
+}
+
+void clear(const QString &orderId)
+{
+    QStringList ids = marked();
+    if (ids.removeAll(orderId) > 0)
+        store(ids);
+}
+
+bool isSet(const QString &orderId)
+{
+    return marked().contains(orderId);
+}
+
+QCoro::Task<> settle()
+{
+    for (const QString &id : marked())
+        co_await settleOne(id);
+}
+
+} // namespace OpenOrderMark

@@ -1,0 +1,30 @@
+#pragma once
+
+// An order left open in a guest's hands does not outlive the kiosk.
+//
+// From its opening until it is voided, handed to the counter or a money step starts for it (the
+// card sale, the wallet pay, the cash hold: the order may be paid from then on), the order's id is
+// kept in the settings store under "openOrders". A void under way keeps its order there until the
+// order service has answered it (OrderVoids). A kiosk that stops in between (a crash, a power cut)
+// finds the id at its next start and, once the approved card sales are settled and the store's
+// data is loaded (the void names the kiosk's staff), before a guest can open an order, voids the
+// order ("Customer left", then the unlock) when the order service says it is still open with no
+// payment and no card sale is kept for it. Any other answer forgets the id; only an order service
+// that cannot be reached (no answer, a server error, a reply that is not that order) leaves it for
+// the next start.
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+namespace OpenOrderMark {
+
+void set(const QString &orderId);
+void clear(const QString &orderId);
+bool isSet(const QString &orderId);
+QStringList marked();
+
+// Settles every marked order.
+QCoro::Task<> settle();
+
+} // namespace OpenOrderMark
