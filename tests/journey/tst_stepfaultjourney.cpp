@@ -73,7 +73,7 @@ class TestStepFaultJourney : public QObject
         if (!journey.tapTile(m_tile) || !journey.openReview())
             return false;
         if (step == Step::CashHold)
-            return journey.checkOut(RouteNames::paymentMethod);
+            return journey.checkOut(RouteNames::paymentMethod) && journey.paymentMethodReady();
         if (step == Step::Promotion)
             review(journey)->promotion()->setCode(u"SAVE10"_s);
         return true;
