@@ -55,7 +55,11 @@ protected:
             QNetworkRequest refused(QUrl(QStringLiteral("redirect-not-followed:")));
             return QNetworkAccessManager::createRequest(op, refused, nullptr);
         }
-        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        // A picture whose length is announced comes whole into the transport's buffer, where the
+        // loader reads it once the reply has finished: its watch has nothing to keep.
+        QNetworkRequest whole(request);
+        receiveWholeWithin(whole, m_limits.maxReplyBytes);
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, whole, outgoingData);
         new PictureWatch(reply, m_limits);
         connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
             const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);

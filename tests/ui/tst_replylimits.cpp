@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "kit/networkpictures.h"
+#include "records/localApi.h"
 #include "services/rest/apiclient.h"
 #include "services/rest/httpclient.h"
 #include "services/rest/jsondecoder.h"
@@ -12,10 +13,12 @@
 #include "support/smallpicture.h"
 #include "support/testwait.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -27,6 +30,7 @@ namespace {
 enum class Client {
     PosCall, // a GET of the order service, on the kept connections
     PosCallSentOnce, // a POST of the order service, on a connection of its own
+    PosRecord, // a GET of the order service read into a record, as the store's data is
     VendorGet,
     VendorPost,
     Picture,
@@ -43,6 +47,7 @@ qint64 limitOf(Client client)
     switch (client) {
     case Client::PosCall:
     case Client::PosCallSentOnce:
+    case Client::PosRecord:
         return kPosLimit;
     case Client::VendorGet:
     case Client::VendorPost:
@@ -53,12 +58,14 @@ qint64 limitOf(Client client)
     return 0;
 }
 
-// A valid body of `size` bytes for the client: a JSON list of blanks, or a picture and blanks
-// after it (the decoder stops at the picture's end).
+// A valid body of `size` bytes for the client: a JSON list of blanks (an object for a record), or a
+// picture and blanks after it (the decoder stops at the picture's end).
 CountingPeer::Body bodyFor(Client client, qint64 size)
 {
     if (client == Client::Picture)
         return {smallPngBytes(), size, QByteArray(), "image/png"};
+    if (client == Client::PosRecord)
+        return {"{", size, "}", "application/json"};
     return {"[", size, "]", "application/json"};
 }
 
@@ -104,18 +111,19 @@ private:
         auto result = std::make_shared<std::optional<Ended>>();
         const auto finish = [result](bool whole, CallFailure failure) { *result = Ended{whole, failure}; };
         QCoro::Task<> task;
-        if (client == Client::PosCall || client == Client::PosCallSentOnce) {
+        if (client == Client::PosCall || client == Client::PosCallSentOnce || client == Client::PosRecord) {
             ApiRequest request;
-            request.method = client == Client::PosCall ? "GET" : "POST";
+            request.method = client == Client::PosCallSentOnce ? "POST" : "GET";
             request.path = QStringLiteral("/api/data");
             if (client == Client::PosCallSentOnce)
                 request.body = rec::Json::object();
             ApiClient pos(base, &m_decoder);
             pos.setMaxReplyBytes(kPosLimit);
-            task = [](ApiClient pos, ApiRequest request, auto finish) -> QCoro::Task<> {
-                const ApiResponse r = co_await pos.send(request);
+            const rec::RecordType *readAs = client == Client::PosRecord ? &localApi::InitData::recordType() : nullptr;
+            task = [](ApiClient pos, ApiRequest request, const rec::RecordType *readAs, auto finish) -> QCoro::Task<> {
+                const ApiResponse r = co_await pos.send(request, nullptr, readAs);
                 finish(!r.failed(), r.failureKind);
-            }(pos, request, finish);
+            }(pos, request, readAs, finish);
         } else {
             task = [](QString address, bool post, auto finish) -> QCoro::Task<> {
                 const HttpResult r = post ? co_await sharedHttpClient().post(address, rec::Json::object())
@@ -136,6 +144,7 @@ private:
         QTest::addColumn<Framing>("framing");
         const std::pair<const char *, Client> clients[] = {{"POS call", Client::PosCall},
                                                            {"POS call sent once", Client::PosCallSentOnce},
+                                                           {"POS call read into a record", Client::PosRecord},
                                                            {"vendor GET", Client::VendorGet},
                                                            {"vendor POST", Client::VendorPost},
                                                            {"picture", Client::Picture}};
@@ -202,6 +211,38 @@ private slots:
         QVERIFY(ended->whole);
         QCOMPARE(ended->failure, CallFailure::None);
         QCOMPARE(peer.requests(), 1);
+    }
+
+    // A body read into a record (the store's data), its length announced within the limit, is
+    // taken in by the transport's thread alone, straight into one buffer: it does not wait, read
+    // buffer after read buffer, for a screens' thread that is busy elsewhere.
+    void aRecordsBodyComesInWhileTheScreensThreadIsBusy()
+    {
+        ManualClock clock;
+        CountingPeer peer(Framing::Length, bodyFor(Client::PosRecord, kPosLimit));
+        QVERIFY(!peer.listenOnLoopback(150).isNull());
+        ApiClient pos(peer.baseUrl(), &m_decoder);
+        pos.setMaxReplyBytes(kPosLimit);
+        ApiRequest request;
+        request.path = QStringLiteral("/api/data");
+        auto response = std::make_shared<std::optional<ApiResponse>>();
+        QCoro::Task<> task = [](ApiClient pos, ApiRequest request, auto response) -> QCoro::Task<> {
+            *response = co_await pos.send(request, nullptr, &localApi::InitData::recordType());
+        }(pos, request, response);
+        QVERIFY(waitUntil([&] { return peer.requests() == 1; }));
+
+        // The screens' thread runs no event loop until the peer has handed the whole reply to its
+        // socket, of which the kernel can hold back no more than its two small buffers.
+        QElapsedTimer busy;
+        busy.start();
+        while (peer.sent() < kPosLimit && busy.elapsed() < kPatienceMs)
+            QThread::msleep(10);
+        QVERIFY2(peer.sent() >= kPosLimit,
+                 qPrintable(QStringLiteral("%1 bytes taken while the screens' thread was busy").arg(peer.sent())));
+
+        QVERIFY(waitUntil([&] { return response->has_value(); }));
+        QVERIFY(!(*response)->failed());
+        QVERIFY((*response)->record<localApi::InitData>());
     }
 };
 

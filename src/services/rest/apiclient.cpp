@@ -161,6 +161,10 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         body = QByteArray::fromStdString(rec::dump(*request.body));
     }
 
+    // A body read into a record is read where the transport's thread received it (see
+    // receiveWholeWithin): the store's data comes in without waiting for this thread.
+    if (readAs)
+        receiveWholeWithin(netRequest, maxReplyBytes);
     QNetworkReply *reply = sendRequest(netRequest, request.method, body, request.sendOnce);
     const CallInFlight inFlight;
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -174,10 +178,12 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     limits.maxReplyBytes = maxReplyBytes;
     std::optional<CallWatch> watch(std::in_place, reply, limits);
 
-    // The body is taken out of the reply's buffer as it arrives, into one array sized by the
-    // announced length: the kiosk never holds the whole body twice (the reply's buffer and a copy).
+    // Otherwise the body is taken out of the reply's buffer as it arrives, into one array sized by
+    // the announced length: the kiosk never holds the whole body twice (the reply's buffer and a copy).
     QByteArray raw;
     const auto drain = [reply, &raw, &watch, maxReplyBytes] {
+        if (watch->receivesWhole())
+            return;
         if (raw.capacity() == 0 && !watch->stopped() && reply->bytesAvailable() > 0) {
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (length >= kLargeBodyBytes && length <= maxReplyBytes)
@@ -192,6 +198,15 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     drain();
+    // A body the transport received whole is read from its buffer, which the worker frees after.
+    QSharedPointer<char> transportBuffer;
+    if (std::optional<TransportBody> whole = watch->transportBody()) {
+        raw = whole->bytes;
+        if (readAs && statusAttribute.toInt() == 200)
+            transportBuffer = std::move(whole->buffer);
+        else
+            raw.detach(); // kept as the reply's text, beyond the buffer's life
+    }
     LoadProbe::callAnswered(request.method, request.path, statusAttribute.toInt(), raw.size());
     response.failureKind = watch->failure();
     if (response.failureKind != CallFailure::None) {
@@ -232,10 +247,11 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     // large reply is read; this coroutine continues on its own thread once they are done.
     const bool large = raw.size() >= kLargeBodyBytes;
     auto read = std::make_shared<ReplyRead>();
-    co_await onReplyWorker([read, raw = std::move(raw), format, declaredType, registryReader, readAs, memo,
-                            large]() mutable {
-        if (!large) {
+    co_await onReplyWorker([read, raw = std::move(raw), transportBuffer = std::move(transportBuffer), format,
+                            declaredType, registryReader, readAs, memo, large]() mutable {
+        if (!large || transportBuffer) {
             *read = readReply(std::move(raw), format, declaredType, registryReader, readAs, memo);
+            transportBuffer.reset();
             return;
         }
         // The reader shares the bytes; once it is done with them the buffer is kept for the next.

@@ -98,6 +98,11 @@ bool isIdempotent(const QByteArray &method)
     return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS";
 }
 
+void receiveWholeWithin(QNetworkRequest &request, qint64 maxBytes)
+{
+    request.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, maxBytes);
+}
+
 QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, const QByteArray &body, bool once)
 {
     if (isIdempotent(method) && !once)
@@ -135,6 +140,14 @@ CallWatch::CallWatch(QNetworkReply *reply, CallLimits limits, Reading reading) :
         if (received > 0)
             sent();
     });
+    // The transport has chosen, at the reply's head, whether it receives the body whole. It also
+    // does so by itself for small bodies (up to 128 KB), which are read as they arrive all the same:
+    // only a call that asked for it keeps the body in the transport's buffer.
+    if (m_reply->request().attribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute).isValid()) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] {
+            m_transportBuffer = m_reply->attribute(QNetworkRequest::DownloadBufferAttribute).value<QSharedPointer<char>>();
+        });
+    }
 
     if (m_limits.maxReplyBytes > 0) {
         reply->setReadBufferSize(kReadAheadBytes);
@@ -152,7 +165,7 @@ CallWatch::CallWatch(QNetworkReply *reply, CallLimits limits, Reading reading) :
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reading] {
             if (beyondLimit(m_reply->bytesAvailable()))
                 stop(CallFailure::TooLarge);
-            else if (reading == Reading::WhenFinished)
+            else if (reading == Reading::WhenFinished && !m_transportBuffer)
                 keepInReply();
         });
     }
@@ -182,7 +195,7 @@ CallWatch::~CallWatch()
 void CallWatch::readBody(QByteArray &body)
 {
     const qint64 available = m_reply->bytesAvailable();
-    if (m_stopped || available <= 0)
+    if (m_stopped || available <= 0 || m_transportBuffer)
         return;
     if (beyondLimit(available)) {
         stop(CallFailure::TooLarge);
@@ -198,6 +211,15 @@ void CallWatch::readBody(QByteArray &body)
     const qint64 read = std::max<qint64>(m_reply->read(body.data() + at, available), 0);
     body.resize(at + qsizetype(read));
     m_read += read;
+}
+
+std::optional<TransportBody> CallWatch::transportBody() const
+{
+    if (!m_transportBuffer || m_stopped)
+        return std::nullopt;
+    // Nothing of it has been read out of the reply: what it has is the body so far.
+    const qint64 size = m_reply->bytesAvailable();
+    return TransportBody{m_transportBuffer, QByteArray::fromRawData(m_transportBuffer.data(), qsizetype(size))};
 }
 
 void CallWatch::keepInReply()

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QSharedPointer>
 #include <QString>
 
 #include <chrono>
@@ -63,6 +64,22 @@ inline constexpr char kRequestOutProperty[] = "kioskRequestOut";
 // stopped having taken in about the limit and this much, however late the client's thread comes to it.
 inline constexpr qint64 kReadAheadBytes = 1024 * 1024;
 
+// Lets the transport receive a body whole into one buffer of its own when the reply is a 200 whose
+// head announces a length of at most maxBytes (Qt's download buffer): its HTTP thread then reads
+// the connection straight into that buffer, to the announced length and no further, without
+// waiting for the caller's thread and without the read buffer's copy of each block. The body is
+// then the call's only when the reply has finished (CallWatch::transportBody). A longer length, no
+// length, chunks or another status take the read buffer's way as before.
+void receiveWholeWithin(QNetworkRequest &request, qint64 maxBytes);
+
+// A body the transport received whole: `bytes` shows the transport's buffer, without a copy, for
+// as long as `buffer` is held.
+struct TransportBody
+{
+    QSharedPointer<char> buffer;
+    QByteArray bytes;
+};
+
 // The limits of one call, on the kiosk's clock.
 struct CallLimits
 {
@@ -81,7 +98,8 @@ struct CallLimits
 class CallWatch
 {
 public:
-    // Who reads the reply's body, and when.
+    // Who reads the reply's body, and when (a body the transport receives whole is in its buffer
+    // at the end either way: see receiveWholeWithin).
     enum class Reading {
         // The call's client, as the body arrives, through readBody: the transport reads at most
         // kReadAheadBytes ahead of it.
@@ -108,8 +126,14 @@ public:
     // Reads what has arrived of the body onto the end of `body` (after room for an announced
     // length within the limit is made in an empty one). What would take the body past the limit
     // is not read: the call fails (TooLarge) instead. Called as the body arrives and once more
-    // after the reply has finished.
+    // after the reply has finished. Reads nothing of a body the transport receives whole.
     void readBody(QByteArray &body);
+    // From the reply's head on: the transport receives the body whole into its own buffer
+    // (receiveWholeWithin), and readBody has nothing to read.
+    bool receivesWhole() const { return !m_transportBuffer.isNull(); }
+    // After the reply has finished: the body, when the transport received it whole into its own
+    // buffer; nothing when it came through readBody.
+    std::optional<TransportBody> transportBody() const;
     // The watch has stopped the call at one of its limits.
     bool stopped() const { return m_stopped.has_value(); }
 
@@ -120,6 +144,7 @@ private:
 
     QNetworkReply *m_reply;
     CallLimits m_limits;
+    QSharedPointer<char> m_transportBuffer; // the buffer the transport receives the whole body into
     KioskTimer m_timer; // the deadline, or the send limit and then the reply limit
     KioskTimer m_replyTimer;
     bool m_sent = false;
