@@ -11,7 +11,6 @@
 
 #include "pages/menupagestate.h"
 #include "pages/promotioncodestate.h"
-#include "pages/qrcodepaystate.h"
 #include "pages/startpagestate.h"
 #include "route/routenames.h"
 #include "services/settings/settingskeys.h"
@@ -218,21 +217,6 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(field()->hasActiveFocus(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("ShiftKey")), kPatienceMs);
-    }
-
-    // A wallet payment paid at once, then the receipt choice's e-mail: the text or e-mail screen.
-    static bool toEmailReceipt(GuestJourney &journey, GuestJourney::Language language)
-    {
-        QrcodePayState *qr = journey.orderToWalletScanner(language);
-        if (!qr)
-            return false;
-        journey.scan(u"NOW-3"_s);
-        if (!journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }))
-            return false;
-        journey.clock().advance(QrcodePayState::kSuccessDelay);
-        return journey.waitForRoute(RouteNames::receipt)
-               && journey.ui().waitFor([&] { return journey.ui().isShown(u"emailOption"_s); })
-               && journey.ui().tap(u"emailOption"_s) && journey.waitForRoute(RouteNames::textOrEmail);
     }
 
     // A guest journey on this display: its window is the one looked in, with the touch keyboard.
@@ -601,7 +585,7 @@ private slots:
             keys = u"numberPad"_s;
             key = u"numberKey_4"_s;
         } else {
-            QVERIFY2(toEmailReceipt(journey, language), journey.failure());
+            QVERIFY2(journey.orderToReceiptEntry(language, u"emailOption"_s), journey.failure());
             keys = u"keyboard"_s;
             key = u"vkey_1_0"_s;
         }
