@@ -30,11 +30,11 @@ std::optional<qint64> CardRecord::kioskStaffId()
 
 void CardRecord::logNotRecorded(const QString &orderId, const PaymentResponseData &sale)
 {
-    const auto text = [](const std::optional<QString> &v) { return v.value_or(QString()); };
     const auto amount = [](const std::optional<double> &v) { return v ? NumberText::decimal(*v) : u"null"_s; };
     CardholderData::logError(u"card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
                              u"saleAmount %4, tipAmount %5, totalAmount %6"_s
-                                 .arg(orderId, text(sale.ecrRefNum), text(sale.authCode), amount(sale.saleAmount),
+                                 .arg(orderId, CardholderData::shown("ecrRefNum", sale.ecrRefNum),
+                                      CardholderData::shown("authCode", sale.authCode), amount(sale.saleAmount),
                                       amount(sale.tipAmount), amount(sale.totalAmount)));
 }
 
