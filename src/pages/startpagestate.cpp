@@ -42,6 +42,11 @@ void StartPageState::refresh()
     emit settingsRead();
 }
 
+void StartPageState::shown()
+{
+    LoadingView::toastAfresh();
+}
+
 void StartPageState::chooseLanguage(int index)
 {
     if (index != 0 && index != 1)

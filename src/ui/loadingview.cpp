@@ -27,6 +27,13 @@ void LoadingView::showToast(const QString &message, Position position, std::chro
     instance().toast(message, position, duration, mask);
 }
 
+void LoadingView::toastAfresh()
+{
+    LoadingView &self = instance();
+    if (self.m_toastVisible && self.m_timer)
+        self.m_timer->start(self.m_duration);
+}
+
 void LoadingView::show(const QString &text)
 {
     LoadingView &self = instance();
@@ -59,6 +66,7 @@ void LoadingView::toast(const QString &message, Position position, std::chrono::
     m_toastPosition = position;
     m_toastVisible = true;
     m_maskVisible = mask;
+    m_duration = duration;
     m_timer->start(duration);
     emit changed();
 }

@@ -39,6 +39,11 @@ public:
     // and blocks it while the toast shows.
     static void showToast(const QString &message, Position position = Center,
                           std::chrono::milliseconds duration = kDefaultDuration, bool mask = false);
+    // The screens have just started again under the toast (the attract screen has come): a toast
+    // still up gets its whole time again, from now. What it says (why the order did not start, why
+    // the store's data did not load) is for the guest in front of that screen, and the way back
+    // (the login check's load, the new screen's first frames) would otherwise use its time up.
+    static void toastAfresh();
     // The blocking indicator, with an optional text; a toast takes its place.
     static void show(const QString &text = QString());
     static void dismiss();
@@ -78,4 +83,5 @@ private:
     bool m_loadingVisible = false;
     QString m_loadingText;
     std::unique_ptr<KioskTimer> m_timer;
+    std::chrono::milliseconds m_duration{0};
 };
