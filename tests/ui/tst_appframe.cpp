@@ -392,6 +392,47 @@ private slots:
         QCOMPARE(keyboard.calls, QStringList{});
     }
 
+    // A field that takes the focus for typing as its route comes (the customer-name dialog's) brings
+    // the keyboard with its caret, after the push has put away the keyboard of the screen beneath.
+    void aFieldFocusedAsItsRouteComesBringsTheKeyboard()
+    {
+        RecordingTouchKeyboard keyboard;
+        Navigator &navigator = m_shell->navigator();
+        navigator.pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        keyboard.follow(&navigator);
+        keyboard.show(); // a field of the screen beneath was being typed in
+        keyboard.calls.clear();
+        DialogHelper::showOn(navigator, QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/CustomerNameDialog.qml")));
+        QVERIFY(m_ui->waitFor([&] { return keyboard.isVisible(); }));
+        QCOMPARE(keyboard.calls, (QStringList{"hide", "show"}));
+        QVERIFY(m_ui->find(QStringLiteral("nameField"))->hasActiveFocus());
+    }
+
+    // The keyboard's layout: the guest's language's where one is installed, else English.
+    void theKeyboardsLayoutForTheGuest_data()
+    {
+        QTest::addColumn<QString>("guest");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("layout");
+        // What Debian's Qt Virtual Keyboard installs: no Chinese layout (its input methods are not
+        // packaged).
+        const QStringList debian{"ar_AR", "de_DE", "en_GB", "en_US", "fr_FR", "ko_KR", "th_TH", "vi_VN"};
+        QTest::newRow("English") << "en_US" << debian << "en_US";
+        QTest::newRow("Chinese, no layout installed") << "zh_CH" << debian << "en_US";
+        QTest::newRow("Chinese, pinyin installed") << "zh_CH" << (debian + QStringList{"zh_CN", "zh_TW"}) << "zh_CN";
+        QTest::newRow("Chinese, the traditional layout alone") << "zh_CH" << (debian + QStringList{"zh_TW"}) << "zh_TW";
+        QTest::newRow("another region of the language") << "fr_CA" << debian << "fr_FR";
+        QTest::newRow("nothing installed") << "zh_CH" << QStringList() << "en_US";
+    }
+    void theKeyboardsLayoutForTheGuest()
+    {
+        QFETCH(QString, guest);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, layout);
+        QCOMPARE(TouchKeyboard::layoutFor(guest, installed), layout);
+    }
+
 private:
     std::unique_ptr<ShellFixture> m_frame;
     ManualClock *m_clock = nullptr;
