@@ -44,7 +44,8 @@ void StartPageState::refresh()
 
 void StartPageState::shown()
 {
-    LoadingView::toastAfresh();
+    AppShell *shell = AppShell::current();
+    LoadingView::toastAfresh(shell ? shell->window() : nullptr);
 }
 
 void StartPageState::chooseLanguage(int index)

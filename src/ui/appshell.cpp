@@ -139,6 +139,11 @@ void AppShell::watchTouches(QQuickWindow *window)
     connect(m_touchWatcher.get(), &TouchWatcher::touched, this, &AppShell::initializeTimer);
 }
 
+QQuickWindow *AppShell::window() const
+{
+    return m_watchedWindow;
+}
+
 void AppShell::onRouteRecorded()
 {
     const QString left = std::exchange(m_lastRoute, currentRoute());
