@@ -86,10 +86,16 @@ class TestDoubleTapJourney : public QObject
         QVERIFY2(journey.ui().waitFor(nextShown), "the first tap did not bring up the next screen");
         QVERIFY2(journey.ui().covers(target, point), qPrintable(target + u" does not lie under the tapped point"_s));
         QVERIFY(!acted());
+        secondTapThenOneAfterTheMoment(journey, point, acted);
+    }
 
+    // Once the change shows: a tap kSecondTap later at the point, which must leave `acted` false,
+    // then one once the moment is over, which acts.
+    static void secondTapThenOneAfterTheMoment(GuestJourney &journey, QPoint point, const std::function<bool()> &acted)
+    {
         journey.clock().advance(kSecondTap);
         journey.ui().tapNowAt(point);
-        QVERIFY2(!acted(), "the next screen took the second tap of the double tap");
+        QVERIFY2(!acted(), "the screen took a tap in the moment after it changed");
 
         journey.clock().advance(TapGuard::kMoment - kSecondTap);
         journey.ui().tapNowAt(point);
@@ -256,13 +262,7 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return review->lineViews().size() == 1; }));
         QVERIFY(journey.ui().covers(u"orderLine_"_s + second, point));
 
-        const auto asked = [&] { return journey.ui().isShown(u"yesNoQuestion"_s); };
-        journey.clock().advance(kSecondTap);
-        journey.ui().tapNowAt(point);
-        QVERIFY2(!asked(), "the review took a tap as its next line moved under it");
-        journey.clock().advance(TapGuard::kMoment - kSecondTap);
-        journey.ui().tapNowAt(point);
-        QVERIFY2(journey.ui().waitFor(asked), "a tap once the moment was over did not act");
+        secondTapThenOneAfterTheMoment(journey, point, [&] { return journey.ui().isShown(u"yesNoQuestion"_s); });
     }
 
     // The loyalty screen's switch to signing in takes the name and e-mail fields away, and the
