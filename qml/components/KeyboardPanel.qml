@@ -7,17 +7,24 @@ import Kiosk
 // hidden when the screens' top route changes or the focus leaves the text fields, and put away by
 // Return or a tap outside the field and the keyboard (Keyboard).
 //
-// Its locale is English whatever the machine's is, so its layouts are the English ones installed
-// with Qt Virtual Keyboard, and it offers no language switch.
+// Its layout is the guest's language's where Qt Virtual Keyboard has one installed, else English
+// (Keyboard.layoutFor), whatever the machine's locale is; it offers no language switch.
 InputPanel {
     id: panel
     objectName: "keyboardPanel"
     width: parent ? parent.width : 1080
     visible: active
 
+    readonly property string layout: Keyboard.layoutFor(I18n.localeCode, VirtualKeyboardSettings.availableLocales)
+    onLayoutChanged: use(layout)
+
+    function use(locale) {
+        VirtualKeyboardSettings.locale = locale
+        VirtualKeyboardSettings.activeLocales = [locale]
+    }
+
     Component.onCompleted: {
-        VirtualKeyboardSettings.locale = "en_US"
-        VirtualKeyboardSettings.activeLocales = ["en_US"]
+        use(layout)
         Keyboard.follow(Shell.navigator)
         Keyboard.setPanel(panel)
     }

@@ -2,8 +2,8 @@ import QtQuick
 import Kiosk
 
 // One route of the stack: its screen or dialog, the dialog's barrier, the entry transition, and the
-// guard that keeps a route just come to the top from taking the rest of a double tap meant for the
-// route before it.
+// guard that keeps a route just come to the top, or whose screen just changed in place, from taking
+// the rest of a double tap meant for what was there before.
 Item {
     id: route
     required property int index
@@ -16,6 +16,7 @@ Item {
     required property color barrier
     required property bool covered
     required property bool onTop
+    required property int changes
 
     readonly property bool isDialog: kind === Navigator.Dialog
     readonly property bool animate: Shell.animations && transition !== Navigator.NoTransition
@@ -53,12 +54,14 @@ Item {
         }
     }
 
-    // Pushed, or uncovered as the route above it leaves: no tap for a moment.
+    // Pushed, uncovered as the route above it leaves, or changed in place: no tap for a moment.
     TapGuard {
+        id: guard
         objectName: "routeTapGuard"
         anchors.fill: parent
         enabled: route.onTop
     }
+    onChangesChanged: guard.rearm()
 
     Component.onCompleted: {
         loader.setSource(route.source, route.properties || {})

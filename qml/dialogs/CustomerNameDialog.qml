@@ -40,7 +40,11 @@ Item {
                 font.pixelSize: Theme.fontButton
                 cursorDelegate: Rectangle { width: Theme.border; color: Theme.primary; visible: field.cursorVisible } // qmllint disable unqualified
                 focus: true
-                Component.onCompleted: forceActiveFocus()
+                // The caret is here from the start: so is the keyboard.
+                Component.onCompleted: {
+                    forceActiveFocus()
+                    Keyboard.showFor(field)
+                }
                 onTextChanged: dialog.error = ""
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

@@ -6,6 +6,7 @@ import Kiosk
 Rectangle {
     id: page
     property alias orderType: loyalty.orderType
+    property int routeId
     color: Theme.white
 
     JoinLoyaltyState {
@@ -13,6 +14,8 @@ Rectangle {
     }
 
     readonly property bool creating: loyalty.formMode === JoinLoyaltyState.CreateAccount
+    // The other form moves the switch and the buttons under the guest's finger: no tap for a moment.
+    onCreatingChanged: Shell.navigator.changedInPlace(page.routeId)
 
     TopAd {
         id: topAd

@@ -21,6 +21,11 @@ Rectangle {
         Component.onCompleted: start()
     }
 
+    // Another step brings its own tiles, and its own "Next" or "Add to Cart", under the guest's
+    // finger: no tap for a moment.
+    readonly property int step: wizardState.currentPage
+    onStepChanged: Shell.navigator.changedInPlace(page.routeId)
+
     ItemDescView {
         id: panel
         anchors.left: parent.left

@@ -10,6 +10,7 @@ Rectangle {
     StartPageState {
         id: start
     }
+    Component.onCompleted: start.shown()
 
     // Out of sight: makes ahead what the menu's first frame would make.
     RenderWarmUp {

@@ -5,12 +5,19 @@ import Kiosk
 // the store offers codes, the totals, back and check-out.
 Rectangle {
     id: page
+    property int routeId
     color: Theme.white
 
     ViewOrderPageState {
         id: reviewState
     }
     Component.onCompleted: reviewState.start()
+
+    // A line gone moves the lines below it up under the guest's finger: no tap for a moment.
+    Connections {
+        target: reviewState
+        function onLineRemoved() { Shell.navigator.changedInPlace(page.routeId) }
+    }
 
     TopAd {
         id: topAd

@@ -1,6 +1,42 @@
 #include "tapguard.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+
+namespace {
+
+// The time stamp of the last lift of a finger (or of the mouse's button) the application read, in
+// the input events' own time: the tap that may have brought a change about.
+class LastLift : public QObject
+{
+public:
+    static std::optional<quint64> timestamp() { return instance().m_timestamp; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        // Seen once, as the window receives it, before it reaches an item.
+        if ((type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd) && watched->isWindowType())
+            m_timestamp = static_cast<QInputEvent *>(event)->timestamp();
+        return false;
+    }
+
+private:
+    static LastLift &instance()
+    {
+        static LastLift *lift = [] {
+            auto *watch = new LastLift; // lives as long as the application
+            QCoreApplication::instance()->installEventFilter(watch);
+            return watch;
+        }();
+        return *lift;
+    }
+
+    std::optional<quint64> m_timestamp;
+};
+
+} // namespace
 
 TapGuard::TapGuard(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -8,6 +44,7 @@ TapGuard::TapGuard(QQuickItem *parent) : QQuickItem(parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     m_moment.setSingleShot(true);
     m_moment.setInterval(kMoment);
+    LastLift::timestamp(); // watching from the first guard on
 }
 
 void TapGuard::componentComplete()
@@ -34,15 +71,33 @@ void TapGuard::followAbility()
         return;
     m_able = able;
     if (able)
-        m_moment.start();
+        startMoment();
     else
         m_moment.stop();
+}
+
+void TapGuard::rearm()
+{
+    if (m_able)
+        startMoment();
+}
+
+void TapGuard::startMoment()
+{
+    m_changingTap = LastLift::timestamp();
+    m_moment.start();
+}
+
+bool TapGuard::followsTheChangingTap(quint64 timestamp) const
+{
+    return m_changingTap && timestamp >= *m_changingTap
+           && timestamp - *m_changingTap < quint64(kMoment.count());
 }
 
 void TapGuard::mousePressEvent(QMouseEvent *event)
 {
     // Accepting the press makes the guard its grabber, so the moves and the release come here too.
-    m_pressed = holding();
+    m_pressed = holding() || followsTheChangingTap(event->timestamp());
     event->setAccepted(m_pressed);
 }
 

@@ -42,6 +42,12 @@ void StartPageState::refresh()
     emit settingsRead();
 }
 
+void StartPageState::shown()
+{
+    AppShell *shell = AppShell::current();
+    LoadingView::toastAfresh(shell ? shell->window() : nullptr);
+}
+
 void StartPageState::chooseLanguage(int index)
 {
     if (index != 0 && index != 1)

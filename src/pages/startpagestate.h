@@ -48,6 +48,8 @@ public:
 
     // Reads the store's settings again.
     Q_INVOKABLE void refresh();
+    // The attract screen is built: a toast up from the way back here is the guest's to read now.
+    Q_INVOKABLE void shown();
 
     // The language strip: 0 English ("en_us"), 1 Chinese ("zh_us").
     Q_INVOKABLE void chooseLanguage(int index);

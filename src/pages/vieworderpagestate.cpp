@@ -134,6 +134,7 @@ ViewOrderPageState::ViewOrderPageState(QObject *parent)
       m_model(linesModel(this))
 {
     connect(&m_waiting, &BusySign::shownChanged, this, &ViewOrderPageState::waitingChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ViewOrderPageState::lineRemoved);
     // The promotion code's action is one of the review's waits.
     connect(&m_promotion, &PromotionCodeState::changed, this, [this] {
         if (m_promotion.busy() == m_promotionWaiting)

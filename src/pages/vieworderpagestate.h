@@ -121,6 +121,8 @@ signals:
     void waitingChanged();
     // The lines were replaced by a new order: rows that changed, were added or went away.
     void linesChanged();
+    // A line went away: the lines below it moved up under the guest's finger.
+    void lineRemoved();
 
 private:
     void takeOrder();

@@ -157,6 +157,7 @@ int Navigator::insertTop(Route route)
     beginInsertRows(QModelIndex(), row, row);
     m_routes.append(route);
     m_covered.append(false);
+    m_changes.append(0);
     // The screens create the route's QML while the row is announced.
     const double buildStarted = LoadProbe::enabled() ? LoadProbe::now() : 0;
     endInsertRows();
@@ -172,6 +173,7 @@ void Navigator::removeAt(int row, const QVariant &result)
     beginRemoveRows(QModelIndex(), row, row);
     m_routes.removeAt(row);
     m_covered.removeAt(row);
+    m_changes.removeAt(row);
     endRemoveRows();
     updateLayers();
     m_recentResults.append({id, result});
@@ -179,6 +181,18 @@ void Navigator::removeAt(int row, const QVariant &result)
         m_recentResults.removeFirst();
     emit depthChanged();
     emit routePopped(id, result);
+}
+
+void Navigator::changedInPlace(int routeId)
+{
+    for (int row = 0; row < m_routes.size(); ++row) {
+        if (m_routes[row].id == routeId) {
+            ++m_changes[row];
+            const QModelIndex i = index(row);
+            emit dataChanged(i, i, {ChangesRole});
+            return;
+        }
+    }
 }
 
 void Navigator::updateLayers()
@@ -237,6 +251,8 @@ QVariant Navigator::data(const QModelIndex &index, int role) const
         return m_covered[index.row()];
     case TopRole:
         return index.row() == m_routes.size() - 1;
+    case ChangesRole:
+        return m_changes[index.row()];
     default:
         return QVariant();
     }
@@ -249,7 +265,7 @@ QHash<int, QByteArray> Navigator::roleNames() const
         {SourceRole, "source"},         {PropertiesRole, "properties"},
         {NameRole, "routeName"},        {TransitionRole, "transition"},
         {BarrierRole, "barrier"},       {CoveredRole, "covered"},
-        {TopRole, "onTop"},
+        {TopRole, "onTop"},             {ChangesRole, "changes"},
     };
 }
 

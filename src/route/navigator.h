@@ -64,6 +64,7 @@ public:
         BarrierRole,
         CoveredRole,
         TopRole, // the route on top of the stack, the one that takes taps
+        ChangesRole, // how often its screen was changed in place (changedInPlace)
     };
 
     explicit Navigator(QObject *parent = nullptr);
@@ -85,6 +86,11 @@ public:
     Q_INVOKABLE bool pop(const QVariant &result = QVariant());
     // Removes one route wherever it lies, with the result; false when it is not on the stack.
     Q_INVOKABLE bool remove(int routeId, const QVariant &result = QVariant());
+
+    // What lies under the guest's finger on the route's screen was replaced without a route coming
+    // or going (a wizard's next step, a list moved up under a removed line): the route takes no tap
+    // for a moment, as when it came to the top. Nothing for a route not on the stack.
+    Q_INVOKABLE void changedInPlace(int routeId);
 
     int depth() const { return int(m_routes.size()); }
     const QList<Route> &routes() const { return m_routes; }
@@ -122,6 +128,7 @@ private:
 
     QList<Route> m_routes;
     QList<bool> m_covered;
+    QList<int> m_changes;
     int m_topId = 0;
     QList<std::pair<int, QVariant>> m_recentResults;
     RouteFactory *m_factory = nullptr;

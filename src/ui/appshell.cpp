@@ -5,6 +5,7 @@
 #include "route/routenames.h"
 #include "route/screentable.h"
 #include "services/logging/logservice.h"
+#include "services/order/takingorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "touchwatcher.h"
 #include "translator.h"
@@ -138,6 +139,11 @@ void AppShell::watchTouches(QQuickWindow *window)
     connect(m_touchWatcher.get(), &TouchWatcher::touched, this, &AppShell::initializeTimer);
 }
 
+QQuickWindow *AppShell::window() const
+{
+    return m_watchedWindow;
+}
+
 void AppShell::onRouteRecorded()
 {
     const QString left = std::exchange(m_lastRoute, currentRoute());
@@ -221,6 +227,9 @@ QCoro::Task<> AppShell::handleInactivity()
     co_await m_idleActions.run(route);
     if (!self)
         co_return;
+    // Whatever the route's action did (or, on the receipt screens of a paid order, nothing), the
+    // order is no longer the screens' to follow: a read of it still under way ends without effect.
+    TakingOrderProvider::instance().letGoOfOrder();
     stopIdleTimer();
     m_navigator.pushNamedAndRemoveAll(RouteNames::root);
     Translator::instance().setLocale(QStringLiteral("en_US"));

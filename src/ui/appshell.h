@@ -107,6 +107,8 @@ public:
     // Every touch in the window the root is shown in (a press, a finger down or moving) arms the
     // idle timer afresh. A later window replaces the earlier one.
     void watchTouches(QQuickWindow *window);
+    // The window the screens are drawn in (the one given to watchTouches), or nullptr.
+    QQuickWindow *window() const;
     void showIdle();
     QCoro::Task<> handleInactivity();
     bool idleTimerActive() const;

@@ -3,6 +3,9 @@
 #include "core/clock.h"
 #include "uimessagesink.h"
 
+#include <QPointer>
+#include <QQuickWindow>
+
 namespace {
 // The services' toasts come here from the start.
 [[maybe_unused]] const bool messageSinkInstalled = UiMessageSink::installOnce();
@@ -25,6 +28,35 @@ void LoadingView::showMessage(const QString &message, Position position)
 void LoadingView::showToast(const QString &message, Position position, std::chrono::milliseconds duration, bool mask)
 {
     instance().toast(message, position, duration, mask);
+}
+
+void LoadingView::toastAfresh(QQuickWindow *window)
+{
+    LoadingView &self = instance();
+    if (!self.m_toastVisible || !self.m_timer)
+        return;
+    self.m_timer->start(self.m_duration);
+    if (!window)
+        return;
+    // The first frame synchronised from now on is the first that shows the new screen; a frame
+    // the render thread swaps meanwhile was synchronised before. Both signals come from the render
+    // thread: the restart is queued to this one.
+    const KioskTimer *timer = self.m_timer.get();
+    const QPointer<QQuickWindow> drawn(window);
+    connect(
+        window, &QQuickWindow::afterSynchronizing, &self,
+        [&self, timer, drawn] {
+            if (!drawn)
+                return;
+            connect(
+                drawn, &QQuickWindow::frameSwapped, &self,
+                [&self, timer] {
+                    if (self.m_toastVisible && self.m_timer.get() == timer)
+                        self.m_timer->start(self.m_duration);
+                },
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 void LoadingView::show(const QString &text)
@@ -59,6 +91,7 @@ void LoadingView::toast(const QString &message, Position position, std::chrono::
     m_toastPosition = position;
     m_toastVisible = true;
     m_maskVisible = mask;
+    m_duration = duration;
     m_timer->start(duration);
     emit changed();
 }

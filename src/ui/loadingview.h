@@ -14,6 +14,7 @@
 #include <memory>
 
 class KioskTimer;
+class QQuickWindow;
 
 class LoadingView : public QObject
 {
@@ -39,6 +40,12 @@ public:
     // and blocks it while the toast shows.
     static void showToast(const QString &message, Position position = Center,
                           std::chrono::milliseconds duration = kDefaultDuration, bool mask = false);
+    // The screens have just started again under the toast (the attract screen has come): a toast
+    // still up gets its whole time again, from now and once more from the window's next frame, the
+    // first to show the new screen. What it says (why the order did not start, why the store's
+    // data did not load) is for the guest in front of that screen, and the way back (the login
+    // check's load, the new screen's first frame) would otherwise use its time up.
+    static void toastAfresh(QQuickWindow *window);
     // The blocking indicator, with an optional text; a toast takes its place.
     static void show(const QString &text = QString());
     static void dismiss();
@@ -78,4 +85,5 @@ private:
     bool m_loadingVisible = false;
     QString m_loadingText;
     std::unique_ptr<KioskTimer> m_timer;
+    std::chrono::milliseconds m_duration{0};
 };

@@ -90,10 +90,42 @@ bool TouchKeyboard::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void TouchKeyboard::showFor(QQuickItem *field)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, field = QPointer<QQuickItem>(field)] {
+            if (field && field->hasActiveFocus())
+                show();
+        },
+        Qt::QueuedConnection);
+}
+
+QString TouchKeyboard::layoutFor(const QString &guestLocale, const QStringList &installed)
+{
+    const QString language = guestLocale.section(u'_', 0, 0).toLower();
+    QStringList wanted{guestLocale};
+    // The kiosk's Chinese is written in simplified characters, as the mainland's layout types them.
+    if (language == QLatin1String("zh"))
+        wanted << QStringLiteral("zh_CN") << QStringLiteral("zh_TW");
+    for (const QString &locale : wanted) {
+        if (installed.contains(locale))
+            return locale;
+    }
+    for (const QString &locale : installed) {
+        if (locale.section(u'_', 0, 0).toLower() == language)
+            return locale;
+    }
+    return QStringLiteral("en_US");
+}
+
 bool TouchKeyboard::keepsKeyboard(QPointF scenePoint) const
 {
+    // The item's own rectangle: a text field's bounding rectangle is its text's, no more than the
+    // caret while it is empty.
     const auto inside = [&](const QQuickItem *item) {
-        return item && item->isVisible() && item->mapRectToScene(item->boundingRect()).contains(scenePoint);
+        return item && item->isVisible()
+               && item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).contains(scenePoint);
     };
     return inside(m_panel) || inside(qobject_cast<QQuickItem *>(QGuiApplication::focusObject()));
 }

@@ -13,6 +13,10 @@
 // both the field being typed in and the keyboard's panel hide it. The tap still goes on to what it
 // landed on, whole (the keyboard goes once it is released), so a button under it takes it and a
 // tap on another field keeps the keyboard for that field.
+//
+// It comes with the caret: a field tapped shows it (the screens call show()), and a field that
+// takes the focus for typing on its own (the customer-name dialog's) calls showFor(). Its layout is
+// the guest's language's where one is installed (layoutFor), else English.
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +40,16 @@ public:
     Q_INVOKABLE virtual void show() = 0;
     Q_INVOKABLE virtual void hide() = 0;
     virtual bool isVisible() const = 0;
+
+    // The field has taken the focus for typing without a tap: the keyboard comes with its caret,
+    // once the route that brings the field is on top (that route's push puts away the keyboard of
+    // the route beneath), and while the field still has the focus.
+    Q_INVOKABLE void showFor(QQuickItem *field);
+
+    // The layout for a guest of that language (the kiosk's locale code, "en_US" or "zh_CH") among
+    // the installed ones: the guest's own, or one of the guest's language (Chinese in simplified
+    // characters first); else "en_US".
+    Q_INVOKABLE static QString layoutFor(const QString &guestLocale, const QStringList &installed);
 
     // Hides the keyboard whenever the navigator's top route changes (a navigator, as QML passes
     // it; anything else follows nothing). One navigator at a time.

@@ -538,6 +538,22 @@ QrcodePayState *GuestJourney::orderToWalletScanner(Language language)
     return qr;
 }
 
+bool GuestJourney::orderToReceiptEntry(Language language, const QString &option)
+{
+    QrcodePayState *qr = orderToWalletScanner(language);
+    if (!qr)
+        return false;
+    scan(QStringLiteral("NOW-3"));
+    if (!m_ui->waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }))
+        return fail(QStringLiteral("the wallet payment did not succeed"));
+    m_clock->advance(QrcodePayState::kSuccessDelay);
+    if (!waitForRoute(QStringLiteral("/receipt")))
+        return false;
+    if (!m_ui->waitFor([&] { return m_ui->isShown(option); }) || !m_ui->tap(option))
+        return fail(QStringLiteral("no receipt option ") + option);
+    return waitForRoute(QStringLiteral("/textOrEmail"));
+}
+
 QStringList GuestJourney::allCallsSince(qsizetype from) const
 {
     QStringList list;

@@ -167,6 +167,9 @@ public:
     // The same order on through the wallet's tile and the first preset tip to the wallet's
     // scanner, waiting for a code, with no customer name asked. The scanner's state, or nullptr.
     QrcodePayState *orderToWalletScanner(Language language);
+    // The same order paid at once by a scanned code, then the receipt choice's option
+    // ("textOption", "emailOption"): waits for the text or e-mail screen.
+    bool orderToReceiptEntry(Language language, const QString &option);
 
     // ---- a restart -----------------------------------------------------------------------------
 

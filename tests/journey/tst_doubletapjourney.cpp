@@ -1,17 +1,25 @@
 // A double tap through the real application against the POS simulator. The guest taps a control
-// that brings up the next screen, and a second tap comes 70 ms later on the kiosk's clock at the
-// same point of the window, once that screen shows: on the option wizard's "Large" after the menu's
-// tile, on the menu's review button after "Add to Cart", on the tip's $2.00 after the card tile, on
-// the receipt's e-mail after the name dialog's confirm. The screen just shown takes no tap for a
-// moment, so the double tap acts once; a tap at the same point once the moment is over acts, and
-// the guest's own quick taps on a screen after its moment all count.
+// that brings up the next screen, or changes the screen in place, and a second tap comes 70 ms
+// later on the kiosk's clock at the same point of the window, once the change shows: on the option
+// wizard's "Large" after the menu's tile, on the wizard's next step after "Next" or "Back", on the
+// menu's review button after "Add to Cart", on the tip's $2.00 after the card tile, on the
+// receipt's e-mail after the name dialog's confirm, on the review's next line after a line is
+// removed. The screen just shown or changed takes no tap for a moment, so the double tap acts
+// once; a tap at the same point once the moment is over acts, and the guest's own quick taps on a
+// screen that does not change under them all count: keys, "+", categories.
 
 #include "guestjourney.h"
 
+#include "faults.h"
+
 #include "kit/tapguard.h"
+#include "pages/joinloyaltystate.h"
 #include "pages/menupagestate.h"
 #include "pages/optionpagestate.h"
+#include "pages/textoremailstate.h"
+#include "pages/vieworderline.h"
 #include "pages/tipinputpagestate.h"
+#include "pages/vieworderpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 
@@ -32,6 +40,26 @@ constexpr auto kSecondTap = 70ms;
 QRectF sceneRect(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QPoint centre(const QQuickItem *item)
+{
+    return sceneRect(item).center().toPoint();
+}
+
+const auto plain = [](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); };
+
+// The key of the kiosk's letter keyboard that types the letter: the delegates of its rows, items
+// of its item tree named "vkey_".
+QQuickItem *letterKey(QQuickItem *item, const QString &letter)
+{
+    if (item->objectName().startsWith(u"vkey_"_s) && item->property("label").toString() == letter)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *key = letterKey(child, letter))
+            return key;
+    }
+    return nullptr;
 }
 
 // An item of the menu sold in sizes, with pages of choices after the size step.
@@ -58,10 +86,16 @@ class TestDoubleTapJourney : public QObject
         QVERIFY2(journey.ui().waitFor(nextShown), "the first tap did not bring up the next screen");
         QVERIFY2(journey.ui().covers(target, point), qPrintable(target + u" does not lie under the tapped point"_s));
         QVERIFY(!acted());
+        secondTapThenOneAfterTheMoment(journey, point, acted);
+    }
 
+    // Once the change shows: a tap kSecondTap later at the point, which must leave `acted` false,
+    // then one once the moment is over, which acts.
+    static void secondTapThenOneAfterTheMoment(GuestJourney &journey, QPoint point, const std::function<bool()> &acted)
+    {
         journey.clock().advance(kSecondTap);
         journey.ui().tapNowAt(point);
-        QVERIFY2(!acted(), "the next screen took the second tap of the double tap");
+        QVERIFY2(!acted(), "the screen took a tap in the moment after it changed");
 
         journey.clock().advance(TapGuard::kMoment - kSecondTap);
         journey.ui().tapNowAt(point);
@@ -82,6 +116,25 @@ class TestDoubleTapJourney : public QObject
         TipInputPageState *tip = nullptr;
         journey.ui().waitFor([&] { return (tip = journey.stateOf<TipInputPageState>(u"confirmButton"_s)) != nullptr; });
         return tip;
+    }
+
+    // The control of that name on the review's tile of the line.
+    static QQuickItem *onLine(GuestJourney &journey, const QString &lineId, const QString &control)
+    {
+        QQuickItem *tile = journey.ui().find(u"orderLine_"_s + lineId);
+        return tile ? tile->findChild<QQuickItem *>(control) : nullptr;
+    }
+
+    // Taps at the points one after the other, each 70 ms after the one before on the kiosk's clock,
+    // once the screen's moment is over.
+    static void tapQuickly(GuestJourney &journey, const QList<QPoint> &points)
+    {
+        QVERIFY(journey.ui().waitOutTapGuards());
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            if (i > 0)
+                journey.clock().advance(kSecondTap);
+            journey.ui().tapNowAt(points[i]);
+        }
     }
 
 private slots:
@@ -147,6 +200,88 @@ private slots:
                  u"viewOrderButton"_s, [&] { return journey.route() == RouteNames::viewOrder; });
     }
 
+    // "Next" on the wizard's first step brings the next step, whose own "Next" (or "Add to Cart")
+    // lies where the finger is: the second tap would skip that step. "Back" on the second step
+    // brings the first, whose "Back" would give the item up and close the screen.
+    void theWizardsStepAfterNextOrBack_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("next") << u"optionNext"_s;
+        QTest::newRow("back") << u"optionBack"_s;
+    }
+    void theWizardsStepAfterNextOrBack()
+    {
+        QFETCH(QString, button);
+        GuestJourney journey;
+        QVERIFY2(openSizedItem(journey), journey.failure());
+        OptionPageState *options = journey.optionScreen();
+        QVERIFY(options->pageCount() >= 2);
+        const bool back = button == u"optionBack"_s;
+        if (back)
+            QVERIFY(journey.ui().tap(u"optionNext"_s) && options->currentPage() == 1);
+        const int shown = options->currentPage() + (back ? -1 : 1);
+        const int optionRoute = journey.nav().top()->id;
+        const std::optional<QPoint> point = journey.ui().centreOf(button);
+        QVERIFY(point);
+
+        // Once the screen is gone (the item added, or given up) its state is gone with it.
+        const auto moved = [&] { return !journey.nav().contains(optionRoute) || options->currentPage() != shown; };
+        actsOnce(journey, *point, [&] { return journey.nav().contains(optionRoute) && options->currentPage() == shown; },
+                 button, moved);
+    }
+
+    // A line removed moves the lines below it up: the next line's remove button comes where the
+    // guest's finger was. The order service answers the remove late, after the moment the review
+    // took when the question closed, so the review's own moment is the line's going.
+    void theReviewsNextLineAfterALineIsRemoved()
+    {
+        GuestJourney journey;
+        QVERIFY2(journey.start(245), journey.failure());
+        QVERIFY2(journey.startOrder(u"to go"_s, GuestJourney::Language::English), journey.failure());
+        const auto tile = journey.findTile(plain);
+        QVERIFY(tile);
+        QVERIFY2(journey.tapTile(*tile) && journey.tapTile(*tile), journey.failure());
+        QVERIFY2(journey.openReview(), journey.failure());
+        ViewOrderPageState *review = journey.stateOf<ViewOrderPageState>(u"reviewTitle"_s);
+        QCOMPARE(review->lineViews().size(), 2);
+        const QString first = review->lineViews().at(0).id;
+        const QString second = review->lineViews().at(1).id;
+        QQuickItem *remove = onLine(journey, first, u"lineRemove"_s);
+        QVERIFY(remove);
+        const QPoint point = centre(remove);
+
+        QVERIFY(journey.ui().tapAt(point));
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"yesNoYes"_s); }));
+        constexpr std::chrono::seconds kLate{1};
+        journey.pos().faults().set(u"DELETE /api/Details"_s,
+                                   possim::Fault{.kind = possim::FaultKind::Slow, .delay = kLate, .times = 1});
+        const qsizetype held = journey.pos().heldRequests().size();
+        QVERIFY(journey.ui().tap(u"yesNoYes"_s));
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().heldRequests().size() > held; }));
+        journey.clock().advance(kLate);
+        QVERIFY(journey.ui().waitFor([&] { return review->lineViews().size() == 1; }));
+        QVERIFY(journey.ui().covers(u"orderLine_"_s + second, point));
+
+        secondTapThenOneAfterTheMoment(journey, point, [&] { return journey.ui().isShown(u"yesNoQuestion"_s); });
+    }
+
+    // The loyalty screen's switch to signing in takes the name and e-mail fields away, and the
+    // buttons move up: "skip" comes under the finger, and the second tap would leave the screen.
+    void theLoyaltySkipAfterItsSwitch()
+    {
+        GuestJourney journey;
+        QVERIFY2(journey.start(245), journey.failure());
+        QVERIFY2(journey.turnRewardsOn(), journey.failure());
+        QVERIFY2(journey.startOrderWithLoyalty(u"to go"_s, GuestJourney::Language::English), journey.failure());
+        JoinLoyaltyState *loyalty = journey.stateOf<JoinLoyaltyState>(u"memberSwitch"_s);
+        QVERIFY(loyalty);
+        const std::optional<QPoint> point = journey.ui().centreOf(u"memberSwitch"_s);
+        QVERIFY(point);
+
+        actsOnce(journey, *point, [&] { return loyalty->formMode() == JoinLoyaltyState::SignIn; }, u"skipButton"_s,
+                 [&] { return journey.route() == RouteNames::menu; });
+    }
+
     // The payment method's card tile brings up the tip screen, whose $2.00 lies under it: the second
     // tap would choose that tip.
     void theTipPresetAfterTheCardTile()
@@ -187,25 +322,73 @@ private slots:
                  u"emailOption"_s, [&] { return journey.route() == RouteNames::textOrEmail; });
     }
 
-    // Once its moment is over a screen takes every tap: two keys of the tip's key pad 70 ms apart
-    // both count.
+    // Once its moment is over a screen takes every tap that changes nothing under the finger: keys
+    // of the tip's key pad and of the e-mail receipt's keyboard, the review's "+" and the menu's
+    // categories, each 70 ms after the one before, all count.
+    void quickTapsOnAScreenAfterItsMoment_data()
+    {
+        QTest::addColumn<QString>("taps");
+        QTest::newRow("the tip's key pad") << u"tip"_s;
+        QTest::newRow("the e-mail receipt's keyboard") << u"e-mail"_s;
+        QTest::newRow("the review's plus") << u"plus"_s;
+        QTest::newRow("the menu's categories") << u"categories"_s;
+    }
     void quickTapsOnAScreenAfterItsMoment()
     {
+        QFETCH(QString, taps);
         GuestJourney journey;
         QVERIFY2(journey.start(245), journey.failure());
-        QVERIFY2(journey.orderToPaymentMethod(GuestJourney::Language::English, false), journey.failure());
-        QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
-        TipInputPageState *tip = tipScreen(journey);
-        QVERIFY(tip);
-        const std::optional<QPoint> one = journey.ui().centreOf(u"numberKey_1"_s);
-        const std::optional<QPoint> two = journey.ui().centreOf(u"numberKey_2"_s);
-        QVERIFY(one && two);
-        QVERIFY(journey.ui().tapAt(*one));
-        journey.clock().advance(kSecondTap);
-        journey.ui().tapNowAt(*two);
-        journey.clock().advance(TipInputPageState::kListenerDelay);
-        journey.ui().settle();
-        QCOMPARE(tip->amountText(), u"$ 0.12"_s);
+        if (taps == u"tip"_s) {
+            QVERIFY2(journey.orderToPaymentMethod(GuestJourney::Language::English, false), journey.failure());
+            QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
+            TipInputPageState *tip = tipScreen(journey);
+            QVERIFY(tip);
+            QList<QPoint> keys;
+            for (const QString &key : {u"numberKey_1"_s, u"numberKey_2"_s, u"numberKey_3"_s})
+                keys << journey.ui().centreOf(key).value_or(QPoint());
+            tapQuickly(journey, keys);
+            journey.clock().advance(TipInputPageState::kListenerDelay);
+            journey.ui().settle();
+            QCOMPARE(tip->amountText(), u"$ 1.23"_s);
+        } else if (taps == u"e-mail"_s) {
+            QVERIFY2(journey.orderToReceiptEntry(GuestJourney::Language::English, u"emailOption"_s), journey.failure());
+            TextOrEmailState *entry = journey.stateOf<TextOrEmailState>(u"entryField"_s);
+            QVERIFY(entry);
+            QVERIFY(journey.ui().tap(u"entryField"_s));
+            QQuickItem *keyboard = journey.ui().find(u"keyboard"_s);
+            QVERIFY(keyboard);
+            QList<QPoint> keys;
+            for (const QString &letter : {u"a"_s, u"n"_s, u"n"_s}) {
+                if (QQuickItem *key = letterKey(keyboard, letter))
+                    keys << centre(key);
+            }
+            QCOMPARE(keys.size(), 3);
+            tapQuickly(journey, keys);
+            QCOMPARE(entry->emailText(), u"ann"_s);
+        } else if (taps == u"plus"_s) {
+            QVERIFY2(journey.startOrder(u"to go"_s, GuestJourney::Language::English), journey.failure());
+            const auto tile = journey.findTile(plain);
+            QVERIFY(tile);
+            QVERIFY2(journey.tapTile(*tile) && journey.openReview(), journey.failure());
+            ViewOrderPageState *review = journey.stateOf<ViewOrderPageState>(u"reviewTitle"_s);
+            const QString line = review->lineViews().at(0).id;
+            QQuickItem *plus = onLine(journey, line, u"linePlus"_s);
+            QVERIFY(plus);
+            tapQuickly(journey, {centre(plus), centre(plus), centre(plus)});
+            QVERIFY(journey.ui().waitFor([&] {
+                const auto *sent = journey.serverOrder();
+                return sent && OrderLines::find(*sent, line) && OrderLines::find(*sent, line)->quantity == 4;
+            }));
+        } else {
+            QVERIFY2(journey.startOrder(u"to go"_s, GuestJourney::Language::English), journey.failure());
+            QVERIFY(journey.categoryCount() >= 3);
+            QList<QPoint> cells;
+            for (int index : {1, 2})
+                cells << journey.ui().centreOf(u"categoryCell_%1"_s.arg(index)).value_or(QPoint());
+            tapQuickly(journey, cells);
+            QCOMPARE(journey.menu()->selectedIndex(), 2);
+        }
+        QCOMPARE(journey.ui().warnings(), QStringList());
     }
 };
 

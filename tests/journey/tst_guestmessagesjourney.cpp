@@ -10,6 +10,7 @@
 #include "pages/menupagestate.h"
 #include "pages/promotioncodestate.h"
 #include "pages/vieworderpagestate.h"
+#include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/order/takingorderprovider.h"
 #include "ui/loadingview.h"
@@ -151,6 +152,49 @@ private slots:
             for (const QString &text : toasts + drawn)
                 QVERIFY2(hasChinese(text) == chinese, qPrintable(u"shown: "_s + text + u"\nall toasts: "_s + toasts.join(u" | "_s)));
         }
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The order service opens no order and the kiosk goes back to the attract screen, whose login
+    // check loads the store's data again, slowly: the toast that says why is up for its whole time
+    // once the attract screen shows, not cut short by the time the way back took.
+    void theFailedStartsToastStaysItsTimeOnTheAttractScreen_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void theFailedStartsToastStaysItsTimeOnTheAttractScreen()
+    {
+        QFETCH(bool, chinese);
+        const Language language = chinese ? Language::Chinese : Language::English;
+        GuestJourney journey;
+        QVERIFY2(journey.start(245), journey.failure());
+        constexpr std::chrono::milliseconds kWayBack{1500};
+        journey.pos().faults().set(u"POST /api/Order"_s, possim::Fault{.kind = possim::FaultKind::Status500, .times = 1});
+        journey.pos().faults().set(u"GET /api/Data"_s, possim::Fault{.kind = possim::FaultKind::Slow, .delay = kWayBack});
+        LoadingView &overlay = LoadingView::instance();
+        const QString openFailed = Translator::instance().textIn(
+            chinese ? u"zh_CH"_s : u"en_US"_s, u"menu.openFailed"_s);
+        const auto toastUp = [&] { return overlay.toastVisible() && overlay.toastText() == openFailed; };
+
+        QVERIFY2(journey.beginOrder(u"to go"_s, language), journey.failure());
+        // Told at once, on the way back; the login check's load of the store's data is held.
+        QVERIFY(journey.ui().waitFor(toastUp));
+        QVERIFY2(journey.waitForRoute(RouteNames::root), journey.failure());
+        const auto loading = [&] {
+            const QStringList held = journey.pos().heldRequests();
+            return std::any_of(held.begin(), held.end(), [](const QString &target) { return target.startsWith(u"/api/Data"_s); });
+        };
+        QVERIFY(journey.ui().waitFor(loading));
+        journey.clock().advance(kWayBack);
+        QVERIFY2(journey.waitForAttract(), journey.failure());
+        journey.pos().faults().set(u"GET /api/Data"_s, possim::Fault{});
+
+        journey.clock().advance(LoadingView::kDefaultDuration - std::chrono::milliseconds(1));
+        QVERIFY2(toastUp(), "the toast went before its time on the attract screen");
+        journey.clock().advance(std::chrono::milliseconds(1));
+        QVERIFY(!overlay.toastVisible());
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 };

@@ -221,6 +221,71 @@ private slots:
         QCOMPARE(taps(), 2);
     }
 
+    // A screen changed in place (a wizard's next step, a list moved up under a removed line) takes
+    // no tap for a moment, as a screen just come to the top does. A change of a screen beneath the
+    // top one leaves the top one's taps alone.
+    void aScreenChangedInPlaceTakesNoTapForAMoment_data()
+    {
+        QTest::addColumn<bool>("onTop");
+        QTest::newRow("the screen on top") << true;
+        QTest::newRow("a screen beneath it") << false;
+    }
+    void aScreenChangedInPlaceTakesNoTapForAMoment()
+    {
+        QFETCH(bool, onTop);
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        const int counting = nav.push(countingScreen());
+        const std::optional<QPoint> button = m_ui->centreOf(QStringLiteral("countButton"));
+        QVERIFY(button);
+        QVERIFY(m_ui->waitOutTapGuards());
+
+        nav.changedInPlace(onTop ? counting : nav.routes().first().id);
+        m_ui->tapNowAt(*button);
+        QCOMPARE(taps(), onTop ? 0 : 1);
+        m_clock->advance(TapGuard::kMoment);
+        m_ui->tapNowAt(*button);
+        QCOMPARE(taps(), onTop ? 1 : 2);
+    }
+
+    // The second tap of a double tap that the kiosk reads only once the moment has run out on its
+    // clock (busy drawing what the first tap brought, as a fresh start's first frames are, or a
+    // loaded machine's) is the screen's still: its finger came down 70 ms after the first tap. A
+    // tap after the moment counts.
+    void aDoubleTapReadLateActsOnce_data()
+    {
+        QTest::addColumn<bool>("pushed");
+        QTest::newRow("a screen pushed") << true;
+        QTest::newRow("a screen changed in place") << false;
+    }
+    void aDoubleTapReadLateActsOnce()
+    {
+        QFETCH(bool, pushed);
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        int counting = pushed ? 0 : nav.push(countingScreen());
+        // Where the counting screen has its button.
+        const QPoint button(300, 300);
+
+        // The first tap: on the screen before, or on the button of the screen it changes.
+        QVERIFY(m_ui->tapAt(button));
+        if (pushed)
+            counting = nav.push(countingScreen());
+        else
+            nav.changedInPlace(counting);
+        m_ui->settle();
+        QVERIFY(m_ui->covers(QStringLiteral("countButton"), button));
+        const int before = taps();
+        m_clock->advance(TapGuard::kMoment + 100ms);
+
+        m_ui->tapNowAt(button, 70ms);
+        QCOMPARE(taps(), before);
+        m_ui->tapNowAt(button);
+        QCOMPARE(taps(), before + 1);
+    }
+
     // A press in the moment is the guard's whole, though its release or its drag comes after the
     // moment: the button beneath counts nothing and the list beneath does not move. The same gesture
     // after the moment reaches them.
@@ -325,6 +390,47 @@ private slots:
         keyboard.calls.clear();
         navigator.pushNamed(QStringLiteral("/menu"));
         QCOMPARE(keyboard.calls, QStringList{});
+    }
+
+    // A field that takes the focus for typing as its route comes (the customer-name dialog's) brings
+    // the keyboard with its caret, after the push has put away the keyboard of the screen beneath.
+    void aFieldFocusedAsItsRouteComesBringsTheKeyboard()
+    {
+        RecordingTouchKeyboard keyboard;
+        Navigator &navigator = m_shell->navigator();
+        navigator.pushNamed(QStringLiteral("/home"));
+        QVERIFY(m_ui->loadRoot());
+        keyboard.follow(&navigator);
+        keyboard.show(); // a field of the screen beneath was being typed in
+        keyboard.calls.clear();
+        DialogHelper::showOn(navigator, QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/dialogs/CustomerNameDialog.qml")));
+        QVERIFY(m_ui->waitFor([&] { return keyboard.isVisible(); }));
+        QCOMPARE(keyboard.calls, (QStringList{"hide", "show"}));
+        QVERIFY(m_ui->find(QStringLiteral("nameField"))->hasActiveFocus());
+    }
+
+    // The keyboard's layout: the guest's language's where one is installed, else English.
+    void theKeyboardsLayoutForTheGuest_data()
+    {
+        QTest::addColumn<QString>("guest");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("layout");
+        // What Debian's Qt Virtual Keyboard installs: no Chinese layout (its input methods are not
+        // packaged).
+        const QStringList debian{"ar_AR", "de_DE", "en_GB", "en_US", "fr_FR", "ko_KR", "th_TH", "vi_VN"};
+        QTest::newRow("English") << "en_US" << debian << "en_US";
+        QTest::newRow("Chinese, no layout installed") << "zh_CH" << debian << "en_US";
+        QTest::newRow("Chinese, pinyin installed") << "zh_CH" << (debian + QStringList{"zh_CN", "zh_TW"}) << "zh_CN";
+        QTest::newRow("Chinese, the traditional layout alone") << "zh_CH" << (debian + QStringList{"zh_TW"}) << "zh_TW";
+        QTest::newRow("another region of the language") << "fr_CA" << debian << "fr_FR";
+        QTest::newRow("nothing installed") << "zh_CH" << QStringList() << "en_US";
+    }
+    void theKeyboardsLayoutForTheGuest()
+    {
+        QFETCH(QString, guest);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, layout);
+        QCOMPARE(TouchKeyboard::layoutFor(guest, installed), layout);
     }
 
 private:

@@ -139,6 +139,26 @@ private slots:
         QCOMPARE(textOf(m_ui->find(QStringLiteral("userNameFieldInput"))), QStringLiteral("staff@example.com"));
     }
 
+    // The keyboard the first field brought up stays for the second from its first tap: the empty
+    // password field, tapped where it lies, is the field being typed in. A tap beside both fields
+    // still puts it away.
+    void theSecondFieldKeepsTheKeyboardFromItsFirstTap()
+    {
+        RecordingTouchKeyboard keyboard;
+        QQuickItem noPanel; // taps are watched as the application's panel has them watched
+        keyboard.setPanel(&noPanel);
+        QVERIFY(m_ui->loadPage(page("pages/LoginPage.qml")));
+        QVERIFY(m_ui->tap(QStringLiteral("userNameFieldInput")));
+        typeText(m_ui->view(), QStringLiteral("staff"));
+        QVERIFY(m_ui->tap(QStringLiteral("passwordFieldInput")));
+        m_ui->settle();
+        QCOMPARE(keyboard.calls, (QStringList{"show", "show"}));
+        QVERIFY(keyboard.isVisible());
+        QVERIFY(m_ui->find(QStringLiteral("passwordFieldInput"))->hasActiveFocus());
+        QVERIFY(m_ui->tapAt(QPoint(540, 20)));
+        QVERIFY(!keyboard.isVisible());
+    }
+
     void aNewKioskLogsInAndReachesTheAttractScreen()
     {
         m_account->enqueue("POST", "/api/v1/login/self-order/pre",

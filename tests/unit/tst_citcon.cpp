@@ -4,12 +4,14 @@
 
 #include "core/clock.h"
 #include "services/cart/cartprovider.h"
+#include "services/rest/messageapi.h"
 #include "tst_takingorder_support.h"
 
 #include <QCoroTask>
 #include <QTest>
 
 using namespace orderfixture;
+using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 Q_DECLARE_METATYPE(QList<FakeHttpServer::Reply>)
 
@@ -553,15 +555,52 @@ private slots:
         QCoro::waitFor(cart.sendReceipt(QStringLiteral("555-0199"), QStringLiteral("text"), QLocale(QLocale::English),
                                         orderApiV2::Order::fromJson(json), QStringLiteral("A017")));
         QCOMPARE(vendor->requests().size(), 0);
+        QCOMPARE(pos.waitForLogs(1),
+                 QStringList{"error: send receipt -- text receipt of order A017 not sent: the order has no lines or amounts to show"});
     }
 
-    void receiptFailureIsQuiet()
+    // A receipt the message service refuses, or does not answer, leaves the guest's screen as it is
+    // (no toast) and one log line for the staff: the kind of receipt and the order's number, never
+    // the number or address it went to, which a refusal's body may echo.
+    void receiptNotDeliveredIsLoggedOnce_data()
     {
-        vendor->on("POST", "/messages/", Reply::text("no such number", 400));
-        QCoro::waitFor(cart.sendReceipt(QStringLiteral("555-0199"), QStringLiteral("text"), QLocale(QLocale::English),
-                                        orderApiV2::Order::fromJson(order("open")), QStringLiteral("A017")));
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<FakeHttpServer::Reply>("reply");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a text refused, its body echoing the number")
+            << "text" << "555-0199" << Reply::text("no such number 555-0199", 400) << "refused, status 400";
+        QTest::newRow("an e-mail refused, its body echoing the address")
+            << "email" << "ann@example.com" << Reply::json(R"({"error":"bounced: ann@example.com"})", 500)
+            << "refused, status 500";
+        Reply silent;
+        silent.noAnswer = true;
+        QTest::newRow("a text not answered in time") << "text" << "555-0199" << silent << "receive time-out";
+    }
+    void receiptNotDeliveredIsLoggedOnce()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, to);
+        QFETCH(FakeHttpServer::Reply, reply);
+        QFETCH(QString, why);
+        vendor->on("POST", "/messages/", reply);
+        bool done = false;
+        const auto send = [&]() -> QCoro::Task<> {
+            co_await cart.sendReceipt(to, type, QLocale(QLocale::English), orderApiV2::Order::fromJson(order("open")),
+                                      QStringLiteral("A017"));
+            done = true;
+        };
+        auto task = send();
+        QVERIFY(vendor->waitForRequests(1));
+        if (reply.noAnswer)
+            clock->advance(MessageApi::kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
+
         QCOMPARE(vendor->requests().size(), 1);
-        QVERIFY(pos.logs().isEmpty());
+        QCOMPARE(pos.waitForLogs(1), QStringList{u"error: send receipt -- %1 receipt of order A017 not sent: %2"_s.arg(type, why)});
+        QVERIFY(pos.waitForRest({vendor.get()}));
+        QCOMPARE(pos.logs().size(), 1);
+        QVERIFY(!pos.logs().first().contains(to));
         QVERIFY(!LoadingView::instance().toastVisible());
     }
 };

@@ -10,6 +10,8 @@
 #include "tst_takingorder_support.h"
 
 #include "services/rest/orderapi.h"
+#include "route/navigator.h"
+#include "ui/appshell.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -262,6 +264,37 @@ private slots:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(lineL2().quantity, std::optional<qint64>(2));
         QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("callFailure.noReply"));
+    }
+
+    // The idle time-out's return to the start lets the order go too, also on a screen whose time-out
+    // voids nothing: the receipt screens a paid order ends on (by card or by the wallet).
+    void theIdleReturnLetsGo_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("the receipt choice") << QStringLiteral("/receipt");
+        QTest::newRow("the text or e-mail receipt") << QStringLiteral("/textOrEmail");
+        QTest::newRow("the card payment's completion") << QStringLiteral("/ccPaymentComplete");
+    }
+    void theIdleReturnLetsGo()
+    {
+        QFETCH(QString, route);
+        ManualClock clock;
+        holdOrder();
+        pos.orders->enqueue("GET", kReadBack, Reply::text("busy", 503));
+        QVERIFY(quantityTimesOut(clock));
+        AppShell shell;
+        shell.navigator().pushNamed(route);
+        shell.initializeTimer();
+
+        clock.advance(AppShell::kIdleTimeout + AppShell::kAnswerTimeout);
+        QCOMPARE(shell.currentRoute(), QStringLiteral("/"));
+        QVERIFY(!provider.orderInDoubt());
+        // The reads went on while the screen waited for the guest; after the return none follows.
+        QVERIFY(pos.waitForRest());
+        const int read = readBacks();
+        clock.advance(TakingOrderProvider::kReadBackLongestPause * 2);
+        QVERIFY(pos.waitForRest());
+        QCOMPARE(readBacks(), read);
     }
 
     // No payment starts from an order in doubt: it is read first; an order that reads otherwise

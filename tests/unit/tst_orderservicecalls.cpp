@@ -188,7 +188,13 @@ private slots:
     void deviceHeaderIsSentEvenWhenEmpty()
     {
         QCoro::waitFor(OrderApi::create().apiOrderHoldGet(QString()));
-        QCOMPARE(m_orders->requests().first().header("pos_id"), std::optional<QByteArray>(""));
+        // (Found by its path: with the suite's other processes on loopback, a late call of one of
+        // them to a host this fake used to leave can come in too.)
+        const auto &requests = m_orders->requests();
+        const auto hold = std::find_if(requests.begin(), requests.end(),
+                                       [](const auto &r) { return r.target == "/api/Order/hold"; });
+        QVERIFY(hold != requests.end());
+        QCOMPARE(hold->header("pos_id").value_or("(none)"), QByteArray());
     }
 
     void secondVersionRepliesAreReadAsTheOrder()

@@ -20,6 +20,7 @@
 
 
 using namespace orderfixture;
+using namespace Qt::Literals::StringLiterals;
 using Card = TakingOrderProvider::CardCompletion;
 Q_DECLARE_METATYPE(Card)
 
@@ -459,8 +460,68 @@ private slots:
         QTest::newRow("nested values left out") << R"({"order":{"payments":[{"nameOnCard":"ANN LEE"}]},"amount":[1],"tip":1.5})"
                                                 << R"({"tip":1.5})";
         QTest::newRow("no card number") << R"({"cardNum":null,"ecrRefNum":"0123"})" << R"({"cardNum":null,"ecrRefNum":"0123"})";
+        QTest::newRow("the statuses the terminal sends")
+            << R"({"status":"Approved","resultCode":"000000"})" << R"({"status":"Approved","resultCode":"000000"})";
+        QTest::newRow("a status word in other spellings")
+            << R"({"status":"PARTIAL_APPROVED","Status":"declined"})" << R"({"status":"PARTIAL_APPROVED","Status":"declined"})";
+        QTest::newRow("a status the terminal does not send") << R"({"status":"PUBLIC","statusID":2})" << R"({"statusID":2})";
+        QTest::newRow("a code of letters alone")
+            << R"({"resultCode":"JOHNQPUBLIC","authCode":"A1B2C3"})" << R"({"authCode":"A1B2C3"})";
+        QTest::newRow("references with separators")
+            << R"({"ecrRefNum":"e8da1234-5678-47","refNum":"A.1"})" << R"({"ecrRefNum":"e8da1234-5678-47","refNum":"A.1"})";
+        QTest::newRow("amounts as text") << R"({"amount":"12.50","tip":"PUBLIC","saleAmount":"12.5.0"})"
+                                         << R"({"amount":"12.50"})";
+        QTest::newRow("a time as text") << R"({"transactionTime":"2024-03-01T12:00:05Z"})"
+                                        << R"({"transactionTime":"2024-03-01T12:00:05Z"})";
+        QTest::newRow("an address and a port that are none")
+            << R"({"terminalIP":"PUBLIC","terminalPort":"JOHN","cardType":"PUBLIC"})" << "{}";
+        QTest::newRow("a value on a second line") << "{\"statusID\":\"5\\nJOHN\"}" << "{}";
         QTest::newRow("a list") << R"([{"message":"ANN LEE","statusID":5}])" << "{}";
         QTest::newRow("text that is not JSON") << "APPROVED ANN LEE" << "{}";
+    }
+
+    // A card holder's name in any field a log line may show, as a card's track writes it
+    // (SURNAME/GIVEN) or otherwise, with blanks or none: no field keeps it.
+    void aNameInAnyFieldIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("track form") << "PUBLIC/JOHN";
+        QTest::newRow("track form with a blank") << "PUBLIC/JOHN Q";
+        QTest::newRow("one word") << "JOHNQPUBLIC";
+        QTest::newRow("with blanks") << "JOHN Q PUBLIC";
+        QTest::newRow("a given name alone") << "JOHN";
+    }
+    void aNameInAnyFieldIsLeftOut()
+    {
+        QFETCH(QString, name);
+        rec::Json reply = rec::Json::object();
+        for (const char *field : {"status", "statusID", "code", "resultCode", "transactionType", "transactionTime",
+                                  "authCode", "ecrRefNum", "eCRRefNum", "transactionNum", "refNum", "totalAmount",
+                                  "tipAmount", "taxAmount", "saleAmount", "amount", "tip", "cardType", "cardNum",
+                                  "terminalIP", "terminalPort"})
+            reply[field] = name.toStdString();
+        QCOMPARE(QString::fromStdString(rec::dump(CardholderData::reconcilable(reply))), QStringLiteral("{}"));
+    }
+
+    // A line that names a field itself (the sale not recorded, a kept sale) shows its value by the
+    // same rule.
+    void oneFieldShownByItsValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<std::optional<QString>>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an approval code") << "authCode" << std::optional<QString>(u"A1B2C3"_s) << "A1B2C3";
+        QTest::newRow("a name as the approval code") << "authCode" << std::optional<QString>(u"PUBLIC/JOHN"_s) << "****";
+        QTest::newRow("a reference") << "ecrRefNum" << std::optional<QString>(u"0123456789ABCDEF"_s) << "0123456789ABCDEF";
+        QTest::newRow("a name as the reference") << "ecrRefNum" << std::optional<QString>(u"JOHN Q PUBLIC"_s) << "****";
+        QTest::newRow("no reference") << "ecrRefNum" << std::optional<QString>() << "";
+    }
+    void oneFieldShownByItsValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(std::optional<QString>, value);
+        QFETCH(QString, shown);
+        QCOMPARE(CardholderData::shown(field.toLatin1().constData(), value), shown);
     }
 
     void reconcilableFields()
@@ -573,6 +634,13 @@ private slots:
             << 400 << QByteArray(R"({"message":"DECLINED","cardNum":"4111111111111234","nameOnCard":"ANN LEE","statusID":2})")
             << "ccProcessing.somthingWrong" << R"(error: payment API exception 0123456789ABCDEF : status 400 {"cardNum":"1234","statusID":2})"
             << false;
+        QTest::newRow("a decline naming the card holder in its status and code")
+            << 400 << QByteArray(R"({"status":"PUBLIC/JOHN","resultCode":"JOHNQPUBLIC","message":"DECLINED"})")
+            << "ccProcessing.somthingWrong" << "error: payment API exception 0123456789ABCDEF : status 400" << false;
+        QTest::newRow("a decline with its status and code")
+            << 400 << QByteArray(R"({"status":"Declined","resultCode":"000100","message":"DECLINED JOHN Q PUBLIC"})")
+            << "ccProcessing.somthingWrong"
+            << R"(error: payment API exception 0123456789ABCDEF : status 400 {"status":"Declined","resultCode":"000100"})" << false;
         QTest::newRow("a refusal naming the card holder bare")
             << 400 << QByteArray(R"({"message":"DECLINED JOHN Q PUBLIC","resultTxt":"JOHN Q PUBLIC"})") << "ccProcessing.somthingWrong"
             << "error: payment API exception 0123456789ABCDEF : status 400" << false;

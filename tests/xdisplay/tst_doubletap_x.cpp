@@ -13,34 +13,11 @@
 #include "services/settings/sputil.h"
 #include "ui/kioskui.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// Counts the mouse releases the window receives.
-class ReleaseCounter : public QObject
-{
-public:
-    explicit ReleaseCounter(QWindow &window) : m_window(window) { m_window.installEventFilter(this); }
-    ~ReleaseCounter() override { m_window.removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            ++count;
-        return false;
-    }
-
-private:
-    QWindow &m_window;
-};
-
-} // namespace
 
 class TestDoubleTapX : public QObject
 {
@@ -69,7 +46,9 @@ private slots:
         QVERIFY(uitest::waitOutTapGuards(window));
 
         // The clicks reach the window on the X server's time: they are counted as they come.
-        ReleaseCounter releases(window);
+        xdisplay::ReleaseCounter releases(window);
+        QElapsedTimer sinceDoubleTap;
+        sinceDoubleTap.start();
         QVERIFY(xdisplay::doubleTap(onScreen, 70));
         QTRY_COMPARE_WITH_TIMEOUT(releases.count, 2, kPatienceMs);
         QVERIFY2(journey.waitForRoute(RouteNames::tipInput), journey.failure());
@@ -82,7 +61,11 @@ private slots:
         journey.ui().settle();
         QVERIFY(tip->selectionIndex() != 1);
 
+        // A click after the moment: on the kiosk's clock, and by the X server's, by whose time the
+        // guard also reads a real click (a press that came down within the moment of the tap that
+        // brought the screen is the guard's, however late the kiosk reads it).
         journey.clock().advance(TapGuard::kMoment);
+        QVERIFY(QTest::qWaitFor([&] { return sinceDoubleTap.elapsed() > TapGuard::kMoment.count(); }, kPatienceMs));
         QVERIFY(xdisplay::tap(onScreen));
         QTRY_COMPARE_WITH_TIMEOUT(tip->selectionIndex(), 1, kPatienceMs);
         QCOMPARE(journey.ui().warnings(), QStringList());

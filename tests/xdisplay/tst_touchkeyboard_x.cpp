@@ -11,8 +11,8 @@
 
 #include "pages/menupagestate.h"
 #include "pages/promotioncodestate.h"
-#include "pages/qrcodepaystate.h"
 #include "pages/startpagestate.h"
+#include "pages/tipinputpagestate.h"
 #include "route/routenames.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -22,10 +22,12 @@
 #include "ui/dialoghelper.h"
 #include "ui/fullscreen.h"
 #include "ui/kioskui.h"
+#include "ui/touchkeyboard.h"
 #include "ui/translator.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -220,21 +222,6 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(keyOf(QStringLiteral("ShiftKey")), kPatienceMs);
     }
 
-    // A wallet payment paid at once, then the receipt choice's e-mail: the text or e-mail screen.
-    static bool toEmailReceipt(GuestJourney &journey, GuestJourney::Language language)
-    {
-        QrcodePayState *qr = journey.orderToWalletScanner(language);
-        if (!qr)
-            return false;
-        journey.scan(u"NOW-3"_s);
-        if (!journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }))
-            return false;
-        journey.clock().advance(QrcodePayState::kSuccessDelay);
-        return journey.waitForRoute(RouteNames::receipt)
-               && journey.ui().waitFor([&] { return journey.ui().isShown(u"emailOption"_s); })
-               && journey.ui().tap(u"emailOption"_s) && journey.waitForRoute(RouteNames::textOrEmail);
-    }
-
     // A guest journey on this display: its window is the one looked in, with the touch keyboard.
     void startJourney(int firstAddress)
     {
@@ -357,6 +344,17 @@ private slots:
         qInfo("%d character keys tapped; typed: %s", tapped, qPrintable(expected));
     }
 
+    // The layouts Qt Virtual Keyboard has installed.
+    QStringList availableLayouts() const
+    {
+        QQmlComponent settings(m_window->engine());
+        settings.setData("import QtQml\nimport QtQuick.VirtualKeyboard.Settings\n"
+                         "QtObject { property var locales: VirtualKeyboardSettings.availableLocales }",
+                         QUrl());
+        std::unique_ptr<QObject> object(settings.create());
+        return object ? object->property("locales").toStringList() : QStringList();
+    }
+
     // The field's and the keyboard's drawn rectangles on the screen.
     static QRectF drawn(QQuickItem *item)
     {
@@ -410,7 +408,12 @@ private slots:
             DialogHelper::showOn(m_shell->navigator(), QUrl(screen));
         }
         if (!screen.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
+            // The login's keyboard goes with its page; the name dialog's field, which has the
+            // caret as the dialog opens, brings the keyboard back by itself.
+            if (field == QLatin1String("nameField"))
+                QTRY_VERIFY_WITH_TIMEOUT(keyboardShown() && find(field)->hasActiveFocus(), kPatienceMs);
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
             openKeyboardOn(field);
             if (QTest::currentTestFailed())
                 return;
@@ -470,6 +473,67 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!keyboardShown(), kPatienceMs);
         QVERIFY(!QGuiApplication::inputMethod()->isVisible());
         save(QStringLiteral("keyboard-after-login"));
+    }
+
+    // The login's second field, tapped once while the first field's keyboard is up, keeps the
+    // keyboard and takes what it types: the empty field's own text is no wider than its caret.
+    void theLoginsSecondFieldKeepsTheKeyboardOnItsFirstTap()
+    {
+        openLogin({});
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *password = find(QStringLiteral("passwordFieldInput"));
+        QVERIFY(password);
+        waitUntilStill();
+        xdisplay::ReleaseCounter releases(*m_window);
+        QVERIFY(tapScreen(drawn(password).center().toPoint()));
+        QTRY_VERIFY_WITH_TIMEOUT(releases.count == 1 && password->hasActiveFocus(), kPatienceMs);
+        // The keyboard looks at where the tap was once its release has been taken.
+        settle();
+        QVERIFY2(keyboardShown(), "the first tap on the second field put the keyboard away");
+        tapKey(keyOf(QStringLiteral("Key"), QStringLiteral("q")));
+        QTRY_COMPARE_WITH_TIMEOUT(password->property("text").toString(), QStringLiteral("q"), kPatienceMs);
+        save(QStringLiteral("keyboard-on-the-second-field"));
+    }
+
+    // The customer-name dialog opens with the caret in its field, and the keyboard comes with it,
+    // without a tap: in the guest's language where Qt Virtual Keyboard has a layout of it, else in
+    // English (Debian installs no Chinese layout).
+    void theNameDialogsKeyboardComesWithItsCaret_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void theNameDialogsKeyboardComesWithItsCaret()
+    {
+        QFETCH(bool, chinese);
+        startJourney(235);
+        if (QTest::currentTestFailed())
+            return;
+        GuestJourney &journey = *m_journey;
+        QVERIFY2(journey.orderToPaymentMethod(chinese ? GuestJourney::Language::Chinese : GuestJourney::Language::English, true),
+                 journey.failure());
+        QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
+        QVERIFY2(journey.chooseTip(TipInputPageState::kNoTip), journey.failure());
+        QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
+        QVERIFY2(journey.signAndPay(), journey.failure());
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((name = find(u"nameField"_s)) && name->hasActiveFocus(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(keyOf(u"EnterKey"_s), kPatienceMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn(name).bottom() <= drawn(panel()).top() + 0.5, "the name field lies under the keyboard",
+                                  kPatienceMs);
+        const QString layout = TouchKeyboard::layoutFor(Translator::instance().localeCode(), availableLayouts());
+        QCOMPARE(panel()->property("layout").toString(), layout);
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->property("keyboard").value<QQuickItem *>()->property("locale").toString(), layout,
+                                  kPatienceMs);
+        if (chinese)
+            QCOMPARE(layout, availableLayouts().contains(u"zh_CN"_s) ? u"zh_CN"_s : u"en_US"_s);
+        save(u"keyboard-with-the-name-dialog"_s + (chinese ? u"-zh"_s : u"-en"_s));
+        tapKey(keyOf(u"Key"_s, u"a"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(name->property("text").toString().toLower(), u"a"_s, kPatienceMs);
+        QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
     // The typed fields of the guest's screens, reached as a guest reaches them (the POS simulator
@@ -601,7 +665,7 @@ private slots:
             keys = u"numberPad"_s;
             key = u"numberKey_4"_s;
         } else {
-            QVERIFY2(toEmailReceipt(journey, language), journey.failure());
+            QVERIFY2(journey.orderToReceiptEntry(language, u"emailOption"_s), journey.failure());
             keys = u"keyboard"_s;
             key = u"vkey_1_0"_s;
         }

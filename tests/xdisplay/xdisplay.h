@@ -6,6 +6,8 @@
 #include "support/testwait.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QWindow>
 #include <QPoint>
 #include <QQuickItem>
 #include <QProcess>
@@ -94,6 +96,26 @@ inline bool doubleTap(QPoint screenPoint, int gapMs)
                                            QString::number(gapMs), QStringLiteral("1")})
         .has_value();
 }
+
+// Counts the mouse releases the window receives: real clicks reach it on the X server's time.
+class ReleaseCounter : public QObject
+{
+public:
+    explicit ReleaseCounter(QWindow &window) : m_window(window) { m_window.installEventFilter(this); }
+    ~ReleaseCounter() override { m_window.removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++count;
+        return false;
+    }
+
+private:
+    QWindow &m_window;
+};
 
 // Where the tests' screenshots go: $KIOSK_SCREENSHOT_DIR, else the build tree's x-screenshots/.
 inline QString screenshotFolder()

@@ -289,10 +289,15 @@ std::optional<QString> CartProvider::receiptMessage(const orderApiV2::Order &ord
 QCoro::Task<> CartProvider::sendReceipt(QString to, QString type, QLocale locale, orderApiV2::Order order,
                                         QString orderNumber)
 {
+    const QString notSent = u"send receipt -- %1 receipt of order %2 not sent: "_s.arg(type, orderNumber);
     const std::optional<QString> message = receiptMessage(order, orderNumber, locale);
-    if (!message)
+    if (!message) {
+        LogService::error(notSent + u"the order has no lines or amounts to show"_s);
         co_return;
-    // The reply is not read; a failure, a time-out included, ends the sending without a trace on
-    // the screens.
-    co_await MessageApi::send(type, to, *message, u" Sales receipt"_s);
+    }
+    const HttpResult sent = co_await MessageApi::send(type, to, *message, u" Sales receipt"_s);
+    if (sent.failureKind == CallFailure::Refused)
+        LogService::error(notSent + u"refused, status %1"_s.arg(sent.status));
+    else if (!sent.ok())
+        LogService::error(notSent + *sent.failure);
 }

@@ -70,8 +70,11 @@ public:
     QCoro::Task<CitconReply> citconCancel();
 
     // Sends the order's receipt as a text message (type "text") or an e-mail ("email") through the
-    // vendor's message endpoint. Item names in the locale's language. Reports nothing: an order
-    // without a seat, an amount or a line's item sends nothing, a failed call is ignored.
+    // vendor's message endpoint. Item names in the locale's language. Nothing shows on the screens:
+    // an order without a seat, an amount or a line's item sends nothing, and that or a refused or
+    // failed call is one log line with the kind of receipt and the order number (never the number
+    // or address it went to, which a refusal's body may echo), so the staff know a guest who asked
+    // for a receipt did not get it.
     QCoro::Task<> sendReceipt(QString to, QString type, QLocale locale, orderApiV2::Order order, QString orderNumber);
     // The receipt's text, or nothing when the order lacks what it needs.
     static std::optional<QString> receiptMessage(const orderApiV2::Order &order, const QString &orderNumber,

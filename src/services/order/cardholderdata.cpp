@@ -2,11 +2,13 @@
 
 #include "services/logging/logservice.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,27 +21,107 @@ bool isKey(const std::string &key, const char *name)
     return QString::fromStdString(key).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-bool isAnyKey(const std::string &key, std::initializer_list<const char *> names)
+// What a reconcilable field holds, and so the only values it is logged with.
+enum class Holds {
+    Amount, // a number, or its text ("12.50")
+    Count, // a whole number, or its digits
+    Reference, // letters and digits, at least one digit (a code, an approval, a reference)
+    Time, // digits, with the separators of a date and time
+    Address, // an IP address
+    StatusWord, // one of the statuses the terminal sends
+    CardBrand, // one of the card brands the terminal names
+    TransactionKind, // one of the kinds of transaction the terminal names
+    CardNumber, // logged as its last four digits
+};
+
+struct Field
 {
-    return std::any_of(names.begin(), names.end(), [&](const char *name) { return isKey(key, name); });
-}
+    const char *key;
+    Holds holds;
+};
 
 // The fields of a payment reply a store reconciles a sale with.
-bool isReconcilableKey(const std::string &key)
+constexpr Field kReconcilable[] = {
+    {"status", Holds::StatusWord},       {"statusID", Holds::Count},
+    {"code", Holds::Reference},          {"resultCode", Holds::Reference},
+    {"transactionType", Holds::TransactionKind}, {"transactionTime", Holds::Time},
+    {"authCode", Holds::Reference},      {"ecrRefNum", Holds::Reference},
+    {"eCRRefNum", Holds::Reference},     {"transactionNum", Holds::Reference},
+    {"refNum", Holds::Reference},        {"totalAmount", Holds::Amount},
+    {"tipAmount", Holds::Amount},        {"taxAmount", Holds::Amount},
+    {"saleAmount", Holds::Amount},       {"amount", Holds::Amount},
+    {"tip", Holds::Amount},              {"cardType", Holds::CardBrand},
+    {"cardNum", Holds::CardNumber},      {"terminalIP", Holds::Address},
+    {"terminalPort", Holds::Count},
+};
+
+// The words a terminal is known to send, compared without case, blanks, "_" or "-".
+const QStringList kStatusWords = {u"approved"_s, u"partialapproved"_s, u"partiallyapproved"_s, u"declined"_s,
+                                  u"error"_s, u"failed"_s, u"failure"_s, u"cancelled"_s, u"canceled"_s,
+                                  u"aborted"_s, u"timeout"_s, u"timedout"_s, u"duplicate"_s, u"success"_s,
+                                  u"pending"_s, u"voided"_s, u"ok"_s};
+const QStringList kCardBrands = {u"visa"_s, u"mastercard"_s, u"mc"_s, u"amex"_s, u"americanexpress"_s,
+                                 u"discover"_s, u"diners"_s, u"dinersclub"_s, u"jcb"_s, u"unionpay"_s,
+                                 u"cup"_s, u"maestro"_s, u"interac"_s, u"debit"_s, u"credit"_s, u"ebt"_s,
+                                 u"gift"_s, u"other"_s};
+const QStringList kTransactionKinds = {u"sale"_s, u"return"_s, u"refund"_s, u"void"_s, u"auth"_s,
+                                       u"postauth"_s, u"force"_s, u"adjust"_s, u"reversal"_s};
+
+// No field of a terminal's reply is longer: a longer text is no code, amount or word of its.
+constexpr qsizetype kLongest = 40;
+
+// Whole texts only (anchoredPattern: "$" would let a trailing line break through).
+const QRegularExpression kAmountText(QRegularExpression::anchoredPattern(uR"(-?\d{1,12}(\.\d{1,6})?)"_s));
+const QRegularExpression kDigits(QRegularExpression::anchoredPattern(uR"(\d+)"_s));
+const QRegularExpression kReferenceText(QRegularExpression::anchoredPattern(uR"([A-Za-z0-9]+([._-][A-Za-z0-9]+)*)"_s));
+const QRegularExpression kTimeText(QRegularExpression::anchoredPattern(uR"(\d[\d:./ T-]*(Z|[+-]\d{2}:?\d{2})?)"_s));
+
+bool isWord(const QString &text, const QStringList &words)
 {
-    return isAnyKey(key, {"status", "statusID", "code", "resultCode", "transactionType", "transactionTime", "authCode",
-                          "ecrRefNum", "eCRRefNum", "transactionNum", "refNum", "totalAmount", "tipAmount", "taxAmount",
-                          "saleAmount", "amount", "tip", "cardType", "cardNum", "terminalIP", "terminalPort"});
+    QString folded;
+    for (const QChar c : text) {
+        if (c != u' ' && c != u'_' && c != u'-')
+            folded += c.toLower();
+    }
+    return words.contains(folded);
 }
 
-// A number, or one word of at most 40 characters: a code, a reference, an amount or a time, never
-// a sentence (a terminal may fill any field it sends with text of its own).
-bool isOneWord(const rec::Json &value)
+// Whether the value is one the field holds. Null says the field is empty and is logged so.
+bool holdsItsKind(const rec::Json &value, Holds holds)
 {
+    if (value.is_null())
+        return true;
+    if (value.is_number())
+        return holds == Holds::Amount
+               || (value.is_number_integer() && holds != Holds::Address && holds != Holds::CardBrand);
     if (!value.is_string())
-        return value.is_number() || value.is_boolean() || value.is_null();
+        return false;
     const QString text = QString::fromStdString(value.get<std::string>());
-    return text.size() <= 40 && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || !c.isPrint(); });
+    if (text.isEmpty() || text.size() > kLongest)
+        return false;
+    switch (holds) {
+    case Holds::Amount:
+        return kAmountText.match(text).hasMatch();
+    case Holds::Count:
+        return kDigits.match(text).hasMatch();
+    case Holds::Reference:
+        // A word of letters alone may be a name ("JOHNQPUBLIC"): a reference has a digit.
+        return kReferenceText.match(text).hasMatch()
+               && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    case Holds::Time:
+        return kTimeText.match(text).hasMatch();
+    case Holds::Address:
+        return !QHostAddress(text).isNull();
+    case Holds::StatusWord:
+        return isWord(text, kStatusWords);
+    case Holds::CardBrand:
+        return isWord(text, kCardBrands);
+    case Holds::TransactionKind:
+        return isWord(text, kTransactionKinds);
+    case Holds::CardNumber:
+        break;
+    }
+    return false;
 }
 
 // Replaces every match of the pattern through `replace`, which gets the match.
@@ -116,14 +198,32 @@ rec::Json reconcilable(const rec::Json &value)
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string &key = it.key();
         const rec::Json &field = it.value();
-        if (!isReconcilableKey(key))
+        const auto known = std::find_if(std::begin(kReconcilable), std::end(kReconcilable),
+                                        [&](const Field &f) { return isKey(key, f.key); });
+        if (known == std::end(kReconcilable))
             continue;
-        if (isKey(key, "cardNum"))
-            out[key] = field.is_null() ? rec::Json() : rec::Json(lastFour(scalarText(field)).toStdString());
-        else if (isOneWord(field))
-            out[key] = field;
+        if (known->holds != Holds::CardNumber) {
+            if (holdsItsKind(field, known->holds))
+                out[key] = field;
+            continue;
+        }
+        const QString four = field.is_null() ? QString() : lastFour(scalarText(field));
+        if (field.is_null())
+            out[key] = rec::Json();
+        else if (!four.isEmpty())
+            out[key] = four.toStdString();
     }
     return out;
+}
+
+QString shown(const char *field, const std::optional<QString> &value)
+{
+    rec::Json one = rec::Json::object();
+    one[field] = value ? rec::Json(value->toStdString()) : rec::Json();
+    const rec::Json kept = reconcilable(one);
+    if (kept.empty())
+        return u"****"_s;
+    return kept[field].is_null() ? QString() : scalarText(kept[field]);
 }
 
 namespace {

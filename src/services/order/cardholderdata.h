@@ -11,16 +11,26 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace CardholderData {
 
 // All a log line may show of a reply of the payment service (or of anything that echoes one): of a
-// JSON object only the fields a store reconciles a sale with (status, result code, references,
-// amounts, card type, the terminal's address and the card number), each only while its value is a
-// number or one word (no blank, at most 40 characters), the card number cut to its last four
-// digits. Every other field is left out, however it is spelt: the terminal's free text (its
-// message, result text, additional information) can hold the card holder's name, bare. Of anything
-// but an object, nothing (an empty object).
+// JSON object only the fields a store reconciles a sale with, each only while its value is what
+// that field holds: an amount a number (or its text), a count or port a whole number (or its
+// digits), a code or reference letters and digits with a digit among them, a time digits with a
+// date's and time's separators, the terminal's address an IP address, a status, card brand or kind
+// of transaction one of the fixed words the terminal sends; the card number cut to its last four
+// digits. A value of any other form is left out, however short: a name fits a field's length
+// ("PUBLIC/JOHN", "JOHNQPUBLIC"), and a terminal may fill any field it sends with text of its own.
+// Every other field is left out, however it is spelt: the terminal's free text (its message, result
+// text, additional information) can hold the card holder's name, bare. Of anything but an object,
+// nothing (an empty object).
 rec::Json reconcilable(const rec::Json &value);
+
+// One reconcilable field's value of a reply, for a line that names the field itself: the value
+// while reconcilable keeps it, else "****".
+QString shown(const char *field, const std::optional<QString> &value);
 
 // Any text for a log line of the payment paths: every run of 12 to 19 digits (a card number's
 // length), also written in groups of four joined by single blanks or dashes, becomes "****" and

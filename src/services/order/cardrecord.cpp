@@ -41,7 +41,8 @@ void CardRecord::logNotRecorded(const QString &orderId, const PaymentResponseDat
     const auto amount = [](const std::optional<double> &v) { return v ? NumberText::decimal(*v) : u"null"_s; };
     const QString what = unsure ? u"card sale approved, its record unconfirmed"_s : u"card sale approved but not recorded"_s;
     CardholderData::logError(what + u" -- order %1, ecrRefNum %2, authCode %3, saleAmount %4, tipAmount %5, totalAmount %6"_s
-                                        .arg(orderId, text(sale.ecrRefNum), text(sale.authCode), amount(sale.saleAmount),
+                                        .arg(orderId, CardholderData::shown("ecrRefNum", sale.ecrRefNum),
+                                             CardholderData::shown("authCode", sale.authCode), amount(sale.saleAmount),
                                              amount(sale.tipAmount), amount(sale.totalAmount)));
 }
 

@@ -90,7 +90,7 @@ void store(const QList<Kept> &sales)
 
 QString describe(const Kept &kept)
 {
-    return u"order %1, ecrRefNum %2"_s.arg(kept.orderId, kept.sale.ecrRefNum.value_or(QString()));
+    return u"order %1, ecrRefNum %2"_s.arg(kept.orderId, CardholderData::shown("ecrRefNum", kept.sale.ecrRefNum));
 }
 
 // The order as the order service holds it now; absent when it cannot be read (the sale stays kept).

@@ -166,6 +166,14 @@ void QmlHarness::tapNowAt(QPoint point)
     settle();
 }
 
+void QmlHarness::tapNowAt(QPoint point, std::chrono::milliseconds afterLastTap)
+{
+    // A test click's release moves Qt's stamp on by the double-click interval, and its press moves
+    // it on by one.
+    QTest::lastMouseTimestamp += int(afterLastTap.count()) - QTest::mouseDoubleClickInterval - 1;
+    tapNowAt(point);
+}
+
 bool QmlHarness::covers(const QString &objectName, QPoint point)
 {
     settle();

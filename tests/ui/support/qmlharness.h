@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,10 @@ public:
     // The same tap at once, in the moment a screen just shown takes none (the second tap of a
     // double tap).
     void tapNowAt(QPoint point);
+    // The same, its press stamped `afterLastTap` after the release of the harness's last tap in the
+    // input events' own time, whatever the kiosk's clock says: the second tap of a double tap that
+    // the kiosk reads late. (Qt's test clicks are otherwise stamped half a second apart.)
+    void tapNowAt(QPoint point, std::chrono::milliseconds afterLastTap);
     // Whether the visible item of that name lies under the point of the window.
     bool covers(const QString &objectName, QPoint point);
     // Lets bindings, loaders and posted events settle.
