@@ -719,6 +719,19 @@ int main(int argc, char *argv[])
                                                  QColor(0, 0, 0, 138), true);
         shot("card-charged", suffix);
         nav.remove(charged);
+        const int balance = DialogHelper::showOn(nav, PaymentEnd::kCardChargedDialog,
+                                                 {{QStringLiteral("orderNumber"), QStringLiteral("A042")},
+                                                  {QStringLiteral("balanceLeft"), true},
+                                                  {QStringLiteral("received"), 65.06},
+                                                  {QStringLiteral("stillDue"), 6.43}},
+                                                 QColor(0, 0, 0, 138), true);
+        shot("balance-left", suffix);
+        nav.remove(balance);
+        const int notConfirmed = DialogHelper::showOn(nav, PaymentEnd::kOrderNotConfirmedDialog,
+                                                      {{QStringLiteral("orderNumber"), QStringLiteral("A042")}},
+                                                      QColor(0, 0, 0, 138), true);
+        shot("order-not-confirmed", suffix);
+        nav.remove(notConfirmed);
 
         nav.pushNamedAndRemoveAll(QStringLiteral("/cashPaymentComplete"));
         shot("cash-complete", suffix);
@@ -1053,7 +1066,7 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    const int status = tour.failures() == 0 && tour.count() == 89 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
+    const int status = tour.failures() == 0 && tour.count() == 93 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
     // The touch keyboard's desktop panel (offscreen) is torn down after the application object and
     // aborts there; every picture is written by now, so the tour leaves without the teardown.
     std::fflush(stdout);
