@@ -162,6 +162,27 @@ const orderApiV2::Order *GuestJourney::serverOrder() const
     return m_pos->orders().order(m_pos->orders().currentOrderOf(kPosId));
 }
 
+qint64 GuestJourney::dishes(const orderApiV2::Order *order)
+{
+    qint64 count = 0;
+    if (order && !order->seatList.empty()) {
+        for (const auto &line : order->seatList.front().detailsList)
+            count += line.quantity.value_or(0);
+    }
+    return count;
+}
+
+qint64 GuestJourney::dishesShown()
+{
+    return dishes(&TakingOrderProvider::instance().order());
+}
+
+std::optional<double> GuestJourney::bannerTotal() const
+{
+    QQuickItem *banner = m_ui->find(QStringLiteral("banner"));
+    return banner ? std::optional(banner->property("total").toDouble()) : std::nullopt;
+}
+
 // ---- the attract and order-type screens ---------------------------------------------------------
 
 bool GuestJourney::chooseOrderType(const QString &orderType, Language language)

@@ -79,6 +79,12 @@ public:
     bool waitForCalls(qsizetype mark, int n);
     // The order the simulator holds as this kiosk's current one.
     const orderApiV2::Order *serverOrder() const;
+    // The dishes an order holds (its first seat's lines' quantities); 0 without an order.
+    static qint64 dishes(const orderApiV2::Order *order);
+    // The dishes of the order the kiosk shows.
+    static qint64 dishesShown();
+    // The total the screen's banner shows; none while no banner shows.
+    std::optional<double> bannerTotal() const;
 
     // ---- the attract and order-type screens ----------------------------------------------------
 

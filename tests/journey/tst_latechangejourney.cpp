@@ -49,32 +49,9 @@ const auto plain = [](const localApi::MapperMenuMenuItem &link) { return !MenuPa
 // The stall outlasts the kiosk's wait for the change by this much.
 constexpr std::chrono::milliseconds kLate = 3s;
 
-// The dishes an order holds (its first seat's lines' quantities).
-qint64 dishes(const orderApiV2::Order *order)
-{
-    qint64 count = 0;
-    if (order && !order->seatList.empty()) {
-        for (const auto &line : order->seatList.front().detailsList)
-            count += line.quantity.value_or(0);
-    }
-    return count;
-}
-
 qint64 quantityOnServer(GuestJourney &journey)
 {
-    return dishes(journey.serverOrder());
-}
-
-qint64 quantityShown()
-{
-    return dishes(&TakingOrderProvider::instance().order());
-}
-
-// The total the screen's banner shows, none while no banner is shown.
-std::optional<double> bannerTotal(GuestJourney &journey)
-{
-    QQuickItem *banner = journey.ui().find(u"banner"_s);
-    return banner ? std::optional(banner->property("total").toDouble()) : std::nullopt;
+    return GuestJourney::dishes(journey.serverOrder());
 }
 
 } // namespace
@@ -123,7 +100,7 @@ class TestLateChangeJourney : public QObject
         journey.clock().advance(OrderApi::kTransferTimeout - BusySign::kDelay);
         const QString timedOut = Messages::failureText(CallFailure::TimedOut);
         return journey.ui().waitFor([&] { return LoadingView::instance().toastText() == timedOut; })
-               && journey.ui().waitFor([&] { return !journey.ui().isShown(ring); }) && quantityShown() == 1;
+               && journey.ui().waitFor([&] { return !journey.ui().isShown(ring); }) && GuestJourney::dishesShown() == 1;
     }
 
 private slots:
@@ -161,7 +138,7 @@ private slots:
         journey.clock().advance(kLate);
         QVERIFY(journey.ui().waitFor([&] { return !TakingOrderProvider::instance().orderInDoubt(); }));
         QCOMPARE(quantityOnServer(journey), 2);
-        QVERIFY(journey.ui().waitFor([&] { return quantityShown() == 2; }));
+        QVERIFY(journey.ui().waitFor([&] { return GuestJourney::dishesShown() == 2; }));
         QCOMPARE(LoadingView::instance().toastText(), Translator::instance().text(u"orderUpdated"_s));
         const double twoItems = *journey.serverOrder()->totalAmount;
         QVERIFY(twoItems > oneItem);
@@ -175,7 +152,7 @@ private slots:
 
         journey.clock().advance(LoadingView::kMessageDuration);
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey) == std::optional(twoItems); }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.bannerTotal() == std::optional(twoItems); }));
         if (change == Change::ReviewPlus) {
             QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
             QVERIFY2(journey.chooseTip(TipInputPageState::kNoTip), journey.failure());
@@ -194,9 +171,9 @@ private slots:
             QVERIFY2(journey.choosePayment(u"cashTile"_s, RouteNames::cashPaymentComplete), journey.failure());
             QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"hold"_s; }));
             // What the completion says is what the counter will ask for.
-            QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey).value_or(0) > 0; }));
+            QVERIFY(journey.ui().waitFor([&] { return journey.bannerTotal().value_or(0) > 0; }));
             const double discount = TakingOrderProvider::instance().cashDiscountAmount();
-            QVERIFY(std::abs(*bannerTotal(journey) - (twoItems - discount)) < 0.005);
+            QVERIFY(std::abs(*journey.bannerTotal() - (twoItems - discount)) < 0.005);
         }
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
@@ -233,10 +210,10 @@ private slots:
         // The server goes on: the read the kiosk tries again shows the change it applied.
         journey.clock().advance(stall - 2 * OrderApi::kTransferTimeout);
         QVERIFY(journey.ui().waitFor([&] { return !TakingOrderProvider::instance().orderInDoubt(); }));
-        QVERIFY(journey.ui().waitFor([&] { return quantityShown() == 2; }));
+        QVERIFY(journey.ui().waitFor([&] { return GuestJourney::dishesShown() == 2; }));
         QCOMPARE(quantityOnServer(journey), 2);
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
-        QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey) == journey.serverOrder()->totalAmount; }));
+        QVERIFY(journey.ui().waitFor([&] { return journey.bannerTotal() == journey.serverOrder()->totalAmount; }));
     }
 
     // The server opens the order only after the guest was told no order came of it (the guest
@@ -324,7 +301,7 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return LoadingView::instance().toastText() == refused; }));
         QVERIFY(refused != u"callFailure.refused"_s);
         QCOMPARE(journey.callsSince(mark), QStringList{request});
-        QCOMPARE(quantityShown(), 1);
+        QCOMPARE(GuestJourney::dishesShown(), 1);
         QCOMPARE(quantityOnServer(journey), 1);
         QVERIFY(!TakingOrderProvider::instance().orderInDoubt());
     }

@@ -53,16 +53,6 @@ enum class Pay { Card, Wallet, Cash };
 // The change lands this long after it was sent.
 constexpr std::chrono::milliseconds kLate = 40s;
 
-qint64 dishes(const orderApiV2::Order *order)
-{
-    qint64 count = 0;
-    if (order && !order->seatList.empty()) {
-        for (const auto &line : order->seatList.front().detailsList)
-            count += line.quantity.value_or(0);
-    }
-    return count;
-}
-
 bool near(double a, double b)
 {
     return std::abs(a - b) < 0.005;
@@ -76,15 +66,6 @@ Q_DECLARE_METATYPE(Pay)
 class TestPosOrderJourney : public QObject
 {
     Q_OBJECT
-
-    static qint64 dishesShown() { return dishes(&TakingOrderProvider::instance().order()); }
-
-    // The total the screen's banner shows; none while no banner shows.
-    static std::optional<double> bannerTotal(GuestJourney &journey)
-    {
-        QQuickItem *banner = journey.ui().find(u"banner"_s);
-        return banner ? std::optional(banner->property("total").toDouble()) : std::nullopt;
-    }
 
     // The payment's request has reached the simulator, whose slow fault holds it.
     static bool paymentHeld(GuestJourney &journey, const QString &route)
@@ -140,7 +121,7 @@ class TestPosOrderJourney : public QObject
         journey.clock().advance(held == Held::StallReadsFirst ? 3s : kLate - OrderApi::kTransferTimeout);
         // (Log lines are not awaited: this one comes when it comes.)
         return journey.ui().waitFor([&] { return !TakingOrderProvider::instance().orderInDoubt(); })
-               && journey.ui().waitFor([&] { return dishes(journey.serverOrder()) == 2; }) && dishesShown() == 1
+               && journey.ui().waitFor([&] { return GuestJourney::dishes(journey.serverOrder()) == 2; }) && GuestJourney::dishesShown() == 1
                && journey.ui().waitFor([&] {
                       return journey.logsSince(mark).contains(u"info: read back order -- the order is as shown"_s);
                   });
@@ -180,9 +161,9 @@ private slots:
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
         QVERIFY2(journey.paymentMethodReady(), journey.failure());
         QCOMPARE(LoadingView::instance().toastText(), Translator::instance().text(u"orderUpdated"_s));
-        QCOMPARE(dishesShown(), 2);
+        QCOMPARE(GuestJourney::dishesShown(), 2);
         const double total = *journey.serverOrder()->totalAmount;
-        QCOMPARE(bannerTotal(journey), std::optional(total));
+        QCOMPARE(journey.bannerTotal(), std::optional(total));
 
         switch (pay) {
         case Pay::Card: {
@@ -214,15 +195,15 @@ private slots:
         case Pay::Cash:
             QVERIFY2(journey.choosePayment(u"cashTile"_s, RouteNames::cashPaymentComplete), journey.failure());
             QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"hold"_s);
-            QVERIFY(journey.ui().waitFor([&] { return bannerTotal(journey).value_or(0) > 0; }));
-            QVERIFY(near(*bannerTotal(journey), total - TakingOrderProvider::instance().cashDiscountAmount()));
+            QVERIFY(journey.ui().waitFor([&] { return journey.bannerTotal().value_or(0) > 0; }));
+            QVERIFY(near(*journey.bannerTotal(), total - TakingOrderProvider::instance().cashDiscountAmount()));
             break;
         }
         if (pay != Pay::Cash) {
             QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
             QCOMPARE(journey.pos().orders().order(orderId)->balanceAmount, std::optional(0.0));
         }
-        QCOMPARE(dishes(journey.pos().orders().order(orderId)), 2);
+        QCOMPARE(GuestJourney::dishes(journey.pos().orders().order(orderId)), 2);
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
@@ -267,7 +248,7 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return journey.callsSince(tapped).contains(u"POST /api/Details/quantity"_s); }));
         journey.clock().advance(OrderApi::kTransferTimeout);
         QVERIFY(journey.ui().waitFor([&] { return !TakingOrderProvider::instance().orderInDoubt(); }));
-        QCOMPARE(dishesShown(), 1);
+        QCOMPARE(GuestJourney::dishesShown(), 1);
         const double oneDishTotal = *TakingOrderProvider::instance().order().totalAmount;
 
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
@@ -305,7 +286,7 @@ private slots:
                  qPrintable(journey.route() + u" | "_s + journey.allCallsSince(mark).join(u", "_s) + u" | "_s
                             + journey.logsSince(mark).join(u" | "_s)));
         const orderApiV2::Order &held = *journey.pos().orders().order(orderId);
-        QCOMPARE(dishes(&held), 2);
+        QCOMPARE(GuestJourney::dishes(&held), 2);
         QCOMPARE(held.paymentList.size(), 1u);
         const double left = *held.balanceAmount;
         QVERIFY(left > 0);
@@ -356,7 +337,7 @@ private slots:
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
         QVERIFY2(journey.paymentMethodReady(), journey.failure());
         QCOMPARE(LoadingView::instance().toastText(), unreadable);
-        QCOMPARE(bannerTotal(journey), std::optional(ownTotal));
+        QCOMPARE(journey.bannerTotal(), std::optional(ownTotal));
         QCOMPARE(TakingOrderProvider::instance().order().id, std::optional(orderId));
         const QStringList ids = journey.pos().orders().orderIds();
         const QString other = ids.last();
