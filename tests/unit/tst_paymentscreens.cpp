@@ -743,6 +743,12 @@ private slots:
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
         rec::Json recorded = order("open");
         recorded["orderStatus"] = recordedStatus.toStdString();
+        if (recordedStatus == "open") {
+            // A dish added while the card was read: the server holds the payment and more to pay.
+            recorded["totalAmount"] = 28.0;
+            recorded["paidAmount"] = 21.5;
+            recorded["balanceAmount"] = 6.5;
+        }
         for (int status : recordStatuses)
             pos.orders->enqueue("POST", "/v2/Payment/credit-card",
                                 status == 200 ? orderReply(recorded) : Reply::text("database offline", status));
@@ -783,7 +789,7 @@ private slots:
         QCOMPARE(nav().top()->properties.value("balanceLeft").toBool(), balanceLeft);
         if (balanceLeft) {
             QCOMPARE(nav().top()->properties.value("received").toDouble(), 21.5);
-            QCOMPARE(nav().top()->properties.value("stillDue").toDouble(), 21.5);
+            QCOMPARE(nav().top()->properties.value("stillDue").toDouble(), 6.5);
         }
         QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
         // The completion unlocks the order as it ends, without waiting for the answer: that request
