@@ -38,6 +38,13 @@ void CcProcessingPageState::setProcessing(bool processing)
     emit processingChanged();
 }
 
+void CcProcessingPageState::leave()
+{
+    m_left = true;
+    m_processing = false;
+    emit processingChanged();
+}
+
 void CcProcessingPageState::holdIdle(bool held)
 {
     PaymentEnd::holdIdle(RouteNames::ccProcessing, this, held, !m_left);
@@ -86,22 +93,14 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
         setProcessing(false);
         co_return;
     }
-    if (result.halt == PaymentHalt::OrderChanged) {
-        // The order changed before the sale started (the read told the guest): nothing was sold.
-        // The guest sees the POS server's order on a fresh tip screen and confirms again.
-        m_left = true;
-        m_processing = false;
-        emit processingChanged();
-        if (shell)
+    if (result.halt == PaymentHalt::OrderChanged || result.halt == PaymentHalt::OrderRefused) {
+        // Nothing was sold. A changed order (the read told the guest) is shown on a fresh tip
+        // screen for the guest to confirm again; one the POS server refuses to read cannot be paid.
+        leave();
+        if (shell && result.halt == PaymentHalt::OrderChanged)
             shell->navigator().popAndPushNamed(RouteNames::tipInput,
                                                TipInputPageState::route(TipInputPageState::kCreditCard));
-        co_return;
-    }
-    if (result.halt == PaymentHalt::OrderRefused) {
-        m_left = true;
-        m_processing = false;
-        emit processingChanged();
-        if (shell)
+        else if (shell)
             co_await PaymentEnd::orderNotConfirmed(shell->navigator(), TakingOrderProvider::instance().order());
         co_return;
     }
@@ -109,9 +108,7 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
         // The card may have been charged: no new sale. The order goes to the counter, where the
         // staff find the sale by the logged reference; the guest is told not to pay again.
         ++m_failureCount;
-        m_left = true;
-        m_processing = false;
-        emit processingChanged();
+        leave();
         if (shell) {
             const orderApiV2::Order order = TakingOrderProvider::instance().order();
             co_await PaymentEnd::unconfirmed(shell->navigator(), order);
@@ -122,9 +119,7 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
     if (before >= 3) {
         // The order goes to the counter, printed and later unlocked; while the guest reads where to
         // pay, the hand-over keeps an idle time-out from voiding it.
-        m_left = true;
-        m_processing = false;
-        emit processingChanged();
+        leave();
         LogService::info(QString::fromLatin1(kSwitchToCashLog));
         co_await sendToCounter();
         co_return;

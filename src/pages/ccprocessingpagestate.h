@@ -52,6 +52,8 @@ signals:
 
 private:
     void setProcessing(bool processing);
+    // The sale is over and the guest leaves the screen (the idle hold stays until the route goes).
+    void leave();
     void holdIdle(bool held);
     // The order printed and handed to the counter, the guest told where to pay.
     QCoro::Task<> sendToCounter();
