@@ -13,9 +13,6 @@
 #include "services/util/namehelper.h"
 #include "services/util/numbertext.h"
 
-#include <algorithm>
-#include <cmath>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -206,14 +203,8 @@ QCoro::Task<PaymentProcessResult> CartProvider::completePaidOrder(orderApiV2::Or
     // A payment naming the transaction; on a server that names no reference on any payment, one of
     // the amount charged.
     const auto holdsPayment = [&](const orderApiV2::Order &held) {
-        const auto &payments = held.paymentList;
-        const bool anyReference = std::any_of(payments.begin(), payments.end(), [](const auto &p) {
-            return !p.paymentTypeNote.value_or(QString()).isEmpty();
-        });
-        return std::any_of(payments.begin(), payments.end(), [&](const auto &p) {
-            return anyReference ? transactionId && p.paymentTypeNote == transactionId
-                                : p.paidAmount && std::abs(*p.paidAmount - charge) < OrderBalance::kCent;
-        });
+        const QStringList references = transactionId ? QStringList{*transactionId} : QStringList{};
+        return OrderBalance::holdsPayment(held, references, charge, OrderBalance::ReferencedAmount::Any);
     };
     bool read = false;
     for (int i = 0; i < kPaidOrderReads; ++i) {

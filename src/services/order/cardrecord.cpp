@@ -3,6 +3,7 @@
 #include "cardholderdata.h"
 #include "cardsale.h"
 #include "core/clock.h"
+#include "orderbalance.h"
 #include "records/extensions/creditcardtransaction.h"
 #include "services/rest/orderapi.h"
 #include "services/rest/orderapiv2.h"
@@ -12,9 +13,6 @@
 #include "services/store/storedata.h"
 #include "services/util/numbertext.h"
 
-#include <algorithm>
-#include <cmath>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -22,11 +20,6 @@ namespace {
 QString text(const std::optional<QString> &value)
 {
     return value.value_or(QString());
-}
-
-bool sameAmount(const std::optional<double> &a, const std::optional<double> &b)
-{
-    return a && b && std::abs(*a - *b) < 0.005;
 }
 
 } // namespace
@@ -48,18 +41,12 @@ void CardRecord::logNotRecorded(const QString &orderId, const PaymentResponseDat
 
 bool CardRecord::holdsSale(const orderApiV2::Order &order, const PaymentResponseData &sale)
 {
-    bool anyReference = false;
-    for (const orderApiV2::PaymentDetail &payment : order.paymentList) {
-        const QString note = text(payment.paymentTypeNote);
-        anyReference = anyReference || !note.isEmpty();
-        const bool names = !note.isEmpty() && (note == text(sale.transactionNum) || note == text(sale.ecrRefNum));
-        if (names && sameAmount(payment.paidAmount, sale.totalAmount))
-            return true;
+    QStringList references;
+    for (const std::optional<QString> &reference : {sale.transactionNum, sale.ecrRefNum}) {
+        if (reference && !reference->isEmpty())
+            references << *reference;
     }
-    if (anyReference)
-        return false;
-    return std::any_of(order.paymentList.begin(), order.paymentList.end(),
-                       [&](const orderApiV2::PaymentDetail &p) { return sameAmount(p.paidAmount, sale.totalAmount); });
+    return OrderBalance::holdsPayment(order, references, sale.totalAmount, OrderBalance::ReferencedAmount::Same);
 }
 
 localApi::CreditCardTransaction CardRecord::transaction(const PaymentResponseData &reply,
