@@ -214,7 +214,12 @@ TakingOrderProvider::Outcome TakingOrderProvider::replaceOrder(const OrderReply 
         *error = QString::fromStdString(e.what());
         return Outcome::Failed;
     }
-    switch (takeOrder(std::move(order), reply.ticket, logPrefix)) {
+    return outcomeOf(takeOrder(std::move(order), reply.ticket, logPrefix), error);
+}
+
+TakingOrderProvider::Outcome TakingOrderProvider::outcomeOf(Take take, QString *error)
+{
+    switch (take) {
     case Take::Taken:
         return Outcome::Replaced;
     case Take::Stale:
@@ -412,20 +417,9 @@ TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const OrderReply &re
     }
     // The second version's client has already read the order; the first version's reply is JSON.
     QString error;
-    Outcome outcome = Outcome::Failed;
-    if (const auto *order = reply.record<orderApiV2::Order>()) {
-        switch (takeOrder(*order, reply.ticket, errorPrefix)) {
-        case Take::Taken:
-            return Outcome::Replaced;
-        case Take::Stale:
-            return Outcome::Stale;
-        case Take::Foreign:
-            error = kForeignOrder;
-            break;
-        }
-    } else {
-        outcome = replaceOrder(reply, errorPrefix, &error);
-    }
+    const auto *order = reply.record<orderApiV2::Order>();
+    const Outcome outcome = order ? outcomeOf(takeOrder(*order, reply.ticket, errorPrefix), &error)
+                                  : replaceOrder(reply, errorPrefix, &error);
     if (outcome == Outcome::Failed) {
         Messages::showFailure(CallFailure::Unreadable, error);
         // The server said it took the change, and what it holds now is unknown.

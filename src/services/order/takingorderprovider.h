@@ -336,6 +336,8 @@ private:
     Take takeOrder(orderApiV2::Order order, Ticket ticket, const QString &logPrefix);
 
     enum class Outcome { Replaced, Refused, Failed, Stale };
+    // What taking an order came to, as an operation's outcome (another order's: Failed, and why).
+    static Outcome outcomeOf(Take take, QString *error);
     // The one handling of an order-service reply to a line operation: a stale reply is dropped;
     // status 200 with an order (the record the second-version client read, or the first version's
     // JSON object) replaces the order; another status is logged with the prefix and told to the
