@@ -4,8 +4,8 @@
 #include "cardsale.h"
 #include "core/clock.h"
 #include "orderbalance.h"
+#include "orderbyid.h"
 #include "records/extensions/creditcardtransaction.h"
-#include "services/rest/orderapi.h"
 #include "services/rest/orderapiv2.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
@@ -121,26 +121,26 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
 
 QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::readBack(QString orderId)
 {
-    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
-    if (r.failed() || r.status != 200) {
-        CardholderData::logError(u"create credit card payment -- the order could not be read back: "_s
-                                 + (r.failed() ? *r.failure : u"status %1"_s.arg(r.status)));
-        co_return std::nullopt;
-    }
-    try {
-        const rec::Json &body = r.json();
-        if (body.is_object()) {
-            orderApiV2::Order read = orderApiV2::Order::fromJson(body);
-            if (read.id == orderId)
-                co_return read;
-            CardholderData::logError(u"create credit card payment -- the read back names order %1, not %2"_s.arg(
-                text(read.id), orderId));
-            co_return std::nullopt;
-        }
-        CardholderData::logError(u"create credit card payment -- the order read back is no order"_s);
-    } catch (const rec::ReadError &e) {
-        CardholderData::logError(u"create credit card payment -- the order read back does not read: "_s
-                                 + QString::fromStdString(e.what()));
+    const QString prefix = u"create credit card payment -- "_s;
+    const OrderById::Read read = co_await OrderById::read(orderId);
+    switch (read.kind) {
+    case OrderById::Read::Kind::Order:
+        co_return read.order;
+    case OrderById::Read::Kind::NoReply:
+    case OrderById::Read::Kind::Status:
+        CardholderData::logError(prefix + u"the order could not be read back: "_s
+                                 + (read.kind == OrderById::Read::Kind::NoReply ? read.detail
+                                                                                : u"status %1"_s.arg(read.status)));
+        break;
+    case OrderById::Read::Kind::Another:
+        CardholderData::logError(prefix + u"the read back names order %1, not %2"_s.arg(text(read.order.id), orderId));
+        break;
+    case OrderById::Read::Kind::NoOrder:
+        CardholderData::logError(prefix + u"the order read back is no order"_s);
+        break;
+    case OrderById::Read::Kind::Unreadable:
+        CardholderData::logError(prefix + u"the order read back does not read: "_s + read.detail);
+        break;
     }
     co_return std::nullopt;
 }

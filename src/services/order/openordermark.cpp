@@ -1,10 +1,10 @@
 #include "openordermark.h"
 
+#include "orderbyid.h"
 #include "ordervoids.h"
 #include "pendingcardsale.h"
 #include "records/orderApiV2.h"
 #include "services/logging/logservice.h"
-#include "services/rest/orderapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "takingorderprovider.h"
@@ -49,31 +49,32 @@ struct Read
 
 QCoro::Task<Read> readOrder(QString orderId)
 {
-    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
-    if (r.failed() || r.status >= 500) {
-        LogService::error(kPrefix + u"order %1 could not be read: %2; kept for the next start"_s.arg(
-                                        orderId, r.failed() ? *r.failure : u"status %1"_s.arg(r.status)));
-        co_return Read{Read::Unknown, {}};
-    }
-    if (r.status != 200) {
-        LogService::error(kPrefix + u"order %1 was refused (status %2): not voided"_s.arg(orderId).arg(r.status));
+    const OrderById::Read read = co_await OrderById::read(orderId);
+    using Kind = OrderById::Read::Kind;
+    if (read.kind == Kind::Order)
+        co_return Read{Read::Order, read.order};
+    if (read.kind == Kind::Status && read.status < 500) {
+        LogService::error(kPrefix + u"order %1 was refused (status %2): not voided"_s.arg(orderId).arg(read.status));
         co_return Read{Read::Gone, {}};
     }
-    try {
-        if (r.json().is_object()) {
-            orderApiV2::Order order = orderApiV2::Order::fromJson(r.json());
-            if (order.id == orderId)
-                co_return Read{Read::Order, std::move(order)};
-            LogService::error(kPrefix + u"order %1 was answered with order %2; kept for the next start"_s.arg(
-                                            orderId, order.id.value_or(u"without an id"_s)));
-            co_return Read{Read::Unknown, {}};
-        }
-    } catch (const rec::ReadError &e) {
-        LogService::error(kPrefix + u"order %1 does not read: %2; kept for the next start"_s.arg(
-                                        orderId, QString::fromUtf8(e.what())));
-        co_return Read{Read::Unknown, {}};
+    QString why;
+    switch (read.kind) {
+    case Kind::NoReply:
+    case Kind::Status:
+        why = u" could not be read: "_s + (read.kind == Kind::NoReply ? read.detail : u"status %1"_s.arg(read.status));
+        break;
+    case Kind::Another:
+        why = u" was answered with order "_s + read.order.id.value_or(u"without an id"_s);
+        break;
+    case Kind::Unreadable:
+        why = u" does not read: "_s + read.detail;
+        break;
+    case Kind::NoOrder:
+    case Kind::Order:
+        why = u": the reply is no order"_s;
+        break;
     }
-    LogService::error(kPrefix + u"order %1: the reply is no order; kept for the next start"_s.arg(orderId));
+    LogService::error(kPrefix + u"order "_s + orderId + why + u"; kept for the next start"_s);
     co_return Read{Read::Unknown, {}};
 }
 

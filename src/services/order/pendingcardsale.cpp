@@ -3,9 +3,9 @@
 #include "cardholderdata.h"
 #include "cardrecord.h"
 #include "orderbalance.h"
+#include "orderbyid.h"
 #include "services/logging/logservice.h"
 #include "services/print/printservice.h"
-#include "services/rest/orderapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "takeownservice.h"
@@ -96,23 +96,24 @@ QString describe(const Kept &kept)
 // The order as the order service holds it now; absent when it cannot be read (the sale stays kept).
 QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
 {
-    const ApiResponse r = co_await OrderApi::create().apiOrderIdGet(orderId);
-    if (r.failed() || r.status != 200) {
+    const OrderById::Read read = co_await OrderById::read(orderId);
+    switch (read.kind) {
+    case OrderById::Read::Kind::Order:
+        co_return read.order;
+    case OrderById::Read::Kind::NoReply:
+    case OrderById::Read::Kind::Status:
         LogService::error(u"card sale left over -- order %1 could not be read: %2"_s.arg(
-            orderId, r.failed() ? *r.failure : u"status %1"_s.arg(r.status)));
-        co_return std::nullopt;
-    }
-    try {
-        if (r.json().is_object()) {
-            orderApiV2::Order order = orderApiV2::Order::fromJson(r.json());
-            if (order.id == orderId)
-                co_return order;
-            LogService::error(u"card sale left over -- the read of order %1 answered order %2"_s.arg(
-                orderId, order.id.value_or(QString())));
-            co_return std::nullopt;
-        }
-    } catch (const rec::ReadError &e) {
-        LogService::error(u"card sale left over -- order %1 does not read: %2"_s.arg(orderId, QString::fromUtf8(e.what())));
+            orderId, read.kind == OrderById::Read::Kind::NoReply ? read.detail : u"status %1"_s.arg(read.status)));
+        break;
+    case OrderById::Read::Kind::Another:
+        LogService::error(u"card sale left over -- the read of order %1 answered order %2"_s.arg(
+            orderId, read.order.id.value_or(QString())));
+        break;
+    case OrderById::Read::Kind::Unreadable:
+        LogService::error(u"card sale left over -- order %1 does not read: %2"_s.arg(orderId, read.detail));
+        break;
+    case OrderById::Read::Kind::NoOrder:
+        break;
     }
     co_return std::nullopt;
 }
