@@ -47,10 +47,13 @@ private slots:
 
         // The clicks reach the window on the X server's time: they are counted as they come.
         xdisplay::ReleaseCounter releases(window);
-        QElapsedTimer sinceDoubleTap;
-        sinceDoubleTap.start();
         QVERIFY(xdisplay::doubleTap(onScreen, 70));
         QTRY_COMPARE_WITH_TIMEOUT(releases.count, 2, kPatienceMs);
+        // The tip screen's moment may count from the double tap's last lift (the last the kiosk had
+        // read when the screen came): a real click is after the moment once that long has passed
+        // since the kiosk read it, which it did after the X server stamped it.
+        QElapsedTimer sinceLastLift;
+        sinceLastLift.start();
         QVERIFY2(journey.waitForRoute(RouteNames::tipInput), journey.failure());
         TipInputPageState *tip = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((tip = journey.stateOf<TipInputPageState>(u"confirmButton"_s)), kPatienceMs);
@@ -65,7 +68,7 @@ private slots:
         // guard also reads a real click (a press that came down within the moment of the tap that
         // brought the screen is the guard's, however late the kiosk reads it).
         journey.clock().advance(TapGuard::kMoment);
-        QVERIFY(QTest::qWaitFor([&] { return sinceDoubleTap.elapsed() > TapGuard::kMoment.count(); }, kPatienceMs));
+        QVERIFY(QTest::qWaitFor([&] { return sinceLastLift.elapsed() > TapGuard::kMoment.count(); }, kPatienceMs));
         QVERIFY(xdisplay::tap(onScreen));
         QTRY_COMPARE_WITH_TIMEOUT(tip->selectionIndex(), 1, kPatienceMs);
         QCOMPARE(journey.ui().warnings(), QStringList());
