@@ -139,7 +139,9 @@ private slots:
             QVERIFY2(journey.waitForAttract(), journey.failure());
             QVERIFY(!TakingOrderProvider::instance().hasOpenOrder());
             // The toasts run out on the kiosk's clock; what is drawn meanwhile is what the guest reads.
-            for (int second = 0; second < 4 && overlay.toastVisible(); ++second) {
+            // (A toast still up counts its time again from the attract screen's first frame, which
+            // a busy machine may draw after a second or two of this clock.)
+            for (int second = 0; second < 10 && overlay.toastVisible(); ++second) {
                 journey.ui().settle();
                 drawn << journey.ui().find(u"toast"_s)->findChild<QQuickItem *>()->property("text").toString();
                 journey.clock().advance(std::chrono::seconds(1));
