@@ -150,6 +150,8 @@ private slots:
         QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
         QVERIFY(journey.ui().isShown(u"cardTile"_s));
         QVERIFY(journey.ui().isShown(u"walletTile1"_s));
+        // The screen's own read of the order is over before the cash tile's requests are counted.
+        QVERIFY2(journey.paymentMethodReady(), journey.failure());
 
         const qsizetype mark = journey.mark();
         QVERIFY2(journey.choosePayment(u"cashTile"_s, RouteNames::cashPaymentComplete), journey.failure());
