@@ -6,7 +6,9 @@ import Kiosk
 // `unconfirmed` the same for a card sale or wallet payment whose outcome is unknown: the money may
 // have been taken, so the guest sees the counter with the order number instead of paying again.
 // With `balanceLeft` a payment the POS server took whose order has more left to pay: what was
-// received (`received`) and what is left (`stillDue`), the rest to be paid at the counter.
+// received (`received`) and what is left (`stillDue`), the rest to be paid at the counter. With
+// `alreadyPaid` an order the POS server holds with nothing left to pay, though not as paid: the
+// guest shows the number at the counter and is not asked to pay.
 // "ok" closes it with "ok" (PaymentEnd unlocks the order and returns to "/").
 Item {
     id: dialog
@@ -14,6 +16,7 @@ Item {
     property string orderNumber
     property bool unconfirmed: false
     property bool balanceLeft: false
+    property bool alreadyPaid: false
     property real received: 0
     property real stillDue: 0
 
@@ -25,6 +28,7 @@ Item {
             objectName: "cardChargedTitle"
             width: parent.width
             text: dialog.balanceLeft ? qsTr("balanceLeft.title").replace("${paid}", Formats.dollarsOf(dialog.received))
+                  : dialog.alreadyPaid ? qsTr("alreadyPaid.title")
                   : dialog.unconfirmed ? qsTr("ccProcessing.paymentUnconfirmed") : qsTr("signature.cardCharged")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -53,6 +57,7 @@ Item {
             objectName: "cardChargedHint"
             width: parent.width
             text: dialog.balanceLeft ? qsTr("balanceLeft.hint").replace("${left}", Formats.dollarsOf(dialog.stillDue))
+                  : dialog.alreadyPaid ? qsTr("alreadyPaid.hint")
                   : dialog.unconfirmed ? qsTr("ccProcessing.seeCounterNotPayAgain") : qsTr("signature.showReceipt")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

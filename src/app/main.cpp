@@ -7,10 +7,8 @@
 
 #include "core/loadprobe.h"
 #include "services/order/openordermark.h"
-#include "services/order/pendingcardsale.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/sputil.h"
-#include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
 #include "ui/fullscreen.h"
 #include "ui/kioskui.h"
@@ -19,8 +17,6 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
-
-#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -67,19 +63,8 @@ int main(int argc, char *argv[])
     AppShell shell;
     shell.setVirtualKeyboard(true);
     OrderIdleActions::install(shell.idleActions());
-    // What the kiosk left behind when it last stopped is settled during the first login check,
-    // behind its loading screen and before a guest can open an order here: a card sale approved and
-    // not seen recorded, then an order left open in a guest's hands (voided by the kiosk's staff,
-    // whom the store's data names).
-    shell.setStoreSettingsLoader([]() -> QCoro::Task<> {
-        static bool settled = false;
-        const bool first = !std::exchange(settled, true);
-        if (first)
-            co_await PendingCardSale::settle();
-        co_await SettingsProvider::instance().setSetting();
-        if (first)
-            co_await OpenOrderMark::settle();
-    });
+    // What the kiosk left behind when it last stopped is settled during the first login check.
+    shell.setStoreSettingsLoader(OpenOrderMark::loadStoreDataSettlingLeftovers);
 
     QQuickView view;
     view.setTitle(QStringLiteral("Self-order kiosk"));

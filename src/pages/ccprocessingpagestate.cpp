@@ -1,9 +1,11 @@
 #include "ccprocessingpagestate.h"
 
 #include "paymentcomplete.h"
+#include "paymenthalt.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/logging/logservice.h"
+#include "services/order/orderbalance.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/globalhelper.h"
 #include "tipinputpagestate.h"
@@ -28,7 +30,7 @@ CcProcessingPageState::~CcProcessingPageState()
 double CcProcessingPageState::bannerTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
-    return provider.order().totalAmount.value_or(0) + provider.ccSurchargeAmount() + GlobalHelper::tip();
+    return OrderBalance::due(provider.order()).value_or(0) + provider.ccSurchargeAmount() + GlobalHelper::tip();
 }
 
 void CcProcessingPageState::setProcessing(bool processing)
@@ -93,15 +95,15 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
         setProcessing(false);
         co_return;
     }
-    if (result.halt == PaymentHalt::OrderChanged || result.halt == PaymentHalt::OrderRefused) {
-        // Nothing was sold. A changed order (the read told the guest) is shown on a fresh tip
-        // screen for the guest to confirm again; one the POS server refuses to read cannot be paid.
-        leave();
-        if (shell && result.halt == PaymentHalt::OrderChanged)
-            shell->navigator().popAndPushNamed(RouteNames::tipInput,
-                                               TipInputPageState::route(TipInputPageState::kCreditCard));
-        else if (shell)
-            co_await PaymentEnd::orderNotConfirmed(shell->navigator(), TakingOrderProvider::instance().order());
+    if (result.halt != PaymentHalt::None) {
+        // Nothing was sold. An order that could not be read is told as a failed sale is.
+        const PaymentHaltReaction::Screen screen{
+            .tipKind = TipInputPageState::kCreditCard,
+            .leaving = [this] { leave(); },
+            .tell = [this](const QString &message) { failedSale(message); },
+        };
+        if (shell)
+            PaymentHaltReaction::react(shell->navigator(), result.halt, result.message.value_or(QString()), screen);
         co_return;
     }
     if (result.outcomeUnknown) {
@@ -115,19 +117,23 @@ QCoro::Task<> CcProcessingPageState::swipeCreditCard()
         }
         co_return;
     }
+    failedSale(result.message.value_or(QString()));
+}
+
+void CcProcessingPageState::failedSale(const QString &message)
+{
     const int before = m_failureCount++;
     if (before >= 3) {
         // The order goes to the counter, printed and later unlocked; while the guest reads where to
         // pay, the hand-over keeps an idle time-out from voiding it.
         leave();
         LogService::info(QString::fromLatin1(kSwitchToCashLog));
-        co_await sendToCounter();
-        co_return;
+        sendToCounter();
+        return;
     }
     setProcessing(false);
-    if (shell)
-        DialogHelper::showOn(shell->navigator(), kFailureDialog,
-                             {{QStringLiteral("message"), result.message.value_or(QString())}}, kBarrier, true);
+    if (AppShell *shell = AppShell::current())
+        DialogHelper::showOn(shell->navigator(), kFailureDialog, {{QStringLiteral("message"), message}}, kBarrier, true);
 }
 
 QCoro::Task<> CcProcessingPageState::sendToCounter()

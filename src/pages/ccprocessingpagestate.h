@@ -5,8 +5,8 @@
 // "back" (to a fresh tip screen) or "try again". The failure count rises with every failed sale and
 // with every "try again", so the third failed sale of one visit ends the card payment: the order is
 // printed, the guest is sent to the counter, and after "ok" the order is unlocked and the kiosk
-// returns to "/" in English. A sale whose outcome the kiosk cannot know (no reply, a reply cut off
-// or unreadable) may have charged the card: it is never tried again, and the order goes to the
+// returns to "/" in English. A sale whose outcome the kiosk cannot know (no reply, a server error,
+// a reply cut off or unreadable) may have charged the card: it is never tried again, and the order goes to the
 // counter at once, the guest told not to pay again (PaymentEnd::unconfirmed).
 //
 // The idle timer leaves the screen alone only while a sale is in flight. A guest who walks away
@@ -37,7 +37,7 @@ public:
 
     bool processing() const { return m_processing; }
     int failureCount() const { return m_failureCount; }
-    // The order's total, the card surcharge and the stored tip.
+    // What the order has left to pay, the card surcharge and the stored tip.
     double bannerTotal() const;
 
     // The first sale; QML calls it once the page is shown.
@@ -57,6 +57,9 @@ private:
     void holdIdle(bool held);
     // The order printed and handed to the counter, the guest told where to pay.
     QCoro::Task<> sendToCounter();
+    // A sale that failed (or could not start): counted, and told in the failure dialog, or after
+    // the third the counter.
+    void failedSale(const QString &message);
 
     int m_failureCount = 0;
     bool m_processing = true;

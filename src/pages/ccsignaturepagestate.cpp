@@ -4,6 +4,7 @@
 #include "paymentcomplete.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/order/orderbalance.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/globalhelper.h"
 #include "services/store/settingsprovider.h"
@@ -30,10 +31,10 @@ CcSignaturePageState::~CcSignaturePageState()
 double CcSignaturePageState::bannerTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
-    const double total = provider.order().totalAmount.value_or(0);
     if (provider.order().orderStatus == QLatin1String("paid"))
-        return total;
-    return total + provider.ccSurchargeAmount() + GlobalHelper::tip();
+        return provider.order().totalAmount.value_or(0);
+    // What the card paid: what the order had left to pay, the surcharge and the tip.
+    return OrderBalance::due(provider.order()).value_or(0) + provider.ccSurchargeAmount() + GlobalHelper::tip();
 }
 
 bool CcSignaturePageState::wantsName()

@@ -7,6 +7,7 @@
 #include "services/order/ordervoids.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
+#include "services/messages/messagesink.h"
 #include "services/print/printservice.h"
 #include "ui/appshell.h"
 #include "ui/dialoghelper.h"
@@ -85,15 +86,31 @@ QCoro::Task<> unconfirmed(Navigator &navigator, orderApiV2::Order order)
     return toCounterNotToPayAgain(navigator, std::move(order), true);
 }
 
-QCoro::Task<> balanceLeft(Navigator &navigator, orderApiV2::Order order, double charged)
+QCoro::Task<> balanceLeft(Navigator &navigator, orderApiV2::Order order, double charged, std::optional<double> stillDue)
 {
     const QString number = orderNumber(order);
-    const double left = OrderBalance::due(order).value_or(0);
+    const double left = stillDue ? *stillDue : OrderBalance::due(order).value_or(0);
     PrintService::printOrder(std::move(order));
     const QVariantMap properties{{QStringLiteral("orderNumber"), number},
                                  {QStringLiteral("balanceLeft"), true},
                                  {QStringLiteral("received"), charged},
                                  {QStringLiteral("stillDue"), left}};
+    co_await afterOk(&navigator, DialogHelper::showOn(navigator, kCardChargedDialog, properties, kBarrier, true));
+}
+
+QCoro::Task<> alreadyPaid(Navigator &navigator, orderApiV2::Order order)
+{
+    OpenOrderMark::clear(order.id.value_or(QString()));
+    const QString status = order.orderStatus.value_or(QString());
+    if (status == QLatin1String("paid") || status == QLatin1String("closed")) {
+        Messages::showMessage(Messages::text("alreadyPaid.toast"));
+        TakeOwnService::unlockOrder();
+        navigator.pushNamed(RouteNames::receipt);
+        co_return;
+    }
+    const QString number = orderNumber(order);
+    PrintService::printOrder(std::move(order));
+    const QVariantMap properties{{QStringLiteral("orderNumber"), number}, {QStringLiteral("alreadyPaid"), true}};
     co_await afterOk(&navigator, DialogHelper::showOn(navigator, kCardChargedDialog, properties, kBarrier, true));
 }
 

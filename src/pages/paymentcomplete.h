@@ -19,6 +19,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 class Navigator;
 
 namespace PaymentEnd {
@@ -46,10 +48,18 @@ QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order);
 QCoro::Task<> unconfirmed(Navigator &navigator, orderApiV2::Order order);
 
 // The same after a payment the POS server took whose order has more left to pay (it changed after
-// the payment was asked for): the dialog says what was received and what is left, and sends the
-// guest to the counter with the order's number. The order is not voided: the staff find it, and
-// the log line of the payment.
-QCoro::Task<> balanceLeft(Navigator &navigator, orderApiV2::Order order, double charged);
+// the payment was asked for): the dialog says what was received and what is left (`left`, by the
+// POS server's word; its order's balance when not given), and sends the guest to the counter with
+// the order's number. The order is not voided: the staff find it, and the log line of the payment.
+QCoro::Task<> balanceLeft(Navigator &navigator, orderApiV2::Order order, double charged,
+                          std::optional<double> left = std::nullopt);
+
+// A money step found the POS server's order with nothing left to pay: the guest is never asked to
+// pay again. An order the server calls paid or closed goes on to the receipt choice (told in a
+// toast, unlocked; its kitchen is whoever paid it); any other (a balance of nothing on an order
+// still open) is the counter's to make sense of: printed, the dialog in its already-paid wording
+// with the number, then as after every hand-over.
+QCoro::Task<> alreadyPaid(Navigator &navigator, orderApiV2::Order order);
 
 // The POS server refused to read the order before money moved (it does not know it as the kiosk
 // does): the guest is told, with the order's number, and either starts over (the order is voided)

@@ -3,9 +3,11 @@
 #include "checkoutmethods.h"
 #include "kit/formats.h"
 #include "paymentcomplete.h"
+#include "paymenthalt.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/messages/messagesink.h"
+#include "services/order/orderbalance.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "services/store/storedata.h"
@@ -66,17 +68,17 @@ QCoro::Task<> PaymentMethodPageState::confirmAmounts()
     haltedBy(check);
 }
 
-void PaymentMethodPageState::haltedBy(const TakingOrderProvider::PaymentCheck &check)
+void PaymentMethodPageState::haltedBy(const PaymentCheck &check)
 {
-    using Check = TakingOrderProvider::OrderCheck;
+    // A guest who went back while the order was read has left the screen: nothing follows here.
     AppShell *shell = AppShell::current();
-    if (check.check == Check::Unknown) {
-        Messages::showMessage(check.message);
-    } else if (check.check == Check::Refused && shell && m_leave.leave()) {
-        setBusy(true);
-        PaymentEnd::orderNotConfirmed(shell->navigator(), TakingOrderProvider::instance().order());
-    }
-    // Updated: the screen shows the order read, and the read told the guest.
+    if (!shell || check.mayPay() || m_leave.left())
+        return;
+    // A changed order stays here: the screen shows the order read, and the read told the guest.
+    PaymentHaltReaction::react(shell->navigator(), check.halt, check.message, {.leaving = [this] {
+                                   m_leave.leave();
+                                   setBusy(true);
+                               }});
 }
 
 void PaymentMethodPageState::rebuild()
@@ -86,7 +88,8 @@ void PaymentMethodPageState::rebuild()
     const CheckOutMethods methods = CheckOutMethods::current();
     m_acceptCash = methods.cash;
     m_acceptWallet = methods.wallets;
-    m_total = provider.order().totalAmount.value_or(0);
+    // What the POS server's order has left to pay: a part paid already is not asked for again.
+    m_total = OrderBalance::due(provider.order()).value_or(0);
 
     m_adjustmentShown = adjustmentType() != 2;
     m_adjustmentText.clear();

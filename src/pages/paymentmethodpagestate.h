@@ -91,7 +91,7 @@ private:
     // A cash order is being placed: busy, and back takes no tap either.
     void setPlacing(bool placing);
     // What the guest is told when the order read was not the order shown.
-    void haltedBy(const TakingOrderProvider::PaymentCheck &check);
+    void haltedBy(const PaymentCheck &check);
     void openTipInput(const QString &paymentType);
 
     double m_total = 0;

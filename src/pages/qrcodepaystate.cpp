@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "pages/paymentcomplete.h"
+#include "pages/paymenthalt.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
@@ -34,15 +35,7 @@ QrcodePayState::Wallet wallet()
     if (installedWallet().pay)
         return installedWallet();
     QrcodePayState::Wallet kiosk;
-    kiosk.pay = [](QString code, orderApiV2::Order) -> QCoro::Task<PaymentProcessResult> {
-        // The wallet is charged for the order the POS server holds now, as the guest saw it: the
-        // order is read first, and one that changed is shown to the guest before anything is paid.
-        TakingOrderProvider &provider = TakingOrderProvider::instance();
-        const TakingOrderProvider::PaymentCheck check = co_await provider.checkBeforePayment(u"citcon pay -- "_s);
-        if (!check.mayPay())
-            co_return check.halted();
-        co_return co_await CartProvider::instance().proccessingCitconPayment(std::move(code), provider.order());
-    };
+    kiosk.pay = [](QString code, orderApiV2::Order) { return CartProvider::instance().payHeldOrder(std::move(code)); };
     kiosk.cancel = [] { CartProvider::instance().citconCancel(); };
     kiosk.transactionKnown = [] {
         const auto &reply = CartProvider::instance().lastCitconResponse();
@@ -184,7 +177,7 @@ QCoro::Task<> QrcodePayState::process(QString code)
         cancelAllTimers();
         if (AppShell *shell = AppShell::current())
             PaymentEnd::balanceLeft(shell->navigator(), TakingOrderProvider::instance().order(),
-                                    result.charged.value_or(m_totalAmount));
+                                    result.charged.value_or(m_totalAmount), result.left);
         co_return;
     }
     if (result.succeeded()) {
@@ -218,25 +211,19 @@ void QrcodePayState::haltedBy(const PaymentProcessResult &result)
     // Nothing was asked of the wallet.
     m_dialogOpen = false;
     m_status = Pending;
+    const PaymentHaltReaction::Screen screen{
+        .tipKind = TipInputPageState::kQrcode,
+        .leaving =
+            [this] {
+                m_handedOver = true;
+                cancelAllTimers();
+            },
+        .tell = {},
+    };
     AppShell *shell = AppShell::current();
-    switch (result.halt) {
-    case PaymentHalt::OrderChanged:
-        // The read told the guest; the tip and the amount are chosen again for the order as it is.
-        cancelAllTimers();
-        if (shell)
-            shell->navigator().popAndPushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kQrcode));
+    if (shell && !PaymentHaltReaction::react(shell->navigator(), result.halt, result.message.value_or(QString()), screen))
         return;
-    case PaymentHalt::OrderRefused:
-        m_handedOver = true;
-        cancelAllTimers();
-        if (shell)
-            PaymentEnd::orderNotConfirmed(shell->navigator(), TakingOrderProvider::instance().order());
-        return;
-    case PaymentHalt::OrderNotRead:
-    case PaymentHalt::None:
-        break;
-    }
-    Messages::showMessage(result.message.value_or(QString()));
+    // Told why; the scanner waits for the code again.
     emit changed();
     emit refocusScanner();
     initializeIdleTimer();

@@ -19,12 +19,13 @@
 // payment the POS server took whose order has more left to pay: the guest is told both amounts and
 // sent to the counter (PaymentEnd::balanceLeft).
 //
-// The wallet's pay first reads the order from the POS server: an order that changed since the guest
-// saw it sends the guest back to a fresh tip screen (the read tells them), one that cannot be read
-// is told and the scanner waits again, one the server refuses to read leaves the choice of starting
-// over or the counter (PaymentEnd::orderNotConfirmed). Nothing is asked of the wallet then.
+// The wallet's pay first reads the order from the POS server (CartProvider::payHeldOrder): an order
+// that is not one to pay is met as on every payment screen (PaymentHaltReaction: changed, back to
+// a fresh tip screen; not read, told, and the scanner waits again; refused, start over or the
+// counter; nothing left to pay, never asked again). Nothing is asked of the wallet then.
 //
-// The banner shows what the wallet is charged: the order's total and the confirmed tip.
+// The banner shows what the wallet is charged: what the order has left to pay and the confirmed
+// tip.
 //
 // The wallet itself is reached through a Wallet (by default the kiosk's CartProvider); tests
 // install their own.

@@ -6,6 +6,7 @@
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "route/screentable.h"
+#include "services/order/orderbalance.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
@@ -44,7 +45,8 @@ void TipInputPageState::setRouteId(int id)
 double TipInputPageState::bannerTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
-    const double total = provider.order().totalAmount.value_or(0) + selectionTip();
+    // What the order has left to pay: a part paid already is not asked for again.
+    const double total = OrderBalance::due(provider.order()).value_or(0) + selectionTip();
     return m_paymentType == kQrcode ? total : total + provider.ccSurchargeAmount();
 }
 

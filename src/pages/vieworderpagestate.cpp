@@ -2,6 +2,7 @@
 
 #include "checkoutmethods.h"
 #include "paymentcomplete.h"
+#include "paymenthalt.h"
 #include "viewordernotestate.h"
 
 #include "core/applocale.h"
@@ -286,7 +287,7 @@ QCoro::Task<> ViewOrderPageState::placeCashOrder(Navigator &nav)
     QPointer<Navigator> guard(&nav);
     PaymentEnd::PlacingHold placing;
     std::optional<BusySign::Wait> wait(std::in_place, &m_waiting);
-    TakingOrderProvider::PaymentCheck check;
+    PaymentCheck check;
     const bool placed = co_await TakingOrderProvider::instance().makeCashPayment(toKitchen, &check);
     wait.reset();
     placing.release();
@@ -294,16 +295,10 @@ QCoro::Task<> ViewOrderPageState::placeCashOrder(Navigator &nav)
     if (!self || !guard)
         co_return;
     setCheckingOut(false);
-    // The order read before the hold was not the one shown: the guest sees what the POS server
+    // The order read before the hold was not one to place: the guest sees what the POS server
     // holds (the review follows it) and checks out again, or is told why it cannot go on.
-    using Check = TakingOrderProvider::OrderCheck;
-    if (check.check == Check::Unknown || check.check == Check::Updated) {
-        if (check.check == Check::Unknown)
-            Messages::showMessage(check.message);
-        co_return;
-    }
-    if (check.check == Check::Refused) {
-        co_await PaymentEnd::orderNotConfirmed(nav, TakingOrderProvider::instance().order());
+    if (!check.mayPay()) {
+        PaymentHaltReaction::react(nav, check.halt, check.message, {});
         co_return;
     }
     if (placed) {

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "services/cart/cartprovider.h"
+#include "services/cart/walletoutcome.h"
 #include "services/rest/messageapi.h"
 #include "tst_takingorder_support.h"
 
@@ -89,6 +90,17 @@ private:
         clock->advance(CartProvider::kPollInterval);
         QVERIFY(QTest::qWaitFor([&] { return calls("/inquiry") == before + 1; }, kPatienceMs));
         QVERIFY(QTest::qWaitFor(asleep, kPatienceMs));
+    }
+
+    // The order read `reads` times, the kiosk's pause between reads passing after each.
+    void readThroughThePauses(int reads)
+    {
+        for (int i = 1; i < reads; ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/" + kOrderId.toUtf8()), i, kPatienceMs);
+            QVERIFY(pos.waitForRest({vendor.get()}));
+            clock->advance(WalletOutcome::kReadPause);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/" + kOrderId.toUtf8()), reads, kPatienceMs);
     }
 
     void holdOpenOrder()
@@ -216,57 +228,73 @@ private slots:
         QVERIFY(pos.flow().isEmpty()); // nothing to the kitchen
     }
 
-    // The relay refused the call itself: a failure the guest may try again.
+    // The relay refused the call itself (a 4xx: it did nothing): a failure the guest may try again.
     void payCallRefused()
     {
-        vendor->on("POST", "/payment/citcon/pay", Reply::text("bad gateway", 502));
+        vendor->on("POST", "/payment/citcon/pay", Reply::text("bad request", 400));
         startPayment();
         QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(false));
-        QCOMPARE(result->message, std::optional(QStringLiteral("status 502: bad gateway")));
+        QCOMPARE(result->message, std::optional(QStringLiteral("status 400: bad request")));
         QVERIFY(!result->outcomeUnknown);
         QVERIFY(!cart.lastCitconResponse());
-        QVERIFY(pos.waitForLogs(2).contains("error: citcon pay failed, order 0123456789ABCDEF-7 -- status 502: bad gateway"));
+        QVERIFY(pos.waitForLogs(2).contains("error: citcon pay failed, order 0123456789ABCDEF-7 -- status 400: bad request"));
         expectOrderUntouched();
     }
 
-    // A pay the relay may have taken without a readable answer: the money may be gone, so the
-    // outcome is unknown, never a decline.
+    // A pay the relay may have taken without a readable answer (a server error among them): the
+    // money may be gone, so it is never a decline, and the wallet is not asked again. The POS
+    // server's order tells: one that shows the payment is paid (kitchen, thank-you); one that does
+    // not, after its reads, leaves the outcome unknown (the counter).
     void payOutcomeUnknown_data()
     {
         QTest::addColumn<FakeHttpServer::Reply>("reply");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("shown"); // the order read after it shows the payment
         Reply silent;
         silent.noAnswer = true;
-        QTest::newRow("no answer") << silent << "";
         rec::Json partial = rec::parse(citcon("00", "success").toStdString());
         partial.erase("tip");
-        QTest::newRow("a reply without every key") << orderReply(partial) << "tip: required, but absent or null";
-        partial["tip"] = 3.23;
-        QTest::newRow("a number where a text belongs") << orderReply(partial) << "tip: expected text, got number";
-        QTest::newRow("not JSON") << Reply::text("<html>ok</html>", 200, "text/html")
-                                  << "the relay's reply is not a JSON object";
+        rec::Json numberForText = partial;
+        numberForText["tip"] = 3.23;
+        const QList<std::pair<const char *, Reply>> replies{
+            {"no answer", silent},
+            {"a server error", Reply::text("bad gateway", 502)},
+            {"a reply without every key", orderReply(partial)},
+            {"a number where a text belongs", orderReply(numberForText)},
+            {"not JSON", Reply::text("<html>ok</html>", 200, "text/html")},
+        };
+        for (const auto &[name, reply] : replies) {
+            QTest::addRow("%s, the order shows the payment", name) << reply << true;
+            QTest::addRow("%s, the order does not show it", name) << reply << false;
+        }
     }
 
     void payOutcomeUnknown()
     {
         QFETCH(FakeHttpServer::Reply, reply);
-        QFETCH(QString, message);
+        QFETCH(bool, shown);
+        if (!shown)
+            pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
         vendor->on("POST", "/payment/citcon/pay", reply);
         startPayment();
         if (reply.noAnswer) {
             QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CitconPaymentProvider::kPayTimeout) == 1; }, kPatienceMs));
             clock->advance(CitconPaymentProvider::kPayTimeout);
         }
+        expectUnknownLogged(QStringLiteral("none"));
+        if (!shown)
+            readThroughThePauses(WalletOutcome::kReads);
         QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
-        QCOMPARE(result->success, std::optional(false));
-        QVERIFY(result->outcomeUnknown);
-        if (!message.isEmpty())
-            QCOMPARE(result->message, std::optional(message));
         QCOMPARE(calls("/pay"), 1);
         QCOMPARE(calls("/inquiry") + calls("/cancel"), 0);
-        expectUnknownLogged(QStringLiteral("none"));
-        expectOrderUntouched();
+        if (shown) {
+            QVERIFY(result->succeeded());
+            expectKitchenAndUnlock();
+        } else {
+            QCOMPARE(result->success, std::optional(false));
+            QVERIFY(result->outcomeUnknown);
+            QCOMPARE(pos.flow(), QList<QByteArray>(WalletOutcome::kReads, "GET /api/Order/" + kOrderId.toUtf8()));
+        }
     }
 
     // Without the tip the guest confirmed the amount is not known: nothing is charged.
@@ -360,11 +388,13 @@ private slots:
         QTest::newRow("paid after all") << Reply::json(citcon("00", "success")) << int(End::Paid) << "";
         Reply silent;
         silent.noAnswer = true;
-        QTest::newRow("cancel not answered") << silent << int(End::Unknown) << "";
+        // Left unknown by the relay: the POS server's order, which does not show the payment here,
+        // leaves it so.
+        QTest::newRow("cancel not answered") << silent << int(End::Unknown) << "the order read back does not show the payment";
         QTest::newRow("cancel refused by the relay") << Reply::text("relay restarting", 503) << int(End::Unknown)
-                                                     << "status 503: relay restarting";
+                                                     << "the order read back does not show the payment";
         QTest::newRow("still pending after the cancel") << Reply::json(citcon("09", "pending", "busy"))
-                                                        << int(End::Unknown) << "busy";
+                                                        << int(End::Unknown) << "the order read back does not show the payment";
     }
 
     void deadlineCancelsAPendingPayment()
@@ -375,15 +405,19 @@ private slots:
         vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("09", "pending")));
         vendor->on("POST", "/payment/citcon/inquiry", Reply::json(citcon("09", "pending")));
         vendor->on("POST", "/payment/citcon/cancel", cancelReply);
+        if (End(end) == End::Unknown)
+            pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
         startPayment();
 
-        for (int poll = 1; poll <= 30 && !result; ++poll)
+        for (int poll = 1; poll <= 30 && !result && calls("/cancel") == 0; ++poll)
             nextPoll();
         if (cancelReply.noAnswer) {
             QVERIFY(QTest::qWaitFor([&] { return calls("/cancel") == 1; }, kPatienceMs));
             QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CitconPaymentProvider::kCancelTimeout) == 1; }, kPatienceMs));
             clock->advance(CitconPaymentProvider::kCancelTimeout);
         }
+        if (End(end) == End::Unknown)
+            readThroughThePauses(WalletOutcome::kReads);
         QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
 
         QCOMPARE(calls("/inquiry"), 30);
@@ -405,7 +439,8 @@ private slots:
             break;
         case End::Unknown:
             expectUnknownLogged(QStringLiteral("T1"));
-            expectOrderUntouched();
+            QCOMPARE(pos.count("/api/Details/send/all"), 0);
+            QCOMPARE(pos.count("/api/Order/unlock"), 0);
             break;
         }
     }
@@ -433,12 +468,15 @@ private slots:
 
     // After the relay says paid, the order the POS server holds decides: a payment it took on an
     // order that has more to pay (it changed after the amount was sent) goes to the counter with
-    // both amounts, never the thank you; nothing goes to the kitchen. An order it cannot read at all
-    // leaves the payment unconfirmed. A server that shows the payment a moment later is read again.
+    // both amounts, never the thank you; nothing goes to the kitchen. A server that shows the
+    // payment a moment later is read again; one that still does not show it is judged by the money:
+    // what was charged towards the order against what it says is due. An order it cannot read at
+    // all leaves the payment unconfirmed.
     void thePosOrderAfterThePaymentDecides_data()
     {
         QTest::addColumn<QList<Reply>>("reads");
         QTest::addColumn<QByteArray>("end"); // "settled", "balance" or "unknown"
+        QTest::addColumn<double>("left");
         rec::Json left = order("open");
         left["paymentList"] = rec::parse(R"([{"paymentType":"Citcon","paymentTypeNote":"T1","paidAmount":24.73}])");
         left["totalAmount"] = 31.16;
@@ -449,20 +487,28 @@ private slots:
         paid["orderStatus"] = "paid";
         paid["tipsAmount"] = 3.23;
         paid["totalAmount"] = 24.73;
-        QTest::newRow("a balance left") << QList<Reply>{orderReply(left)} << QByteArray("balance");
+        rec::Json grewNotYet = order("open");
+        grewNotYet["totalAmount"] = 31.16;
+        grewNotYet["balanceAmount"] = 31.16;
+        QTest::newRow("a balance left") << QList<Reply>{orderReply(left)} << QByteArray("balance") << 6.43;
         QTest::newRow("the payment shows on the second read")
-            << QList<Reply>{orderReply(notYet), orderReply(paid)} << QByteArray("settled");
-        QTest::newRow("the payment never shows")
-            << QList<Reply>{orderReply(notYet), orderReply(notYet), orderReply(notYet)} << QByteArray("unknown");
+            << QList<Reply>{orderReply(notYet), orderReply(paid)} << QByteArray("settled") << 0.0;
+        // The relay tells the POS server later than the kiosk looks: the charge covered the order.
+        QTest::newRow("the payment does not show yet, the charge covers the order")
+            << QList<Reply>{orderReply(notYet), orderReply(notYet), orderReply(notYet)} << QByteArray("settled") << 0.0;
+        QTest::newRow("the payment does not show yet, the order grew")
+            << QList<Reply>{orderReply(grewNotYet), orderReply(grewNotYet), orderReply(grewNotYet)}
+            << QByteArray("balance") << 9.66;
         QTest::newRow("the order cannot be read")
             << QList<Reply>{Reply::text("busy", 503), Reply::text("busy", 503), Reply::text("busy", 503)}
-            << QByteArray("unknown");
+            << QByteArray("unknown") << 0.0;
     }
 
     void thePosOrderAfterThePaymentDecides()
     {
         QFETCH(QList<Reply>, reads);
         QFETCH(QByteArray, end);
+        QFETCH(double, left);
         for (const Reply &read : reads)
             pos.orders->enqueue("GET", "/api/Order/" + kOrderId.toUtf8(), read);
         vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("00", "success")));
@@ -480,11 +526,54 @@ private slots:
         QCOMPARE(pos.count("/api/Details/send/all"), end == "settled" ? 1 : 0);
         if (end == "balance") {
             QCOMPARE(result->charged, std::optional(24.73));
+            QCOMPARE(result->left, std::optional(left));
             const QString line = "error: citcon paid with a balance left -- order " + kOrderId + ", transaction T1, charged 24.73, left ";
             QVERIFY(QTest::qWaitFor([&] { return !pos.logs().filter(line).isEmpty(); }, kPatienceMs));
         }
         if (end == "unknown")
             expectUnknownLogged(QStringLiteral("T1"));
+    }
+
+    // The screen's payment reads the order first: one the POS server holds with nothing left to
+    // pay is not charged again, and one partly paid is charged what is left.
+    void theWalletIsChargedWhatIsDue_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<int>("pays");
+        QTest::addColumn<double>("total"); // charged, with the tip of 3.23
+        QTest::newRow("paid") << QByteArray("paid") << 21.5 << 0 << 0.0;
+        QTest::newRow("closed") << QByteArray("closed") << 21.5 << 0 << 0.0;
+        QTest::newRow("partly paid") << QByteArray("open") << 10.0 << 1 << 14.73;
+    }
+
+    void theWalletIsChargedWhatIsDue()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(double, paid);
+        QFETCH(int, pays);
+        QFETCH(double, total);
+        rec::Json read = order("open");
+        read["orderStatus"] = status.toStdString();
+        read["paidAmount"] = paid;
+        read["balanceAmount"] = 21.5 - paid;
+        read["paymentList"] = rec::parse(R"([{"paymentType":"Cash","paidAmount":1}])");
+        read["paymentList"][0]["paidAmount"] = paid;
+        // The guest saw the order as the POS server holds it.
+        TakingOrderProvider::instance().reset();
+        pos.orders->enqueue("POST", "/api/Order", orderReply(read));
+        QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(read));
+        pos.orders->clearRequests();
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("01", "fail")));
+
+        const PaymentProcessResult outcome = QCoro::waitFor(cart.payHeldOrder(QStringLiteral("286512345678901234")));
+
+        QCOMPARE(calls("/pay"), pays);
+        QCOMPARE(outcome.halt, pays ? PaymentHalt::None : PaymentHalt::NothingDue);
+        if (pays)
+            QCOMPARE(rec::parse(vendor->requests().first().body.toStdString())["total"].get<double>(), total);
+        QCOMPARE(pos.flow().first(), "GET /api/Order/" + kOrderId.toUtf8());
     }
 
     void cancelFromTheScreen()

@@ -5,6 +5,7 @@
 // kiosk's clock.
 
 #include "core/clock.h"
+#include "services/order/orderasshown.h"
 #include "services/store/settingsprovider.h"
 #include "support/testwait.h"
 #include "tst_takingorder_support.h"
@@ -36,10 +37,21 @@ rec::Json withQuantity(qint64 quantity)
 
 enum class Payment { Card, Cash };
 
+// Why a money step does not start after a read that came to this.
+PaymentHalt haltFor(TakingOrderProvider::OrderCheck check)
+{
+    using Check = TakingOrderProvider::OrderCheck;
+    return check == Check::Updated   ? PaymentHalt::OrderChanged
+           : check == Check::Refused ? PaymentHalt::OrderRefused
+           : check == Check::Unknown ? PaymentHalt::OrderNotRead
+                                     : PaymentHalt::None;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Payment)
 Q_DECLARE_METATYPE(Check)
+Q_DECLARE_METATYPE(std::function<void(rec::Json &)>)
 
 class TestOrderDoubt : public QObject
 {
@@ -354,16 +366,13 @@ private slots:
             QCOMPARE(result.succeeded(), paid);
             answered = result.message.value_or(QString());
             paymentSent = !pos.payments->requests().isEmpty();
-            QCOMPARE(result.halt, check == Check::Updated   ? PaymentHalt::OrderChanged
-                                  : check == Check::Refused ? PaymentHalt::OrderRefused
-                                  : check == Check::Unknown ? PaymentHalt::OrderNotRead
-                                                            : PaymentHalt::None);
+            QCOMPARE(result.halt, haltFor(check));
         } else {
-            TakingOrderProvider::PaymentCheck checked;
+            PaymentCheck checked;
             QCOMPARE(QCoro::waitFor(provider.makeCashPayment(false, &checked)), paid);
             paymentSent = pos.count("/api/Order/hold") == 1;
             answered = checked.message;
-            QCOMPARE(checked.check, check);
+            QCOMPARE(checked.halt, haltFor(check));
         }
 
         QCOMPARE(paymentSent, paid);
@@ -408,13 +417,76 @@ private slots:
             QVERIFY(pos.payments->requests().isEmpty());
         } else {
             QVERIFY(!QCoro::waitFor(provider.makeCashPayment(false, &check)));
-            QCOMPARE(check.check, Check::Updated);
+            QCOMPARE(check.halt, PaymentHalt::OrderChanged);
             QCOMPARE(pos.count("/api/Order/hold"), 0);
         }
         QCOMPARE(readBacks(), 2);
         // The guest sees the order the server holds, and is told.
         QCOMPARE(lineL2().quantity, std::optional<qint64>(3));
         QCOMPARE(LoadingView::instance().toastText(), QStringLiteral("orderUpdated"));
+    }
+
+    // What decides whether the order read is "the same" is what the guest sees: each line found by
+    // its id wherever the server lists it, never the server's own bookkeeping.
+    void whatTheGuestSeesDecidesAChange_data()
+    {
+        using Edit = std::function<void(rec::Json &)>;
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<bool>("same");
+        const auto reverse = [](rec::Json &list) {
+            rec::Json reversed = rec::Json::array();
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+                reversed.push_back(*it);
+            list = reversed;
+        };
+        QTest::newRow("lines listed newest first")
+            << Edit([=](rec::Json &o) { reverse(o["seatList"][0]["detailsList"]); }) << true;
+        QTest::newRow("a line's modifiers in another order")
+            << Edit([=](rec::Json &o) { reverse(line(o, "L2")["modifierList"]); }) << true;
+        QTest::newRow("times and counters") << Edit([](rec::Json &o) {
+            o["created"] = "2024-03-01T12:30:00";
+            line(o, "L1")["addedTime"] = "2024-03-01T12:31:00";
+        }) << true;
+        QTest::newRow("a quantity, lines reordered") << Edit([=](rec::Json &o) {
+            reverse(o["seatList"][0]["detailsList"]);
+            line(o, "L1")["quantity"] = 2;
+        }) << false;
+        QTest::newRow("a line gone") << Edit([](rec::Json &o) { o["seatList"][0]["detailsList"].erase(1); }) << false;
+        QTest::newRow("a line another, same place and item") << Edit([](rec::Json &o) { line(o, "L1")["id"] = "L9"; }) << false;
+        QTest::newRow("a modifier more") << Edit([](rec::Json &o) {
+            line(o, "L2")["modifierList"].push_back(rec::parse(R"({"id":"M3","detailsID":"L2","modifierItemID":7})"));
+        }) << false;
+        QTest::newRow("the balance") << Edit([](rec::Json &o) { o["balanceAmount"] = 11.5; }) << false;
+    }
+
+    void whatTheGuestSeesDecidesAChange()
+    {
+        using Edit = std::function<void(rec::Json &)>;
+        QFETCH(Edit, edit);
+        QFETCH(bool, same);
+        rec::Json read = order("open");
+        edit(read);
+        const auto shown = orderApiV2::Order::fromJson(order("open"));
+        QCOMPARE(OrderAsShown::same(shown, orderApiV2::Order::fromJson(read)), same);
+        QCOMPARE(OrderAsShown::same(orderApiV2::Order::fromJson(read), shown), same);
+    }
+
+    // A POS server that lists the lines newest first does not stop the money: the card sale goes
+    // on the first time.
+    void linesInAnotherOrderLetTheMoneyMove()
+    {
+        holdOrder();
+        currentInitData() = localApi::InitData::fromJson(rec::parse(R"({"tipsSetting":{"paymentAdjustmentType":2}})"));
+        SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
+        provider.setTip(TipSelection{0.0, 0.0, 0});
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(R"({"message":"Approved","statusID":5})"));
+        rec::Json newestFirst = order("open");
+        rec::Json &lines = newestFirst["seatList"][0]["detailsList"];
+        lines = rec::Json::array({lines[1], lines[0]});
+        pos.orders->on("GET", kReadBack, orderReply(newestFirst));
+
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        QCOMPARE(pos.payments->requests().size(), 1);
     }
 };
 

@@ -98,10 +98,11 @@ private:
     static QByteArray readTarget() { return "/api/Order/" + kOrderId.toUtf8(); }
     static QByteArray read() { return "GET " + readTarget(); }
 
-    // The open order, a fixed surcharge of 0.50 worked out, a pax terminal and a stored tip of 3.23.
-    void prepareCardSale()
+    // The order (the open one unless given), a fixed surcharge of 0.50 worked out, a pax terminal
+    // and a stored tip of 3.23.
+    void prepareCardSale(const rec::Json &held = order("open"))
     {
-        holdOrder(order("open"));
+        holdOrder(held);
         useTipsSetting(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})");
         QCOMPARE(provider.discountOrCharge().amount, 0.5);
         SpUtil::putString(SettingsKeys::ccTerminalType, QStringLiteral("pax"));
@@ -293,6 +294,69 @@ private slots:
         holdOrder(json);
         QVERIFY(!QCoro::waitFor(provider.makePayment(amount, true)));
         QVERIFY(pos.flow().isEmpty());
+    }
+
+    // Money moves only for what the POS server's order says is due when it moves: an order that
+    // reads with nothing left to pay (paid meanwhile, by the staff or by a payment whose answer the
+    // kiosk never had) halts the card sale and the cash hold before they ask anything.
+    void moneyStepsHaltOnAnOrderWithNothingDue_data()
+    {
+        QTest::addColumn<bool>("card"); // else the cash hold
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<double>("balance");
+        for (bool card : {true, false}) {
+            const char *step = card ? "card sale" : "cash hold";
+            QTest::addRow("%s, paid", step) << card << QByteArray("paid") << 0.0;
+            QTest::addRow("%s, closed", step) << card << QByteArray("closed") << 0.0;
+            QTest::addRow("%s, open with nothing left", step) << card << QByteArray("open") << 0.004;
+        }
+    }
+
+    void moneyStepsHaltOnAnOrderWithNothingDue()
+    {
+        QFETCH(bool, card);
+        QFETCH(QByteArray, status);
+        QFETCH(double, balance);
+        prepareCardSale();
+        rec::Json paid = order("open");
+        paid["orderStatus"] = status.toStdString();
+        paid["paidAmount"] = 21.5;
+        paid["balanceAmount"] = balance;
+        paid["paymentList"] = rec::parse(R"([{"paymentType":"VISA","paymentTypeNote":"991","paidAmount":21.5}])");
+        pos.orders->on("GET", readTarget(), orderReply(paid));
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
+
+        PaymentCheck check;
+        if (card)
+            check = {QCoro::waitFor(provider.makeCreditCardPayment()).halt, QString()};
+        else
+            QVERIFY(!QCoro::waitFor(provider.makeCashPayment(false, &check)));
+
+        QCOMPARE(check.halt, PaymentHalt::NothingDue);
+        QCOMPARE(pos.flow(), QList<QByteArray>{read()});
+        QCOMPARE(pos.count("/api/pax/pay"), 0);
+        QVERIFY(!provider.ccPaymentResponse());
+        // The order read is the one the screens show now.
+        QCOMPARE(provider.order().paidAmount, std::optional(21.5));
+    }
+
+    // A payment the POS server's order already holds is not asked for again: the card pays what is
+    // left, with the tip and the surcharge on top as ever.
+    void cardSaleAsksWhatIsLeftToPay()
+    {
+        rec::Json partly = order("open");
+        partly["paidAmount"] = 10.0;
+        partly["balanceAmount"] = 11.5;
+        partly["paymentList"] = rec::parse(R"([{"paymentType":"Cash","paidAmount":10.0}])");
+        prepareCardSale(partly);
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+
+        QCOMPARE(pos.payments->requests().first().bodyText(),
+                 QStringLiteral(R"({"tip":3.23,"amount":12.0,"terminalIP":"10.0.0.9",)"
+                                R"("terminalPort":"10009","eCRRefNum":"0123456789ABCDEF"})"));
     }
 
     void cashChain_data()
@@ -627,9 +691,10 @@ private slots:
             << 400 << QByteArray(R"({"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})") << "ccProcessing.cantReach"
             << R"(error: payment API exception 0123456789ABCDEF : status 400 {"message":"POSLINK COMMUNICATION ERROR: CONNECT ERROR"})"
             << false;
-        QTest::newRow("cancelled, but not a 400")
+        // A server error may come after the terminal approved: no refusal, whatever it says.
+        QTest::newRow("cancelled, but a server error")
             << 500 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.somthingWrong"
-            << R"(error: payment API exception 0123456789ABCDEF : status 500 {"message":"Canceled"})" << false;
+            << R"(error: payment API exception 0123456789ABCDEF : status 500 {"message":"Canceled"})" << true;
         QTest::newRow("a refusal that echoes the card")
             << 400 << QByteArray(R"({"message":"DECLINED","cardNum":"4111111111111234","nameOnCard":"ANN LEE","statusID":2})")
             << "ccProcessing.somthingWrong" << R"(error: payment API exception 0123456789ABCDEF : status 400 {"cardNum":"1234","statusID":2})"
@@ -655,10 +720,13 @@ private slots:
             << "error: payment API exception 0123456789ABCDEF : expected object, got array" << true;
         QTest::newRow("an HTML error page that echoes the card")
             << 502 << QByteArray("<html><body>Card 4111111111111234 of JOHN Q PUBLIC refused</body></html>")
-            << "ccProcessing.somthingWrong" << "error: payment API exception 0123456789ABCDEF : status 502" << false;
+            << "ccProcessing.somthingWrong" << "error: payment API exception 0123456789ABCDEF : status 502" << true;
         QTest::newRow("a text page with the card in groups")
             << 500 << QByteArray("card 4111 1111 1111 1234 expired") << "ccProcessing.somthingWrong"
-            << "error: payment API exception 0123456789ABCDEF : status 500" << false;
+            << "error: payment API exception 0123456789ABCDEF : status 500" << true;
+        QTest::newRow("a refusal of the request itself, not a 400")
+            << 422 << QByteArray(R"({"message":"amount missing"})") << "ccProcessing.somthingWrong"
+            << "error: payment API exception 0123456789ABCDEF : status 422" << false;
     }
 
     // What a payment log line keeps of a run of digits, track data, a CVV, an expiry date or a name.
@@ -837,7 +905,9 @@ private slots:
         std::optional<Card> outcome;
         const auto run = [&]() -> QCoro::Task<> { outcome = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
         auto task = run();
-        QTRY_VERIFY_WITH_TIMEOUT(pos.logs().join('\n').contains("create credit card payment -- "), kPatienceMs);
+        // The order is read first, and lacks the sale (the first read was the sale's own).
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count(readTarget()), 2, kPatienceMs);
+        QVERIFY(pos.waitForRest());
         clock.advance(std::chrono::milliseconds(99));
         QCOMPARE(pos.count("/v2/Payment/credit-card"), 1);
         clock.advance(std::chrono::milliseconds(1));
@@ -915,6 +985,29 @@ private slots:
         QVERIFY(!SpUtil::contains(SettingsKeys::pendingCardSales));
     }
 
+    // A terminal may fill any field with text of its own: the kept sale holds each field only while
+    // its value is of its kind, as a log line would show it.
+    void aKeptSaleHoldsNoCardholderValue()
+    {
+        holdOrder(order("open"));
+        rec::Json sale = rec::parse(kApprovedSale);
+        sale["cardType"] = "PUBLIC/JOHN";
+        sale["authCode"] = "JOHNQPUBLIC";
+        sale["transactionType"] = "ANN LEE";
+        sale["terminalIP"] = "SECRETPERSON";
+        PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(sale).value(), 0.5);
+
+        const QString stored = SpUtil::getString(SettingsKeys::pendingCardSales);
+        for (const QString &secret : kCardholderData + QStringList{"JOHNQPUBLIC"})
+            QVERIFY2(!stored.contains(secret), qPrintable(stored));
+        // What records and finds the sale stays.
+        const PendingCardSale::Kept kept = PendingCardSale::kept().value(0);
+        QCOMPARE(kept.sale.ecrRefNum, std::optional<QString>(QStringLiteral("0123456789ABCDEF")));
+        QCOMPARE(kept.sale.transactionNum, std::optional<QString>(QStringLiteral("884")));
+        QCOMPARE(kept.sale.totalAmount, std::optional(25.23));
+        QVERIFY(!kept.sale.cardType);
+    }
+
     // What the next start does with a kept sale, by what the order service answers.
     void keptSaleSettledAtStart_data()
     {
@@ -943,9 +1036,11 @@ private slots:
                            "GET /api/Order/unlock"}
             << false << false
             << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
+        // Each answer is followed by a read of the order, which still lacks the sale.
         QTest::newRow("refused: logged and printed for the staff")
-            << 200 << QByteArray("open") << QList<int>{500, 500}
-            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", "POST /v2/Payment/credit-card", "GET /api/Order/unlock"}
+            << 200 << QByteArray("open") << QList<int>{409, 409}
+            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", read, "POST /v2/Payment/credit-card", read,
+                                 "GET /api/Order/unlock"}
             << true << false
             << "error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF, "
                "authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23";
@@ -985,6 +1080,7 @@ private slots:
         auto task = run();
         if (records.size() > 1) {
             QTRY_VERIFY_WITH_TIMEOUT(pos.logs().join('\n').contains("create credit card payment -- refused"), kPatienceMs);
+            QVERIFY(pos.waitForRest());
             clock.advance(CardRecord::kRetryDelay);
         }
         QTRY_VERIFY_WITH_TIMEOUT(done, kPatienceMs);
@@ -1047,6 +1143,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Details/send/all"), 0);
         QVERIFY(provider.ccPaymentResponse());
+        // A sale the POS server does not hold stays kept, for the next start to record or report.
+        QCOMPARE(PendingCardSale::kept().size(), outcome == Card::ApprovedNotRecorded ? 1 : 0);
         const QStringList logs = pos.waitForLogs(second ? 8 : 5);
         QVERIFY(logs.contains("info: complete credit card payment false"));
         if (outcome == Card::BalanceLeft)
@@ -1071,9 +1169,9 @@ private slots:
         QTest::addColumn<Card>("outcome");
         QTest::addColumn<QString>("log");
         QTest::newRow("taken, with a balance left") << QByteArray("lost") << QByteArray("holds") << 1 << Card::BalanceLeft
-                                                    << "info: create credit card payment -- the record's outcome was unknown, the order holds it";
+                                                    << "info: create credit card payment -- the record was not confirmed, the order holds it";
         QTest::newRow("taken, nothing left") << QByteArray("lost") << QByteArray("holdsPaid") << 1 << Card::Complete
-                                             << "info: create credit card payment -- the record's outcome was unknown, the order holds it";
+                                             << "info: create credit card payment -- the record was not confirmed, the order holds it";
         QTest::newRow("not taken: sent again") << QByteArray("lost") << QByteArray("without") << 2 << Card::Complete
                                                << "info: complete credit card payment true";
         QTest::newRow("the order cannot be read: not sent again")
@@ -1128,6 +1226,80 @@ private slots:
             QCOMPARE(provider.order().balanceAmount, std::optional(3.5));
             QCOMPARE(provider.cardCharged(), 25.23);
         }
+        verifyNoCardholderDataLogged();
+    }
+    // Whatever the POS server answers a record with, short of the order with it, the order it holds
+    // is read before anything else: the record goes again only when that order lacks the sale, and
+    // the completion is the record's, never the order's status alone.
+    void cardRecordAnswerIsCheckedAgainstTheOrder_data()
+    {
+        QTest::addColumn<QList<int>>("answers"); // of the records in turn
+        QTest::addColumn<QByteArray>("readBack"); // "holds", "paidWithout", "without", "unreadable"
+        QTest::addColumn<int>("records");
+        QTest::addColumn<Card>("outcome");
+        QTest::addColumn<QString>("log");
+        const QString notRecorded = u"error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum "
+                                    "0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23"_s;
+        const QString unconfirmed = u"error: card sale approved, its record unconfirmed -- order 0123456789ABCDEF-7, "
+                                    "ecrRefNum 0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, "
+                                    "totalAmount 25.23"_s;
+        const QString heldAlready = u"info: create credit card payment -- the record was not confirmed, the order holds it"_s;
+        QTest::newRow("a server error after the record went in") << QList<int>{500} << QByteArray("holds") << 1
+                                                                  << Card::Complete << heldAlready;
+        QTest::newRow("a server error before it went in: sent again")
+            << QList<int>{500, 200} << QByteArray("without") << 2 << Card::Complete << u"info: complete credit card payment true"_s;
+        QTest::newRow("refused, the order holds it") << QList<int>{409} << QByteArray("holds") << 1 << Card::Complete
+                                                     << heldAlready;
+        // The POS server calls the order paid (by something else): this card's sale is in no record.
+        QTest::newRow("refused twice on an order paid otherwise")
+            << QList<int>{409, 409} << QByteArray("paidWithout") << 2 << Card::ApprovedNotRecorded << notRecorded;
+        QTest::newRow("a server error, the order unreadable: not sent again")
+            << QList<int>{500} << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded << unconfirmed;
+        QTest::newRow("refused, the order unreadable: not sent again")
+            << QList<int>{409} << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded << notRecorded;
+    }
+
+    void cardRecordAnswerIsCheckedAgainstTheOrder()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QByteArray, readBack);
+        QFETCH(int, records);
+        QFETCH(Card, outcome);
+        QFETCH(QString, log);
+        ManualClock clock;
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        for (int status : answers)
+            pos.orders->enqueue("POST", "/v2/Payment/credit-card",
+                                status == 200 ? orderReply(orderWithStatus("paid"))
+                                              : Reply::text(status == 409 ? "order is paid" : "database offline", status));
+        pos.orders->on("GET", readTarget(),
+                       readBack == "holds"         ? orderReply(orderHoldingTheSale(0))
+                       : readBack == "paidWithout" ? orderReply(orderWithStatus("paid"))
+                       : readBack == "without"     ? orderReply(order("open"))
+                                                   : Reply::text("busy", 503));
+        answerKitchenAndUnlock();
+
+        std::optional<Card> answer;
+        const auto run = [&]() -> QCoro::Task<> { answer = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
+        auto task = run();
+        // The read after the first answer (the first read was the sale's own), then the retry's
+        // delay when it comes to one.
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count(readTarget()), 2, kPatienceMs);
+        QVERIFY(pos.waitForRest());
+        clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
+        QTRY_VERIFY_WITH_TIMEOUT(answer, kPatienceMs);
+        QCOMPARE(*answer, outcome);
+        QCOMPARE(pos.count("/v2/Payment/credit-card"), records);
+        // A read follows every answer that is not the order with the record.
+        QCOMPARE(pos.count(readTarget()), 1 + records - (answers.last() == 200 ? 1 : 0));
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
+        QCOMPARE(pos.count("/api/Details/send/all"), outcome == Card::Complete ? 1 : 0);
+        QCOMPARE(PendingCardSale::kept().size(), outcome == Card::Complete ? 0 : 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
+        if (outcome == Card::ApprovedNotRecorded)
+            QVERIFY(pos.logs().contains("info: complete credit card payment false"));
         verifyNoCardholderDataLogged();
     }
 };

@@ -307,7 +307,6 @@ private slots:
         QTest::addColumn<int>("holds");
         QTest::addColumn<bool>("guestTapsOk"); // or nobody answers the dialog
         QTest::newRow("refused hold") << QByteArray("open") << 500 << 1 << true;
-        QTest::newRow("already paid: no request") << QByteArray("paid") << 200 << 0 << true;
         QTest::newRow("refused hold, nobody answers") << QByteArray("open") << 500 << 1 << false;
     }
     void cashPaymentFallsBackToTheCounter()
@@ -344,6 +343,55 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Order/void"), 0);
         // The counter's: a restart does not void it (also when no hold was sent).
+        QVERIFY(!OpenOrderMark::isSet(kOrderId));
+    }
+
+    // An order the POS server holds with nothing left to pay is never offered to pay: the screen's
+    // read finds it, and the guest goes on to the receipt choice (paid or closed: told in a toast)
+    // or to the counter (nothing due, though not paid), without a hold, sale or pay.
+    void aPaidOrderIsNotOfferedToPay_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("toReceipt");
+        QTest::newRow("paid") << QByteArray("paid") << true;
+        QTest::newRow("closed") << QByteArray("closed") << true;
+        QTest::newRow("open with nothing left") << QByteArray("open") << false;
+    }
+
+    void aPaidOrderIsNotOfferedToPay()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, toReceipt);
+        holdOrder(order("open"));
+        rec::Json paid = order("open");
+        paid["orderStatus"] = status.toStdString();
+        paid["paidAmount"] = 21.5;
+        paid["balanceAmount"] = 0.0;
+        paid["paymentList"] = rec::parse(R"([{"paymentType":"VISA","paymentTypeNote":"77","paidAmount":21.5}])");
+        pos.orders->on("GET", readTarget(), orderReply(paid));
+        nav().pushNamed(RouteNames::paymentMethod);
+        auto state = std::make_unique<PaymentMethodPageState>();
+
+        if (toReceipt) {
+            QTRY_COMPARE_WITH_TIMEOUT(route(), QStringLiteral("/receipt"), kPatienceMs);
+            QCOMPARE(LoadingView::instance().toastText(), Translator::instance().text(QStringLiteral("alreadyPaid.toast")));
+            QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
+            QCOMPARE(nav().top()->source, PaymentEnd::kCardChargedDialog);
+            QVERIFY(nav().top()->properties.value(QStringLiteral("alreadyPaid")).toBool());
+            QCOMPARE(nav().top()->properties.value(QStringLiteral("orderNumber")).toString(), QStringLiteral("A017"));
+            QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
+            closeKeyed(QStringLiteral("ok"));
+            verifyBackAtStartInEnglish();
+            QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
+        }
+        // The screen takes no tap: it was left.
+        state->cashPaymentClick();
+        state->creditCardClick();
+        QCOMPARE(pos.count("/api/Order/hold"), 0);
+        QCOMPARE(pos.payments->requests().count() - prints(), 0);
+        QCOMPARE(pos.count("/api/Order/void"), 0);
         QVERIFY(!OpenOrderMark::isSet(kOrderId));
     }
 
@@ -601,7 +649,8 @@ private slots:
     {
         holdOrder(order("open"));
         GlobalHelper::setTip(0.0);
-        pos.payments->on("POST", "/api/pax/pay", Reply::text("down", 500));
+        // A refusal of the service: nothing charged (a server error could have been).
+        pos.payments->on("POST", "/api/pax/pay", Reply::text("bad request", 400));
         nav().pushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
         nav().pushNamed(RouteNames::ccProcessing);
         CcProcessingPageState state;
@@ -777,8 +826,11 @@ private slots:
             return;
         }
         if (recordStatuses.size() > 1) {
-            // The refusal is logged before the kiosk waits to retry.
+            // The refusal is logged, and the order read (it lacks the sale), before the kiosk
+            // waits to retry.
             QTRY_VERIFY_WITH_TIMEOUT(pos.logs().join(QLatin1Char('\n')).contains(QLatin1String("create credit card payment -- ")), kPatienceMs);
+            QTRY_COMPARE_WITH_TIMEOUT(pos.count(readTarget()), 2, kPatienceMs);
+            QVERIFY(pos.waitForRest());
             clock->advance(TakingOrderProvider::kCardRecordRetryDelay);
             QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 2, kPatienceMs);
         }

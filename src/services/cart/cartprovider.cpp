@@ -5,8 +5,8 @@
 #include "services/order/cardholderdata.h"
 #include "services/order/orderbalance.h"
 #include "services/order/openordermark.h"
-#include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
+#include "walletoutcome.h"
 #include "services/rest/messageapi.h"
 #include "services/settings/globalhelper.h"
 #include "services/util/amounts.h"
@@ -54,11 +54,24 @@ void CartProvider::reset()
 
 std::optional<double> CartProvider::walletCharge(const orderApiV2::Order &order)
 {
-    // No card surcharge on a wallet payment; the tip is the one the guest confirmed.
+    // What the POS server's order has left to pay (a part paid already is not asked for again) and
+    // the tip the guest confirmed; no card surcharge on a wallet payment.
     const std::optional<double> tip = GlobalHelper::storedTip();
-    if (!order.totalAmount || !tip)
+    const std::optional<double> due = OrderBalance::due(order);
+    if (!due || !tip)
         return std::nullopt;
-    return MathHelper::roundDouble(*order.totalAmount + *tip);
+    return MathHelper::roundDouble(*due + *tip);
+}
+
+QCoro::Task<PaymentProcessResult> CartProvider::payHeldOrder(QString code)
+{
+    // The wallet is charged for the order the POS server holds now, as the guest saw it: the order
+    // is read first, and one that changed, or has nothing left to pay, is not paid here.
+    TakingOrderProvider &provider = TakingOrderProvider::instance();
+    const PaymentCheck check = co_await provider.checkBeforePayment(u"citcon pay -- "_s);
+    if (!check.mayPay())
+        co_return check.halted();
+    co_return co_await proccessingCitconPayment(std::move(code), provider.order());
 }
 
 QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString code, orderApiV2::Order order)
@@ -66,7 +79,7 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
     const std::optional<double> charge = walletCharge(order);
     if (!charge) {
         // The tip screen stores the tip before the payment; without it the amount is not known.
-        const QString why = order.totalAmount ? u"no tip stored"_s : u"the order has no total"_s;
+        const QString why = OrderBalance::due(order) ? u"no tip stored"_s : u"the order has no total"_s;
         CardholderData::logError(u"citcon pay -- order %1: %2"_s.arg(text(order.id), why));
         co_return PaymentProcessResult::failed(why);
     }
@@ -80,11 +93,15 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         .total = *charge,
         .merchant = GlobalHelper::branchId(),
     };
+    // The charge has a due: walletCharge answers none without one.
+    WalletOutcome::Payment payment{order, *charge, MathHelper::roundDouble(*OrderBalance::due(order)), std::nullopt};
     const CitconReply pay = co_await CitconPaymentProvider::pay(request);
     if (!pay.ok()) {
         if (pay.outcomeUnknown) {
+            // The relay may have taken the money (a server error after it did, a lost answer): the
+            // POS server's order tells, and the wallet is never asked again.
             logOutcomeUnknown(order, std::nullopt, *charge, pay.failure);
-            co_return PaymentProcessResult::unknown(pay.failure);
+            co_return co_await WalletOutcome::settle(std::move(payment), WalletOutcome::Relay::Unknown);
         }
         // The relay never took the payment.
         CardholderData::logError(u"citcon pay failed, order %1 -- %2"_s.arg(text(order.id), pay.failure));
@@ -92,6 +109,7 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
     }
     m_lastCitconResponse = *pay.response;
     const CitconResponse &reply = *pay.response;
+    payment.transactionId = reply.transaction_id;
 
     PaymentProcessResult result;
     if (reply.result == kSuccess && reply.code == kPaid) {
@@ -105,10 +123,12 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         // second payment.
         result = co_await citconInquiry(reply);
     }
-    if (result.outcomeUnknown)
+    if (result.outcomeUnknown) {
         logOutcomeUnknown(order, reply.transaction_id, *charge, result.message.value_or(QString()));
+        co_return co_await WalletOutcome::settle(std::move(payment), WalletOutcome::Relay::Unknown);
+    }
     if (result.succeeded())
-        result = co_await completePaidOrder(order, *charge, reply.transaction_id);
+        result = co_await WalletOutcome::settle(std::move(payment), WalletOutcome::Relay::Paid);
     co_return result;
 }
 
@@ -194,52 +214,6 @@ QCoro::Task<CitconReply> CartProvider::citconCancel()
     if (!reply.ok())
         logFailure(u"cancel failed"_s, transactionId, reply.failure);
     co_return reply;
-}
-
-QCoro::Task<PaymentProcessResult> CartProvider::completePaidOrder(orderApiV2::Order order, double charge,
-                                                                   std::optional<QString> transactionId)
-{
-    TakingOrderProvider &provider = TakingOrderProvider::instance();
-    // A payment naming the transaction; on a server that names no reference on any payment, one of
-    // the amount charged.
-    const auto holdsPayment = [&](const orderApiV2::Order &held) {
-        const QStringList references = transactionId ? QStringList{*transactionId} : QStringList{};
-        return OrderBalance::holdsPayment(held, references, charge, OrderBalance::ReferencedAmount::Any);
-    };
-    bool read = false;
-    for (int i = 0; i < kPaidOrderReads; ++i) {
-        if (i > 0)
-            co_await KioskTimer::sleep(kPollInterval);
-        // The order service has the payment and its tip now: the receipts are made from its copy.
-        if (!co_await provider.reloadOrder(u"citcon paid order"_s))
-            continue;
-        read = true;
-        if (OrderBalance::settled(provider.order()) || holdsPayment(provider.order()))
-            break;
-    }
-    if (!read) {
-        logOutcomeUnknown(order, transactionId, charge, u"paid, the order could not be read back"_s);
-        co_return PaymentProcessResult::unknown(u"the order could not be read back"_s);
-    }
-    const orderApiV2::Order held = provider.order();
-    if (OrderBalance::settled(held)) {
-        co_await TakingOrderProvider::sendToKitchen(held);
-        TakeOwnService::unlockOrder();
-        co_return PaymentProcessResult::ok();
-    }
-    const std::optional<double> left = OrderBalance::due(held);
-    if (!left || !holdsPayment(held)) {
-        // An order that does not show the payment, or says nothing of what is left, confirms
-        // nothing: the money was taken, and the staff look at it.
-        logOutcomeUnknown(order, transactionId, charge, u"paid, the order read back does not show it"_s);
-        co_return PaymentProcessResult::unknown(u"the order read back does not show the payment"_s);
-    }
-    CardholderData::logError(u"citcon paid with a balance left -- order %1, transaction %2, charged %3, left %4"_s.arg(
-        text(held.id), text(transactionId), NumberText::fixed2(charge), NumberText::fixed2(*left)));
-    PaymentProcessResult result = PaymentProcessResult::ok();
-    result.balanceLeft = true;
-    result.charged = charge;
-    co_return result;
 }
 
 // ---- receipts by text or e-mail -----------------------------------------------------------------

@@ -5,21 +5,16 @@
 // notifies: the screens read it when they build.
 //
 // A wallet payment: pay with the scanned code; while the relay answers "pending" ("09"), inquire
-// every 2 seconds; a payment still pending after 60 seconds is cancelled. A paid order is read back
-// (the order service's copy carries the payment and the tip the receipts show), and what the POS
-// server's order says is left to pay decides: nothing left, it goes to the kitchen (lock, send all)
-// and is unlocked; a balance left (the order changed after the payment was asked for), the result
-// says so and the screen sends the guest to the counter with both amounts. The relay reports the
-// payment to the POS server, which may show it a moment later: an order that neither holds the
-// payment nor has nothing left is read again, twice, kPollInterval apart. An order that cannot be
-// read, or does not show the payment by then, leaves the payment unconfirmed (the money was taken:
-// the counter, not a second try).
+// every 2 seconds; a payment still pending after 60 seconds is cancelled. Once the relay says paid,
+// or leaves the outcome unknown (a pay that may have reached it without a readable answer, a server
+// error included, or a cancel at the deadline that is not answered), the POS server's order
+// decides what became of it (WalletOutcome): paid, the kitchen and the thank-you; a balance left,
+// the counter with both amounts; not confirmed, the counter, the guest told not to pay again. The
+// wallet is never asked again for a payment that may have gone through.
 //
-// The amount charged is the order's total plus the tip the guest confirmed (walletCharge); without a
-// stored tip nothing is charged. A pay that may have reached the relay without a readable answer, or
-// a cancel at the deadline that is not answered, is no decline: the money may have been taken, so
-// the result says the outcome is unknown (the screen sends the order to the counter), and the
-// order, the transaction and the amount are logged for the staff.
+// The amount charged is what the POS server's order has left to pay plus the tip the guest
+// confirmed (walletCharge); without a stored tip nothing is charged. The order, the transaction
+// and the amount of a payment whose outcome is unknown are logged for the staff.
 //
 // Every relay call has its own time-out (CitconPaymentProvider), so the deadline holds whatever the
 // relay does: an inquiry that never returns fails after 10 seconds and counts as pending, the poll
@@ -57,12 +52,16 @@ public:
     // The QR-code screen forgets it at each scan, so its cancel can only reach the attempt under way.
     void forgetLastCitconResponse() { m_lastCitconResponse.reset(); }
 
-    // What a wallet payment of the order charges: its total plus the stored tip, to the cent; none
-    // without either.
+    // What a wallet payment of the order charges: what it has left to pay plus the stored tip, to
+    // the cent; none without either.
     static std::optional<double> walletCharge(const orderApiV2::Order &order);
     // Pays the order with the scanned wallet code, walletCharge() of it. Never fails: every failure
     // is a result with success false and a message, or with the outcome unknown.
     QCoro::Task<PaymentProcessResult> proccessingCitconPayment(QString code, orderApiV2::Order order);
+    // The QR-code screen's payment: the current order, once a read of it made now has found it as
+    // the guest saw it and with something left to pay (TakingOrderProvider::checkBeforePayment;
+    // else nothing is asked of the relay, and the result's halt says why).
+    QCoro::Task<PaymentProcessResult> payHeldOrder(QString code);
     // The polling of a pending payment. Called by proccessingCitconPayment.
     QCoro::Task<PaymentProcessResult> citconInquiry(CitconResponse reply);
     // The QR-code screen's cancel: cancels the payment of the last pay reply. Fails without a
@@ -88,10 +87,6 @@ public:
 
 private:
     CartProvider() = default;
-    // After the relay said paid: the POS server's order decides (see above).
-    static QCoro::Task<PaymentProcessResult> completePaidOrder(orderApiV2::Order order, double charge,
-                                                               std::optional<QString> transactionId);
-    static constexpr int kPaidOrderReads = 3;
     static void logOutcomeUnknown(const orderApiV2::Order &order, const std::optional<QString> &transactionId,
                                   double charge, const QString &detail);
 

@@ -18,7 +18,8 @@ QCoro::Task<CitconReply> post(QString route, rec::Json body, std::chrono::millis
         co_await sharedHttpClient().post(BaseUrl::qrPaymentServer() + route, std::move(body), options);
     if (!result.ok()) {
         reply.failure = *result.failure;
-        reply.outcomeUnknown = result.outcomeUnknown();
+        // A server error of the relay may come after it took the payment.
+        reply.outcomeUnknown = result.paymentOutcomeUnknown();
         co_return reply;
     }
     // The relay took the request and answered something the kiosk cannot read.

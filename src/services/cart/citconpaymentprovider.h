@@ -21,8 +21,8 @@ struct CitconReply
     std::optional<CitconResponse> response;
     QString failure;
     // A failed call that may have reached the relay and had its effect there: no whole reply in
-    // time after the request went out, or a reply that does not read. What became of the request
-    // cannot be told from the kiosk.
+    // time after the request went out, a server error (5xx), or a reply that does not read. What
+    // became of the request cannot be told from the relay.
     bool outcomeUnknown = false;
 
     bool ok() const { return response.has_value(); }

@@ -6,6 +6,7 @@
 #include "orderbalance.h"
 #include "orderbyid.h"
 #include "records/extensions/creditcardtransaction.h"
+#include "services/rest/callfailure.h"
 #include "services/rest/orderapiv2.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
@@ -100,11 +101,12 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
 {
     const ApiResponse r = co_await OrderApiV2::create().v2PaymentCreditCardPost(GlobalHelper::posId(), transaction);
     if (r.failed())
-        co_return r.outcomeUnknown() ? Attempt::Unknown : Attempt::Failed;
+        co_return r.outcomeUnknown() ? Attempt::Unknown : Attempt::NotSent;
     if (r.status != 200) {
         // The refusal's body may echo the record, whose free text is the terminal's.
         CardholderData::logError(u"create credit card payment -- refused, status %1"_s.arg(r.status));
-        co_return Attempt::Refused;
+        // A server error may come after the record was entered.
+        co_return paymentOutcomeUnknown(CallFailure::Refused, r.status) ? Attempt::Unknown : Attempt::Refused;
     }
     // Taken, but answered with something that is no order of this guest: the record may be in.
     const auto *replied = r.record<orderApiV2::Order>();
@@ -163,19 +165,21 @@ QCoro::Task<CardRecord::Outcome> CardRecord::record(std::optional<PaymentRespons
             outcome.recorded = true;
             co_return outcome;
         }
-        if (sent != Attempt::Unknown)
+        if (sent == Attempt::NotSent)
             continue;
-        // The POS server may have taken the record (a reply too late, cut off, unreadable or
-        // naming another order): sending it again would record the sale twice. Only the order it
-        // holds now can tell.
+        // Whatever the POS server answered, only the order it holds now tells whether the record
+        // is in: a server error or a lost answer may come after it took it, and a refusal may be
+        // its word that the order holds the payment already. Sending again without a look could
+        // record the sale twice.
         std::optional<orderApiV2::Order> read = co_await readBack(orderId);
         if (!read) {
-            outcome.unsure = true;
+            // A plain refusal says this request recorded nothing; anything else may have.
+            outcome.unsure = sent != Attempt::Refused;
             co_return outcome;
         }
         outcome.order = std::move(read);
         if (holdsSale(*outcome.order, *reply)) {
-            CardholderData::logInfo(u"create credit card payment -- the record's outcome was unknown, the order holds it"_s);
+            CardholderData::logInfo(u"create credit card payment -- the record was not confirmed, the order holds it"_s);
             outcome.recorded = true;
             co_return outcome;
         }

@@ -4,12 +4,14 @@
 // "creditCard" payment call), whose reply is the order with the payment in it.
 //
 // A record is tried at most twice, 100 ms apart, and a record the POS server took is never sent
-// again. A record whose outcome is unknown (timed out, cut off, or answered with something that is
-// no order of this guest) may have been taken: before it is sent again the order is read back, and
-// whether it holds the sale decides (a payment naming the sale's reference for its amount; the
-// order's status alone says nothing: an order with a balance left is not "paid" either way). An
-// order that cannot be read leaves it unknown, and nothing is sent again. A refused record (a
-// status other than 200) is sent again without the read-back.
+// again. Any answer but the order with the record in it (a refusal, a server error, no answer in
+// time, a reply cut off or naming another order) is followed by a read of the order, and whether
+// it holds the sale decides (a payment naming the sale's reference for its amount; the order's
+// status alone says nothing: an order with a balance left is not "paid" either way, and one paid
+// otherwise is not paid by this card). Only an order read without the sale has the record sent
+// again, and one still without it after the second is not recorded. An order that cannot be read
+// ends the tries: unsure, unless the POS server had plainly refused (a 4xx). Only a request that
+// never reached the server is sent again without a look.
 
 #include "records/convert.h"
 #include "records/localApi.h"
@@ -33,7 +35,7 @@ public:
         // Whether the order service took the record (or the order read back holds it).
         bool recorded = false;
         // Not recorded as far as the kiosk knows, but the POS server may have taken it: its outcome
-        // was unknown and the order could not be read back.
+        // was unknown (no answer, a server error) and the order could not be read back.
         bool unsure = false;
     };
 
@@ -62,7 +64,7 @@ public:
     static bool holdsSale(const orderApiV2::Order &order, const PaymentResponseData &sale);
 
 private:
-    enum class Attempt { Recorded, Refused, Failed, Unknown };
+    enum class Attempt { Recorded, Refused, NotSent, Unknown };
     static QCoro::Task<Attempt> send(localApi::CreditCardTransaction transaction, QString orderId,
                                      std::optional<orderApiV2::Order> *order);
     // The order read back after an unknown outcome; none when it cannot be read (or is another).

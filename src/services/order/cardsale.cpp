@@ -1,6 +1,7 @@
 #include "cardsale.h"
 
 #include "cardholderdata.h"
+#include "orderbalance.h"
 #include "services/messages/messagesink.h"
 #include "services/rest/cardterminalapi.h"
 #include "services/rest/jsonconvert.h"
@@ -139,16 +140,19 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
         }
         reply = testingSale(order, surcharge, terminalType);
     } else {
-        // The tip screen stores the tip before the sale; a tip that does not read is no sale.
+        // The tip screen stores the tip before the sale; a tip that does not read is no sale. The
+        // card pays what the POS server's order has left to pay: a part paid already is not asked
+        // for again.
         const std::optional<double> tip = GlobalHelper::storedTip();
-        if (!tip || !order.totalAmount) {
+        const std::optional<double> due = OrderBalance::due(order);
+        if (!tip || !due) {
             CardholderData::logError(u"payment API exception "_s + ref
                                      + (tip ? u" : the order has no total"_s : u" : no tip stored"_s));
             co_return failed("ccProcessing.somthingWrong");
         }
         rec::Json body = rec::Json::object();
         body["tip"] = *tip;
-        body["amount"] = MathHelper::roundDouble(*order.totalAmount + surcharge);
+        body["amount"] = MathHelper::roundDouble(*due + surcharge);
         body["terminalIP"] = terminalIp.toStdString();
         body["terminalPort"] = terminalPortFor(terminalType).toStdString();
         body["eCRRefNum"] = ref.toStdString();
@@ -158,7 +162,8 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
         if (!result.ok()) {
             const QString detail = result.status != 0 ? refusalText(result) : *result.failure;
             CardholderData::logError(u"payment API exception "_s + ref + u" : "_s + detail);
-            if (result.outcomeUnknown())
+            // A server error may come after the terminal approved: as unknown as no answer.
+            if (result.paymentOutcomeUnknown())
                 co_return outcomeUnknown(ref, body, detail);
             co_return Outcome{PaymentProcessResult::failed(cardFailureMessage(result)), std::nullopt};
         }

@@ -7,9 +7,11 @@
 #include "services/logging/logservice.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
+#include "services/store/settingsprovider.h"
 #include "takingorderprovider.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -148,6 +150,17 @@ QCoro::Task<> settle()
 {
     for (const QString &id : marked())
         co_await settleOne(id);
+}
+
+QCoro::Task<> loadStoreDataSettlingLeftovers()
+{
+    static bool settled = false;
+    const bool first = !std::exchange(settled, true);
+    if (first)
+        co_await PendingCardSale::settle();
+    co_await SettingsProvider::instance().setSetting();
+    if (first)
+        co_await settle();
 }
 
 } // namespace OpenOrderMark

@@ -27,4 +27,11 @@ QStringList marked();
 // Settles every marked order.
 QCoro::Task<> settle();
 
+// The application's load of the store's data at the login check (AppShell::setStoreSettingsLoader).
+// Its first run in a process also settles what the kiosk left behind when it last stopped, behind
+// the loading screen and before a guest can open an order here: the card sales approved and not
+// seen recorded (PendingCardSale) before the load, the orders left open in a guest's hands after it
+// (their void names the kiosk's staff, whom the store's data names).
+QCoro::Task<> loadStoreDataSettlingLeftovers();
+
 } // namespace OpenOrderMark

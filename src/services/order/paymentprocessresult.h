@@ -18,6 +18,9 @@ enum class PaymentHalt {
     OrderNotRead,
     // The POS server refused to read it: the guest can only start over or see the counter.
     OrderRefused,
+    // The POS server's order has nothing left to pay (paid, closed, or a balance under a cent):
+    // nothing is asked of the guest again.
+    NothingDue,
 };
 
 struct PaymentProcessResult
@@ -35,6 +38,8 @@ struct PaymentProcessResult
     // after the payment was asked for): what was charged goes to the counter with the order.
     bool balanceLeft = false;
     std::optional<double> charged;
+    // What is still to pay then, by the POS server's word.
+    std::optional<double> left;
 
     bool succeeded() const { return success.value_or(false); }
 
@@ -47,4 +52,17 @@ struct PaymentProcessResult
         r.halt = why;
         return r;
     }
+};
+
+// What a money step found as it started, from a read of the order it made itself: whether it may
+// move money, and otherwise why not, in the guest's words (the order was updated, the failure of
+// the read, the order is paid already).
+struct PaymentCheck
+{
+    PaymentHalt halt = PaymentHalt::None;
+    QString message;
+
+    bool mayPay() const { return halt == PaymentHalt::None; }
+    // The payment's result when it does not start for this reason.
+    PaymentProcessResult halted() const { return PaymentProcessResult::halted(halt, message); }
 };

@@ -25,10 +25,13 @@ constexpr std::array kSaleKeys = {"transactionTime", "transactionType", "authCod
                                   "statusID",        "totalAmount",     "tipAmount", "taxAmount",  "saleAmount",
                                   "cardType",        "terminalIP",      "terminalPort"};
 
-// Those of the sale's keys that hold a value: the store holds no empty card-holder keys either.
+// Those of the sale's keys that hold a value of their kind, by the rule of the log lines
+// (CardholderData::reconcilable): a terminal may fill any field with text of its own, a card
+// holder's name among it ("PUBLIC/JOHN" as a card type), and the settings file is no safer place
+// for it than the log.
 rec::Json keptKeys(const PaymentResponseData &sale)
 {
-    const rec::Json written = sale.toJson();
+    const rec::Json written = CardholderData::reconcilable(sale.toJson());
     rec::Json kept = rec::Json::object();
     for (const char *key : kSaleKeys) {
         if (written.contains(key) && !written[key].is_null())

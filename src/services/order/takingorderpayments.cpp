@@ -8,6 +8,7 @@
 #include "cardsale.h"
 #include "orderbalance.h"
 #include "openordermark.h"
+#include "orderasshown.h"
 #include "pendingcardsale.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
@@ -140,7 +141,7 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen, PaymentCh
             // (The hold itself changes the order's status.)
             orderApiV2::Order expected = shown;
             expected.orderStatus = m_order.orderStatus;
-            if (!sameForGuest(expected, m_order)) {
+            if (!OrderAsShown::same(expected, m_order)) {
                 LogService::error(u"cash payment -- the order held differs from the one shown"_s);
                 Messages::showMessage(Messages::text("orderUpdated"));
             }
@@ -204,10 +205,7 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::completeCr
     if (m_completingCard)
         co_return co_await qCoro(this, &TakingOrderProvider::cardCompletionFinished);
     m_completingCard = true;
-    const QString orderId = text(order().id);
     const CardCompletion outcome = co_await runCardCompletion(std::move(signature));
-    // Recorded, or reported to the staff as not recorded: nothing is left for a restart.
-    PendingCardSale::forget(orderId);
     m_completingCard = false;
     emit cardCompletionFinished(outcome);
     co_return outcome;
@@ -222,9 +220,14 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCom
     if (record.order && takeOrder(*record.order, ticket, u"complete credit card payment -- "_s) == Take::Taken)
         emit changed();
     // The order as the order service answered the record or its read-back (also when that reply
-    // came too late to be held), else as held: what it says is left to pay decides.
+    // came too late to be held), else as held: what it says is left to pay decides, once the
+    // record is in. An order that reads paid without it was not paid by this card.
     const orderApiV2::Order &paid = record.order ? *record.order : order();
-    const bool complete = OrderBalance::settled(paid);
+    const bool complete = record.recorded && OrderBalance::settled(paid);
+    // The kept sale goes once the POS server holds it; one it does not hold stays for the next
+    // start, which tries the record once more and else prints the order for the staff.
+    if (record.recorded || !m_ccPaymentResponse)
+        PendingCardSale::forget(text(paid.id));
     LogService::info(u"complete credit card payment "_s + (complete ? u"true"_s : u"false"_s));
 
     CardCompletion outcome = CardCompletion::Incomplete;

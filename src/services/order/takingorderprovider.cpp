@@ -1,6 +1,8 @@
 #include "takingorderprovider.h"
 
 #include "openordermark.h"
+#include "orderasshown.h"
+#include "orderbalance.h"
 #include "ordervoids.h"
 #include "services/logging/logservice.h"
 #include "services/messages/messagesink.h"
@@ -67,44 +69,6 @@ const orderApiV2::ComboOrderDetail *findComboLine(const orderApiV2::OrderDetail 
 }
 
 } // namespace
-
-bool TakingOrderProvider::sameForGuest(const orderApiV2::Order &a, const orderApiV2::Order &b)
-{
-    if (a.id != b.id || a.orderStatus != b.orderStatus || a.totalAmount != b.totalAmount
-        || a.subtotalAmount != b.subtotalAmount || a.totalTaxAmount != b.totalTaxAmount
-        || a.balanceAmount != b.balanceAmount || a.paidAmount != b.paidAmount || a.tipsAmount != b.tipsAmount
-        || a.totalDiscountAmount != b.totalDiscountAmount || a.promotionCode != b.promotionCode)
-        return false;
-    const auto *linesA = firstSeatLines(a);
-    const auto *linesB = firstSeatLines(b);
-    const std::size_t countA = linesA ? linesA->size() : 0;
-    const std::size_t countB = linesB ? linesB->size() : 0;
-    if (countA != countB)
-        return false;
-    const auto sameModifiers = [](const rec::List<orderApiV2::ModifierDetail> &x,
-                                  const rec::List<orderApiV2::ModifierDetail> &y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto &m, const auto &n) {
-            return m.modifierItemID == n.modifierItemID && quantityOf(&m) == quantityOf(&n);
-        });
-    };
-    for (std::size_t i = 0; i < countA; ++i) {
-        const orderApiV2::OrderDetail &x = (*linesA)[i];
-        const orderApiV2::OrderDetail &y = (*linesB)[i];
-        if (x.id != y.id || x.menuItemID != y.menuItemID || x.variantID != y.variantID || x.quantity != y.quantity
-            || x.price != y.price || x.totalAmount != y.totalAmount || x.note != y.note
-            || x.specialRequestList.size() != y.specialRequestList.size() || !sameModifiers(x.modifierList, y.modifierList))
-            return false;
-        const bool sameCombo = std::equal(
-            x.comboDetailsList.begin(), x.comboDetailsList.end(), y.comboDetailsList.begin(), y.comboDetailsList.end(),
-            [&](const auto &c, const auto &d) {
-                return c.id == d.id && c.menuItemID == d.menuItemID && c.variantID == d.variantID
-                       && c.quantity == d.quantity && sameModifiers(c.modifierList, d.modifierList);
-            });
-        if (!sameCombo)
-            return false;
-    }
-    return true;
-}
 
 TakingOrderProvider &TakingOrderProvider::instance()
 {
@@ -297,16 +261,23 @@ QCoro::Task<TakingOrderProvider::PaymentCheck> TakingOrderProvider::checkBeforeP
     do {
         const OrderCheck check = co_await readBack(std::exchange(fresh, false));
         if (guest != m_guest)
-            co_return PaymentCheck{OrderCheck::Unknown, Messages::failureText(CallFailure::Unreachable)};
+            co_return PaymentCheck{PaymentHalt::OrderNotRead, Messages::failureText(CallFailure::Unreachable)};
         if (check == OrderCheck::Unknown || check == OrderCheck::Refused) {
             LogService::error(logPrefix + u"not started: the order could not be read back"_s);
-            co_return PaymentCheck{check, Messages::failureText(m_lastReadFailure)};
+            co_return PaymentCheck{check == OrderCheck::Refused ? PaymentHalt::OrderRefused : PaymentHalt::OrderNotRead,
+                                   Messages::failureText(m_lastReadFailure)};
         }
         updated = updated || check == OrderCheck::Updated;
     } while (orderInDoubt());
+    // Money moves only for what the POS server says is due: an order paid meanwhile (by the staff,
+    // or by a payment whose answer the kiosk never had) is not charged again.
+    if (OrderBalance::settled(m_order)) {
+        LogService::error(logPrefix + u"not started: the order has nothing left to pay"_s);
+        co_return PaymentCheck{PaymentHalt::NothingDue, Messages::text("alreadyPaid.toast")};
+    }
     if (updated) {
         LogService::error(logPrefix + u"not started: the order read back differs from the one shown"_s);
-        co_return PaymentCheck{OrderCheck::Updated, Messages::text("orderUpdated")};
+        co_return PaymentCheck{PaymentHalt::OrderChanged, Messages::text("orderUpdated")};
     }
     co_return PaymentCheck{};
 }
@@ -356,7 +327,7 @@ QCoro::Task<> TakingOrderProvider::runReadBack(std::shared_ptr<OrderReadBack> ca
             // A stale read was overtaken by the reply to a request sent after it: the order that
             // reply brought is newer than this read's, and the screens show it already.
             m_doubtCleared = std::max(m_doubtCleared, covers);
-            if (outcome == Outcome::Replaced && !sameForGuest(shown, m_order))
+            if (outcome == Outcome::Replaced && !OrderAsShown::same(shown, m_order))
                 check = OrderCheck::Updated;
             else
                 check = OrderCheck::Same;

@@ -176,22 +176,7 @@ public:
         // order as the kiosk does, and reading again will not change that.
         Refused,
     };
-    // Why a money step did not start: the order read as it started was not the order shown.
-    struct PaymentCheck
-    {
-        OrderCheck check = OrderCheck::Same;
-        // The guest's words for it (the order was updated, or the failure of the read).
-        QString message;
-        bool mayPay() const { return check == OrderCheck::Same; }
-        // The payment's result when it does not start for this reason.
-        PaymentProcessResult halted() const
-        {
-            return PaymentProcessResult::halted(check == OrderCheck::Updated   ? PaymentHalt::OrderChanged
-                                                : check == OrderCheck::Refused ? PaymentHalt::OrderRefused
-                                                                               : PaymentHalt::OrderNotRead,
-                                                message);
-        }
-    };
+    using PaymentCheck = ::PaymentCheck;
 
     // ---- amounts, tips and payments ------------------------------------------------------------
 
@@ -293,11 +278,6 @@ public:
     // Forgets the order, the selection, the amounts and the terminal reply (tests, and a fresh
     // start).
     void reset();
-
-    // What the screens show of an order: its amounts, its code and the first seat's lines with
-    // their choices. Two orders that agree on these look the same to the guest, whatever else
-    // (times, counters) the server changed.
-    static bool sameForGuest(const orderApiV2::Order &a, const orderApiV2::Order &b);
 
 signals:
     // The order (and with it, possibly, the selection) was replaced.

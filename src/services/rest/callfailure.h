@@ -41,3 +41,13 @@ constexpr bool callOutcomeUnknown(CallFailure failure, int status)
     }
     return false;
 }
+
+// The same for a call that moves money or records it (the card sale, the wallet's pay, the card
+// record): a server error (5xx) is no refusal either. The peer may have carried the payment out
+// and failed after it (the terminal approved, then the service broke), so the payment is not to be
+// asked for again until the POS server's order has told what became of it. Only a refusal of the
+// request itself (a 4xx) says nothing was done.
+constexpr bool paymentOutcomeUnknown(CallFailure failure, int status)
+{
+    return callOutcomeUnknown(failure, status) || (failure == CallFailure::Refused && status >= 500 && status < 600);
+}

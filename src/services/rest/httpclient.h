@@ -50,6 +50,9 @@ struct HttpResult
     // The request may have reached the peer and its effect is unknown (see callOutcomeUnknown):
     // such a request must not simply be sent again.
     bool outcomeUnknown() const { return callOutcomeUnknown(failureKind, status); }
+    // The same for a payment peer's call, whose server error may come after the money moved (see
+    // paymentOutcomeUnknown).
+    bool paymentOutcomeUnknown() const { return ::paymentOutcomeUnknown(failureKind, status); }
     QString text() const { return QString::fromUtf8(rawBody); }
 };
 

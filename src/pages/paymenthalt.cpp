@@ -1,0 +1,46 @@
+#include "paymenthalt.h"
+
+#include "paymentcomplete.h"
+#include "route/navigator.h"
+#include "route/routenames.h"
+#include "services/messages/messagesink.h"
+#include "services/order/takingorderprovider.h"
+#include "tipinputpagestate.h"
+
+namespace PaymentHaltReaction {
+
+bool react(Navigator &navigator, PaymentHalt halt, const QString &message, const Screen &screen)
+{
+    const auto leave = [&] {
+        if (screen.leaving)
+            screen.leaving();
+    };
+    const orderApiV2::Order order = TakingOrderProvider::instance().order();
+    switch (halt) {
+    case PaymentHalt::None:
+        return true;
+    case PaymentHalt::OrderNotRead:
+        if (screen.tell)
+            screen.tell(message);
+        else
+            Messages::showMessage(message);
+        return true;
+    case PaymentHalt::OrderChanged:
+        if (screen.tipKind.isEmpty())
+            return true;
+        leave();
+        navigator.popAndPushNamed(RouteNames::tipInput, TipInputPageState::route(screen.tipKind));
+        return false;
+    case PaymentHalt::OrderRefused:
+        leave();
+        PaymentEnd::orderNotConfirmed(navigator, order);
+        return false;
+    case PaymentHalt::NothingDue:
+        leave();
+        PaymentEnd::alreadyPaid(navigator, order);
+        return false;
+    }
+    return true;
+}
+
+} // namespace PaymentHaltReaction
