@@ -18,6 +18,7 @@
 #include "pages/tipinputpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/order/pendingcardsale.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/cardterminalapi.h"
 #include "services/settings/settingskeys.h"
@@ -296,10 +297,11 @@ private slots:
         // The card screen runs the sale at once and, approved, goes on to the signature.
         QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
         QVERIFY2(journey.signAndPay(), journey.failure());
-        // The kiosk asks once more after its delay, then gives up.
-        QVERIFY(journey.ui().waitFor([&] {
-            return journey.logsSince(mark).contains(u"error: create credit card payment -- refused, status 500"_s);
-        }));
+        // The kiosk reads the order, which lacks the sale, and asks once more after its delay;
+        // then reads it again and gives up.
+        const QString read = u"GET /api/Order/"_s + orderId;
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).count(read) == 2; }));
+        QVERIFY(waitForRest());
         journey.clock().advance(TakingOrderProvider::kCardRecordRetryDelay);
         QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"cardChargedOk"_s); }));
         QCOMPARE(textOf(journey, u"cardChargedTitle"_s), Translator::instance().text(u"signature.cardCharged"_s));
@@ -309,13 +311,16 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
         QCOMPARE(journey.pos().payments().sales().size(), 1);
 
-        // The sale and its record tried twice; then the order is printed for the counter and
-        // unlocked, side by side.
-        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 6; }));
+        // The sale and its record tried twice, each answer checked against the order; then the
+        // order is printed for the counter and unlocked, side by side.
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).size() >= 8; }));
         const QStringList calls = journey.allCallsSince(mark);
-        QCOMPARE(calls.mid(0, 4), QStringList({u"GET /api/Order/"_s + orderId, u"POST /api/pax/pay"_s,
-                                               u"POST /v2/Payment/credit-card"_s, u"POST /v2/Payment/credit-card"_s}));
-        QCOMPARE(sorted(calls.mid(4)), QStringList({u"GET /api/Order/unlock"_s, u"POST /api/printv2/order/image"_s}));
+        const QString record = u"POST /v2/Payment/credit-card"_s;
+        QCOMPARE(calls.mid(0, 6), QStringList({read, u"POST /api/pax/pay"_s, record, read, record, read}));
+        QCOMPARE(sorted(calls.mid(6)), QStringList({u"GET /api/Order/unlock"_s, u"POST /api/printv2/order/image"_s}));
+        // The sale stays kept until it is recorded or reported at the next start.
+        QCOMPARE(PendingCardSale::kept().size(), 1);
+        QVERIFY(journey.logsSince(mark).filter(u"error: card sale approved but not recorded -- order "_s + orderId).size() == 1);
 
         // "ok": the order unlocked, the kiosk back on the attract screen.
         QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());

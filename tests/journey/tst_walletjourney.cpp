@@ -6,6 +6,8 @@
 // final state (paid, or void, and never left locked) are checked.
 
 #include "guestjourney.h"
+#include "support/kioskrest.h"
+#include "services/cart/walletoutcome.h"
 #include "tst_possimulator_support.h"
 
 #include "orderservice.h"
@@ -212,27 +214,34 @@ private slots:
 
     // A pay whose outcome the kiosk cannot know (the relay took it and answered too late, or never,
     // or its answer was lost on the way: the connection closed once the relay had paid, or went
-    // silent) is no decline: the guest is sent to the counter with the order's number and told not
-    // to pay again, the order is unlocked and never voided, and the relay has been asked to pay once.
-    void walletOutcomeUnknownEndsAtTheCounter_data()
+    // silent; or a server error after it paid) is no decline, and the relay is never asked again:
+    // the POS server's order settles it. An order that shows the payment goes the paid way (the
+    // kitchen, the thank-you, the receipt choice); one that does not, after the kiosk's reads, sends
+    // the guest to the counter with the order's number, told not to pay again, the order unlocked
+    // and never voided.
+    void walletOutcomeUnknownIsSettledByThePosOrder_data()
     {
         QTest::addColumn<int>("fault"); // of the simulator
         QTest::addColumn<FaultProxy::Fault>("networkFault"); // of a proxy in front of it
+        QTest::addColumn<bool>("paid"); // the order shows the payment when the kiosk reads it
         QTest::addColumn<QString>("endStatus");
-        // Settled by the relay ten seconds after the kiosk gave up.
+        // Settled by the relay ten seconds after the kiosk gave up: after its reads.
         QTest::newRow("slow: paid after the kiosk gave up")
-            << int(possim::FaultKind::Slow) << FaultProxy::Fault::None << u"paid"_s;
-        QTest::newRow("no answer") << int(possim::FaultKind::NoAnswer) << FaultProxy::Fault::None << u"open"_s;
+            << int(possim::FaultKind::Slow) << FaultProxy::Fault::None << false << u"paid"_s;
+        QTest::newRow("no answer") << int(possim::FaultKind::NoAnswer) << FaultProxy::Fault::None << false << u"open"_s;
         QTest::newRow("paid, then the connection closed")
-            << int(possim::FaultKind::None) << FaultProxy::Fault::ForwardThenClose << u"paid"_s;
+            << int(possim::FaultKind::None) << FaultProxy::Fault::ForwardThenClose << true << u"paid"_s;
         QTest::newRow("paid, then silence")
-            << int(possim::FaultKind::None) << FaultProxy::Fault::ForwardThenSilence << u"paid"_s;
+            << int(possim::FaultKind::None) << FaultProxy::Fault::ForwardThenSilence << true << u"paid"_s;
+        QTest::newRow("a server error, nothing paid")
+            << int(possim::FaultKind::Status500) << FaultProxy::Fault::None << false << u"open"_s;
     }
 
-    void walletOutcomeUnknownEndsAtTheCounter()
+    void walletOutcomeUnknownIsSettledByThePosOrder()
     {
         QFETCH(int, fault);
         QFETCH(FaultProxy::Fault, networkFault);
+        QFETCH(bool, paid);
         QFETCH(QString, endStatus);
         GuestJourney journey;
         const Scanner at = onScanner(journey);
@@ -249,16 +258,20 @@ private slots:
 
         journey.scan(u"NOW-8"_s);
         const auto atTheCounter = [&] { return journey.ui().isShown(u"cardChargedPanel"_s); };
-        QVERIFY(journey.ui().waitFor([&] {
-            return !journey.pos().heldRequests().isEmpty() || !proxy.held().isEmpty() || atTheCounter();
-        }));
-        if (!atTheCounter())
-            journey.clock().advance(CitconPaymentProvider::kPayTimeout);
-        QVERIFY(journey.ui().waitFor(atTheCounter));
-        QVERIFY(!at.qr->dialogOpen());
-        QCOMPARE(journey.ui().find(u"cardChargedTitle"_s)->property("text").toString(),
-                 Translator::instance().text(u"ccProcessing.paymentUnconfirmed"_s));
-        QCOMPARE(journey.ui().find(u"cardChargedNumber"_s)->property("text").toString(), u"# "_s + number);
+        const auto paidOnScreen = [&] { return at.qr->paymentStatus() == int(QrcodePayState::Success); };
+        const auto ended = [&] { return atTheCounter() || paidOnScreen(); };
+        const auto held = [&] { return journey.pos().heldRequests() + proxy.held(); };
+        // The pay's own limit while a fault holds it, then the pauses between the reads of the
+        // order: the clock moves only while the kiosk waits on it.
+        bool payGivenUp = false;
+        while (!ended()) {
+            QVERIFY(waitForRest(held));
+            if (ended())
+                break;
+            const bool payHeld = !held().isEmpty() && !payGivenUp;
+            payGivenUp = payGivenUp || payHeld;
+            journey.clock().advance(payHeld ? CitconPaymentProvider::kPayTimeout : WalletOutcome::kReadPause);
+        }
         // The line is on its way to the POS's log; it must be there before the clock runs on past
         // that call's own deadline.
         QVERIFY(journey.ui().waitFor([&] {
@@ -267,14 +280,33 @@ private slots:
                 return l.startsWith(u"error: citcon payment outcome unknown -- order "_s + at.orderId + u", transaction none"_s);
             });
         }));
-        journey.clock().advance(std::chrono::seconds(10));
-        journey.ui().settle();
-        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(at.orderId)->orderStatus == endStatus; }));
-
-        QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
-        QCOMPARE(journey.nav().depth(), 1);
+        const QString read = u"GET /api/Order/"_s + at.orderId;
+        if (paid) {
+            QVERIFY(paidOnScreen());
+            journey.clock().advance(QrcodePayState::kSuccessDelay);
+            QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
+            QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s); }));
+            // Read once, found paid, sent to the kitchen.
+            QCOMPARE(journey.allCallsSince(mark).count(read), 2);
+            QVERIFY(journey.allCallsSince(mark).contains(u"POST /api/Details/send/all"_s));
+        } else {
+            QVERIFY(atTheCounter());
+            QVERIFY(!at.qr->dialogOpen());
+            QCOMPARE(journey.ui().find(u"cardChargedTitle"_s)->property("text").toString(),
+                     Translator::instance().text(u"ccProcessing.paymentUnconfirmed"_s));
+            QCOMPARE(journey.ui().find(u"cardChargedNumber"_s)->property("text").toString(), u"# "_s + number);
+            // The money step's own read, then the reads after the pay.
+            QCOMPARE(journey.allCallsSince(mark).count(read), 1 + WalletOutcome::kReads);
+            QVERIFY(!journey.allCallsSince(mark).contains(u"POST /api/Details/send/all"_s));
+            journey.clock().advance(std::chrono::seconds(10));
+            journey.ui().settle();
+            QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(at.orderId)->orderStatus == endStatus; }));
+            QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
+            QCOMPARE(journey.nav().depth(), 1);
+        }
         QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(at.orderId); }));
-        // Nothing later gives the order up: the scanner's own countdown is gone with its screen.
+        // Nothing later gives the order up or pays it again: the scanner's own countdown is gone or
+        // stopped.
         journey.clock().advance(std::chrono::seconds(120));
         journey.ui().settle();
         QCOMPARE(journey.pos().orders().order(at.orderId)->orderStatus, endStatus);

@@ -23,6 +23,7 @@
 #include "pages/settingprinterpagestate.h"
 #include "pages/settingterminalpagestate.h"
 #include "services/cart/cartprovider.h"
+#include "services/cart/walletoutcome.h"
 #include "services/cart/citconpaymentprovider.h"
 #include "services/messages/messagesink.h"
 #include "services/order/takingorderprovider.h"
@@ -108,8 +109,9 @@ const QList<CallRow> &callRows()
         // Two records, each followed by a read-back of the order when it timed out.
         {"card record", Call::CardRecord, QStringLiteral("POST /v2/Payment/credit-card"), OrderApi::kTransferTimeout,
          4 * OrderApi::kTransferTimeout + TakingOrderProvider::kCardRecordRetryDelay},
+        // A pay without an answer is settled by reading the POS server's order, a pause between reads.
         {"wallet pay", Call::WalletPay, QStringLiteral("POST /payment/citcon/pay"), CitconPaymentProvider::kPayTimeout,
-         CitconPaymentProvider::kPayTimeout},
+         CitconPaymentProvider::kPayTimeout + (WalletOutcome::kReads - 1) * WalletOutcome::kReadPause},
         {"wallet inquiry", Call::WalletInquiry, QStringLiteral("POST /payment/citcon/inquiry"),
          CitconPaymentProvider::kInquiryTimeout,
          CartProvider::kPaymentDeadline + CartProvider::kPollInterval + CitconPaymentProvider::kInquiryTimeout
@@ -523,8 +525,9 @@ private slots:
             QCOMPARE(payment->success, std::optional(false));
             QCOMPARE(payment->message, std::optional(Messages::text("ccProcessing.somthingWrong")));
             QVERIFY(!provider().ccPaymentResponse());
-            // Only a refusal says the card was not charged; the sale reached the terminal once.
-            QCOMPARE(payment->outcomeUnknown, fault != FaultKind::Status500);
+            // No fault here is a refusal (a 4xx): each may come after the terminal charged the card,
+            // so none is offered again. The sale reached the terminal once.
+            QVERIFY(payment->outcomeUnknown);
             QCOMPARE(count(calls, QStringLiteral("POST /api/pax/pay")), 1);
             break;
         case Call::CardRecord:
@@ -545,9 +548,10 @@ private slots:
         case Call::WalletPay:
             QCOMPARE(payment->success, std::optional(false));
             QVERIFY(!payment->message.value_or(QString()).isEmpty());
-            // Only a refusal says the relay took nothing; without a readable answer the money may
-            // be gone.
-            QCOMPARE(payment->outcomeUnknown, fault != FaultKind::Status500);
+            // No fault here is a refusal: without a readable answer, or with a server error, the
+            // money may be gone. The POS server's order, which does not show a payment, leaves the
+            // outcome unknown.
+            QVERIFY(payment->outcomeUnknown);
             QCOMPARE(count(calls, QStringLiteral("POST /payment/citcon/inquiry")), 0);
             expectNoKitchenNorUnlock(calls);
             break;
@@ -611,7 +615,8 @@ private slots:
     }
 
     // A card record that times out is not sent again when the order reads paid; it is when the order
-    // does not, and a refused record is sent again without reading the order back.
+    // does not. A record answered with a server error is sent again only once the order read back
+    // lacks it.
     void cardRecordAfterATimeOut_data()
     {
         QTest::addColumn<FaultKind>("fault");
@@ -627,7 +632,7 @@ private slots:
         // Taken at 45 s: the read-back at 30 s finds the order unpaid, so the record goes again.
         QTest::newRow("not taken by the read-back")
             << FaultKind::Slow << 45'000 << 0 << QStringList{record, readBack, record, kitchen};
-        QTest::newRow("refused") << FaultKind::Status500 << 0 << 0 << QStringList{record, record, kitchen};
+        QTest::newRow("a server error") << FaultKind::Status500 << 0 << 0 << QStringList{record, readBack, record, kitchen};
     }
 
     void cardRecordAfterATimeOut()
