@@ -732,6 +732,13 @@ int main(int argc, char *argv[])
                                                       QColor(0, 0, 0, 138), true);
         shot("order-not-confirmed", suffix);
         nav.remove(notConfirmed);
+        // An order the POS server holds with nothing left to pay, though not as paid: the counter.
+        const int alreadyPaid = DialogHelper::showOn(nav, PaymentEnd::kCardChargedDialog,
+                                                     {{QStringLiteral("orderNumber"), QStringLiteral("A042")},
+                                                      {QStringLiteral("alreadyPaid"), true}},
+                                                     QColor(0, 0, 0, 138), true);
+        tour.shoot(QStringLiteral("%1-already-paid-%2").arg(step - 1).arg(QLatin1String(suffix)));
+        nav.remove(alreadyPaid);
 
         nav.pushNamedAndRemoveAll(QStringLiteral("/cashPaymentComplete"));
         shot("cash-complete", suffix);

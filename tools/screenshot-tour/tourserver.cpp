@@ -18,15 +18,19 @@ TourServer::TourServer(Pictures pictures) : m_pictures(std::move(pictures))
         return QHttpServerResponse("text/plain", "\"Kiosk 1\"");
     });
     // The guest's order, as the order service answers its opening (the payment, receipt and wallet
-    // screens' pictures): opened for a loyalty member.
-    m_server.route(QStringLiteral("/api/Order"), QHttpServerRequest::Method::Post, [] {
+    // screens' pictures): opened for a loyalty member. A read of it by its id (every money step
+    // makes one) finds it as it was opened.
+    const auto guestOrder = [] {
         const QJsonObject line{{"id", "L1"}, {"itemName", "Beef noodle soup"}, {"qty", 2}, {"price", 10.0}};
         const QJsonObject order{{"id", "0123456789ABCDEF-7"}, {"sequenceNumber", 42}, {"orderNumber", "A042"},
                                 {"orderType", "to go"}, {"customerID", "m1"}, {"orderStatus", "open"}, {"totalAmount", 21.5},
-                                {"subtotalAmount", 20.0}, {"totalTaxAmount", 1.5}, {"balance", 21.5},
+                                {"subtotalAmount", 20.0}, {"totalTaxAmount", 1.5}, {"balanceAmount", 21.5},
                                 {"seatList", QJsonArray{QJsonObject{{"detailsList", QJsonArray{line}}}}}};
         return QHttpServerResponse("application/json", QJsonDocument(order).toJson(QJsonDocument::Compact));
-    });
+    };
+    m_server.route(QStringLiteral("/api/Order"), QHttpServerRequest::Method::Post, guestOrder);
+    m_server.route(QStringLiteral("/api/Order/<arg>"), QHttpServerRequest::Method::Get,
+                   [guestOrder](const QString &) { return guestOrder(); });
     m_server.route(QStringLiteral("/api/Log/<arg>"), [](const QString &) {
         return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
     });
