@@ -110,6 +110,20 @@ private:
         provider.setTip(TipSelection{15.0, 3.23, 0});
     }
 
+    // The open order's sale approved by the terminal, as the signature screen finds it.
+    void approveSale()
+    {
+        prepareCardSale();
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+    }
+
+    // Starts the completion after the signature; `outcome` is set once it has ended.
+    QCoro::Task<> complete(std::optional<Card> &outcome)
+    {
+        outcome = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH"));
+    }
+
     // The order service answers the kitchen's lock and send and the unlock.
     void answerKitchenAndUnlock()
     {
@@ -894,17 +908,14 @@ private slots:
     void cardRecordIsRetriedOnceAfter100Milliseconds()
     {
         ManualClock clock;
-        prepareCardSale();
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        approveSale();
         // The refusal echoes the record it refused.
         pos.orders->enqueue("POST", "/v2/Payment/credit-card", Reply::json(kSaleRecord, 503));
         pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(orderWithStatus("closed")));
         answerKitchenAndUnlock();
 
         std::optional<Card> outcome;
-        const auto run = [&]() -> QCoro::Task<> { outcome = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
-        auto task = run();
+        auto task = complete(outcome);
         // The order is read first, and lacks the sale (the first read was the sale's own).
         QTRY_COMPARE_WITH_TIMEOUT(pos.count(readTarget()), 2, kPatienceMs);
         QVERIFY(pos.waitForRest());
@@ -924,9 +935,7 @@ private slots:
     void cardCompletionRunsOnceAtATime()
     {
         ManualClock clock;
-        prepareCardSale();
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        approveSale();
         pos.orders->enqueue("POST", "/v2/Payment/credit-card", Reply{.noAnswer = true});
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(order("open")));
         pos.orders->enqueue("POST", "/v2/Payment/credit-card", orderReply(orderWithStatus("paid")));
@@ -1118,9 +1127,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(Card, outcome);
         ManualClock clock;
-        prepareCardSale();
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        approveSale();
         rec::Json recorded = order("open");
         recorded["orderStatus"] = status.toStdString();
         for (int statusCode : {first, second}) {
@@ -1131,8 +1138,7 @@ private slots:
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
 
         std::optional<Card> answer;
-        const auto run = [&]() -> QCoro::Task<> { answer = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
-        auto task = run();
+        auto task = complete(answer);
         QTRY_VERIFY_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card") == 1, kPatienceMs);
         // The answer, or the failed record's retry waiting on the clock.
         QVERIFY(pos.waitForRest());
@@ -1190,9 +1196,7 @@ private slots:
         QFETCH(Card, outcome);
         QFETCH(QString, log);
         ManualClock clock;
-        prepareCardSale();
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        approveSale();
         rec::Json another = orderHoldingTheSale(0);
         another["id"] = "99";
         pos.orders->enqueue("POST", "/v2/Payment/credit-card",
@@ -1206,8 +1210,7 @@ private slots:
         answerKitchenAndUnlock();
 
         std::optional<Card> answer;
-        const auto run = [&]() -> QCoro::Task<> { answer = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
-        auto task = run();
+        auto task = complete(answer);
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/v2/Payment/credit-card"), 1, kPatienceMs);
         if (recordReply == "lost") {
             QVERIFY(waitForRequestOut(QStringLiteral("/v2/Payment/credit-card")));
@@ -1267,9 +1270,7 @@ private slots:
         QFETCH(Card, outcome);
         QFETCH(QString, log);
         ManualClock clock;
-        prepareCardSale();
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+        approveSale();
         for (int status : answers)
             pos.orders->enqueue("POST", "/v2/Payment/credit-card",
                                 status == 200 ? orderReply(orderWithStatus("paid"))
@@ -1282,8 +1283,7 @@ private slots:
         answerKitchenAndUnlock();
 
         std::optional<Card> answer;
-        const auto run = [&]() -> QCoro::Task<> { answer = co_await provider.completeCreditCardPayment(QStringLiteral("U0lH")); };
-        auto task = run();
+        auto task = complete(answer);
         // The read after the first answer (the first read was the sale's own), then the retry's
         // delay when it comes to one.
         QTRY_COMPARE_WITH_TIMEOUT(pos.count(readTarget()), 2, kPatienceMs);
