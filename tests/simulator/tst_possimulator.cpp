@@ -758,6 +758,11 @@ private slots:
                                                   << int(possim::FaultKind::AnswerLate) << 40000;
         QTest::newRow("prefix") << "GET /api/Order/lock/*=no-answer" << true << "GET /api/Order/lock/*"
                                 << int(possim::FaultKind::NoAnswer) << 10000;
+        QTest::newRow("handled, then 500") << "POST /api/pax/pay=acted-500" << true << "POST /api/pax/pay"
+                                           << int(possim::FaultKind::ActedStatus500) << 10000;
+        QTest::newRow("status 409") << "POST /v2/Payment/credit-card=status-409" << true
+                                    << "POST /v2/Payment/credit-card" << int(possim::FaultKind::Status409) << 10000;
+        QTest::newRow("a delay on acted-500") << "/api/Data=acted-500:100" << false << "" << 0 << 0;
         QTest::newRow("unknown kind") << "/api/Data=explode" << false << "" << 0 << 0;
         QTest::newRow("no kind") << "/api/Data" << false << "" << 0 << 0;
         QTest::newRow("not a path") << "api/Data=status-500" << false << "" << 0 << 0;

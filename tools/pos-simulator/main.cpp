@@ -54,11 +54,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption storeData(QStringLiteral("store-data"),
                                        QStringLiteral("The store's data (the reply of GET /api/Data)."),
                                        QStringLiteral("file"), QStringLiteral(POSSIM_DEFAULT_STORE_DATA));
-    const QCommandLineOption fault(QStringLiteral("fault"),
-                                   QStringLiteral("A fault on a route, e.g. \"POST /api/Details=status-500\"; KIND is "
-                                                  "no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500 or not-json. "
-                                                  "Repeatable."),
-                                   QStringLiteral("route=kind"));
+    const QCommandLineOption fault(
+        QStringLiteral("fault"),
+        QStringLiteral("A fault on a route ([METHOD ]/path, a path ending in * for every path it begins), e.g. "
+                       "\"POST /api/Details=status-500\". KIND is no-answer (never answered), slow or slow:<ms> "
+                       "(handled and answered after the delay, 10000 ms unless given), answer-late or "
+                       "answer-late:<ms> (handled at once, answered after the delay), status-500, status-404 or "
+                       "status-409 (refused with that status, nothing changed), not-json (status 200, a body that is "
+                       "not JSON), lost-reply (handled, the connection closed unanswered), acted-500 (handled, then "
+                       "answered status 500), other-order (answered with another terminal's order). Repeatable."),
+        QStringLiteral("route=kind"));
     const QCommandLineOption rewards(QStringLiteral("rewards"),
                                      QStringLiteral("The store runs its rewards programme (\"enableRewards\": true in its "
                                                     "self-order setting): the kiosk offers the loyalty screen before the menu."));

@@ -405,6 +405,16 @@ void PosSimulator::handle(const std::shared_ptr<Pending> &pending)
             pending->socket->abort();
         return;
     }
+    case FaultKind::ActedStatus500: {
+        // The change is made; the client hears that it failed.
+        const SimReply handled = dispatch(r);
+        emit logLine(QStringLiteral("  #%1 fault: handled (%2), answered 500").arg(pending->seq).arg(handled.status));
+        respond(*pending, SimReply::text(QStringLiteral("simulated server error after handling the request"), 500));
+        return;
+    }
+    case FaultKind::Status409:
+        respond(*pending, SimReply::text(QStringLiteral("simulated: the order is paid already and takes no changes"), 409));
+        return;
     case FaultKind::OtherOrder: {
         const SimReply handled = dispatch(r);
         if (handled.status != 200 || r.service != Service::Orders) {
