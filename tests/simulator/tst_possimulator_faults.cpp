@@ -1,7 +1,10 @@
 // The POS simulator telling the kiosk something else than what happened, driven over HTTP through the
 // kiosk's shared client and checked in what the simulator then holds and in its request log: a
 // payment carried out and answered status 500 (acted-500), or refused with 409 and nothing changed
-// (status-409).
+// (status-409); a wallet relay that says "paid" at once and records the payment on the order only
+// later (the wallet notice's delay); an order service that lists each seat's lines newest first.
+// Both behaviours are switched by the control endpoint "/__sim/options", the simulator's setters or
+// its configuration from the start.
 
 #include "simulatorfixture.h"
 
@@ -18,6 +21,10 @@
 #include "services/settings/baseurl.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -30,11 +37,20 @@ namespace {
 const QString kPos = QStringLiteral("KIOSK-SIM-F");
 const QString kStaff = QStringLiteral("Self order");
 
+QString text(const rec::Json &object, const char *key)
+{
+    return QString::fromStdString(object.at(key).get<std::string>());
+}
+
 enum class Payment { CardSale, WalletPay, CardRecord };
+
+// How a test switches a behaviour of the simulator on.
+enum class Switch { ControlEndpoint, Setter, Configuration };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Payment)
+Q_DECLARE_METATYPE(Switch)
 
 class TestPosSimulatorFaults : public QObject
 {
@@ -83,6 +99,16 @@ private:
         return pay;
     }
 
+    rec::Json inquiryBody(const HttpResult &payReply) const
+    {
+        rec::Json inquiry = rec::Json::object();
+        inquiry["localTime"] = "2024-03-01T12:00:00.000";
+        inquiry["note"] = nullptr;
+        inquiry["transactionId"] = payReply.data.at("transaction_id");
+        inquiry["merchant"] = sim().store().branches().front()->id->toStdString();
+        return inquiry;
+    }
+
     // The simulator's request log as a client reads it.
     QList<possim::LoggedRequest> requestLog()
     {
@@ -93,6 +119,61 @@ private:
         for (const rec::Json &entry : log.data)
             list.append(possim::LoggedRequest::fromJson(entry));
         return list;
+    }
+
+    // POST "/__sim/options" with the body as given (also one that is not JSON): the status and the
+    // body of the answer.
+    std::pair<int, QByteArray> postOptions(const QByteArray &body)
+    {
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        QNetworkRequest request(QUrl(sim().vendorUrl() + "/__sim/options"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!finished.wait(kPatienceMs))
+            return {0, {}};
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    }
+
+    // Switches the wallet notice's delay, or the lines newest first, on as the row says. The
+    // configuration applies from the next start, which begins with no orders.
+    void switchOn(Switch how, std::chrono::milliseconds noticeDelay, bool newestFirst)
+    {
+        switch (how) {
+        case Switch::ControlEndpoint: {
+            rec::Json body = rec::Json::object();
+            if (noticeDelay > 0ms)
+                body["walletNoticeDelayMs"] = noticeDelay.count();
+            if (newestFirst)
+                body["linesNewestFirst"] = true;
+            QCOMPARE(postOptions(QByteArray::fromStdString(rec::dump(body))).first, 200);
+            break;
+        }
+        case Switch::Setter:
+            if (noticeDelay > 0ms)
+                sim().setWalletNoticeDelay(noticeDelay);
+            if (newestFirst)
+                sim().setLinesNewestFirst(true);
+            break;
+        case Switch::Configuration: {
+            possim::SimulatorConfig config = sim().config();
+            sim().stop();
+            config.walletNoticeDelay = noticeDelay;
+            config.linesNewestFirst = newestFirst;
+            sim().setConfig(config);
+            QCOMPARE(sim().start(), std::nullopt);
+            break;
+        }
+        }
+    }
+
+    static void addSwitchRows()
+    {
+        QTest::addColumn<Switch>("how");
+        QTest::newRow("by the control endpoint") << Switch::ControlEndpoint;
+        QTest::newRow("by the setter") << Switch::Setter;
+        QTest::newRow("from the start") << Switch::Configuration;
     }
 
 private slots:
@@ -261,6 +342,214 @@ private slots:
                 statuses.append(entry.status.value_or(0));
         }
         QCOMPARE(statuses, (QList<int>{409, 200}));
+    }
+
+    // ---- the wallet notice's delay ---------------------------------------------------------------
+
+    // The relay answers "paid" (to the pay request, or to the inquiry that finds it settled) while
+    // the order stays open; the payment lands on the order once the delay has passed on the kiosk's
+    // clock, and only once.
+    void walletNoticeComesLate_data()
+    {
+        QTest::addColumn<Switch>("how");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QStringList>("codes"); // the pay reply, then each inquiry's
+
+        QTest::newRow("paid at once, by the control endpoint") << Switch::ControlEndpoint << "NOW-0001"
+                                                               << QStringList{"00", "00"};
+        QTest::newRow("paid at once, by the setter") << Switch::Setter << "NOW-0002" << QStringList{"00", "00"};
+        QTest::newRow("paid at once, from the start") << Switch::Configuration << "NOW-0003" << QStringList{"00", "00"};
+        QTest::newRow("paid on the third inquiry") << Switch::Setter << "6250000000001234"
+                                                   << QStringList{"09", "09", "09", "00", "00"};
+    }
+
+    void walletNoticeComesLate()
+    {
+        QFETCH(Switch, how);
+        QFETCH(QString, barcode);
+        QFETCH(QStringList, codes);
+        ManualClock clock;
+        switchOn(how, 5000ms, false);
+        QCOMPARE(sim().vendor().noticeDelay(), 5000ms);
+        const auto order = orderWithOneItem();
+        QVERIFY(order);
+        const QString orderId = *order->id;
+
+        HttpResult reply = wallet("pay", walletPayBody(*order, barcode));
+        QVERIFY(reply.ok());
+        QCOMPARE(text(reply.data, "code"), codes.front());
+        const rec::Json inquiry = inquiryBody(reply);
+        for (const QString &code : codes.mid(1)) {
+            reply = wallet("inquiry", inquiry);
+            QVERIFY(reply.ok());
+            QCOMPARE(text(reply.data, "code"), code);
+        }
+        QCOMPARE(text(reply.data, "result"), QStringLiteral("success"));
+        QCOMPARE(sim().vendor().wallets().front().state, QStringLiteral("paid"));
+
+        // The relay has said "paid"; the POS has not heard of it.
+        clock.advance(4999ms);
+        auto read = readOrder(orderId);
+        QVERIFY(read);
+        QCOMPARE(read->orderStatus, QStringLiteral("open"));
+        QVERIFY(read->paymentList.empty());
+        clock.advance(1ms);
+        read = readOrder(orderId);
+        QVERIFY(read);
+        QCOMPARE(read->orderStatus, QStringLiteral("paid"));
+        QCOMPARE(read->paymentList.size(), 1u);
+        QCOMPARE(read->paymentList.front().paymentTypeNote, std::optional(text(inquiry, "transactionId")));
+        QCOMPARE(read->paidAmount, order->totalAmount);
+        clock.advance(60s);
+        QCOMPARE(sim().orders().order(orderId)->paymentList.size(), 1u);
+
+        // The log has the relay's requests, each answered 200, and the reads around the notice.
+        QStringList relay;
+        for (const possim::LoggedRequest &entry : requestLog()) {
+            if (entry.target->startsWith(QLatin1String("/payment/citcon/"))) {
+                relay.append(*entry.target);
+                QCOMPARE(entry.status, 200);
+            }
+        }
+        QCOMPARE(relay.size(), codes.size());
+        QCOMPARE(relay.front(), QStringLiteral("/payment/citcon/pay"));
+        QCOMPARE(calls(sim()).filter(QStringLiteral("GET /api/Order/") + orderId).size(), 2);
+    }
+
+    // A notice still to come when the order was voided meanwhile pays nothing.
+    void lateNoticeForAVoidedOrderPaysNothing()
+    {
+        ManualClock clock;
+        sim().setWalletNoticeDelay(5000ms);
+        const auto order = orderWithOneItem();
+        QVERIFY(order);
+        QCOMPARE(text(wallet("pay", walletPayBody(*order, QStringLiteral("NOW-0009"))).data, "code"), QStringLiteral("00"));
+        QCOMPARE(QCoro::waitFor(OrderApi::create().apiOrderVoidPost(kPos, *order->id, kStaff)).status, 200);
+        clock.advance(5000ms);
+        const orderApiV2::Order *held = sim().orders().order(*order->id);
+        QCOMPARE(held->orderStatus, QStringLiteral("void"));
+        QVERIFY(held->paymentList.empty());
+    }
+
+    // ---- lines newest first ----------------------------------------------------------------------
+
+    // Every order answered lists the seat's lines newest first: the reply of each addition, a read
+    // of the order and the other-order fault's answer; switched off again, the same order reads as
+    // added, ids and amounts unchanged.
+    void linesNewestFirst_data()
+    {
+        addSwitchRows();
+    }
+
+    void linesNewestFirst()
+    {
+        QFETCH(Switch, how);
+        switchOn(how, 0ms, true);
+        QVERIFY(sim().orders().linesNewestFirst());
+        QCOMPARE(QCoro::waitFor(OrderApi::create().apiOrderPost(kPos, kStaff, "to go", "K1", "", "", "")).status, 200);
+        const Pick dish = findDishInSizes(sim().store());
+        const Pick combo = findCombo(sim().store());
+        const Pick plain = m_pos.itemWithoutChoices();
+        QVERIFY(dish && combo && plain);
+        QStringList added; // line ids, oldest first
+        QString orderId;
+        for (const Pick &pick : {plain, dish, combo}) {
+            const auto r = QCoro::waitFor(OrderApi::create().apiDetailsPost(kPos, kStaff, pick.menuId, *pick.item->id));
+            QCOMPARE(r.status, 200);
+            const auto order = orderApiV2::Order::fromJson(r.json());
+            orderId = *order.id;
+            const auto &lines = order.seatList.front().detailsList;
+            QCOMPARE(lines.size(), std::size_t(added.size() + 1));
+            // The line just added comes first.
+            QCOMPARE(lines.front().menuItemID, pick.item->id);
+            added.append(*lines.front().id);
+        }
+
+        const auto newestFirst = readOrder(orderId);
+        QVERIFY(newestFirst);
+        QStringList listed;
+        for (const auto &line : newestFirst->seatList.front().detailsList)
+            listed.append(*line.id);
+        QStringList expected = added;
+        std::reverse(expected.begin(), expected.end());
+        QCOMPARE(listed, expected);
+
+        sim().faults().set(QStringLiteral("GET /api/Order/*"), {possim::FaultKind::OtherOrder, 10s, 1});
+        const auto other = readOrder(orderId);
+        QVERIFY(other);
+        QVERIFY(other->id != orderId);
+        QCOMPARE(other->seatList.front().detailsList.front().menuItemID, combo.item->id);
+
+        // As added once switched off; everything else as it was.
+        sim().setLinesNewestFirst(false);
+        const auto asAdded = readOrder(orderId);
+        QVERIFY(asAdded);
+        listed.clear();
+        for (const auto &line : asAdded->seatList.front().detailsList)
+            listed.append(*line.id);
+        QCOMPARE(listed, added);
+        orderApiV2::Order reversedBack = *newestFirst;
+        std::reverse(reversedBack.seatList.front().detailsList.begin(), reversedBack.seatList.front().detailsList.end());
+        reversedBack.lastModified = asAdded->lastModified;
+        QCOMPARE(rec::dump(reversedBack.toJson()), rec::dump(asAdded->toJson()));
+
+        // The log has every order request; the control calls are not in it.
+        QStringList logged;
+        for (const possim::LoggedRequest &entry : requestLog()) {
+            QVERIFY2(!entry.target->startsWith(QLatin1String("/__sim/")), qPrintable(*entry.target));
+            logged.append(*entry.method + QLatin1Char(' ') + entry.target->section(QLatin1Char('?'), 0, 0));
+            QCOMPARE(entry.status, 200);
+        }
+        const QString read = QStringLiteral("GET /api/Order/") + orderId;
+        QCOMPARE(logged, (QStringList{"POST /api/Order", "POST /api/Details", "POST /api/Details", "POST /api/Details",
+                                      read, read, read}));
+    }
+
+    // ---- the control endpoint --------------------------------------------------------------------
+
+    // POST "/__sim/options" changes what it names and answers the options in force; GET reads them.
+    void optionsEndpoint_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("delayMs"); // in force afterwards
+        QTest::addColumn<bool>("newestFirst");
+
+        QTest::newRow("both") << QByteArray(R"({"walletNoticeDelayMs":2500,"linesNewestFirst":true})") << 200
+                              << qint64(2500) << true;
+        QTest::newRow("the delay only") << QByteArray(R"({"walletNoticeDelayMs":2500})") << 200 << qint64(2500) << false;
+        QTest::newRow("the order only") << QByteArray(R"({"linesNewestFirst":true})") << 200 << qint64(0) << true;
+        QTest::newRow("nothing named") << QByteArray("{}") << 200 << qint64(0) << false;
+        QTest::newRow("a delay below 0") << QByteArray(R"({"walletNoticeDelayMs":-1,"linesNewestFirst":true})") << 400
+                                         << qint64(0) << false;
+        QTest::newRow("a delay as text") << QByteArray(R"({"walletNoticeDelayMs":"soon"})") << 400 << qint64(0) << false;
+        QTest::newRow("not JSON") << QByteArray("delay=5") << 400 << qint64(0) << false;
+    }
+
+    void optionsEndpoint()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(qint64, delayMs);
+        QFETCH(bool, newestFirst);
+
+        const HttpResult before = QCoro::waitFor(sharedHttpClient().get(sim().orderServiceUrl() + "/__sim/options"));
+        QVERIFY(before.ok());
+        QCOMPARE(possim::SimOptions::fromJson(before.data).walletNoticeDelayMs, 0);
+        QCOMPARE(possim::SimOptions::fromJson(before.data).linesNewestFirst, false);
+
+        const auto [answered, answer] = postOptions(body);
+        QCOMPARE(answered, status);
+        const HttpResult now = QCoro::waitFor(sharedHttpClient().get(sim().paymentServiceUrl() + "/__sim/options"));
+        const auto options = possim::SimOptions::fromJson(now.data);
+        QCOMPARE(options.walletNoticeDelayMs, delayMs);
+        QCOMPARE(options.linesNewestFirst, newestFirst);
+        if (status == 200)
+            QCOMPARE(rec::dump(rec::parse(answer.toStdString())), rec::dump(now.data));
+        QCOMPARE(sim().config().walletNoticeDelay, std::chrono::milliseconds(delayMs));
+        QCOMPARE(sim().vendor().noticeDelay(), std::chrono::milliseconds(delayMs));
+        QCOMPARE(sim().orders().linesNewestFirst(), newestFirst);
+        QVERIFY(sim().requests().isEmpty());
     }
 };
 
