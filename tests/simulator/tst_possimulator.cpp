@@ -789,6 +789,29 @@ private slots:
         QCOMPARE(int(fault.delay.count()), delayMs);
     }
 
+    // GET "/__sim/fault" lists the delay of the faults that have one.
+    void faultListShowsTheDelay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<std::optional<qint64>>("delayMs");
+        QTest::newRow("slow") << "/api/Data=slow:2500" << std::optional<qint64>(2500);
+        QTest::newRow("answer late") << "POST /api/Order=answer-late:40000" << std::optional<qint64>(40000);
+        QTest::newRow("no delay") << "/api/Data=status-500" << std::optional<qint64>();
+    }
+
+    void faultListShowsTheDelay()
+    {
+        QFETCH(QString, option);
+        QFETCH(std::optional<qint64>, delayMs);
+        QString route;
+        possim::Fault fault;
+        QCOMPARE(possim::FaultTable::parseOption(option, &route, &fault), std::nullopt);
+        sim().faults().set(route, fault);
+        const HttpResult listed = QCoro::waitFor(sharedHttpClient().get(sim().orderServiceUrl() + "/__sim/fault"));
+        QCOMPARE(listed.data.size(), 1u);
+        QCOMPARE(possim::FaultEntry::fromJson(listed.data[0]).delayMs, delayMs);
+    }
+
     void prefixRoutesMatchWholeSegments()
     {
         possim::FaultTable table;

@@ -192,7 +192,7 @@ QList<FaultEntry> FaultTable::entries() const
         FaultEntry entry;
         entry.route = route;
         entry.fault = Fault::kindName(e.fault.kind);
-        if (e.fault.kind == FaultKind::Slow)
+        if (e.fault.kind == FaultKind::Slow || e.fault.kind == FaultKind::AnswerLate)
             entry.delayMs = qint64(e.fault.delay.count());
         if (e.fault.times > 0)
             entry.times = e.fault.times;
