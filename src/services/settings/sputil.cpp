@@ -159,6 +159,8 @@ SpUtil::SpUtil() : m_settings(openSettings())
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     keepPrivate(m_settings->fileName());
 #endif
+    for (const QString &key : m_settings->allKeys())
+        m_values.insert(key, m_settings->value(key));
 }
 
 SpUtil::~SpUtil()
@@ -206,7 +208,7 @@ QString SpUtil::getString(const QString &key, const QString &defValue)
 {
     if (!s_instance)
         return defValue;
-    const QVariant v = s_instance->m_settings->value(key);
+    const QVariant v = s_instance->m_values.value(key);
     if (!v.isValid())
         return defValue;
     return v.toString();
@@ -216,6 +218,7 @@ bool SpUtil::put(const QString &key, const QVariant &value)
 {
     if (!s_instance)
         return false;
+    s_instance->m_values.insert(key, value);
     s_instance->m_settings->setValue(key, value);
     syncPrivately(*s_instance->m_settings);
     return s_instance->m_settings->status() == QSettings::NoError;
@@ -230,7 +233,7 @@ bool SpUtil::getBool(const QString &key)
 {
     if (!s_instance)
         return false;
-    const QVariant v = s_instance->m_settings->value(key);
+    const QVariant v = s_instance->m_values.value(key);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     // The INI file gives every value back as text.
@@ -244,13 +247,14 @@ bool SpUtil::putBool(const QString &key, bool value)
 
 bool SpUtil::contains(const QString &key)
 {
-    return s_instance && s_instance->m_settings->contains(key);
+    return s_instance && s_instance->m_values.contains(key);
 }
 
 bool SpUtil::remove(const QString &key)
 {
     if (!s_instance)
         return false;
+    s_instance->m_values.remove(key);
     s_instance->m_settings->remove(key);
     syncPrivately(*s_instance->m_settings);
     return true;
@@ -260,6 +264,7 @@ void SpUtil::putStringSoon(const QString &key, const QString &value, std::functi
 {
     if (!s_instance)
         return;
+    s_instance->m_values.insert(key, value);
     s_instance->m_settings->setValue(key, value);
     s_instance->writeSoon(std::move(failed));
 }
@@ -268,6 +273,7 @@ void SpUtil::removeSoon(const QString &key)
 {
     if (!s_instance)
         return;
+    s_instance->m_values.remove(key);
     s_instance->m_settings->remove(key);
     s_instance->writeSoon({});
 }

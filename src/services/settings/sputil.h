@@ -13,13 +13,14 @@
 #include "records/engine/record.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
 
 class QSettings;
-class QVariant;
 
 class SpUtil
 {
@@ -84,6 +85,9 @@ private:
 
     class DiskWriter;
     std::unique_ptr<QSettings> m_settings;
+    // What the store holds, read from here: a read of the QSettings would wait while the store's
+    // own thread writes the file (the QSettings of a file share one lock, held while it is written).
+    QHash<QString, QVariant> m_values;
     std::unique_ptr<DiskWriter> m_writer;
     static SpUtil *s_instance;
 };
