@@ -6,6 +6,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "support/testsettings.h"
+#include "support/testwait.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -67,6 +68,32 @@ private slots:
         QVERIFY(SpUtil::getBool(QStringLiteral("CreditCardTestingMode")));
     }
 
+    // The soon writes (the open-order mark's) are read at once and put on disk by the store's own
+    // thread, with no other write or closing to carry them; a closing waits for them.
+    void soonWritesAreReadAtOnceAndReachTheDisk()
+    {
+        TestSettings settings;
+        const QString key = QStringLiteral("openOrders");
+        const QString file = SpUtil::fileName();
+        const auto onDisk = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+
+        SpUtil::putStringSoon(key, QStringLiteral("A-1"));
+        QCOMPARE(SpUtil::getString(key), QStringLiteral("A-1"));
+        QVERIFY2(waitUntil([&] { return onDisk().contains("A-1"); }), onDisk().constData());
+        SpUtil::removeSoon(key);
+        QVERIFY(!SpUtil::contains(key));
+        QVERIFY2(waitUntil([&] { return !onDisk().contains("A-1"); }), onDisk().constData());
+
+        SpUtil::putStringSoon(key, QStringLiteral("B-2"));
+        SpUtil::close();
+        QVERIFY2(onDisk().contains("B-2"), onDisk().constData());
+        SpUtil::openNow();
+        QCOMPARE(SpUtil::getString(key), QStringLiteral("B-2"));
+    }
+
     // The store holds the staff passcode's hash: nobody but its owner reads it, under the usual
     // umask, after every kind of write, and also when an older version left it readable.
     void onlyTheOwnerReadsTheStore_data()
@@ -105,6 +132,7 @@ private slots:
         QCOMPARE(QFile::permissions(file) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), ownerOnly);
         QVERIFY(SpUtil::remove(QStringLiteral("localServerIP")));
         QCOMPARE(QFile::permissions(file) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        SpUtil::putStringSoon(QStringLiteral("openOrders"), QStringLiteral("A-1"));
         SpUtil::close();
         QCOMPARE(QFile::permissions(file) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), ownerOnly);
         if (olderFile) {

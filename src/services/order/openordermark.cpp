@@ -21,10 +21,13 @@ namespace {
 
 const QString kPrefix = u"open order left over -- "_s;
 
+// Written to disk by the store's own thread: the mark comes as the menu loads, and its write took
+// the screens' thread 3 to 150 ms on a loaded machine. A kiosk that stops before the write has
+// marked nothing, as one that stops before the opening's reply.
 void store(const QStringList &ids)
 {
     if (ids.isEmpty()) {
-        SpUtil::remove(SettingsKeys::openOrders);
+        SpUtil::removeSoon(SettingsKeys::openOrders);
         return;
     }
     rec::Json list = rec::Json::array();
@@ -32,8 +35,9 @@ void store(const QStringList &ids)
         list.push_back(id.toStdString());
     rec::Json root = rec::Json::object();
     root["orders"] = std::move(list);
-    if (!SpUtil::putString(SettingsKeys::openOrders, QString::fromStdString(rec::dump(root))))
+    SpUtil::putStringSoon(SettingsKeys::openOrders, QString::fromStdString(rec::dump(root)), [] {
         LogService::error(u"open order -- the open order could not be marked in the settings store"_s);
+    });
 }
 
 bool hasPayment(const orderApiV2::Order &order)

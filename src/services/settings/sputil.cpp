@@ -7,6 +7,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 SpUtil *SpUtil::s_instance = nullptr;
 
 namespace {
@@ -16,6 +22,23 @@ constexpr auto kApplication = "self-order-kiosk";
 
 namespace {
 
+// The store's QSettings write when the store says so (every write, its own thread's, the closing)
+// and never by themselves from their thread's event loop: there the screens' thread would write a
+// "soon" value to disk itself, before the store's own thread came to it.
+class StoreSettings final : public QSettings
+{
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            return true;
+        return QSettings::event(event);
+    }
+};
+
 std::unique_ptr<QSettings> openSettings()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -23,11 +46,11 @@ std::unique_ptr<QSettings> openSettings()
     // folder for the life of the process; the path is worked out at each opening instead, so that a
     // test or the demo can give the store a folder of its own.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return std::make_unique<QSettings>(folder + QLatin1Char('/') + QLatin1String(kOrganization) + QLatin1Char('/')
+    return std::make_unique<StoreSettings>(folder + QLatin1Char('/') + QLatin1String(kOrganization) + QLatin1Char('/')
                                            + QLatin1String(kApplication) + QStringLiteral(".conf"),
                                        QSettings::IniFormat);
 #else
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+    return std::make_unique<StoreSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                        QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
 #endif
 }
@@ -64,6 +87,70 @@ void syncPrivately(QSettings &settings)
 
 } // namespace
 
+// Writes the store's file on a thread of its own. Its QSettings, on the same file, shares the values
+// the store holds (the QSettings of one process share a file's values), so each write puts on disk
+// whatever the store holds then, and one write serves every request made before it began.
+class SpUtil::DiskWriter
+{
+public:
+    DiskWriter(const QString &fileName, QSettings::Format format)
+        : m_thread([this, fileName, format] { run(fileName, format); })
+    {
+    }
+
+    // Ends the thread once what was asked for is written.
+    ~DiskWriter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void write(std::function<void()> failed)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_wanted = true;
+            if (failed)
+                m_failed.push_back(std::move(failed));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run(const QString &fileName, QSettings::Format format)
+    {
+        StoreSettings settings(fileName, format);
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_wanted || m_stop; });
+            if (!m_wanted)
+                return;
+            m_wanted = false;
+            std::vector<std::function<void()>> failed = std::exchange(m_failed, {});
+            lock.unlock();
+            syncPrivately(settings);
+            if (settings.status() != QSettings::NoError) {
+                for (std::function<void()> &f : failed) {
+                    if (QCoreApplication *app = QCoreApplication::instance())
+                        QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+                }
+            }
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stop = false;
+    std::vector<std::function<void()>> m_failed;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 SpUtil::SpUtil() : m_settings(openSettings())
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -72,11 +159,21 @@ SpUtil::SpUtil() : m_settings(openSettings())
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     keepPrivate(m_settings->fileName());
 #endif
+    for (const QString &key : m_settings->allKeys())
+        m_values.insert(key, m_settings->value(key));
 }
 
 SpUtil::~SpUtil()
 {
+    m_writer.reset();
     syncPrivately(*m_settings);
+}
+
+void SpUtil::writeSoon(std::function<void()> failed)
+{
+    if (!m_writer)
+        m_writer = std::make_unique<DiskWriter>(m_settings->fileName(), m_settings->format());
+    m_writer->write(std::move(failed));
 }
 
 QCoro::Task<SpUtil *> SpUtil::getInstance()
@@ -111,7 +208,7 @@ QString SpUtil::getString(const QString &key, const QString &defValue)
 {
     if (!s_instance)
         return defValue;
-    const QVariant v = s_instance->m_settings->value(key);
+    const QVariant v = s_instance->m_values.value(key);
     if (!v.isValid())
         return defValue;
     return v.toString();
@@ -121,6 +218,7 @@ bool SpUtil::put(const QString &key, const QVariant &value)
 {
     if (!s_instance)
         return false;
+    s_instance->m_values.insert(key, value);
     s_instance->m_settings->setValue(key, value);
     syncPrivately(*s_instance->m_settings);
     return s_instance->m_settings->status() == QSettings::NoError;
@@ -135,7 +233,7 @@ bool SpUtil::getBool(const QString &key)
 {
     if (!s_instance)
         return false;
-    const QVariant v = s_instance->m_settings->value(key);
+    const QVariant v = s_instance->m_values.value(key);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     // The INI file gives every value back as text.
@@ -149,16 +247,35 @@ bool SpUtil::putBool(const QString &key, bool value)
 
 bool SpUtil::contains(const QString &key)
 {
-    return s_instance && s_instance->m_settings->contains(key);
+    return s_instance && s_instance->m_values.contains(key);
 }
 
 bool SpUtil::remove(const QString &key)
 {
     if (!s_instance)
         return false;
+    s_instance->m_values.remove(key);
     s_instance->m_settings->remove(key);
     syncPrivately(*s_instance->m_settings);
     return true;
+}
+
+void SpUtil::putStringSoon(const QString &key, const QString &value, std::function<void()> failed)
+{
+    if (!s_instance)
+        return;
+    s_instance->m_values.insert(key, value);
+    s_instance->m_settings->setValue(key, value);
+    s_instance->writeSoon(std::move(failed));
+}
+
+void SpUtil::removeSoon(const QString &key)
+{
+    if (!s_instance)
+        return;
+    s_instance->m_values.remove(key);
+    s_instance->m_settings->remove(key);
+    s_instance->writeSoon({});
 }
 
 rec::Json SpUtil::getObjectAwait(const QString &key)

@@ -6,19 +6,21 @@
 // card terminal, the printer, and a few values passed between screens). It is a QSettings file in
 // the platform's native format: on Linux an INI file under $XDG_CONFIG_HOME, so a test or the demo
 // points XDG_CONFIG_HOME at a folder of its own. A write is seen by the next read at once and is
-// written to disk before the write returns. Reads never fail: a missing value reads as "", false or
-// an empty object, and so does every read before the store is opened; writes before that store
-// nothing and answer false.
+// written to disk before the write returns (the "soon" writes: shortly after, on a thread of the
+// store's own). Reads never fail: a missing value reads as "", false or an empty object, and so
+// does every read before the store is opened; writes before that store nothing and answer false.
 
 #include "records/engine/record.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
-class QVariant;
 
 class SpUtil
 {
@@ -40,6 +42,13 @@ public:
     // True when something is stored under the key.
     static bool contains(const QString &key);
     static bool remove(const QString &key);
+    // The same writes, put on disk by the store's own thread: the value is read at once, and the
+    // calling thread does not wait for the disk (a lock file and the file, each synced to it: 3 to
+    // 150 ms on a loaded machine). A write that fails calls `failed` on the thread that runs the
+    // application's event loop. Closing the store waits for them. For a value written while a guest
+    // waits on the screens (the open-order mark, written as the menu loads).
+    static void putStringSoon(const QString &key, const QString &value, std::function<void()> failed = {});
+    static void removeSoon(const QString &key);
 
     // The JSON object stored as text under the key; an empty object when the store is closed,
     // nothing is stored, the text is "" or it is not a JSON object.
@@ -71,6 +80,14 @@ private:
     // Stores the value and writes it to disk at once; false while closed or when the write failed.
     static bool put(const QString &key, const QVariant &value);
 
+    // Asks the store's own thread to write the file (made at the first "soon" write).
+    void writeSoon(std::function<void()> failed);
+
+    class DiskWriter;
     std::unique_ptr<QSettings> m_settings;
+    // What the store holds, read from here: a read of the QSettings would wait while the store's
+    // own thread writes the file (the QSettings of a file share one lock, held while it is written).
+    QHash<QString, QVariant> m_values;
+    std::unique_ptr<DiskWriter> m_writer;
     static SpUtil *s_instance;
 };
