@@ -758,6 +758,11 @@ private slots:
                                                   << int(possim::FaultKind::AnswerLate) << 40000;
         QTest::newRow("prefix") << "GET /api/Order/lock/*=no-answer" << true << "GET /api/Order/lock/*"
                                 << int(possim::FaultKind::NoAnswer) << 10000;
+        QTest::newRow("handled, then 500") << "POST /api/pax/pay=acted-500" << true << "POST /api/pax/pay"
+                                           << int(possim::FaultKind::ActedStatus500) << 10000;
+        QTest::newRow("status 409") << "POST /v2/Payment/credit-card=status-409" << true
+                                    << "POST /v2/Payment/credit-card" << int(possim::FaultKind::Status409) << 10000;
+        QTest::newRow("a delay on acted-500") << "/api/Data=acted-500:100" << false << "" << 0 << 0;
         QTest::newRow("unknown kind") << "/api/Data=explode" << false << "" << 0 << 0;
         QTest::newRow("no kind") << "/api/Data" << false << "" << 0 << 0;
         QTest::newRow("not a path") << "api/Data=status-500" << false << "" << 0 << 0;
@@ -782,6 +787,29 @@ private slots:
         QCOMPARE(parsedRoute, route);
         QCOMPARE(int(fault.kind), kind);
         QCOMPARE(int(fault.delay.count()), delayMs);
+    }
+
+    // GET "/__sim/fault" lists the delay of the faults that have one.
+    void faultListShowsTheDelay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<std::optional<qint64>>("delayMs");
+        QTest::newRow("slow") << "/api/Data=slow:2500" << std::optional<qint64>(2500);
+        QTest::newRow("answer late") << "POST /api/Order=answer-late:40000" << std::optional<qint64>(40000);
+        QTest::newRow("no delay") << "/api/Data=status-500" << std::optional<qint64>();
+    }
+
+    void faultListShowsTheDelay()
+    {
+        QFETCH(QString, option);
+        QFETCH(std::optional<qint64>, delayMs);
+        QString route;
+        possim::Fault fault;
+        QCOMPARE(possim::FaultTable::parseOption(option, &route, &fault), std::nullopt);
+        sim().faults().set(route, fault);
+        const HttpResult listed = QCoro::waitFor(sharedHttpClient().get(sim().orderServiceUrl() + "/__sim/fault"));
+        QCOMPARE(listed.data.size(), 1u);
+        QCOMPARE(possim::FaultEntry::fromJson(listed.data[0]).delayMs, delayMs);
     }
 
     void prefixRoutesMatchWholeSegments()

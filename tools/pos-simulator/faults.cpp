@@ -25,6 +25,10 @@ std::optional<FaultKind> Fault::kindFromName(const QString &name)
         return FaultKind::LostReply;
     if (n == QLatin1String("other-order"))
         return FaultKind::OtherOrder;
+    if (n == QLatin1String("acted-500"))
+        return FaultKind::ActedStatus500;
+    if (n == QLatin1String("status-409"))
+        return FaultKind::Status409;
     return std::nullopt;
 }
 
@@ -49,6 +53,10 @@ QString Fault::kindName(FaultKind kind)
         return QStringLiteral("lost-reply");
     case FaultKind::OtherOrder:
         return QStringLiteral("other-order");
+    case FaultKind::ActedStatus500:
+        return QStringLiteral("acted-500");
+    case FaultKind::Status409:
+        return QStringLiteral("status-409");
     }
     return {};
 }
@@ -56,8 +64,8 @@ QString Fault::kindName(FaultKind kind)
 namespace {
 
 const QString kKinds =
-    QStringLiteral("no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500, status-404, not-json, "
-                   "lost-reply, other-order or none");
+    QStringLiteral("no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500, status-404, status-409, "
+                   "not-json, lost-reply, acted-500, other-order or none");
 
 bool validRoute(const QString &route)
 {
@@ -184,7 +192,7 @@ QList<FaultEntry> FaultTable::entries() const
         FaultEntry entry;
         entry.route = route;
         entry.fault = Fault::kindName(e.fault.kind);
-        if (e.fault.kind == FaultKind::Slow)
+        if (e.fault.kind == FaultKind::Slow || e.fault.kind == FaultKind::AnswerLate)
             entry.delayMs = qint64(e.fault.delay.count());
         if (e.fault.times > 0)
             entry.times = e.fault.times;

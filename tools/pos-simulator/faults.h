@@ -1,9 +1,9 @@
 #pragma once
 
 // Faults that tests switch on per route: the peer does not answer, answers late (having acted on
-// the request then, or at once), answers status 500 or 404, answers 200 with a body that is not
-// JSON, handles the request but loses its answer, or answers with another order than the one asked
-// for.
+// the request then, or at once), answers status 500, 404 or 409, answers 200 with a body that is
+// not JSON, handles the request but loses its answer or answers status 500 for it, or answers with
+// another order than the one asked for.
 //
 // A route is "[METHOD ]PATH": "POST /api/Details" matches only that method, "/api/Details" every
 // method; a PATH ending in "*" matches every path that starts with what comes before the "*"
@@ -31,6 +31,13 @@ enum class FaultKind {
     NotJson, // status 200, content type JSON, a body that is not JSON; nothing is changed
     Status404, // status 404 with a text body, as for an order the server does not know; nothing is changed
     LostReply, // the request is handled (its change made), then the connection is closed unanswered
+    // The request is handled (its change made: a sale approved, a payment recorded), then answered
+    // status 500 with a text body instead of its reply: the client is told of a failure that did
+    // not happen.
+    ActedStatus500,
+    // Status 409 with a text body, as for an order that takes no more changes (one paid already);
+    // nothing is changed.
+    Status409,
     OtherOrder, // the request is handled, and answered with another order (another terminal's)
 };
 
@@ -48,8 +55,8 @@ class FaultTable
 {
 public:
     // Parses the command-line form "ROUTE=KIND", KIND being "no-answer", "slow" or "slow:<ms>",
-    // "answer-late" or "answer-late:<ms>", "status-500", "status-404", "not-json", "lost-reply",
-    // "other-order" or "none". Answers the error text on failure.
+    // "answer-late" or "answer-late:<ms>", "status-500", "status-404", "status-409", "not-json",
+    // "lost-reply", "acted-500", "other-order" or "none". Answers the error text on failure.
     static std::optional<QString> parseOption(const QString &text, QString *route, Fault *fault);
     // Checks the control endpoint's request (POST "/__sim/fault").
     static std::optional<QString> parseControl(const FaultControl &control, QString *route, Fault *fault);

@@ -1,7 +1,8 @@
 // pos-simulator: the kiosk's peers on loopback, run alone (see the README's "POS simulator").
 //
 //   pos-simulator [--address 127.0.0.2] [--vendor-address 127.0.0.3] [--vendor-port 8080]
-//                 [--store-data FILE] [--rewards] [--fault ROUTE=KIND ...]
+//                 [--store-data FILE] [--rewards] [--wallet-notice-delay MS] [--lines-newest-first]
+//                 [--fault ROUTE=KIND ...]
 //
 // Prints the base addresses it serves, then "ready" once every port listens, then one line per
 // request and answer.
@@ -54,15 +55,29 @@ int main(int argc, char *argv[])
     const QCommandLineOption storeData(QStringLiteral("store-data"),
                                        QStringLiteral("The store's data (the reply of GET /api/Data)."),
                                        QStringLiteral("file"), QStringLiteral(POSSIM_DEFAULT_STORE_DATA));
-    const QCommandLineOption fault(QStringLiteral("fault"),
-                                   QStringLiteral("A fault on a route, e.g. \"POST /api/Details=status-500\"; KIND is "
-                                                  "no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500 or not-json. "
-                                                  "Repeatable."),
-                                   QStringLiteral("route=kind"));
+    const QCommandLineOption fault(
+        QStringLiteral("fault"),
+        QStringLiteral("A fault on a route ([METHOD ]/path, a path ending in * for every path it begins), e.g. "
+                       "\"POST /api/Details=status-500\". KIND is no-answer (never answered), slow or slow:<ms> "
+                       "(handled and answered after the delay, 10000 ms unless given), answer-late or "
+                       "answer-late:<ms> (handled at once, answered after the delay), status-500, status-404 or "
+                       "status-409 (refused with that status, nothing changed), not-json (status 200, a body that is "
+                       "not JSON), lost-reply (handled, the connection closed unanswered), acted-500 (handled, then "
+                       "answered status 500), other-order (answered with another terminal's order). Repeatable."),
+        QStringLiteral("route=kind"));
     const QCommandLineOption rewards(QStringLiteral("rewards"),
                                      QStringLiteral("The store runs its rewards programme (\"enableRewards\": true in its "
                                                     "self-order setting): the kiosk offers the loyalty screen before the menu."));
-    parser.addOptions({address, vendorAddress, vendorPort, storeData, rewards, fault});
+    const QCommandLineOption walletNoticeDelay(
+        QStringLiteral("wallet-notice-delay"),
+        QStringLiteral("The wallet relay records a payment it settled on the order only this many milliseconds "
+                       "later; its own replies (pay, inquiry) say paid at once."),
+        QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption linesNewestFirst(
+        QStringLiteral("lines-newest-first"),
+        QStringLiteral("Every order the order service answers lists each seat's lines newest first (the reverse of "
+                       "the order they were added in); ids and amounts as always."));
+    parser.addOptions({address, vendorAddress, vendorPort, storeData, rewards, walletNoticeDelay, linesNewestFirst, fault});
     parser.process(app);
 
     possim::SimulatorConfig config;
@@ -75,6 +90,12 @@ int main(int argc, char *argv[])
     config.vendorPort = quint16(port);
     config.storeDataPath = parser.value(storeData);
     config.rewards = parser.isSet(rewards);
+    bool delayOk = false;
+    const qint64 delay = parser.value(walletNoticeDelay).toLongLong(&delayOk);
+    if (!delayOk || delay < 0)
+        return fail(QStringLiteral("--wallet-notice-delay is a number of milliseconds: ") + parser.value(walletNoticeDelay));
+    config.walletNoticeDelay = std::chrono::milliseconds(delay);
+    config.linesNewestFirst = parser.isSet(linesNewestFirst);
     for (const QString &option : parser.values(fault)) {
         QString route;
         possim::Fault parsed;
@@ -100,6 +121,10 @@ int main(int argc, char *argv[])
         print(QStringLiteral("setting %1 = %2").arg(key, value));
     if (config.rewards)
         print(QStringLiteral("rewards programme on; member phone %1").arg(possim::VendorService::demoMemberPhone));
+    if (config.walletNoticeDelay.count() > 0)
+        print(QStringLiteral("wallet payments recorded on the order %1 ms after they are paid").arg(delay));
+    if (config.linesNewestFirst)
+        print(QStringLiteral("order lines answered newest first"));
     print(QStringLiteral("ready"));
     return app.exec();
 }

@@ -8,6 +8,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 namespace possim {
 
 const QList<PromotionCode> &promotionCodes()
@@ -306,7 +308,17 @@ SimReply OrderService::reply(Entry &entry)
 {
     recompute(entry);
     entry.order.lastModified = Clock::nowLocal();
-    return SimReply::json(wire::order(entry.order));
+    return SimReply::json(wireOrder(entry.order));
+}
+
+rec::Json OrderService::wireOrder(const orderApiV2::Order &order) const
+{
+    if (!m_linesNewestFirst)
+        return wire::order(order);
+    orderApiV2::Order newestFirst = order;
+    for (auto &seat : newestFirst.seatList)
+        std::reverse(seat.detailsList.begin(), seat.detailsList.end());
+    return wire::order(newestFirst);
 }
 
 SimReply OrderService::openOrder(const SimRequest &r)
@@ -1093,7 +1105,7 @@ SimReply OrderService::anotherOrderThan(const QByteArray &answered)
     for (auto it = m_sequence.crbegin(); it != m_sequence.crend(); ++it) {
         Entry *other = entryOf(*it);
         if (other && *it != id && (!asked || other->pos != asked->pos))
-            return SimReply::json(wire::order(other->order));
+            return SimReply::json(wireOrder(other->order));
     }
     if (!asked)
         return SimReply::text(QStringLiteral("simulated: no order %1").arg(id), 500);

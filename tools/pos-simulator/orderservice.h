@@ -44,6 +44,11 @@ public:
     // Called with every line the kiosk writes to the POS server's log ("info" or "error").
     std::function<void(const QString &level, const QString &line)> onKioskLog;
 
+    // Every order answered lists each seat's lines newest first (the reverse of the order they
+    // were added in), as a POS server that sorts them so does; the orders kept are unchanged.
+    void setLinesNewestFirst(bool newestFirst) { m_linesNewestFirst = newestFirst; }
+    bool linesNewestFirst() const { return m_linesNewestFirst; }
+
     // What tests and the other services look at and change.
     const orderApiV2::Order *order(const QString &id) const;
     QStringList orderIds() const; // in the order they were opened
@@ -137,6 +142,7 @@ private:
     // Every amount of the order again, from its lines, promotion, surcharges, tips and payments.
     void recompute(Entry &entry);
     SimReply reply(Entry &entry); // recompute, stamp and answer the order
+    rec::Json wireOrder(const orderApiV2::Order &order) const; // the order as a reply carries it
     static SimReply fail(const Failure &failure);
     static std::optional<Failure> checkOpen(const Entry &entry);
     rec::DateTime nextAddedTime();
@@ -150,6 +156,7 @@ private:
     QHash<QString, QString> m_terminals; // computer name → terminal name
     qint64 m_nextSequence = 1001;
     std::optional<rec::DateTime> m_lastAdded;
+    bool m_linesNewestFirst = false;
 };
 
 } // namespace possim

@@ -177,6 +177,20 @@ void PosSimulator::setConfig(SimulatorConfig config)
         m_faults.set(route, fault);
 }
 
+void PosSimulator::setWalletNoticeDelay(std::chrono::milliseconds delay)
+{
+    m_config.walletNoticeDelay = delay;
+    if (m_vendor)
+        m_vendor->setNoticeDelay(delay);
+}
+
+void PosSimulator::setLinesNewestFirst(bool newestFirst)
+{
+    m_config.linesNewestFirst = newestFirst;
+    if (m_orders)
+        m_orders->setLinesNewestFirst(newestFirst);
+}
+
 PosSimulator::~PosSimulator()
 {
     stop();
@@ -246,6 +260,8 @@ std::optional<QString> PosSimulator::start()
     };
     m_payments = std::make_unique<PaymentService>(*m_store, *m_orders, m_config.posAddress, kTerminalPort);
     m_vendor = std::make_unique<VendorService>(*m_store, *m_orders);
+    m_orders->setLinesNewestFirst(m_config.linesNewestFirst);
+    m_vendor->setNoticeDelay(m_config.walletNoticeDelay);
 
     const auto listen = [this](Service service, const QHostAddress &address, quint16 port) -> std::optional<QString> {
         auto *server = new QHttpServer(this);
@@ -405,6 +421,16 @@ void PosSimulator::handle(const std::shared_ptr<Pending> &pending)
             pending->socket->abort();
         return;
     }
+    case FaultKind::ActedStatus500: {
+        // The change is made; the client hears that it failed.
+        const SimReply handled = dispatch(r);
+        emit logLine(QStringLiteral("  #%1 fault: handled (%2), answered 500").arg(pending->seq).arg(handled.status));
+        respond(*pending, SimReply::text(QStringLiteral("simulated server error after handling the request"), 500));
+        return;
+    }
+    case FaultKind::Status409:
+        respond(*pending, SimReply::text(QStringLiteral("simulated: the order is paid already and takes no changes"), 409));
+        return;
     case FaultKind::OtherOrder: {
         const SimReply handled = dispatch(r);
         if (handled.status != 200 || r.service != Service::Orders) {
@@ -531,6 +557,27 @@ std::optional<SimReply> PosSimulator::control(const SimRequest &r)
             emit logLine(QStringLiteral("fault %1 on %2").arg(Fault::kindName(fault.kind), route));
             return message(QStringLiteral("%1 on %2").arg(Fault::kindName(fault.kind), route), 200);
         }
+    }
+    if (r.path == QLatin1String("/__sim/options") && (r.method == "GET" || r.method == "POST")) {
+        if (r.method == "POST") {
+            auto body = readBody<SimOptions>(r);
+            if (auto *error = std::get_if<QString>(&body))
+                return message(*error, 400);
+            const SimOptions &options = std::get<SimOptions>(body);
+            if (options.walletNoticeDelayMs && *options.walletNoticeDelayMs < 0)
+                return message(QStringLiteral("\"walletNoticeDelayMs\" is a number of milliseconds"), 400);
+            if (options.walletNoticeDelayMs)
+                setWalletNoticeDelay(std::chrono::milliseconds(*options.walletNoticeDelayMs));
+            if (options.linesNewestFirst)
+                setLinesNewestFirst(*options.linesNewestFirst);
+            emit logLine(QStringLiteral("options: wallet notice delay %1 ms, lines %2")
+                             .arg(m_config.walletNoticeDelay.count())
+                             .arg(m_config.linesNewestFirst ? QStringLiteral("newest first") : QStringLiteral("as added")));
+        }
+        SimOptions now;
+        now.walletNoticeDelayMs = qint64(m_config.walletNoticeDelay.count());
+        now.linesNewestFirst = m_config.linesNewestFirst;
+        return SimReply::json(now.toJson());
     }
     return message(QStringLiteral("no such control call: %1 %2").arg(QString::fromLatin1(r.method), r.path), 404);
 }

@@ -10,8 +10,9 @@
 //                                                   promotion codes, pictures  (VendorService)
 //
 // Every service also answers the simulator's own endpoints: GET/DELETE "/__sim/requests" (the log
-// of every request received) and GET/POST/DELETE "/__sim/fault" (faults per route, faults.h).
-// Neither is logged or faulted. It listens on loopback addresses (127.x.x.x) only.
+// of every request received), GET/POST/DELETE "/__sim/fault" (faults per route, faults.h) and
+// GET/POST "/__sim/options" (the wallet notice's delay, the order of the lines; SimOptions). None
+// of them is logged or faulted. It listens on loopback addresses (127.x.x.x) only.
 
 #include "faults.h"
 #include "simhttp.h"
@@ -51,6 +52,11 @@ struct SimulatorConfig
     // "enableRewards": true, so the kiosk shows the loyalty screen before the menu. Read when the
     // store data loads (the first start); the data file itself is left as it is.
     bool rewards = false;
+    // The wallet relay records a payment it settled on the order only this long after (on the
+    // kiosk's clock), while its own replies say "paid" at once; 0: at once.
+    std::chrono::milliseconds walletNoticeDelay{0};
+    // Every order the order service answers lists each seat's lines newest first.
+    bool linesNewestFirst = false;
 };
 
 class PosSimulator : public QObject
@@ -76,6 +82,9 @@ public:
     // Changes the configuration while stopped (a test tries one loopback address after another);
     // the store data already loaded stays.
     void setConfig(SimulatorConfig config);
+    // The same while it runs (also POST "/__sim/options"); kept in config() for the next start.
+    void setWalletNoticeDelay(std::chrono::milliseconds delay);
+    void setLinesNewestFirst(bool newestFirst);
     QString orderServiceUrl() const; // "http://127.0.0.2:5000"
     QString paymentServiceUrl() const; // "http://127.0.0.2:5001"
     QString vendorUrl() const; // "http://127.0.0.3:8080"

@@ -271,8 +271,21 @@ CitconResponse VendorService::walletReply(const Wallet &wallet, const QString &c
 void VendorService::settle(Wallet &wallet)
 {
     wallet.state = QStringLiteral("paid");
-    if (!wallet.orderId.isEmpty())
+    if (wallet.orderId.isEmpty())
+        return;
+    if (m_noticeDelay <= std::chrono::milliseconds(0)) {
         m_orders.recordWalletPayment(wallet.orderId, wallet.total, wallet.transactionId);
+        return;
+    }
+    // Made now, so that it runs on the clock installed now (a test's manual clock).
+    auto *notice = new KioskTimer(&m_notices);
+    notice->setSingleShot(true);
+    QObject::connect(notice, &KioskTimer::timeout, notice,
+                     [this, notice, orderId = wallet.orderId, total = wallet.total, id = wallet.transactionId] {
+                         m_orders.recordWalletPayment(orderId, total, id);
+                         notice->deleteLater();
+                     });
+    notice->start(m_noticeDelay);
 }
 
 SimReply VendorService::walletPay(const SimRequest &r)

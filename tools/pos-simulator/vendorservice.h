@@ -17,7 +17,9 @@
 //   anything else     "09" pending          "09" twice, then "00" success
 //
 // A payment that succeeds is recorded on the order named in the pay request ("orderId"), as the
-// relay's notice to the POS server would.
+// relay's notice to the POS server would. That notice may come late (setNoticeDelay): the relay's
+// own replies say "paid" at once, the order shows the payment only once the delay has passed on the
+// kiosk's clock, as with a relay whose notice to the POS server is slow.
 
 #include "simhttp.h"
 
@@ -26,7 +28,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
+
+#include <chrono>
 
 namespace possim {
 
@@ -59,6 +64,11 @@ public:
     };
     const QList<Wallet> &wallets() const { return m_wallets; }
 
+    // How long after the relay settles a payment it records the payment on the order; 0: at once.
+    // Applies to payments settled from then on.
+    void setNoticeDelay(std::chrono::milliseconds delay) { m_noticeDelay = delay; }
+    std::chrono::milliseconds noticeDelay() const { return m_noticeDelay; }
+
 private:
     SimReply loginStep1(const SimRequest &r);
     SimReply loginStep2(const SimRequest &r);
@@ -85,6 +95,8 @@ private:
     QList<Wallet> m_wallets;
     QHash<QString, QByteArray> m_pictures; // path → encoded picture
     qint64 m_nextPhoneId = 1;
+    std::chrono::milliseconds m_noticeDelay{0};
+    QObject m_notices; // the timers of the notices still to come, which go with the service
 };
 
 } // namespace possim
