@@ -11,6 +11,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/store/settingsprovider.h"
 #include "support/testsettings.h"
+#include "support/testwait.h"
 
 #include <QCoroTask>
 

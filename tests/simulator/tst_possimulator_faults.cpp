@@ -7,6 +7,7 @@
 // its configuration from the start.
 
 #include "simulatorfixture.h"
+#include "support/testwait.h"
 
 #include "paymentservice.h"
 #include "vendorservice.h"
@@ -555,4 +556,3 @@ private slots:
 
 QTEST_MAIN(TestPosSimulatorFaults)
 #include "tst_possimulator_faults.moc"
-#include "support/testwait.h"
