@@ -18,6 +18,7 @@
 #include "services/settings/sputil.h"
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
+#include "support/kioskrest.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
@@ -25,6 +26,8 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -42,6 +45,7 @@ GuestJourney::GuestJourney() = default;
 
 GuestJourney::~GuestJourney()
 {
+    QObject::disconnect(m_toastWatch);
     m_ui.reset();
     m_shell.reset();
     m_pos.reset();
@@ -73,6 +77,20 @@ bool GuestJourney::waitForRoute(const QString &name)
     return true;
 }
 
+QString GuestJourney::textShown(const QString &item) const
+{
+    QQuickItem *found = m_ui->find(item);
+    return found ? found->property("text").toString() : QStringLiteral("(no %1)").arg(item);
+}
+
+QByteArray GuestJourney::whereItIs(qsizetype from) const
+{
+    const QString separator = QStringLiteral(" | ");
+    return (route() + separator + textShown(QStringLiteral("cardChargedTitle")) + separator
+            + allCallsSince(from).join(QStringLiteral(", ")) + separator + logsSince(from).join(separator))
+        .toUtf8();
+}
+
 bool GuestJourney::hasScreen(const QString &name) const
 {
     return m_shell->routeFactory().screen(name).has_value();
@@ -100,6 +118,15 @@ bool GuestJourney::start(int firstAddress)
     CartProvider::instance().reset();
     LoadingView::instance().reset();
     Translator::instance().setLocale(QStringLiteral("en_US"));
+    m_toasts.clear();
+    QObject::disconnect(m_toastWatch);
+    m_toastWatch = QObject::connect(&LoadingView::instance(), &LoadingView::changed, [this, up = QString()]() mutable {
+        const LoadingView &view = LoadingView::instance();
+        const QString now = view.toastVisible() ? view.toastText() : QString();
+        if (!now.isEmpty() && now != up)
+            m_toasts.append(now);
+        up = now;
+    });
 
     m_shell = std::make_unique<AppShell>();
     m_ui = std::make_unique<QmlHarness>();
@@ -181,6 +208,25 @@ std::optional<double> GuestJourney::bannerTotal() const
 {
     QQuickItem *banner = m_ui->find(QStringLiteral("banner"));
     return banner ? std::optional(banner->property("total").toDouble()) : std::nullopt;
+}
+
+// ---- the kiosk's clock --------------------------------------------------------------------------
+
+bool GuestJourney::runClockUntil(const std::function<bool()> &done, std::chrono::milliseconds step, int steps)
+{
+    const auto held = [this] { return m_pos->heldRequests(); };
+    for (int moved = 0;; ++moved) {
+        if (done())
+            return true;
+        if (!waitForRest(held))
+            return fail(QStringLiteral("the kiosk did not come to rest on \"%1\"; under way: %2")
+                            .arg(route(), repliesUnderWay().join(QStringLiteral(", "))));
+        if (done())
+            return true;
+        if (moved == steps)
+            return fail(QStringLiteral("the kiosk is on \"%1\" after %2 ms more on its clock").arg(route()).arg(step.count() * steps));
+        m_clock->advance(step);
+    }
 }
 
 // ---- the attract and order-type screens ---------------------------------------------------------
@@ -544,6 +590,20 @@ bool GuestJourney::orderToReview(Language language, bool askName)
     return tapTile(*plain) && openReview();
 }
 
+bool GuestJourney::orderToCardTip(Language language)
+{
+    if (!orderToPaymentMethod(language, false) || !choosePayment(QStringLiteral("cardTile"), QStringLiteral("/tipInput"))
+        || !chooseTip(TipInputPageState::kNoTip))
+        return false;
+    TipInputPageState *tip = nullptr;
+    if (!m_ui->waitFor([&] { return (tip = stateOf<TipInputPageState>(QStringLiteral("confirmButton"))) != nullptr; }))
+        return fail(QStringLiteral("the tip screen did not show"));
+    const int cents = int(std::llround(tip->bannerTotal() * 100) % 100);
+    if (cents >= 51 && cents <= 54)
+        return fail(QStringLiteral("the order's amount %1 is one the terminal refuses").arg(tip->bannerTotal()));
+    return true;
+}
+
 QrcodePayState *GuestJourney::orderToWalletScanner(Language language)
 {
     if (!orderToPaymentMethod(language, false)
@@ -587,6 +647,34 @@ QStringList GuestJourney::allCallsSince(qsizetype from) const
         list.append(*log[i].method + QLatin1Char(' ') + log[i].target->section(QLatin1Char('?'), 0, 0));
     }
     return list;
+}
+
+bool GuestJourney::payOnThePosServer(const QString &orderId)
+{
+    possim::OrderService &orders = m_pos->orders();
+    if (!orders.order(orderId))
+        return fail(QStringLiteral("the POS server holds no order ") + orderId);
+    orders.recordWalletPayment(orderId, orders.order(orderId)->balanceAmount.value_or(0), QStringLiteral("COUNTER-1"));
+    return orders.order(orderId)->orderStatus == QLatin1String("paid")
+           || fail(QStringLiteral("the order paid on the POS server reads ") + orders.order(orderId)->orderStatus.value_or(QString()));
+}
+
+// ---- table rows ---------------------------------------------------------------------------------
+
+void GuestJourney::addRowsInBothLanguages(const char *name, const std::function<void(QTestData &)> &columns)
+{
+    for (const Language language : {Language::English, Language::Chinese}) {
+        const QString tag = QString::fromUtf8(name) + (language == Language::English ? QStringLiteral(", English")
+                                                                                     : QStringLiteral(", Chinese"));
+        QTestData &row = QTest::newRow(qPrintable(tag));
+        columns(row);
+        row << language;
+    }
+}
+
+QString GuestJourney::localeCode(Language language)
+{
+    return language == Language::English ? QStringLiteral("en_US") : QStringLiteral("zh_CH");
 }
 
 // ---- the loyalty screen -------------------------------------------------------------------------

@@ -25,11 +25,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AppShell;
+class QTestData;
 class MenuPageState;
 class OptionPageState;
 class QrcodePayState;
@@ -85,6 +87,22 @@ public:
     static qint64 dishesShown();
     // The total the screen's banner shows; none while no banner shows.
     std::optional<double> bannerTotal() const;
+    // Every toast shown since the start, in the order they came (one that is up and replaced counts
+    // each time).
+    const QStringList &toastsShown() const { return m_toasts; }
+    // The text the item shows; "(no <item>)" without it.
+    QString textShown(const QString &item) const;
+    // What a failed check shows of where the journey is: the route, the title of the counter's
+    // dialog, and the calls and log lines since the mark.
+    QByteArray whereItIs(qsizetype mark) const;
+
+    // ---- the kiosk's clock ---------------------------------------------------------------------
+
+    // Runs until `done` holds, moving the kiosk's clock by `step` each time the kiosk rests on it
+    // (its requests under way all held by the simulator): for what a kiosk does between pauses of
+    // its own (a retry's wait, the reads after a payment). The clock never moves while the kiosk
+    // still works. False, with the reason, when `done` has not come to hold after `steps` moves.
+    bool runClockUntil(const std::function<bool()> &done, std::chrono::milliseconds step, int steps = 60);
 
     // ---- the attract and order-type screens ----------------------------------------------------
 
@@ -170,6 +188,10 @@ public:
     bool orderToPaymentMethod(Language language, bool askName);
     // The same order, on the review before its check-out.
     bool orderToReview(Language language, bool askName);
+    // The same order on through the card's tile to the tip screen with "no tip" chosen, for an
+    // amount the simulated terminal approves (it refuses amounts ending in .51 to .54), no customer
+    // name asked; the tip's confirm is the caller's.
+    bool orderToCardTip(Language language);
     // The same order on through the wallet's tile and the first preset tip to the wallet's
     // scanner, waiting for a code, with no customer name asked. The scanner's state, or nullptr.
     QrcodePayState *orderToWalletScanner(Language language);
@@ -190,6 +212,17 @@ public:
     // Every request since the mark on any of the simulator's services (order, payment, vendor), log
     // lines and pictures left out, as "METHOD /path".
     QStringList allCallsSince(qsizetype mark) const;
+    // The order is paid in full on the POS server behind the kiosk's back, as at the counter: a
+    // payment recorded on the simulator's order at once. Whether the order now reads paid.
+    bool payOnThePosServer(const QString &orderId);
+
+    // ---- table rows ----------------------------------------------------------------------------
+
+    // The rows of one case in both languages, named "<name>, English" and "<name>, Chinese":
+    // `columns` adds the case's values, then the language (a column of type Language) comes last.
+    static void addRowsInBothLanguages(const char *name, const std::function<void(QTestData &)> &columns);
+    // The locale the screens show the language in ("en_US", "zh_CH").
+    static QString localeCode(Language language);
     // The state object of the page that shows the named item.
     template<typename State>
     State *stateOf(const QString &itemOnPage)
@@ -211,6 +244,8 @@ private:
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<QmlHarness> m_ui;
     QByteArray m_failureText;
+    QStringList m_toasts;
+    QMetaObject::Connection m_toastWatch;
 
 public:
     // ---- the loyalty screen --------------------------------------------------------------------

@@ -1,0 +1,404 @@
+// A payment answer the kiosk cannot take at its word, through the real application against the POS
+// simulator, in both languages. Money moves once and none is lost:
+// - a card sale the payment service carried out and answered with a server error: the card goes to
+//   the counter and is never sold again, whatever the guest taps;
+// - a wallet payment the relay carried out and answered with a server error, or told the POS server
+//   of only seconds after its "paid": the order the POS server holds, or the money, settles it;
+// - a card record refused, or answered with a server error: the order read after it decides whether
+//   the record goes again; a sale the POS server does not hold goes to the counter and stays kept
+//   for the next start.
+// Each is checked against what the simulator received and the order it holds in the end.
+
+#include "guestjourney.h"
+
+#include "faults.h"
+#include "orderservice.h"
+#include "paymentservice.h"
+#include "vendorservice.h"
+
+#include "pages/qrcodepaystate.h"
+#include "route/routenames.h"
+#include "services/cart/walletoutcome.h"
+#include "services/order/pendingcardsale.h"
+#include "services/order/takingorderprovider.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/util/numbertext.h"
+#include "ui/translator.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include <chrono>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using Language = GuestJourney::Language;
+
+namespace {
+
+constexpr int kFirstAddress = 185;
+
+// How the relay carried the wallet payment out.
+enum class Relay { ServerErrorAfterPaying, PosToldLate };
+// Why the POS server did not take the card record.
+enum class NotTaken { Refused409Twice, PaidAtTheCounterMeanwhile };
+
+// The card-holder data of the simulated terminal's approval: its values, and the reply's keys for
+// them.
+const QStringList kCardholderValues{u"************1111"_s, u"DEMO/GUEST"_s, u"1229"_s};
+const QStringList kCardholderKeys{u"cardNum"_s, u"nameOnCard"_s, u"expDate"_s};
+
+QString words(const char *key)
+{
+    return Translator::instance().text(QString::fromLatin1(key));
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// Whether a JSON value holds, as a key or a text anywhere within, one of the card-holder's.
+bool holdsCardholderData(const rec::Json &json)
+{
+    if (json.is_string())
+        return kCardholderValues.contains(QString::fromStdString(json.get<std::string>()));
+    if (json.is_object()) {
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            if (kCardholderKeys.contains(QString::fromStdString(it.key())) || holdsCardholderData(it.value()))
+                return true;
+        }
+    }
+    if (json.is_array()) {
+        for (const rec::Json &item : json) {
+            if (holdsCardholderData(item))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Relay)
+Q_DECLARE_METATYPE(NotTaken)
+
+class TestPaymentAnswerJourney : public QObject
+{
+    Q_OBJECT
+
+    // After the signature: the record's retry waits on the kiosk's clock; the journey ends at the
+    // counter's dialog or on the receipt choice.
+    static bool toRecordsEnd(GuestJourney &journey)
+    {
+        const auto ended = [&] {
+            return journey.ui().isShown(u"cardChargedOk"_s) || journey.route() == QLatin1String(RouteNames::receipt);
+        };
+        return journey.runClockUntil(ended, TakingOrderProvider::kCardRecordRetryDelay);
+    }
+
+private slots:
+    // The payment service carries the sale out (approved) and answers 500: the card may have been
+    // charged, so it is never sold again, whatever the guest taps. The order is printed, the guest
+    // is sent to the counter with its number and told not to pay again, and the order is unlocked
+    // for the counter, never voided.
+    void aCardSaleAnsweredWithAServerErrorIsNeverSoldAgain_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("English") << Language::English;
+        QTest::newRow("Chinese") << Language::Chinese;
+    }
+
+    void aCardSaleAnsweredWithAServerErrorIsNeverSoldAgain()
+    {
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress) && journey.orderToCardTip(language), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        const QString number = *journey.serverOrder()->orderNumber;
+        journey.pos().faults().set(u"POST /api/pax/pay"_s, possim::Fault{.kind = possim::FaultKind::ActedStatus500});
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
+        // The guest taps whatever the screens offer, until the kiosk is back on the attract screen.
+        const QStringList offered{u"cardChargedOk"_s, u"cardFailureOk"_s, u"tryAgainButton"_s, u"payAtCounterOk"_s};
+        const auto onAttract = [&] {
+            return journey.route() == QLatin1String(RouteNames::root) && journey.ui().isShown(u"tapToOrder"_s);
+        };
+        QStringList tapped;
+        for (int taps = 0; taps < 8 && !onAttract(); ++taps) {
+            QString button;
+            const auto offers = [&] {
+                for (const QString &b : offered) {
+                    if (journey.ui().isShown(b)) {
+                        button = b;
+                        return true;
+                    }
+                }
+                return onAttract();
+            };
+            QVERIFY2(journey.ui().waitFor(offers), journey.whereItIs(mark).constData());
+            if (button.isEmpty())
+                break;
+            if (button == u"cardChargedOk"_s) {
+                QCOMPARE(Translator::instance().localeCode(), GuestJourney::localeCode(language));
+                QCOMPARE(journey.textShown(u"cardChargedTitle"_s), words("ccProcessing.paymentUnconfirmed"));
+                QCOMPARE(journey.textShown(u"cardChargedHint"_s), words("ccProcessing.seeCounterNotPayAgain"));
+                QCOMPARE(journey.textShown(u"cardChargedNumber"_s), u"# "_s + number);
+            }
+            QVERIFY(journey.ui().tap(button));
+            tapped << button;
+        }
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+        QCOMPARE(tapped, QStringList{u"cardChargedOk"_s});
+        QVERIFY2(journey.waitForAttract(), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QVERIFY(!journey.logsSince(mark).filter(u"error: card outcome unknown -- ecrRefNum "_s).isEmpty());
+
+        // Nothing later sells again or gives the order up.
+        journey.clock().advance(3min);
+        journey.ui().settle();
+        const QStringList calls = journey.allCallsSince(mark);
+        QCOMPARE(calls.count(u"POST /api/pax/pay"_s), 1);
+        QVERIFY2(!calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+        QVERIFY(journey.pos().orders().order(orderId)->paymentList.empty());
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The relay carries the wallet payment out and records it on the order, but answers 500; or
+    // answers "paid" and tells the POS server only 12 s later, after the kiosk's reads. Either way
+    // the guest has paid: the kitchen, the thank-you and the receipt choice, the wallet asked once,
+    // no card sale, and the order paid on the POS server in the end.
+    void aWalletPaymentTheRelayMadeEndsPaid_data()
+    {
+        QTest::addColumn<Relay>("relay");
+        QTest::addColumn<Language>("language");
+        GuestJourney::addRowsInBothLanguages("a server error after paying",
+                                             [](QTestData &row) { row << Relay::ServerErrorAfterPaying; });
+        GuestJourney::addRowsInBothLanguages("the POS server told 12 s late", [](QTestData &row) { row << Relay::PosToldLate; });
+    }
+
+    void aWalletPaymentTheRelayMadeEndsPaid()
+    {
+        QFETCH(Relay, relay);
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress), journey.failure());
+        QrcodePayState *qr = journey.orderToWalletScanner(language);
+        QVERIFY2(qr, journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        if (relay == Relay::ServerErrorAfterPaying)
+            journey.pos().faults().set(u"POST /payment/citcon/pay"_s,
+                                       possim::Fault{.kind = possim::FaultKind::ActedStatus500, .times = 1});
+        else
+            journey.pos().setWalletNoticeDelay(12s);
+
+        const qsizetype mark = journey.mark();
+        journey.scan(u"NOW-41"_s);
+        const auto paidOnScreen = [&] { return qr->paymentStatus() == int(QrcodePayState::Success); };
+        const auto stopped = [&] {
+            return paidOnScreen() || journey.ui().isShown(u"cardChargedPanel"_s) || journey.ui().isShown(u"tryAgain"_s);
+        };
+        // The reads of the order after the pay pause on the kiosk's clock.
+        QVERIFY2(journey.runClockUntil(stopped, WalletOutcome::kReadPause), journey.failure());
+        QVERIFY2(paidOnScreen(), journey.whereItIs(mark).constData());
+        journey.clock().advance(QrcodePayState::kSuccessDelay);
+        QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
+        QCOMPARE(Translator::instance().localeCode(), GuestJourney::localeCode(language));
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s); }));
+
+        const QStringList calls = journey.allCallsSince(mark);
+        const QString read = u"GET /api/Order/"_s + orderId;
+        QCOMPARE(calls.count(u"POST /payment/citcon/pay"_s), 1);
+        QCOMPARE(journey.pos().vendor().wallets().size(), 1);
+        QVERIFY2(calls.contains(u"POST /api/Details/send/all"_s), qPrintable(calls.join(u", ")));
+        QVERIFY2(!calls.contains(u"POST /api/pax/pay"_s), qPrintable(calls.join(u", ")));
+        QVERIFY(journey.pos().payments().sales().isEmpty());
+        const QStringList logs = journey.logsSince(mark);
+        if (relay == Relay::ServerErrorAfterPaying) {
+            // The read before the pay, and one after it, which shows the payment.
+            QCOMPARE(calls.count(read), 2);
+            QVERIFY2(!logs.filter(u"error: citcon payment outcome unknown -- order "_s + orderId).isEmpty(),
+                     qPrintable(logs.join(u" | ")));
+            QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
+        } else {
+            // Every read after the pay came before the POS server knew: the money decided.
+            QCOMPARE(calls.count(read), 1 + WalletOutcome::kReads);
+            QVERIFY2(!logs.filter(u"error: citcon paid, the order does not show it yet -- order "_s + orderId).isEmpty(),
+                     qPrintable(logs.join(u" | ")));
+            QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+            journey.clock().advance(12s);
+            QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"paid"_s; }));
+        }
+        const orderApiV2::Order &paid = *journey.pos().orders().order(orderId);
+        QCOMPARE(paid.paymentList.size(), 1u);
+        QCOMPARE(paid.balanceAmount, std::optional(0.0));
+        QVERIFY(!journey.pos().orders().lockOf(orderId));
+        QVERIFY(!journey.allCallsSince(mark).contains(u"POST /api/Order/void"_s));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The terminal approves, and the POS server does not take the record: it refuses it twice
+    // (409), or refuses it because the order was paid at the counter while the guest signed. Each
+    // refusal is followed by a read of the order, which lacks the sale: the record goes once more
+    // after its pause, then the guest is told the card was charged and sent to the counter with the
+    // order's number; no kitchen. The staff find the sale in the log, and the sale stays kept for the
+    // next start without any card-holder data in the settings file.
+    void aCardRecordTheServerRefusesGoesToTheCounter_data()
+    {
+        QTest::addColumn<NotTaken>("notTaken");
+        QTest::addColumn<Language>("language");
+        GuestJourney::addRowsInBothLanguages("refused twice", [](QTestData &row) { row << NotTaken::Refused409Twice; });
+        GuestJourney::addRowsInBothLanguages("the order paid at the counter meanwhile",
+                                             [](QTestData &row) { row << NotTaken::PaidAtTheCounterMeanwhile; });
+    }
+
+    void aCardRecordTheServerRefusesGoesToTheCounter()
+    {
+        QFETCH(NotTaken, notTaken);
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress) && journey.orderToCardTip(language), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        const QString number = *journey.serverOrder()->orderNumber;
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+        if (notTaken == NotTaken::Refused409Twice)
+            journey.pos().faults().set(u"POST /v2/Payment/credit-card"_s,
+                                       possim::Fault{.kind = possim::FaultKind::Status409, .times = 2});
+        else
+            QVERIFY2(journey.payOnThePosServer(orderId), journey.failure());
+        QVERIFY2(journey.signAndPay(), journey.failure());
+        QVERIFY2(toRecordsEnd(journey), journey.failure());
+        QVERIFY2(journey.ui().isShown(u"cardChargedOk"_s), journey.whereItIs(mark).constData());
+        QCOMPARE(Translator::instance().localeCode(), GuestJourney::localeCode(language));
+        QCOMPARE(journey.textShown(u"cardChargedTitle"_s), words("signature.cardCharged"));
+        QCOMPARE(journey.textShown(u"cardChargedHint"_s), words("signature.showReceipt"));
+        QCOMPARE(journey.textShown(u"cardChargedNumber"_s), u"# "_s + number);
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
+
+        // The sale; its record, each refusal followed by a read of the order; then the order printed
+        // for the counter and unlocked, side by side.
+        const QString unlock = u"GET /api/Order/unlock"_s;
+        const QString print = u"POST /api/printv2/order/image"_s;
+        QVERIFY(journey.ui().waitFor([&] {
+            const QStringList calls = journey.allCallsSince(mark);
+            return calls.contains(unlock) && calls.contains(print);
+        }));
+        const QStringList calls = journey.allCallsSince(mark);
+        const QString read = u"GET /api/Order/"_s + orderId;
+        const QString record = u"POST /v2/Payment/credit-card"_s;
+        QVERIFY2(calls.mid(0, calls.size() - 2) == QStringList({read, u"POST /api/pax/pay"_s, record, read, record, read})
+                     && sorted(calls.mid(calls.size() - 2)) == QStringList({unlock, print}),
+                 qPrintable(calls.join(u", ")));
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+
+        // Kept, with the references and amounts of the terminal's approval; and logged with them.
+        const QList<PendingCardSale::Kept> kept = PendingCardSale::kept();
+        QCOMPARE(kept.size(), 1);
+        const possim::PaymentService::Sale &sale = journey.pos().payments().sales().front();
+        QCOMPARE(kept.front().orderId, orderId);
+        QCOMPARE(kept.front().sale.ecrRefNum, std::optional(sale.ecrRefNum));
+        QCOMPARE(kept.front().sale.saleAmount, std::optional(sale.amount));
+        QCOMPARE(kept.front().sale.tipAmount, std::optional(sale.tip));
+        QVERIFY(kept.front().sale.authCode && kept.front().sale.totalAmount);
+        const QString line = u"error: card sale approved but not recorded -- order %1, ecrRefNum %2, authCode %3, "
+                             u"saleAmount %4, tipAmount %5, totalAmount %6"_s.arg(
+                                 orderId, sale.ecrRefNum, *kept.front().sale.authCode, NumberText::decimal(sale.amount),
+                                 NumberText::decimal(sale.tip), NumberText::decimal(*kept.front().sale.totalAmount));
+        QVERIFY2(journey.ui().waitFor([&] { return journey.logsSince(mark).contains(line); }),
+                 qPrintable(line + u"\n"_s + journey.logsSince(mark).join(u"\n"_s)));
+
+        // The settings file on disk holds the kept sale and nothing of the card or its holder. (Of
+        // the whole file only the texts that cannot come about by chance; the kept sale's values
+        // one by one.)
+        const QString settingsFile = SpUtil::fileName();
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray onDisk = file.readAll();
+        for (const QString &cardholder : kCardholderValues.mid(0, 2) + kCardholderKeys)
+            QVERIFY2(!onDisk.contains(cardholder.toUtf8()), qPrintable(cardholder));
+        const QString keptText = QSettings(settingsFile, QSettings::IniFormat).value(SettingsKeys::pendingCardSales).toString();
+        QVERIFY2(keptText.contains(orderId), qPrintable(keptText));
+        QVERIFY2(!holdsCardholderData(rec::parse(keptText.toStdString())), qPrintable(keptText));
+
+        // "ok": the order unlocked for the counter, the kiosk back on the attract screen; the sale
+        // still kept.
+        QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        QCOMPARE(PendingCardSale::kept().size(), 1);
+        const orderApiV2::Order &held = *journey.pos().orders().order(orderId);
+        QCOMPARE(held.orderStatus, notTaken == NotTaken::Refused409Twice ? u"open"_s : u"paid"_s);
+        // The counter's payment only, if any.
+        QCOMPARE(held.paymentList.size(), notTaken == NotTaken::Refused409Twice ? 0u : 1u);
+        QVERIFY(!journey.allCallsSince(mark).contains(u"POST /api/Details/send/all"_s));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The card record is answered 500: entered first, or not at all. The order read after it
+    // decides: one that holds the sale is not recorded again; one that lacks it gets the record
+    // once more. Either way the order ends paid once, and the guest goes on to the receipt choice.
+    void aCardRecordAnsweredWithAServerErrorIsSettledByTheOrder_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<Language>("language");
+        GuestJourney::addRowsInBothLanguages("entered, then 500",
+                                             [](QTestData &row) { row << int(possim::FaultKind::ActedStatus500) << 1; });
+        GuestJourney::addRowsInBothLanguages("500, nothing entered",
+                                             [](QTestData &row) { row << int(possim::FaultKind::Status500) << 2; });
+    }
+
+    void aCardRecordAnsweredWithAServerErrorIsSettledByTheOrder()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, records);
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress) && journey.orderToCardTip(language), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        journey.pos().faults().set(u"POST /v2/Payment/credit-card"_s, possim::Fault{.kind = possim::FaultKind(fault), .times = 1});
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
+        QVERIFY2(journey.signAndPay(), journey.failure());
+        QVERIFY2(toRecordsEnd(journey), journey.failure());
+        QVERIFY2(journey.route() == QLatin1String(RouteNames::receipt), journey.whereItIs(mark).constData());
+        QCOMPARE(Translator::instance().localeCode(), GuestJourney::localeCode(language));
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s); }));
+
+        // The sale, the record and the read after its 500; the record again only when the order
+        // lacked it; then the kitchen and the unlock.
+        const QString read = u"GET /api/Order/"_s + orderId;
+        const QString record = u"POST /v2/Payment/credit-card"_s;
+        QStringList expected{read, u"POST /api/pax/pay"_s, record, read};
+        if (records == 2)
+            expected << record;
+        expected << u"GET /api/Order/lock/"_s + orderId << u"POST /api/Details/send/all"_s << u"GET /api/Order/unlock"_s;
+        const QStringList calls = journey.allCallsSince(mark);
+        QVERIFY2(calls == expected, qPrintable(calls.join(u", ")));
+        if (records == 1) {
+            QVERIFY(journey.ui().waitFor([&] {
+                return journey.logsSince(mark).contains(
+                    u"info: create credit card payment -- the record was not confirmed, the order holds it"_s);
+            }));
+        }
+        const orderApiV2::Order &paid = *journey.pos().orders().order(orderId);
+        QCOMPARE(paid.orderStatus, u"paid"_s);
+        QCOMPARE(paid.paymentList.size(), 1u);
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+        QVERIFY(PendingCardSale::kept().isEmpty());
+        QVERIFY(!journey.pos().orders().lockOf(orderId));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestPaymentAnswerJourney)
+#include "tst_paymentanswerjourney.moc"
