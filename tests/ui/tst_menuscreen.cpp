@@ -413,7 +413,8 @@ private slots:
         QVERIFY(m_ui->waitFor([&] { return menu() != nullptr; }));
         // The load ends in the swap's own turn.
         int cellsAtSwap = -1;
-        connect(menu(), &MenuPageState::loadingChanged, this, [&] {
+        QObject watching; // goes before what it writes to
+        connect(menu(), &MenuPageState::loadingChanged, &watching, [&] {
             if (!menu()->loading())
                 cellsAtSwap = cells();
         });

@@ -680,7 +680,8 @@ private slots:
         nav().pushNamed(QStringLiteral("/home"));
         // The menu goes up at once, whatever the order service answers later.
         QStringList atPush;
-        connect(m_shell, &AppShell::currentRouteChanged, this, [&] { atPush = m_opened; });
+        QObject watching; // goes before what it writes to
+        connect(m_shell, &AppShell::currentRouteChanged, &watching, [&] { atPush = m_opened; });
         HomePageState home;
         home.orderTypeClick(orderType);
         QCOMPARE(m_shell->currentRoute(), route);

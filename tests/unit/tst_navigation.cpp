@@ -155,7 +155,8 @@ private slots:
             return list;
         };
         QList<int> changed;
-        connect(&nav, &Navigator::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &, const QList<int> &roles) {
+        QObject watching; // goes before what it writes to
+        connect(&nav, &Navigator::dataChanged, &watching, [&](const QModelIndex &from, const QModelIndex &, const QList<int> &roles) {
             if (roles.contains(Navigator::TopRole))
                 changed << from.row();
         });

@@ -436,14 +436,15 @@ private slots:
         SettingPrinterPageState::items() = {{QStringLiteral("Earlier"), QStringLiteral("p0")}};
         SettingPrinterPageState::chosen() = QStringLiteral("p0");
         QStringList shown;
-        connect(&LoadingView::instance(), &LoadingView::changed, this, [&shown] {
+        QObject watching; // goes before what it writes to
+        connect(&LoadingView::instance(), &LoadingView::changed, &watching, [&shown] {
             const LoadingView &overlay = LoadingView::instance();
             if (overlay.toastVisible() && (shown.isEmpty() || shown.last() != overlay.toastText()))
                 shown << overlay.toastText();
         });
         SettingPrinterPageState tab;
         loadPrinters(tab);
-        disconnect(&LoadingView::instance(), &LoadingView::changed, this, nullptr);
+        disconnect(&LoadingView::instance(), &LoadingView::changed, &watching, nullptr);
         QCOMPARE(shown, toasts);
         // An unreadable reply shows nothing; the server's log gets the reason.
         if (toasts.isEmpty())

@@ -244,7 +244,8 @@ private slots:
         m_account->enqueue("POST", "/api/v1/login/self-order/pre", Reply::json(R"({"code": 1, "message": "no"})"));
         LoginPageState login;
         bool sawLoading = false;
-        connect(&LoadingView::instance(), &LoadingView::changed, this, [&] {
+        QObject watching; // goes before what it writes to
+        connect(&LoadingView::instance(), &LoadingView::changed, &watching, [&] {
             if (LoadingView::instance().loadingVisible())
                 sawLoading = LoadingView::instance().loadingText() == QLatin1String("loading...");
         });
@@ -320,7 +321,8 @@ private slots:
                                             branch(QStringLiteral("b2"), QStringLiteral("South"))});
         // The navigation finds the ids already stored (the login check at "/" relies on them).
         QStringList storedAtNavigation;
-        connect(&nav, &Navigator::depthChanged, this, [&] {
+        QObject watching; // goes before what it writes to
+        connect(&nav, &Navigator::depthChanged, &watching, [&] {
             storedAtNavigation << GlobalHelper::branchId() + QLatin1Char('/') + GlobalHelper::companyId();
         });
         QCoro::waitFor(choice->confirm(1));
