@@ -31,6 +31,7 @@ inline std::unique_ptr<possim::PosSimulator> startSimulator(int first, QString *
         config.storeDataPath = QStringLiteral(POSSIM_STORE_DATA);
     auto simulator = std::make_unique<possim::PosSimulator>(config);
     std::optional<QString> failure;
+    QString noHost;
     const QHostAddress address = bindLoopbackHost(first, [&](const QHostAddress &host) {
         config.posAddress = host;
         config.vendorAddress = host;
@@ -39,10 +40,10 @@ inline std::unique_ptr<possim::PosSimulator> startSimulator(int first, QString *
         failure = simulator->start();
         // Only a host taken already is passed over.
         return !failure || !failure->startsWith(QLatin1String("cannot listen"));
-    });
+    }, &noHost);
     if (address.isNull() || failure) {
         if (error)
-            *error = failure ? *failure : QStringLiteral("no free loopback address");
+            *error = address.isNull() ? noHost : *failure;
         return nullptr;
     }
     return simulator;

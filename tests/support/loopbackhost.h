@@ -1,17 +1,28 @@
 #pragma once
 
-// The loopback hosts 127.0.0.N that test servers bind. The kiosk's ports are fixed, so each test
-// looks for a host from an N of its own up. A process goes on from the host it took last rather
-// than starting at that N again: a host one of its tests has just left is not taken at once, by
-// the next test or by a copy of the same test running at the same time (another suite on the
-// machine). A request the kiosk sent late, to a server that has gone, then finds nothing there
-// instead of reaching another test's server.
+// The loopback hosts 127.0.0.N that test servers bind. The kiosk's ports are fixed, so a test
+// cannot take a free port where it stands: it takes a host of its own.
+//
+// A host is claimed for the whole life of the test process that first binds it (a lock file under
+// the temporary folder, held until the process ends, crash included). No other test process binds
+// a host while it is claimed, so a request a kiosk sends late, to a server of a test that is over,
+// never reaches a server of a test running beside it under `ctest -j`; and two processes never race
+// for one host's ports. Within its process a host is taken again, but never one of the last few it
+// took: a late request of the test before finds nothing there. A process so holds a handful of
+// hosts, whatever the number of its tests.
 
 #include <QHostAddress>
+#include <QString>
 
 #include <functional>
 
-// Tries the hosts from `first` up to 127.0.0.254, starting past the one this process took last
-// and wrapping round to `first`, until `bind` succeeds there; answers that host, or a null
-// address when it succeeds on none.
-QHostAddress bindLoopbackHost(int first, const std::function<bool(const QHostAddress &)> &bind);
+// Tries the process's own hosts first, those it took longest ago first, then claims new ones from
+// `first` up to 127.0.0.254 and on from 127.0.0.2, until `bind` succeeds on one; answers that host.
+// A null address when none can be had; `why` then says why (every host claimed by other processes,
+// or `bind` failing everywhere).
+QHostAddress bindLoopbackHost(int first, const std::function<bool(const QHostAddress &)> &bind,
+                              QString *why = nullptr);
+
+// For the test of the claims: the lock file that claims 127.0.0.N, and whether this process holds it.
+QString loopbackClaimPath(int n);
+bool loopbackHostHeld(int n);
