@@ -51,8 +51,10 @@ void LoadingView::toastAfresh(QQuickWindow *window)
             connect(
                 drawn, &QQuickWindow::frameSwapped, &self,
                 [&self, timer] {
-                    if (self.m_toastVisible && self.m_timer.get() == timer)
+                    if (self.m_toastVisible && self.m_timer.get() == timer) {
                         self.m_timer->start(self.m_duration);
+                        emit self.toastRestartedAtFrame();
+                    }
                 },
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         },

@@ -71,6 +71,8 @@ public:
 
 signals:
     void changed();
+    // The toast's time started again at the first frame of the screen that came under it.
+    void toastRestartedAtFrame();
 
 private:
     LoadingView();

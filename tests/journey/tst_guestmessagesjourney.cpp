@@ -16,6 +16,7 @@
 #include "ui/loadingview.h"
 #include "ui/translator.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
@@ -121,7 +122,8 @@ private slots:
             // Every toast as it comes up, and the text drawn while it shows.
             QStringList toasts;
             QStringList drawn;
-            const auto watch = connect(&overlay, &LoadingView::changed, this, [&] {
+            QObject watching; // goes before what it writes to
+            const auto watch = connect(&overlay, &LoadingView::changed, &watching, [&] {
                 if (overlay.toastVisible() && (toasts.isEmpty() || toasts.last() != overlay.toastText()))
                     toasts << overlay.toastText();
             });
@@ -189,9 +191,13 @@ private slots:
             return std::any_of(held.begin(), held.end(), [](const QString &target) { return target.startsWith(u"/api/Data"_s); });
         };
         QVERIFY(journey.ui().waitFor(loading));
+        QSignalSpy restarted(&overlay, &LoadingView::toastRestartedAtFrame);
         journey.clock().advance(kWayBack);
         QVERIFY2(journey.waitForAttract(), journey.failure());
         journey.pos().faults().set(u"GET /api/Data"_s, possim::Fault{});
+        // The toast's time starts again at the attract screen's first frame, whenever the machine
+        // draws it: the clock runs on from there.
+        QVERIFY(journey.ui().waitFor([&] { return !restarted.isEmpty(); }));
 
         journey.clock().advance(LoadingView::kDefaultDuration - std::chrono::milliseconds(1));
         QVERIFY2(toastUp(), "the toast went before its time on the attract screen");
