@@ -1073,7 +1073,10 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    const int status = tour.failures() == 0 && tour.count() == 93 + (realDisplay ? 1 : 0) + (walletShot - 70) ? 0 : 1;
+    const int expected = 95 + (realDisplay ? 1 : 0) + (walletShot - 70);
+    if (tour.count() != expected)
+        std::fprintf(stderr, "the tour took %d screenshots, not %d\n", tour.count(), expected);
+    const int status = tour.failures() == 0 && tour.count() == expected ? 0 : 1;
     // The touch keyboard's desktop panel (offscreen) is torn down after the application object and
     // aborts there; every picture is written by now, so the tour leaves without the teardown.
     std::fflush(stdout);
