@@ -219,8 +219,7 @@ bool GuestJourney::runClockUntil(const std::function<bool()> &done, std::chrono:
         if (done())
             return true;
         if (!waitForRest(held))
-            return fail(QStringLiteral("the kiosk did not come to rest on \"%1\"; under way: %2")
-                            .arg(route(), repliesUnderWay().join(QStringLiteral(", "))));
+            return fail(QStringLiteral("the kiosk did not come to rest on \"%1\"; %2").arg(route(), kioskUnderWay()));
         if (done())
             return true;
         if (moved == steps)

@@ -34,6 +34,24 @@ bool kioskAtRest(const QStringList &held)
         && replyWorkUnderWay() == 0;
 }
 
+QString kioskUnderWay()
+{
+    QStringList replies;
+    for (const QNetworkAccessManager *manager : networkManagers()) {
+        for (const QNetworkReply *reply : manager->findChildren<QNetworkReply *>()) {
+            if (!reply->isFinished())
+                replies << reply->url().toString(QUrl::RemoveUserInfo);
+        }
+    }
+    return QStringLiteral("replies under way [%1], calls in flight %2, pool threads %3, reply workers %4, "
+                          "reply work %5")
+        .arg(replies.join(QLatin1String(", ")))
+        .arg(callsInFlight())
+        .arg(QThreadPool::globalInstance()->activeThreadCount())
+        .arg(replyWorker().activeThreadCount())
+        .arg(replyWorkUnderWay());
+}
+
 bool requestOut(const QString &path)
 {
     for (const QNetworkAccessManager *manager : networkManagers()) {

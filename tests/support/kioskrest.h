@@ -27,6 +27,9 @@ bool waitForRequestOut(const QString &path, int limitMs = kPatienceMs);
 // thread runs and no work of the reply worker waits to be delivered (onReplyWorker): the kiosk can
 // only be waiting on its clock or on those peers.
 bool kioskAtRest(const QStringList &held);
+// What keeps the kiosk from rest, for a test's failure message: the requests under way (with their
+// hosts), the calls in flight and the worker threads at work.
+QString kioskUnderWay();
 
 // Runs the event loop until the kiosk is at rest and stays so once what is queued has been
 // delivered (a worker's result or a reply's end may still resume a coroutine that sends the next

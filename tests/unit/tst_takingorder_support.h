@@ -107,13 +107,18 @@ public:
 
     void stop()
     {
+        // What the test left under way (a read back after a step that failed) is answered by its
+        // servers first: a call whose connection is still being made as its server goes can be
+        // left unfinished by the transport, with its time limit on the test's clock, which is gone.
+        if (!waitForRest())
+            qWarning("the kiosk did not come to rest before the test's servers went: %s", qPrintable(kioskUnderWay()));
         orders.reset();
         payments.reset();
         // A call the test left listening (an opening that listens for a late reply) ends as its
         // server goes: let it end here, with this test's settings, or what it logs then would reach
         // the next test's servers.
         if (!::waitForRest())
-            qWarning("the kiosk did not come to rest after the test's servers went");
+            qWarning("the kiosk did not come to rest after the test's servers went: %s", qPrintable(kioskUnderWay()));
         settings.reset();
         selfOrderStaff().reset();
         currentInitData().reset();
