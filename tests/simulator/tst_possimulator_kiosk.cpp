@@ -176,6 +176,8 @@ private slots:
             });
         };
         QTRY_VERIFY_WITH_TIMEOUT(refusalLogged(), kPatienceMs);
+        // The order is read back (it lacks the sale) before the kiosk waits to send the record again.
+        QTRY_VERIFY_WITH_TIMEOUT(clock.activeTimers(TakingOrderProvider::kCardRecordRetryDelay) > 0, kPatienceMs);
         QVERIFY(!completion);
         clock.advance(TakingOrderProvider::kCardRecordRetryDelay);
         QTRY_VERIFY_WITH_TIMEOUT(completion, kPatienceMs);
