@@ -170,9 +170,11 @@ QCoro::Task<> MenuPageState::loadMenu()
         // The screen may be gone by now (its reply still stores the logo and the names).
         const QString logoUrl = guard ? m_logoUrl : QString();
         auto slot = std::make_shared<std::unique_ptr<Prepared>>();
-        co_await onReplyWorker([slot, data = std::move(data), now = Clock::nowLocal(), locale, logoUrl]() mutable {
+        // The work is a named local, never a temporary of the co_await expression (docs/architecture.md).
+        auto work = [slot, data = std::move(data), now = Clock::nowLocal(), locale, logoUrl]() mutable {
             *slot = prepare(std::move(data), now, locale, logoUrl);
-        });
+        };
+        co_await onReplyWorker(std::move(work));
         std::unique_ptr<Prepared> prepared = std::move(*slot);
         if (guard) {
             apply(std::move(prepared));

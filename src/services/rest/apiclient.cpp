@@ -247,8 +247,9 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
     // large reply is read; this coroutine continues on its own thread once they are done.
     const bool large = raw.size() >= kLargeBodyBytes;
     auto read = std::make_shared<ReplyRead>();
-    co_await onReplyWorker([read, raw = std::move(raw), transportBuffer = std::move(transportBuffer), format,
-                            declaredType, registryReader, readAs, memo, large]() mutable {
+    // The work is a named local, never a temporary of the co_await expression (docs/architecture.md).
+    auto work = [read, raw = std::move(raw), transportBuffer = std::move(transportBuffer), format, declaredType,
+                 registryReader, readAs, memo, large]() mutable {
         if (!large || transportBuffer) {
             *read = readReply(std::move(raw), format, declaredType, registryReader, readAs, memo);
             transportBuffer.reset();
@@ -257,7 +258,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, const rec::RecordTy
         // The reader shares the bytes; once it is done with them the buffer is kept for the next.
         *read = readReply(raw, format, declaredType, registryReader, readAs, memo);
         keepLargeBodyBuffer(std::move(raw));
-    });
+    };
+    co_await onReplyWorker(std::move(work));
     if (large)
         releaseFreedMemoryWhenIdle();
 
