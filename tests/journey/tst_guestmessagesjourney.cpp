@@ -13,6 +13,8 @@
 #include "route/navigator.h"
 #include "route/routenames.h"
 #include "services/order/takingorderprovider.h"
+#include "services/store/settingsprovider.h"
+#include "support/kioskrest.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
 
@@ -186,11 +188,11 @@ private slots:
         // Told at once, on the way back; the login check's load of the store's data is held.
         QVERIFY(journey.ui().waitFor(toastUp));
         QVERIFY2(journey.waitForRoute(RouteNames::root), journey.failure());
-        const auto loading = [&] {
-            const QStringList held = journey.pos().heldRequests();
-            return std::any_of(held.begin(), held.end(), [](const QString &target) { return target.startsWith(u"/api/Data"_s); });
-        };
-        QVERIFY(journey.ui().waitFor(loading));
+        // The login check's load is out and held before the clock moves. The menu's own load of
+        // the store's data, sent beside the opening, is held as well and may be the only one held
+        // for a while: a clock moved then would leave the login check's load waiting for ever.
+        QVERIFY(journey.ui().waitFor([] { return SettingsProvider::instance().loading(); }));
+        QVERIFY2(waitForRest([&] { return journey.pos().heldRequests(); }), qPrintable(kioskUnderWay()));
         QSignalSpy restarted(&overlay, &LoadingView::toastRestartedAtFrame);
         journey.clock().advance(kWayBack);
         QVERIFY2(journey.waitForAttract(), journey.failure());
