@@ -212,14 +212,19 @@ std::optional<double> GuestJourney::bannerTotal() const
 
 // ---- the kiosk's clock --------------------------------------------------------------------------
 
+bool GuestJourney::waitForRest()
+{
+    return ::waitForRest([this] { return m_pos->heldRequests(); })
+           || fail(QStringLiteral("the kiosk did not come to rest on \"%1\"; %2").arg(route(), kioskUnderWay()));
+}
+
 bool GuestJourney::runClockUntil(const std::function<bool()> &done, std::chrono::milliseconds step, int steps)
 {
-    const auto held = [this] { return m_pos->heldRequests(); };
     for (int moved = 0;; ++moved) {
         if (done())
             return true;
-        if (!waitForRest(held))
-            return fail(QStringLiteral("the kiosk did not come to rest on \"%1\"; %2").arg(route(), kioskUnderWay()));
+        if (!waitForRest())
+            return false;
         if (done())
             return true;
         if (moved == steps)

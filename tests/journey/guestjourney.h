@@ -98,6 +98,9 @@ public:
 
     // ---- the kiosk's clock ---------------------------------------------------------------------
 
+    // Waits until the kiosk rests: every request it has under way is held by the simulator. False,
+    // with the reason (the route and what is still under way), when it does not come to rest.
+    bool waitForRest();
     // Runs until `done` holds, moving the kiosk's clock by `step` each time the kiosk rests on it
     // (its requests under way all held by the simulator): for what a kiosk does between pauses of
     // its own (a retry's wait, the reads after a payment). The clock never moves while the kiosk

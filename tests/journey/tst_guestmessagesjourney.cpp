@@ -14,7 +14,6 @@
 #include "route/routenames.h"
 #include "services/order/takingorderprovider.h"
 #include "services/store/settingsprovider.h"
-#include "support/kioskrest.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
 
@@ -192,7 +191,7 @@ private slots:
         // the store's data, sent beside the opening, is held as well and may be the only one held
         // for a while: a clock moved then would leave the login check's load waiting for ever.
         QVERIFY(journey.ui().waitFor([] { return SettingsProvider::instance().loading(); }));
-        QVERIFY2(waitForRest([&] { return journey.pos().heldRequests(); }), qPrintable(kioskUnderWay()));
+        QVERIFY2(journey.waitForRest(), journey.failure());
         QSignalSpy restarted(&overlay, &LoadingView::toastRestartedAtFrame);
         journey.clock().advance(kWayBack);
         QVERIFY2(journey.waitForAttract(), journey.failure());
