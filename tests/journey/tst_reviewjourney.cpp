@@ -122,7 +122,8 @@ private slots:
             for (const Navigator::Route &route : journey.nav().routes())
                 if (!route.pushedAs.isEmpty())
                     stack << route.pushedAs;
-            QVERIFY2(stack.removeDuplicates() == 0, qPrintable(stack.join(u", "_s)));
+            const QString onStack = stack.join(u", "_s);
+            QVERIFY2(stack.removeDuplicates() == 0, qPrintable(u"a screen twice: "_s + onStack));
         }
         QCOMPARE(shown, backThrough);
         QCOMPARE(journey.ui().warnings(), QStringList());
