@@ -1,8 +1,8 @@
 // The payment screens drawn offscreen: every page and dialog loads cleanly, the signature pad is
 // drawn on with the mouse and a finger and exports the cropped PNG, the tip keypad reaches the
 // amount field and, 30 ms later, the tip line, the method grid follows the store's options, the
-// name dialog refuses an empty name, and the new-order button of the payment method and tip screens
-// gives the order up.
+// name dialog refuses an empty name, the new-order button of the payment method and tip screens
+// gives the order up, and a double tap on a payment dialog's button acts once.
 
 #include "core/clock.h"
 #include "pages/ccprocessingpagestate.h"
