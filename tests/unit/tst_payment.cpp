@@ -443,7 +443,7 @@ private slots:
         amount("balanceAmount", balance);
         if (payment)
             json["paymentList"] = rec::parse(R"([{"paymentType":"Cash","paidAmount":10.0}])");
-        const orderApiV2::Order read = *orderApiV2::Order::fromJson(json);
+        const orderApiV2::Order read = orderApiV2::Order::fromJson(json);
 
         QCOMPARE(OrderBalance::standing(read), standing);
         QCOMPARE(OrderBalance::due(read), due < 0 ? std::nullopt : std::optional(due));
@@ -472,9 +472,10 @@ private slots:
         QFETCH(bool, card);
         QFETCH(QByteArray, status);
         QFETCH(bool, halted);
-        prepareCardSale();
         rec::Json gone = order("open");
         gone["orderStatus"] = status.toStdString();
+        // A status not known is held as the guest saw it: only a change of it would stop the sale.
+        prepareCardSale(halted ? order("open") : gone);
         pos.orders->on("GET", readTarget(), orderReply(gone));
         pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
         pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
