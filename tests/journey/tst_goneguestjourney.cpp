@@ -1,7 +1,8 @@
 // Nothing of a guest outlives the guest. Through the real application against the simulator: the
 // guest taps the review's "+" once more, and the POS server never answers it; then the guest is
 // gone, by each way a guest leaves (the menu's cancel, the idle time-out, "Start Over" on the
-// tip screen, the counter's dialog after a failed cash order, the charged-card dialog).
+// tip screen, the counter's dialog after a failed cash order, the charged-card dialog, the wallet's
+// "We could not confirm your payment").
 // Once the attract screen shows, no request names that guest's order any more (but the void of
 // the order itself), however long the kiosk runs on: the "+" that gives up later raises no doubt,
 // and nothing reads the order back.
@@ -11,12 +12,15 @@
 #include "faults.h"
 #include "orderservice.h"
 
+#include "pages/qrcodepaystate.h"
 #include "pages/tipinputpagestate.h"
 #include "route/routenames.h"
+#include "services/cart/walletoutcome.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/orderapi.h"
 #include "services/store/settingsprovider.h"
 #include "ui/appshell.h"
+#include "ui/translator.h"
 
 #include <QTest>
 
@@ -26,7 +30,7 @@ using Language = GuestJourney::Language;
 
 namespace {
 
-enum class Leave { MenuCancel, IdleTimeOut, StartOver, CounterDialog, CardChargedDialog };
+enum class Leave { MenuCancel, IdleTimeOut, StartOver, CounterDialog, CardChargedDialog, WalletNotConfirmed };
 
 } // namespace
 
@@ -78,6 +82,21 @@ class TestGoneGuestJourney : public QObject
             return journey.runClockUntil([&] { return journey.ui().isShown(u"cardChargedOk"_s); },
                                          TakingOrderProvider::kCardRecordRetryDelay, 4)
                    && journey.endOnAttract(u"cardChargedOk"_s);
+        case Leave::WalletNotConfirmed:
+            // The wallet's relay never answers the pay, and the order does not show it: "We could
+            // not confirm your payment".
+            journey.pos().faults().set(u"POST /payment/citcon/pay"_s, possim::Fault{.kind = possim::FaultKind::NoAnswer});
+            if (!journey.checkOut(RouteNames::paymentMethod) || !journey.paymentMethodReady()
+                || !journey.choosePayment(u"walletTile1"_s, RouteNames::tipInput) || !journey.chooseTip(1)
+                || !journey.confirmTip(RouteNames::qrcodePay)
+                || !journey.ui().waitFor([&] { return journey.stateOf<QrcodePayState>(u"scanner"_s) != nullptr; }))
+                return false;
+            journey.scan(u"NOW-8"_s);
+            return journey.runClockUntil([&] { return journey.ui().isShown(u"cardChargedOk"_s); }, WalletOutcome::kReadPause,
+                                         120)
+                   && journey.textShown(u"cardChargedTitle"_s)
+                          == Translator::instance().text(u"ccProcessing.paymentUnconfirmed"_s)
+                   && journey.endOnAttract(u"cardChargedOk"_s);
         }
         return false;
     }
@@ -92,6 +111,7 @@ private slots:
         QTest::newRow("Start Over") << Leave::StartOver << Language::Chinese;
         QTest::newRow("the counter's dialog") << Leave::CounterDialog << Language::English;
         QTest::newRow("the charged-card dialog") << Leave::CardChargedDialog << Language::English;
+        QTest::newRow("the wallet's could-not-confirm dialog") << Leave::WalletNotConfirmed << Language::Chinese;
     }
     void noRequestNamesAGoneGuestsOrder()
     {
