@@ -98,13 +98,6 @@ QCoro::Task<> settleOne(QString orderId)
         clear(orderId);
         co_return;
     }
-    const QList<PendingWalletPayment::Kept> payments = PendingWalletPayment::kept();
-    if (std::any_of(payments.begin(), payments.end(),
-                    [&](const PendingWalletPayment::Kept &k) { return k.orderId == orderId; })) {
-        LogService::info(kPrefix + u"order %1 has a wallet payment: not voided"_s.arg(orderId));
-        clear(orderId);
-        co_return;
-    }
     const Read read = co_await readOrder(orderId);
     if (read.kind == Read::Unknown)
         co_return;

@@ -10,7 +10,7 @@
 // finds the id at its next start and, once the approved card sales are settled and the store's
 // data is loaded (the void names the kiosk's staff), before a guest can open an order, voids the
 // order ("Customer left", then the unlock) when the order service says it is still open with no
-// payment and no card sale or wallet payment is kept for it. Any other answer forgets the id; only an order service
+// payment and no card sale is kept for it. Any other answer forgets the id; only an order service
 // that cannot be reached (no answer, a server error, a reply that is not that order) leaves it for
 // the next start.
 
