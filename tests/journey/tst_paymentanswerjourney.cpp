@@ -23,6 +23,7 @@
 #include "services/cart/walletoutcome.h"
 #include "services/order/pendingcardsale.h"
 #include "services/order/takingorderprovider.h"
+#include "services/rest/orderapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/util/numbertext.h"
@@ -303,6 +304,20 @@ private slots:
         QVERIFY(journey.pos().payments().sales().isEmpty());
         QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, told ? u"paid"_s : u"open"_s);
         QVERIFY(!journey.pos().orders().lockOf(orderId));
+
+        // The killed kiosk's reads end here, answered 500, so that none of them outlives the test:
+        // its held read gives up on its clock, and it never pays again nor tells the kitchen.
+        const qsizetype afterRestart = journey.mark();
+        journey.pos().faults().set(read, possim::Fault{.kind = possim::FaultKind::Status500});
+        const QString givenUp = u"error: citcon payment outcome unknown -- order "_s + orderId;
+        QVERIFY2(journey.runClockUntil([&] { return !journey.logsSince(afterRestart).filter(givenUp).isEmpty(); },
+                                       OrderApi::kTransferTimeout),
+                 journey.whereItIs(afterRestart).constData());
+        QVERIFY(journey.waitForRest());
+        const QStringList leftover = journey.allCallsSince(afterRestart);
+        QCOMPARE(leftover.count(read), WalletOutcome::kReads - 1);
+        QVERIFY2(!leftover.contains(u"POST /api/Details/send/all"_s) && !leftover.contains(u"POST /payment/citcon/pay"_s),
+                 qPrintable(leftover.join(u", ")));
     }
 
     // The terminal approves, and the POS server does not take the record: it refuses it twice
