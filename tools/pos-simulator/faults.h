@@ -39,6 +39,10 @@ enum class FaultKind {
     // nothing is changed.
     Status409,
     OtherOrder, // the request is handled, and answered with another order (another terminal's)
+    // The request is handled (its change made), then answered with the fault's own status (any,
+    // a redirection or an interim status among them) and a text body, with a Location header when
+    // the fault has one: the client is told something else than what happened.
+    ActedStatus,
 };
 
 struct Fault
@@ -46,6 +50,8 @@ struct Fault
     FaultKind kind = FaultKind::None;
     std::chrono::milliseconds delay{10'000}; // for Slow and AnswerLate
     int times = -1; // how many requests it still hits; -1: until switched off
+    int status = 0; // for ActedStatus: the status it answers
+    std::optional<QString> location; // for ActedStatus: the Location header it sends, if any
 
     static std::optional<FaultKind> kindFromName(const QString &name);
     static QString kindName(FaultKind kind);
@@ -56,7 +62,8 @@ class FaultTable
 public:
     // Parses the command-line form "ROUTE=KIND", KIND being "no-answer", "slow" or "slow:<ms>",
     // "answer-late" or "answer-late:<ms>", "status-500", "status-404", "status-409", "not-json",
-    // "lost-reply", "acted-500", "other-order" or "none". Answers the error text on failure.
+    // "lost-reply", "acted-500", "other-order", "acted-status:<status>" or
+    // "acted-status:<status>:<location>", or "none". Answers the error text on failure.
     static std::optional<QString> parseOption(const QString &text, QString *route, Fault *fault);
     // Checks the control endpoint's request (POST "/__sim/fault").
     static std::optional<QString> parseControl(const FaultControl &control, QString *route, Fault *fault);
