@@ -95,7 +95,11 @@ QCoro::Task<CitconReply> CitconPaymentProvider::inquiry(CitconInquiryRequest req
 QCoro::Task<CitconReply> CitconPaymentProvider::cancel(CitconInquiryRequest request)
 {
     const rec::Json body = request.toJson();
-    CardholderData::logInfo(u"citcon cancel api: "_s + logText(body));
+    // The transaction is the relay's own value: shown as its replies' rule shows it.
+    rec::Json shown = body;
+    if (request.transactionId)
+        shown["transactionId"] = CardholderData::shown("transaction_id", request.transactionId).toStdString();
+    CardholderData::logInfo(u"citcon cancel api: "_s + logText(shown));
     CitconReply reply = co_await post(u"/cancel"_s, body, kCancelTimeout);
     if (reply.ok())
         CardholderData::logInfo(u"citcon cancel api response: "_s + replyText(*reply.response));
