@@ -638,6 +638,9 @@ private slots:
             row("the inquiry reply's code") << pending << QList<Reply>{holding(nullptr, "fail")} << none;
             row("a server error of the inquiry")
                 << pending << QList<Reply>{holding(nullptr, nullptr, 503), Reply::json(citcon("00", "success"))} << none;
+            // The cancel comes only after the minute's thirty inquiries: once, with all three.
+            if (privateWord != privateWords.last())
+                continue;
             row("the pay and inquiry replies, pending") << holding("09", "pending") << QList<Reply>{holding("09", "pending")}
                                                         << Reply::json(citcon("01", "cancelled"));
             row("the cancel reply, cancelled") << pending << QList<Reply>{pending} << holding("01", "cancelled");
