@@ -31,6 +31,10 @@ std::optional<FaultKind> Fault::kindFromName(const QString &name)
         return FaultKind::Status409;
     if (n == QLatin1String("acted-status"))
         return FaultKind::ActedStatus;
+    if (n == QLatin1String("voided-behind"))
+        return FaultKind::VoidedBehind;
+    if (n == QLatin1String("balance-zero-until-paid"))
+        return FaultKind::BalanceZeroUntilPaid;
     return std::nullopt;
 }
 
@@ -61,6 +65,10 @@ QString Fault::kindName(FaultKind kind)
         return QStringLiteral("status-409");
     case FaultKind::ActedStatus:
         return QStringLiteral("acted-status");
+    case FaultKind::VoidedBehind:
+        return QStringLiteral("voided-behind");
+    case FaultKind::BalanceZeroUntilPaid:
+        return QStringLiteral("balance-zero-until-paid");
     }
     return {};
 }
@@ -69,7 +77,8 @@ namespace {
 
 const QString kKinds =
     QStringLiteral("no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500, status-404, status-409, "
-                   "not-json, lost-reply, acted-500, other-order, acted-status:<status>[:<location>] or none");
+                   "not-json, lost-reply, acted-500, other-order, voided-behind, balance-zero-until-paid, "
+                   "acted-status:<status>[:<location>] or none");
 
 // A status line's code: three digits, 100 to 599.
 bool validStatus(qint64 status)

@@ -43,6 +43,14 @@ enum class FaultKind {
     // a redirection or an interim status among them) and a text body, with a Location header when
     // the fault has one: the client is told something else than what happened.
     ActedStatus,
+    // The staff void the order the request concerns on the POS server just before it comes (its
+    // status turns "void", its lines and balance as they were); the request is then handled as
+    // usual and sees the void.
+    VoidedBehind,
+    // The request is handled, and an order it answers with nothing paid on it says
+    // "balanceAmount": 0, as a POS server that fills the balance in only once a payment comes; the
+    // order kept is unchanged.
+    BalanceZeroUntilPaid,
 };
 
 struct Fault
@@ -62,8 +70,9 @@ class FaultTable
 public:
     // Parses the command-line form "ROUTE=KIND", KIND being "no-answer", "slow" or "slow:<ms>",
     // "answer-late" or "answer-late:<ms>", "status-500", "status-404", "status-409", "not-json",
-    // "lost-reply", "acted-500", "other-order", "acted-status:<status>" or
-    // "acted-status:<status>:<location>", or "none". Answers the error text on failure.
+    // "lost-reply", "acted-500", "other-order", "voided-behind", "balance-zero-until-paid",
+    // "acted-status:<status>" or "acted-status:<status>:<location>", or "none". Answers the error
+    // text on failure.
     static std::optional<QString> parseOption(const QString &text, QString *route, Fault *fault);
     // Checks the control endpoint's request (POST "/__sim/fault").
     static std::optional<QString> parseControl(const FaultControl &control, QString *route, Fault *fault);

@@ -69,7 +69,9 @@ TakingOrderProvider::Adjustment TakingOrderProvider::discountOrCharge()
 
     std::optional<Adjustment> result;
     if (type == 0) {
-        result = adjustment(Adjustment::Kind::CardSurcharge, "Credit Card Surcharge", tips->ccSurchargeValue, tips->ccSurchargeFlag, order().totalAmount);
+        // A percentage of what the card pays: a part paid already carries no surcharge.
+        result = adjustment(Adjustment::Kind::CardSurcharge, "Credit Card Surcharge", tips->ccSurchargeValue,
+                            tips->ccSurchargeFlag, OrderBalance::due(order()));
         if (result)
             m_ccSurchargeAmount = result->amount;
     } else if (type == 1) {
@@ -85,7 +87,7 @@ double TakingOrderProvider::amountDue()
     const orderApiV2::Order &o = order();
     if (o.depositAmount.value_or(0) > 0 && o.orderType == u"open"_s)
         return *o.depositAmount - o.paidAmount.value_or(0);
-    return o.balanceAmount.value_or(0);
+    return OrderBalance::due(o).value_or(0);
 }
 
 void TakingOrderProvider::setTip(const TipSelection &selection)
