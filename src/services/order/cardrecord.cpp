@@ -6,7 +6,6 @@
 #include "orderbalance.h"
 #include "orderbyid.h"
 #include "records/extensions/creditcardtransaction.h"
-#include "services/rest/callfailure.h"
 #include "services/rest/orderapiv2.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
