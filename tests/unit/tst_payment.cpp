@@ -1195,7 +1195,7 @@ private slots:
         sale["authCode"] = "JOHNQPUBLIC";
         sale["transactionType"] = "ANN LEE";
         sale["terminalIP"] = "SECRETPERSON";
-        PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(sale).value(), 0.5);
+        QCoro::waitFor(PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(sale).value(), 0.5));
 
         const QString stored = SpUtil::getString(SettingsKeys::pendingCardSales);
         for (const QString &secret : kCardholderData + QStringList{"JOHNQPUBLIC"})
@@ -1260,7 +1260,7 @@ private slots:
         QFETCH(QString, log);
         ManualClock clock;
         holdOrder(order("open"));
-        PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(rec::parse(kApprovedSale)).value(), 0.5);
+        QCoro::waitFor(PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(rec::parse(kApprovedSale)).value(), 0.5));
         // The kiosk that starts again knows neither the order nor its staff record yet.
         provider.reset();
         selfOrderStaff().reset();
