@@ -386,6 +386,8 @@ private slots:
         }
         QCOMPARE(journey.pos().vendor().wallets().size(), 1);
         QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
     // The relay takes the wallet payment, and the kiosk is killed while it reads the order back (the
     // read never answered): all it leaves behind is the payment kept on its disk, the order
     // unmarked. Started again on the same settings, it settles the payment by the POS server's
