@@ -892,6 +892,14 @@ private slots:
         QTest::newRow("cancelled, but a server error")
             << 500 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.somthingWrong"
             << R"(error: payment API exception 0123456789ABCDEF : status 500 {"message":"Canceled"})" << true;
+        // A redirection (with or without a place to go) or an interim status may come after the
+        // terminal approved, as a server error may.
+        QTest::newRow("cancelled, but a redirection")
+            << 302 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.somthingWrong"
+            << R"(error: payment API exception 0123456789ABCDEF : status 302 {"message":"Canceled"})" << true;
+        QTest::newRow("a redirection of the sale")
+            << 307 << QByteArray(R"({"status":"Approved"})") << "ccProcessing.somthingWrong"
+            << R"(error: payment API exception 0123456789ABCDEF : status 307 {"status":"Approved"})" << true;
         QTest::newRow("a refusal that echoes the card")
             << 400 << QByteArray(R"({"message":"DECLINED","cardNum":"4111111111111234","nameOnCard":"ANN LEE","statusID":2})")
             << "ccProcessing.somthingWrong" << R"(error: payment API exception 0123456789ABCDEF : status 400 {"cardNum":"1234","statusID":2})"
@@ -1187,7 +1195,7 @@ private slots:
         sale["authCode"] = "JOHNQPUBLIC";
         sale["transactionType"] = "ANN LEE";
         sale["terminalIP"] = "SECRETPERSON";
-        PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(sale).value(), 0.5);
+        QCoro::waitFor(PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(sale).value(), 0.5));
 
         const QString stored = SpUtil::getString(SettingsKeys::pendingCardSales);
         for (const QString &secret : kCardholderData + QStringList{"JOHNQPUBLIC"})
@@ -1252,7 +1260,7 @@ private slots:
         QFETCH(QString, log);
         ManualClock clock;
         holdOrder(order("open"));
-        PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(rec::parse(kApprovedSale)).value(), 0.5);
+        QCoro::waitFor(PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(rec::parse(kApprovedSale)).value(), 0.5));
         // The kiosk that starts again knows neither the order nor its staff record yet.
         provider.reset();
         selfOrderStaff().reset();
@@ -1443,6 +1451,11 @@ private slots:
             << QList<int>{500} << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded << unconfirmed;
         QTest::newRow("refused, the order unreadable: not sent again")
             << QList<int>{409} << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded << notRecorded;
+        // A redirection is no refusal: the record may be in, as after a server error.
+        QTest::newRow("a redirection, the order unreadable: unconfirmed")
+            << QList<int>{302} << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded << unconfirmed;
+        QTest::newRow("a redirection after the record went in") << QList<int>{307} << QByteArray("holds") << 1
+                                                                 << Card::Complete << heldAlready;
     }
 
     void cardRecordAnswerIsCheckedAgainstTheOrder()

@@ -115,7 +115,7 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen, PaymentCh
         *check = checked;
     if (!checked.mayPay())
         co_return false;
-    OpenOrderMark::clear(text(order().id));
+    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
     const orderApiV2::Order shown = order();
     if (toKitchen)
         co_await sendToKitchen(shown);
@@ -186,12 +186,12 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
     const PaymentCheck check = co_await checkBeforePayment(u"credit card payment -- "_s);
     if (!check.mayPay())
         co_return check.halted();
-    OpenOrderMark::clear(text(order().id));
+    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records
-        // the sale at its next start.
-        PendingCardSale::keep(order(), *sale.reply, m_ccSurchargeAmount);
+        // the sale at its next start: on the disk before the record can go.
+        co_await PendingCardSale::keep(order(), *sale.reply, m_ccSurchargeAmount);
         m_ccPaymentResponse = std::move(sale.reply);
     }
     co_return sale.result;
