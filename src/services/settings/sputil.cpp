@@ -1,5 +1,7 @@
 #include "sputil.h"
 
+#include "core/workerthread.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -123,6 +125,7 @@ public:
 private:
     void run(const QString &fileName, QSettings::Format format)
     {
+        WorkerThread::becomeWorker("settings writer");
         StoreSettings settings(fileName, format);
         std::unique_lock lock(m_mutex);
         for (;;) {
