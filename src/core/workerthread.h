@@ -1,11 +1,11 @@
 #pragma once
 
 // The kiosk's own worker threads (the reply worker, the settings store's writer) run below the
-// screens' thread. Their work is never what the next frame waits for, yet on a machine with every
-// core busy the scheduler gave them the processor beside the screens' thread while it made the
-// menu's first frame with tiles (the old store's records freed, the open-order mark written).
-// Below it, they take what the screens' thread leaves; nothing runs below them but other programs'
-// idle work, so they are not starved (docs/architecture.md, "Threads").
+// screens' thread. Their work is never what the next frame waits for, yet it can fall while the
+// screens' thread makes one (the old store's records freed and the open-order mark written as the
+// menu makes its first frame with tiles), and where every core is busy the scheduler would share a
+// processor among them alike. Below it, they take what the screens' thread leaves, and still run
+// before anything niced further, so they are not starved (docs/architecture.md, "Threads").
 
 namespace WorkerThread {
 
