@@ -1,13 +1,16 @@
 import QtQuick
 import Kiosk
 
-// The POS server refused to read the guest's order (it does not know it as the kiosk does), so
-// nothing can be paid here: the guest starts over, or takes the order number to the counter.
-// Closes with "startOver" or "counter" (PaymentEnd::orderNotConfirmed acts on it).
+// The guest's order cannot be paid here, for the `reason` PaymentEnd::orderNotPayable gives: the POS
+// server refused to read it ("notConfirmed": it does not know it as the kiosk does), the staff
+// voided or cancelled it there ("voided"), or every line was taken off it ("nothingToPay"). The
+// guest starts over, or takes the order number to the counter.
+// Closes with "startOver" or "counter" (PaymentEnd::orderNotPayable acts on it).
 Item {
     id: dialog
     property int routeId
     property string orderNumber
+    property string reason: "notConfirmed"
 
     DialogFrame {
         cardName: "orderNotConfirmedPanel"
@@ -16,7 +19,8 @@ Item {
         Text {
             objectName: "orderNotConfirmedTitle"
             width: parent.width
-            text: qsTr("orderNotConfirmed.title")
+            text: dialog.reason === "voided" ? qsTr("orderVoided.title")
+                  : dialog.reason === "nothingToPay" ? qsTr("nothingToPay.title") : qsTr("orderNotConfirmed.title")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontIcon
@@ -37,7 +41,8 @@ Item {
         Text {
             objectName: "orderNotConfirmedHint"
             width: parent.width
-            text: qsTr("orderNotConfirmed.hint")
+            text: dialog.reason === "voided" ? qsTr("orderVoided.hint")
+                  : dialog.reason === "nothingToPay" ? qsTr("nothingToPay.hint") : qsTr("orderNotConfirmed.hint")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontButton

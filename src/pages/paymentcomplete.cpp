@@ -101,8 +101,7 @@ QCoro::Task<> balanceLeft(Navigator &navigator, orderApiV2::Order order, double 
 QCoro::Task<> alreadyPaid(Navigator &navigator, orderApiV2::Order order)
 {
     OpenOrderMark::clear(order.id.value_or(QString()));
-    const QString status = order.orderStatus.value_or(QString());
-    if (status == QLatin1String("paid") || status == QLatin1String("closed")) {
+    if (OrderBalance::standing(order) == OrderBalance::Standing::Paid) {
         Messages::showMessage(Messages::text("alreadyPaid.toast"));
         TakeOwnService::unlockOrder();
         navigator.pushNamed(RouteNames::receipt);
@@ -114,20 +113,28 @@ QCoro::Task<> alreadyPaid(Navigator &navigator, orderApiV2::Order order)
     co_await afterOk(&navigator, DialogHelper::showOn(navigator, kCardChargedDialog, properties, kBarrier, true));
 }
 
-QCoro::Task<> orderNotConfirmed(Navigator &navigator, orderApiV2::Order order)
+QCoro::Task<> orderNotPayable(Navigator &navigator, orderApiV2::Order order, NotPayable why)
 {
     QPointer<Navigator> guard(&navigator);
     const QString number = orderNumber(order);
-    const int dialog =
-        DialogHelper::showOn(navigator, kOrderNotConfirmedDialog, {{QStringLiteral("orderNumber"), number}}, kBarrier, true);
+    const QString reason = why == NotPayable::Voided         ? QStringLiteral("voided")
+                           : why == NotPayable::NothingToPay ? QStringLiteral("nothingToPay")
+                                                             : QStringLiteral("notConfirmed");
+    const int dialog = DialogHelper::showOn(
+        navigator, kOrderNotConfirmedDialog,
+        {{QStringLiteral("orderNumber"), number}, {QStringLiteral("reason"), reason}}, kBarrier, true);
     const QVariant answer = co_await navigator.popped(dialog);
     if (!guard)
         co_return;
-    if (answer.toString() == QLatin1String("startOver")) {
+    const QString orderId = order.id.value_or(QString());
+    if (answer.toString() == QLatin1String("startOver") && why != NotPayable::Voided) {
         co_await OrderVoids::voidGuestOrder(OrderVoids::cancelTexts());
-    } else if (answer.toString() == QLatin1String("counter")) {
-        OpenOrderMark::clear(order.id.value_or(QString()));
-        PrintService::printOrder(std::move(order));
+    } else if (answer.toString() == QLatin1String("startOver") || answer.toString() == QLatin1String("counter")) {
+        // A void on the POS server stands: nothing is sent but the unlock, which leaves the order
+        // to the staff as after every hand-over.
+        OpenOrderMark::clear(orderId);
+        if (why == NotPayable::NotConfirmed)
+            PrintService::printOrder(std::move(order));
         TakeOwnService::unlockOrder();
     } else {
         // Closed by something else (the idle handling): it has gone on already.
@@ -198,7 +205,7 @@ QString PaymentCompletePageState::orderNumber() const
 double PaymentCompletePageState::cashTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
-    return provider.order().totalAmount.value_or(0) - provider.cashDiscountAmount();
+    return OrderBalance::due(provider.order()).value_or(0) - provider.cashDiscountAmount();
 }
 
 void PaymentCompletePageState::doneClick()

@@ -61,11 +61,22 @@ QCoro::Task<> balanceLeft(Navigator &navigator, orderApiV2::Order order, double 
 // with the number, then as after every hand-over.
 QCoro::Task<> alreadyPaid(Navigator &navigator, orderApiV2::Order order);
 
-// The POS server refused to read the order before money moved (it does not know it as the kiosk
-// does): the guest is told, with the order's number, and either starts over (the order is voided)
-// or takes the number to the counter (printed, unlocked, not voided). Either way the kiosk goes
-// back to the start.
-QCoro::Task<> orderNotConfirmed(Navigator &navigator, orderApiV2::Order order);
+// Why an order cannot be paid at the kiosk, as the order-not-confirmed dialog tells it.
+enum class NotPayable {
+    // The POS server refused to read it (it does not know it as the kiosk does).
+    NotConfirmed,
+    // The POS server holds it voided or cancelled.
+    Voided,
+    // Nothing is on it to pay and nothing was paid (every line taken off).
+    NothingToPay,
+};
+
+// The order read before money moved cannot be paid here (`why`): the guest is told, with the
+// order's number, and either starts over or takes the number to the counter; either way the kiosk
+// goes back to the start. Starting over voids the order, unless it is void already; the counter
+// leaves it unvoided and unlocked for the staff, printed only when the POS server would not read it
+// (the staff then have the order on paper; a void or empty order is no bill to print).
+QCoro::Task<> orderNotPayable(Navigator &navigator, orderApiV2::Order order, NotPayable why);
 
 // Holds the idle time-out off while a screen places a cash order (IdleActions::setPlacing), from
 // its making to release() or its end. On release the idle timer runs again when it ran out
@@ -105,8 +116,9 @@ public:
     explicit PaymentCompletePageState(QObject *parent = nullptr);
 
     QString orderNumber() const;
-    // What the guest pays at the counter: the total less the cash discount of the current order
-    // (worked out again whenever the order changes, so it never is an earlier order's).
+    // What the guest pays at the counter: what the current order has left to pay less its cash
+    // discount, as the payment method's cash tile shows it (worked out again whenever the order
+    // changes, so it never is an earlier order's).
     double cashTotal() const;
 
     Q_INVOKABLE void doneClick();

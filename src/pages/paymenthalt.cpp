@@ -33,7 +33,15 @@ bool react(Navigator &navigator, PaymentHalt halt, const QString &message, const
         return false;
     case PaymentHalt::OrderRefused:
         leave();
-        PaymentEnd::orderNotConfirmed(navigator, order);
+        PaymentEnd::orderNotPayable(navigator, order, PaymentEnd::NotPayable::NotConfirmed);
+        return false;
+    case PaymentHalt::OrderVoided:
+        leave();
+        PaymentEnd::orderNotPayable(navigator, order, PaymentEnd::NotPayable::Voided);
+        return false;
+    case PaymentHalt::NothingToPay:
+        leave();
+        PaymentEnd::orderNotPayable(navigator, order, PaymentEnd::NotPayable::NothingToPay);
         return false;
     case PaymentHalt::NothingDue:
         leave();

@@ -10,6 +10,8 @@
 // - The order could not be read: the guest is told why (a toast, or the screen's own way) and
 //   stays; the step may be tried again.
 // - The POS server refused to read it: the order-not-confirmed dialog (start over, or the counter).
+// - The POS server holds it voided or cancelled, or with nothing on it to pay and nothing paid: the
+//   same dialog in words that say so (PaymentEnd::orderNotPayable).
 // - Nothing is left to pay: never asked again (PaymentEnd::alreadyPaid).
 
 #include "services/order/paymentprocessresult.h"

@@ -261,7 +261,7 @@ QCoro::Task<> ViewOrderPageState::checkOut()
         if (check == TakingOrderProvider::OrderCheck::Unknown)
             Messages::showMessage(Messages::failureText(provider.lastReadFailure()));
         else if (check == TakingOrderProvider::OrderCheck::Refused && nav)
-            co_await PaymentEnd::orderNotConfirmed(*nav, provider.order());
+            co_await PaymentEnd::orderNotPayable(*nav, provider.order(), PaymentEnd::NotPayable::NotConfirmed);
         if (check != TakingOrderProvider::OrderCheck::Same || !nav || !canCheckOut())
             co_return;
     }

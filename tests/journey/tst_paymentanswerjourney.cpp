@@ -4,6 +4,8 @@
 //   the counter and is never sold again, whatever the guest taps;
 // - a wallet payment the relay carried out and answered with a server error, or told the POS server
 //   of only seconds after its "paid": the order the POS server holds, or the money, settles it;
+// - a wallet payment whose kiosk is killed while it reads the order back: the payment kept on the
+//   disk is settled by the order at the next start, the kitchen once, never a void;
 // - a card record refused, or answered with a server error: the order read after it decides whether
 //   the record goes again; a sale the POS server does not hold goes to the counter and stays kept
 //   for the next start.
@@ -21,6 +23,7 @@
 #include "services/cart/walletoutcome.h"
 #include "services/order/pendingcardsale.h"
 #include "services/order/takingorderprovider.h"
+#include "services/rest/orderapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/util/numbertext.h"
@@ -241,6 +244,80 @@ private slots:
         QVERIFY(!journey.pos().orders().lockOf(orderId));
         QVERIFY(!journey.allCallsSince(mark).contains(u"POST /api/Order/void"_s));
         QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The relay takes the wallet payment, and the kiosk is killed while it reads the order back (the
+    // read never answered): all it leaves behind is the payment kept on its disk, the order
+    // unmarked. Started again on the same settings, it settles the payment by the POS server's
+    // order before a guest can start: one the relay has told of (it carried the payment out and
+    // answered 500) goes to the kitchen, once; one it has not told of yet is a line for the staff.
+    // Either way the wallet is asked once, and the order is never voided.
+    void aWalletPaymentOutlivesTheKiosk_data()
+    {
+        QTest::addColumn<bool>("told"); // the relay has told the POS server before the restart
+        QTest::newRow("the POS server shows the payment") << true;
+        QTest::newRow("the POS server has not heard of it") << false;
+    }
+
+    void aWalletPaymentOutlivesTheKiosk()
+    {
+        QFETCH(bool, told);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress), journey.failure());
+        QrcodePayState *qr = journey.orderToWalletScanner(Language::English);
+        QVERIFY2(qr, journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        const QString read = u"GET /api/Order/"_s + orderId;
+        if (told)
+            journey.pos().faults().set(u"POST /payment/citcon/pay"_s,
+                                       possim::Fault{.kind = possim::FaultKind::ActedStatus500, .times = 1});
+        else
+            journey.pos().setWalletNoticeDelay(1h);
+        // The read after the pay (the one before it has been answered by then) is never answered.
+        QObject::connect(&journey.pos(), &possim::PosSimulator::logLine, &journey.pos(), [&](const QString &line) {
+            if (line.contains(u" POST /payment/citcon/pay"_s))
+                journey.pos().faults().set(read, possim::Fault{.kind = possim::FaultKind::NoAnswer, .times = 1});
+        });
+
+        const qsizetype mark = journey.mark();
+        journey.scan(u"NOW-45"_s);
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().heldRequests().contains(u"/api/Order/"_s + orderId); }));
+        const QString settingsFile = SpUtil::fileName();
+        const auto kept = [&] {
+            return QSettings(settingsFile, QSettings::IniFormat).contains(SettingsKeys::pendingWalletPayments);
+        };
+        QVERIFY(kept());
+
+        const QString settled = told ? u"info: wallet payment left over -- paid: order "_s + orderId
+                                     : u"error: wallet payment left over -- the order does not show it: order "_s + orderId;
+        QVERIFY2(journey.restartUntil([&] {
+            return !kept() && !journey.logsSince(mark).filter(settled).isEmpty()
+                   && journey.callsSince(mark).contains(u"GET /api/Order/unlock"_s);
+        }),
+                 journey.failure());
+
+        const QStringList calls = journey.callsSince(mark);
+        QCOMPARE(journey.allCallsSince(mark).count(u"POST /payment/citcon/pay"_s), 1);
+        QCOMPARE(journey.pos().vendor().wallets().size(), 1);
+        QCOMPARE(calls.count(u"POST /api/Details/send/all"_s), told ? 1 : 0);
+        QVERIFY2(!calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
+        QVERIFY(journey.pos().payments().sales().isEmpty());
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, told ? u"paid"_s : u"open"_s);
+        QVERIFY(!journey.pos().orders().lockOf(orderId));
+
+        // The killed kiosk's reads end here, answered 500, so that none of them outlives the test:
+        // its held read gives up on its clock, and it never pays again nor tells the kitchen.
+        const qsizetype afterRestart = journey.mark();
+        journey.pos().faults().set(read, possim::Fault{.kind = possim::FaultKind::Status500});
+        const QString givenUp = u"error: citcon payment outcome unknown -- order "_s + orderId;
+        QVERIFY2(journey.runClockUntil([&] { return !journey.logsSince(afterRestart).filter(givenUp).isEmpty(); },
+                                       OrderApi::kTransferTimeout),
+                 journey.whereItIs(afterRestart).constData());
+        QVERIFY(journey.waitForRest());
+        const QStringList leftover = journey.allCallsSince(afterRestart);
+        QCOMPARE(leftover.count(read), WalletOutcome::kReads - 1);
+        QVERIFY2(!leftover.contains(u"POST /api/Details/send/all"_s) && !leftover.contains(u"POST /payment/citcon/pay"_s),
+                 qPrintable(leftover.join(u", ")));
     }
 
     // The terminal approves, and the POS server does not take the record: it refuses it twice

@@ -3,6 +3,11 @@
 // - an order paid on the POS server behind the kiosk's back (at the counter) while the guest is on
 //   the review, the tip screen or the wallet's scanner: nothing more is asked of the card or the
 //   wallet, and the guest is told and goes on to the receipt choice;
+// - an order voided on the POS server behind the kiosk's back while the guest is on the payment
+//   method, the card's tip screen or the wallet's scanner: no money moves, and the guest is told the
+//   order is no longer open and starts over or sees the counter;
+// - a POS server that sends a balance of 0 for an order with nothing paid: the card asks the
+//   order's total, once;
 // - a POS server that lists an order's lines newest first: the order read is the one shown, and
 //   nothing stops the payment.
 // Each is checked against what the simulator received and the order it holds in the end.
@@ -21,6 +26,7 @@
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
+#include "services/util/amounts.h"
 #include "ui/translator.h"
 
 #include <QSet>
@@ -35,6 +41,9 @@ constexpr int kFirstAddress = 195;
 
 // Where the guest is when the order is paid behind the kiosk's back.
 enum class PaidWhile { OnReview, OnCardTip, OnWalletTip, OnWalletScanner };
+// Where the guest is when the order is voided behind the kiosk's back, and the money step that
+// follows: the cash tile, the card's tip confirm, the wallet's scan.
+enum class VoidedWhile { OnPaymentMethod, OnCardTip, OnWalletScanner };
 // The store's one way to pay.
 enum class OnlyWay { Cash, Card };
 
@@ -56,6 +65,7 @@ QStringList lineIds(const orderApiV2::Order &order)
 } // namespace
 
 Q_DECLARE_METATYPE(PaidWhile)
+Q_DECLARE_METATYPE(VoidedWhile)
 Q_DECLARE_METATYPE(OnlyWay)
 
 class TestReadBeforePayingJourney : public QObject
@@ -127,6 +137,125 @@ private slots:
         QCOMPARE(paid.orderStatus, u"paid"_s);
         QCOMPARE(paid.paymentList.size(), 1u);
         QVERIFY(!journey.pos().orders().lockOf(orderId));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The staff void the order on the POS server (its status "void", its balance as it was) while
+    // the guest is on the payment method, the card's tip screen or the wallet's scanner. The money
+    // step that follows reads it and moves nothing: no hold, no sale, no wallet pay, no record. The
+    // guest is told in their words that the order is no longer open, with its number, and starts
+    // over (English rows) or sees the counter (Chinese rows); nothing voids the order again, and
+    // the kiosk logs why the step did not start.
+    void aVoidedOrderIsNotPaid_data()
+    {
+        QTest::addColumn<VoidedWhile>("voidedWhile");
+        QTest::addColumn<Language>("language");
+        GuestJourney::addRowsInBothLanguages("on the payment method, then cash",
+                                             [](QTestData &row) { row << VoidedWhile::OnPaymentMethod; });
+        GuestJourney::addRowsInBothLanguages("on the card's tip screen", [](QTestData &row) { row << VoidedWhile::OnCardTip; });
+        GuestJourney::addRowsInBothLanguages("on the wallet's scanner", [](QTestData &row) { row << VoidedWhile::OnWalletScanner; });
+    }
+
+    void aVoidedOrderIsNotPaid()
+    {
+        QFETCH(VoidedWhile, voidedWhile);
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress), journey.failure());
+        const auto voidNow = [&] {
+            // The next read of the order comes after the staff voided it.
+            journey.pos().faults().set(u"GET /api/Order/*"_s,
+                                       possim::Fault{.kind = possim::FaultKind::VoidedBehind, .times = 1});
+            return journey.mark();
+        };
+        qsizetype mark = 0;
+        QString logPrefix;
+        switch (voidedWhile) {
+        case VoidedWhile::OnPaymentMethod:
+            QVERIFY2(journey.orderToPaymentMethod(language, false), journey.failure());
+            mark = voidNow();
+            QVERIFY2(journey.choosePayment(u"cashTile"_s, RouteNames::paymentMethod), journey.failure());
+            logPrefix = u"cash payment -- "_s;
+            break;
+        case VoidedWhile::OnCardTip:
+            QVERIFY2(journey.orderToCardTip(language), journey.failure());
+            mark = voidNow();
+            QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
+            logPrefix = u"credit card payment -- "_s;
+            break;
+        case VoidedWhile::OnWalletScanner:
+            QVERIFY(journey.orderToWalletScanner(language));
+            mark = voidNow();
+            journey.scan(u"NOW-42"_s);
+            logPrefix = u"citcon pay -- "_s;
+            break;
+        }
+        const QString orderId = *journey.serverOrder()->id;
+        const QString orderNumber = *journey.serverOrder()->orderNumber;
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"orderNotConfirmedTitle"_s); }));
+        QCOMPARE(Translator::instance().localeCode(), GuestJourney::localeCode(language));
+        QCOMPARE(uitest::textOf(journey.ui().find(u"orderNotConfirmedTitle"_s)), words("orderVoided.title"));
+        QCOMPARE(uitest::textOf(journey.ui().find(u"orderNotConfirmedHint"_s)), words("orderVoided.hint"));
+        QCOMPARE(uitest::textOf(journey.ui().find(u"orderNotConfirmedNumber"_s)), u"# "_s + orderNumber);
+        QVERIFY(words("orderVoided.title") != u"orderVoided.title"_s);
+
+        const QString answer = language == Language::English ? u"orderNotConfirmedStartOver"_s : u"orderNotConfirmedCounter"_s;
+        QVERIFY2(journey.endOnAttract(answer), journey.failure());
+        QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s); }));
+        const QStringList calls = journey.allCallsSince(mark);
+        for (const QString &none : {u"GET /api/Order/hold"_s, u"POST /api/pax/pay"_s, u"POST /payment/citcon/pay"_s,
+                                    u"POST /v2/Payment/credit-card"_s, u"POST /api/Details/send/all"_s,
+                                    u"POST /api/Order/void"_s})
+            QVERIFY2(!calls.contains(none), qPrintable(calls.join(u", ")));
+        QVERIFY(journey.pos().payments().sales().isEmpty());
+        QVERIFY(journey.pos().vendor().wallets().isEmpty());
+        const orderApiV2::Order &voided = *journey.pos().orders().order(orderId);
+        QCOMPARE(voided.orderStatus, u"void"_s);
+        QVERIFY(voided.paymentList.empty());
+        const QString logged = logPrefix + u"not started: the order is no longer open (status \"void\")"_s;
+        QVERIFY2(journey.ui().waitFor([&] { return !journey.logsSince(mark).filter(logged).isEmpty(); }),
+                 qPrintable(journey.logsSince(mark).join(u"\n")));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // A POS server that fills an order's balance in only once a payment comes answers 0 for an
+    // order with nothing paid. The guest is asked the order's total, and the card sells it once:
+    // the guest is never told there is nothing to pay.
+    void anUnpaidOrderWhoseBalanceReadsZeroIsPaidInFull_data()
+    {
+        QTest::addColumn<Language>("language");
+        GuestJourney::addRowsInBothLanguages("card", [](QTestData &) {});
+    }
+
+    void anUnpaidOrderWhoseBalanceReadsZeroIsPaidInFull()
+    {
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress), journey.failure());
+        journey.pos().faults().set(u"/*"_s, possim::Fault{.kind = possim::FaultKind::BalanceZeroUntilPaid});
+        const qsizetype mark = journey.mark();
+        QVERIFY2(journey.orderToCardTip(language), journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        const double total = *journey.pos().orders().order(orderId)->totalAmount;
+        QVERIFY(total > 0);
+        QCOMPARE(TakingOrderProvider::instance().order().balanceAmount, std::optional(0.0));
+        auto *tip = journey.stateOf<TipInputPageState>(u"confirmButton"_s);
+        QVERIFY(tip);
+        QCOMPARE(tip->bannerTotal(), total + TakingOrderProvider::instance().ccSurchargeAmount());
+
+        QVERIFY2(journey.confirmTip(RouteNames::ccSignature), journey.failure());
+        QCOMPARE(journey.pos().payments().sales().size(), 1);
+        QCOMPARE(journey.pos().payments().sales().front().amount,
+                 MathHelper::roundDouble(total + TakingOrderProvider::instance().ccSurchargeAmount()));
+        QVERIFY2(journey.signAndPay(), journey.failure());
+        QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"paid"_s);
+        QCOMPARE(journey.pos().orders().order(orderId)->paymentList.size(), 1u);
+        QCOMPARE(journey.allCallsSince(mark).count(u"POST /api/pax/pay"_s), 1);
+        QCOMPARE(Translator::instance().localeCode(), GuestJourney::localeCode(language));
+        for (const char *key : {"alreadyPaid.toast", "orderUpdated"})
+            QVERIFY2(!journey.toastsShown().contains(words(key)), qPrintable(journey.toastsShown().join(u" | ")));
+        QVERIFY(!journey.ui().isShown(u"orderNotConfirmedTitle"_s));
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 

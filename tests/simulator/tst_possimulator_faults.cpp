@@ -20,6 +20,7 @@
 #include "services/rest/orderapi.h"
 #include "services/rest/orderapiv2.h"
 #include "services/settings/baseurl.h"
+#include "services/util/amounts.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -551,6 +552,62 @@ private slots:
         QCOMPARE(sim().vendor().noticeDelay(), std::chrono::milliseconds(delayMs));
         QCOMPARE(sim().orders().linesNewestFirst(), newestFirst);
         QVERIFY(sim().requests().isEmpty());
+    }
+
+    // ---- voided-behind and balance-zero-until-paid ---------------------------------------------
+
+    // voided-behind voids the order a request concerns just before it is handled, as the staff do
+    // at the counter: the read answers it void with its lines and balance as they were, and the
+    // order stays void once the fault is used up. A request that concerns no open order voids
+    // nothing.
+    void voidedBehindTheKiosksBack()
+    {
+        const std::optional<orderApiV2::Order> open = orderWithOneItem();
+        QVERIFY(open);
+        QString route;
+        possim::Fault fault;
+        QCOMPARE(possim::FaultTable::parseOption(QStringLiteral("GET /api/Order/*=voided-behind"), &route, &fault),
+                 std::nullopt);
+        fault.times = 1;
+        sim().faults().set(route, fault);
+
+        const std::optional<orderApiV2::Order> read = readOrder(*open->id);
+        QVERIFY(read);
+        QCOMPARE(read->orderStatus, QStringLiteral("void"));
+        QCOMPARE(read->balanceAmount, open->balanceAmount);
+        QCOMPARE(read->totalAmount, open->totalAmount);
+        QCOMPARE(read->seatList.front().detailsList.size(), 1u);
+        QVERIFY(sim().faults().entries().isEmpty());
+        QCOMPARE(readOrder(*open->id)->orderStatus, QStringLiteral("void"));
+        QCOMPARE(sim().orders().order(*open->id)->orderStatus, QStringLiteral("void"));
+        // The void the kiosk would send for it now is refused, as for any order void already.
+        const auto voided = QCoro::waitFor(OrderApi::create().apiOrderVoidPost(kPos, *open->id, kStaff));
+        QCOMPARE(voided.status, 409);
+    }
+
+    // balance-zero-until-paid answers 0 as the balance of an order with nothing paid, and its
+    // balance once a payment is on it; the order kept has its balance all along.
+    void balanceHeldAtZeroUntilPaid()
+    {
+        const std::optional<orderApiV2::Order> open = orderWithOneItem();
+        QVERIFY(open);
+        const double total = open->totalAmount.value_or(0);
+        QVERIFY(total > 1);
+        QString route;
+        possim::Fault fault;
+        QCOMPARE(possim::FaultTable::parseOption(QStringLiteral("/*=balance-zero-until-paid"), &route, &fault), std::nullopt);
+        sim().faults().set(route, fault);
+
+        std::optional<orderApiV2::Order> read = readOrder(*open->id);
+        QVERIFY(read);
+        QCOMPARE(read->balanceAmount, std::optional(0.0));
+        QCOMPARE(read->totalAmount, std::optional(total));
+        QCOMPARE(sim().orders().order(*open->id)->balanceAmount, std::optional(total));
+
+        sim().orders().recordWalletPayment(*open->id, 1.0, QStringLiteral("T-1"));
+        read = readOrder(*open->id);
+        QVERIFY(read);
+        QCOMPARE(read->balanceAmount, std::optional(MathHelper::roundDouble(total - 1.0)));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "services/rest/networkaccess.h"
 #include "services/rest/replyreader.h"
+#include "services/settings/sputil.h"
 
 #include <QElapsedTimer>
 #include <QNetworkReply>
@@ -29,7 +30,7 @@ QStringList repliesUnderWay()
 bool kioskAtRest(const QStringList &held)
 {
     const QStringList underWay = repliesUnderWay();
-    return underWay == held && callsInFlight() == underWay.size()
+    return underWay == held && callsInFlight() == underWay.size() && SpUtil::writesAwaited() == 0
         && QThreadPool::globalInstance()->activeThreadCount() == 0 && replyWorker().activeThreadCount() == 0
         && replyWorkUnderWay() == 0;
 }
@@ -44,12 +45,13 @@ QString kioskUnderWay()
         }
     }
     return QStringLiteral("replies under way [%1], calls in flight %2, pool threads %3, reply workers %4, "
-                          "reply work %5")
+                          "reply work %5, settings writes awaited %6")
         .arg(replies.join(QLatin1String(", ")))
         .arg(callsInFlight())
         .arg(QThreadPool::globalInstance()->activeThreadCount())
         .arg(replyWorker().activeThreadCount())
-        .arg(replyWorkUnderWay());
+        .arg(replyWorkUnderWay())
+        .arg(SpUtil::writesAwaited());
 }
 
 bool requestOut(const QString &path)

@@ -24,8 +24,9 @@ bool waitForRequestOut(const QString &path, int limitMs = kPatienceMs);
 // Every request under way is one the peers hold (`held`: their targets, sorted, as
 // `FakeHttpServer::heldRequests` and `PosSimulator::heldRequests` give them), every call in flight
 // still waits for its reply (none has a finished reply its coroutine has yet to take), no worker
-// thread runs and no work of the reply worker waits to be delivered (onReplyWorker): the kiosk can
-// only be waiting on its clock or on those peers.
+// thread runs, no work of the reply worker waits to be delivered (onReplyWorker) and no settings
+// write is awaited (SpUtil::writesAwaited): the kiosk can only be waiting on its clock or on those
+// peers.
 bool kioskAtRest(const QStringList &held);
 // What keeps the kiosk from rest, for a test's failure message: the requests under way (with their
 // hosts), the calls in flight and the worker threads at work.

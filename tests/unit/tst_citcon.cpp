@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "services/cart/cartprovider.h"
+#include "services/cart/pendingwalletpayment.h"
 #include "services/cart/walletoutcome.h"
 #include "services/rest/messageapi.h"
 #include "tst_takingorder_support.h"
@@ -532,6 +533,121 @@ private slots:
         }
         if (end == "unknown")
             expectUnknownLogged(QStringLiteral("T1"));
+    }
+
+    // ---- a wallet payment kept across a restart --------------------------------------------------
+
+    // From before the pay until its settling the payment is kept: the order, the amount and the
+    // tip, then the relay's transaction while it is a reference; nothing of the payer (the scanned
+    // code, a name the relay puts anywhere).
+    void aPaymentIsKeptUntilSettled_data()
+    {
+        QTest::addColumn<QByteArray>("transaction");
+        QTest::addColumn<QString>("kept"); // "": none
+        QTest::newRow("a reference") << QByteArray("T1") << u"T1"_s;
+        QTest::newRow("a name instead") << QByteArray("JOHN Q PUBLIC") << QString();
+    }
+
+    void aPaymentIsKeptUntilSettled()
+    {
+        QFETCH(QByteArray, transaction);
+        QFETCH(QString, kept);
+        std::optional<QList<PendingWalletPayment::Kept>> atThePay;
+        vendor->setHandler([&](const FakeHttpServer::Request &) {
+            atThePay = PendingWalletPayment::kept();
+            rec::Json reply = rec::parse(citcon("09", "pending").toStdString());
+            reply["transaction_id"] = transaction.toStdString();
+            return orderReply(reply);
+        });
+        vendor->on("POST", "/payment/citcon/inquiry", Reply::json(citcon("00", "success")));
+        startPayment();
+        QVERIFY(atThePay);
+        QCOMPARE(atThePay->size(), 1);
+        QCOMPARE(atThePay->front().orderId, kOrderId);
+        QCOMPARE(atThePay->front().amount, 24.73);
+        QCOMPARE(atThePay->front().tip, 3.23);
+        QVERIFY(!atThePay->front().transactionId);
+        // The inquiry waits on the clock: the pay reply's transaction is kept by then.
+        QVERIFY(QTest::qWaitFor([&] { return clock->activeTimers(CartProvider::kPollInterval) == 1; }, kPatienceMs));
+        QCOMPARE(PendingWalletPayment::kept().value(0).transactionId.value_or(QString()), kept);
+        const QString stored = SpUtil::getString(SettingsKeys::pendingWalletPayments);
+        for (const char *payer : {"286512345678901234", "JOHN", "PUBLIC"})
+            QVERIFY2(!stored.contains(QLatin1String(payer)), qPrintable(stored));
+
+        clock->advance(CartProvider::kPollInterval);
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
+        QVERIFY(result->succeeded());
+        QVERIFY(PendingWalletPayment::kept().isEmpty());
+        QVERIFY(!SpUtil::contains(SettingsKeys::pendingWalletPayments));
+    }
+
+    // A refusal of the relay settles the payment too: no money moved.
+    void aRefusedPaymentIsNotKept()
+    {
+        vendor->on("POST", "/payment/citcon/pay", Reply::json(citcon("02", "fail")));
+        startPayment();
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
+        QCOMPARE(result->success, std::optional(false));
+        QVERIFY(PendingWalletPayment::kept().isEmpty());
+    }
+
+    // What the next start does with a kept payment, by the order the POS server holds: the kitchen
+    // once when it shows the payment (or reads paid) with nothing left; a line for the staff
+    // otherwise; never voided, never charged again. The payment is forgotten before the kitchen
+    // hears of it; an order that cannot be read keeps it for the next start.
+    void aKeptPaymentIsSettledAtStart_data()
+    {
+        QTest::addColumn<Reply>("read");
+        QTest::addColumn<QList<QByteArray>>("flow");
+        QTest::addColumn<bool>("stillKept");
+        QTest::addColumn<QString>("log");
+        const QByteArray read = "GET /api/Order/" + kOrderId.toUtf8();
+        const QList<QByteArray> kitchen{read, "GET /api/Order/lock/" + kOrderId.toUtf8(),
+                                        "POST /api/Details/send/all?include_packer=true", "GET /api/Order/unlock"};
+        const QString described = "order " + kOrderId + ", transaction T1, charged 24.73 with a tip of 3.23";
+        const QString prefix = u"wallet payment left over -- "_s;
+
+        rec::Json shown = order("open");
+        shown["paymentList"] = rec::parse(R"([{"paymentType":"Citcon","paymentTypeNote":"T1","paidAmount":24.73}])");
+        shown["paidAmount"] = 24.73;
+        shown["balanceAmount"] = 0;
+        QTest::newRow("the order shows it") << orderReply(shown) << kitchen << false << "info: " + prefix + "paid: " + described;
+        rec::Json paid = order("open");
+        paid["orderStatus"] = "paid";
+        QTest::newRow("the order reads paid") << orderReply(paid) << kitchen << false << "info: " + prefix + "paid: " + described;
+        rec::Json left = shown;
+        left["totalAmount"] = 31.16;
+        left["balanceAmount"] = 6.43;
+        QTest::newRow("the order shows it with a balance left")
+            << orderReply(left) << QList<QByteArray>{read, "GET /api/Order/unlock"} << false
+            << "error: " + prefix + "paid with a balance left: " + described + ", left 6.43";
+        QTest::newRow("the order does not show it")
+            << orderReply(order("open")) << QList<QByteArray>{read, "GET /api/Order/unlock"} << false
+            << "error: " + prefix + "the order does not show it: " + described
+                   + "; not charged again, the staff must check the relay";
+        QTest::newRow("the order cannot be read: kept for the next start")
+            << Reply::text("busy", 503) << QList<QByteArray>{read} << true
+            << "error: " + prefix + "order " + kOrderId + " could not be read: status 503; kept for the next start";
+    }
+
+    void aKeptPaymentIsSettledAtStart()
+    {
+        QFETCH(Reply, read);
+        QFETCH(QList<QByteArray>, flow);
+        QFETCH(bool, stillKept);
+        QFETCH(QString, log);
+        QVERIFY(QCoro::waitFor(PendingWalletPayment::keep({kOrderId, 24.73, 3.23, u"T1"_s})));
+        // The kiosk that starts again knows no order.
+        TakingOrderProvider::instance().reset();
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), read);
+
+        QCoro::waitFor(PendingWalletPayment::settle());
+        QVERIFY(pos.waitForRest({vendor.get()}));
+
+        QCOMPARE(pos.flow(), flow);
+        QCOMPARE(vendor->requests().size(), 0);
+        QCOMPARE(PendingWalletPayment::kept().size(), stillKept ? 1 : 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
     }
 
     // The screen's payment reads the order first: one the POS server holds with nothing left to

@@ -224,7 +224,7 @@ private slots:
         QFETCH(QString, log);
         open(order("open"));
         if (cardSaleKept)
-            PendingCardSale::keep(provider.order(), PaymentResponseData{}, 0);
+            QCoro::waitFor(PendingCardSale::keep(provider.order(), PaymentResponseData{}, 0));
         // The kiosk that starts again has loaded the store's data, and knows no order.
         provider.reset();
         QVERIFY(OpenOrderMark::isSet(kOrderId));

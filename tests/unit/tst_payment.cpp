@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "services/order/cardholderdata.h"
 #include "services/order/cardrecord.h"
+#include "services/order/orderbalance.h"
 #include "services/order/pendingcardsale.h"
 #include "services/rest/jsonconvert.h"
 #include "services/rest/orderapi.h"
@@ -23,6 +24,8 @@ using namespace orderfixture;
 using namespace Qt::Literals::StringLiterals;
 using Card = TakingOrderProvider::CardCompletion;
 Q_DECLARE_METATYPE(Card)
+Q_DECLARE_METATYPE(PaymentHalt)
+Q_DECLARE_METATYPE(OrderBalance::Standing)
 
 namespace {
 
@@ -160,6 +163,15 @@ private:
         answerKitchenAndUnlock();
     }
 
+    // The card sales the payment service was asked for.
+    int sales() const
+    {
+        const auto &requests = pos.payments->requests();
+        return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const FakeHttpServer::Request &r) {
+            return r.path() == "/api/pax/pay";
+        }));
+    }
+
     void verifyNoCardholderDataLogged()
     {
         for (const QString &line : pos.logs()) {
@@ -194,27 +206,35 @@ private slots:
         QTest::addColumn<double>("surcharge");
         QTest::addColumn<double>("discount");
         QTest::addColumn<QStringList>("logs");
+        QTest::addColumn<double>("paid"); // on the order already
 
         QTest::newRow("card surcharge of 3 % of the total")
             << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3}})")
-            << "Credit Card Surcharge (3.0%)" << 0.65 << 0.65 << 0.0 << QStringList{};
+            << "Credit Card Surcharge (3.0%)" << 0.65 << 0.65 << 0.0 << QStringList{} << 0.0;
+        // The card pays what is left: a part paid carries no surcharge.
+        QTest::newRow("card surcharge of 3 % of what is left")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":0,"ccSurchargeValue":3}})")
+            << "Credit Card Surcharge (3.0%)" << 0.35 << 0.35 << 0.0 << QStringList{} << 10.0;
+        QTest::newRow("cash discount of 2.5 % of the subtotal, part paid")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":0,"cashDiscountValue":2.5}})")
+            << "Cash Discount (2.5%)" << 0.5 << 0.0 << 0.5 << QStringList{} << 10.0;
         QTest::newRow("fixed card surcharge")
             << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})")
-            << "Credit Card Surcharge" << 0.5 << 0.5 << 0.0 << QStringList{};
+            << "Credit Card Surcharge" << 0.5 << 0.5 << 0.0 << QStringList{} << 0.0;
         QTest::newRow("cash discount of 2.5 % of the subtotal")
             << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":0,"cashDiscountValue":2.5}})")
-            << "Cash Discount (2.5%)" << 0.5 << 0.0 << 0.5 << QStringList{};
+            << "Cash Discount (2.5%)" << 0.5 << 0.0 << 0.5 << QStringList{} << 0.0;
         QTest::newRow("fixed cash discount, flag absent")
             << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountValue":1.5}})") << "Cash Discount"
-            << 1.5 << 0.0 << 1.5 << QStringList{};
+            << 1.5 << 0.0 << 1.5 << QStringList{} << 0.0;
         QTest::newRow("no adjustment") << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":2}})") << "" << 0.0
-                                       << 0.0 << 0.0 << QStringList{};
+                                       << 0.0 << 0.0 << QStringList{} << 0.0;
         QTest::newRow("no adjustment type") << QByteArray(R"({"tipsSetting":{"ccSurchargeValue":3}})") << "" << 0.0
-                                            << 0.0 << 0.0 << QStringList{};
-        QTest::newRow("no tips setting") << QByteArray("{}") << "" << 0.0 << 0.0 << 0.0 << QStringList{};
+                                            << 0.0 << 0.0 << QStringList{} << 0.0;
+        QTest::newRow("no tips setting") << QByteArray("{}") << "" << 0.0 << 0.0 << 0.0 << QStringList{} << 0.0;
         QTest::newRow("surcharge without its value")
             << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":0}})") << "" << 0.0 << 0.0
-            << 0.0 << QStringList{"error: payment adjustment -- Credit Card Surcharge without a value"};
+            << 0.0 << QStringList{"error: payment adjustment -- Credit Card Surcharge without a value"} << 0.0;
     }
 
     void discountOrCharge()
@@ -225,8 +245,14 @@ private slots:
         QFETCH(double, surcharge);
         QFETCH(double, discount);
         QFETCH(QStringList, logs);
+        QFETCH(double, paid);
         rec::Json json = order("open");
         json["totalAmount"] = 21.5;
+        if (paid > 0) {
+            json["paidAmount"] = paid;
+            json["balanceAmount"] = 21.5 - paid;
+            json["paymentList"] = rec::parse(R"([{"paymentType":"Cash","paidAmount":10.0}])");
+        }
         holdOrder(json);
         useTipsSetting(data.constData());
         // Amounts left over from an earlier order do not survive.
@@ -349,10 +375,167 @@ private slots:
 
         QCOMPARE(check.halt, PaymentHalt::NothingDue);
         QCOMPARE(pos.flow(), QList<QByteArray>{read()});
-        QCOMPARE(pos.count("/api/pax/pay"), 0);
+        QCOMPARE(sales(), 0);
         QVERIFY(!provider.ccPaymentResponse());
         // The order read is the one the screens show now.
         QCOMPARE(provider.order().paidAmount, std::optional(21.5));
+    }
+
+    // Where an order stands and what is left to pay, by what the POS server says of it. Absent
+    // amounts are written as -1.
+    void orderStandingAndDue_data()
+    {
+        using OrderBalance::Standing;
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<bool>("payment"); // one in the payment list
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<Standing>("standing");
+        QTest::addColumn<double>("due"); // -1: none
+        QTest::addColumn<bool>("settled");
+        QTest::addColumn<bool>("nothingToPay");
+
+        QTest::newRow("open, nothing paid") << QByteArray("open") << 21.5 << 0.0 << false << 21.5 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("nothing paid, the balance held at 0")
+            << QByteArray("open") << 21.5 << 0.0 << false << 0.0 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("nothing paid, no balance") << QByteArray("open") << 21.5 << 0.0 << false << -1.0 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("nothing paid, no total") << QByteArray("open") << -1.0 << 0.0 << false << 5.0 << Standing::Open << 5.0 << false << false;
+        QTest::newRow("nothing paid, no amounts") << QByteArray("open") << -1.0 << -1.0 << false << -1.0 << Standing::Open << -1.0 << false << false;
+        QTest::newRow("every line taken off") << QByteArray("open") << 0.0 << 0.0 << false << 0.0 << Standing::Open << 0.0 << false << true;
+        QTest::newRow("part paid") << QByteArray("open") << 21.5 << 10.0 << true << 11.5 << Standing::Open << 11.5 << false << false;
+        QTest::newRow("part paid, no balance") << QByteArray("open") << 21.5 << 10.0 << false << -1.0 << Standing::Open << 11.5 << false << false;
+        QTest::newRow("paid in full, under a cent left")
+            << QByteArray("open") << 21.5 << 21.5 << false << 0.004 << Standing::Open << 0.004 << true << false;
+        QTest::newRow("a payment listed, nothing left")
+            << QByteArray("open") << 21.5 << 0.0 << true << 0.0 << Standing::Open << 0.0 << true << false;
+        QTest::newRow("paid") << QByteArray("paid") << 21.5 << 0.0 << false << 21.5 << Standing::Paid << 0.0 << true << false;
+        QTest::newRow("closed") << QByteArray("closed") << 21.5 << 0.0 << false << 21.5 << Standing::Paid << 0.0 << true << false;
+        for (const char *gone : {"void", "VOID", "Voided", "cancelled", "CANCELED", "deleted"}) {
+            QTest::addRow("%s", gone) << QByteArray(gone) << 21.5 << 0.0 << false << 21.5 << Standing::Void << 21.5 << false << false;
+        }
+        // A status the kiosk does not know is an order still to pay.
+        QTest::newRow("held") << QByteArray("held") << 21.5 << 0.0 << false << 0.0 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("void in a longer word") << QByteArray("voidable") << 21.5 << 0.0 << false << 21.5 << Standing::Open << 21.5 << false << false;
+    }
+
+    void orderStandingAndDue()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(double, total);
+        QFETCH(double, paid);
+        QFETCH(bool, payment);
+        QFETCH(double, balance);
+        QFETCH(OrderBalance::Standing, standing);
+        QFETCH(double, due);
+        QFETCH(bool, settled);
+        QFETCH(bool, nothingToPay);
+        rec::Json json = order("open");
+        json["orderStatus"] = status.toStdString();
+        const auto amount = [&](const char *key, double value) {
+            if (value < 0)
+                json.erase(key);
+            else
+                json[key] = value;
+        };
+        amount("totalAmount", total);
+        amount("paidAmount", paid);
+        amount("balanceAmount", balance);
+        if (payment)
+            json["paymentList"] = rec::parse(R"([{"paymentType":"Cash","paidAmount":10.0}])");
+        const orderApiV2::Order read = orderApiV2::Order::fromJson(json);
+
+        QCOMPARE(OrderBalance::standing(read), standing);
+        QCOMPARE(OrderBalance::due(read), due < 0 ? std::nullopt : std::optional(due));
+        QCOMPARE(OrderBalance::settled(read), settled);
+        QCOMPARE(OrderBalance::nothingToPay(read), nothingToPay);
+    }
+
+    // Money moves only for an order that still stands: one the staff voided or cancelled on the POS
+    // server (its balance as it was) halts the card sale and the cash hold before they ask
+    // anything, and the kiosk logs why. A status it does not know lets the sale go.
+    void moneyStepsHaltOnAVoidedOrder_data()
+    {
+        QTest::addColumn<bool>("card"); // else the cash hold
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("halted");
+        for (bool card : {true, false}) {
+            const char *step = card ? "card sale" : "cash hold";
+            for (const char *gone : {"void", "Voided", "CANCELLED", "canceled", "deleted"})
+                QTest::addRow("%s, %s", step, gone) << card << QByteArray(gone) << true;
+        }
+        QTest::newRow("card sale, a status not known") << true << QByteArray("pending") << false;
+    }
+
+    void moneyStepsHaltOnAVoidedOrder()
+    {
+        QFETCH(bool, card);
+        QFETCH(QByteArray, status);
+        QFETCH(bool, halted);
+        rec::Json gone = order("open");
+        gone["orderStatus"] = status.toStdString();
+        // A status not known is held as the guest saw it: only a change of it would stop the sale.
+        prepareCardSale(halted ? order("open") : gone);
+        pos.orders->on("GET", readTarget(), orderReply(gone));
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
+
+        PaymentCheck check;
+        if (card)
+            check = {QCoro::waitFor(provider.makeCreditCardPayment()).halt, QString()};
+        else
+            QVERIFY(!QCoro::waitFor(provider.makeCashPayment(false, &check)));
+
+        if (!halted) {
+            QCOMPARE(check.halt, PaymentHalt::None);
+            QCOMPARE(sales(), 1);
+            return;
+        }
+        QCOMPARE(check.halt, PaymentHalt::OrderVoided);
+        QCOMPARE(pos.flow(), QList<QByteArray>{read()});
+        QCOMPARE(sales(), 0);
+        const QString prefix = card ? u"credit card payment -- "_s : u"cash payment -- "_s;
+        const QString line = u"error: "_s + prefix + u"not started: the order is no longer open (status \""_s
+                             + QString::fromLatin1(status) + u"\")"_s;
+        QVERIFY2(waitUntil([&] { return pos.logs().contains(line); }), qPrintable(pos.logs().join(u'\n')));
+    }
+
+    // An order with nothing paid owes its total, whatever its balance says (a POS server may fill
+    // the balance in only once a payment comes): the card asks it, with the surcharge. One with
+    // nothing on it is not asked at all, and is not taken for one paid already.
+    void cardSaleOfAnOrderWithNothingPaid_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<PaymentHalt>("halt");
+        QTest::addColumn<int>("sales");
+        QTest::newRow("the balance filled in") << 21.5 << 21.5 << PaymentHalt::None << 1;
+        QTest::newRow("the balance held at 0") << 21.5 << 0.0 << PaymentHalt::None << 1;
+        QTest::newRow("every line taken off") << 0.0 << 0.0 << PaymentHalt::NothingToPay << 0;
+    }
+
+    void cardSaleOfAnOrderWithNothingPaid()
+    {
+        QFETCH(double, total);
+        QFETCH(double, balance);
+        QFETCH(PaymentHalt, halt);
+        QFETCH(int, sales);
+        rec::Json held = order("open");
+        held["totalAmount"] = total;
+        held["balanceAmount"] = balance;
+        prepareCardSale(held);
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+
+        const PaymentProcessResult result = QCoro::waitFor(provider.makeCreditCardPayment());
+
+        QCOMPARE(result.halt, halt);
+        QCOMPARE(this->sales(), sales);
+        if (sales) {
+            QVERIFY(pos.payments->requests().first().bodyText().startsWith(u"{\"tip\":3.23,\"amount\":22.0,"_s));
+        } else {
+            const QString line = u"error: credit card payment -- not started: the order has nothing on it to pay"_s;
+            QVERIFY2(waitUntil([&] { return pos.logs().contains(line); }), qPrintable(pos.logs().join(u'\n')));
+        }
     }
 
     // A payment the POS server's order already holds is not asked for again: the card pays what is
@@ -1004,7 +1187,7 @@ private slots:
         sale["authCode"] = "JOHNQPUBLIC";
         sale["transactionType"] = "ANN LEE";
         sale["terminalIP"] = "SECRETPERSON";
-        PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(sale).value(), 0.5);
+        QCoro::waitFor(PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(sale).value(), 0.5));
 
         const QString stored = SpUtil::getString(SettingsKeys::pendingCardSales);
         for (const QString &secret : kCardholderData + QStringList{"JOHNQPUBLIC"})
@@ -1069,7 +1252,7 @@ private slots:
         QFETCH(QString, log);
         ManualClock clock;
         holdOrder(order("open"));
-        PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(rec::parse(kApprovedSale)).value(), 0.5);
+        QCoro::waitFor(PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(rec::parse(kApprovedSale)).value(), 0.5));
         // The kiosk that starts again knows neither the order nor its staff record yet.
         provider.reset();
         selfOrderStaff().reset();

@@ -933,17 +933,30 @@ private slots:
     void completionAmountsAndDone_data()
     {
         QTest::addColumn<QByteArray>("initData");
+        QTest::addColumn<double>("paid");
         QTest::addColumn<double>("cashTotal");
         QTest::newRow("cash discount") << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":1,"cashDiscountValue":1.5}})")
-                                       << 20.0;
+                                       << 0.0 << 20.0;
         QTest::newRow("card surcharge: the total")
-            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})") << 21.5;
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":0,"ccSurchargeFlag":1,"ccSurchargeValue":0.5}})") << 0.0
+            << 21.5;
+        // As the payment method's cash tile shows it: what is left, less the discount.
+        QTest::newRow("cash discount, part paid")
+            << QByteArray(R"({"tipsSetting":{"paymentAdjustmentType":1,"cashDiscountFlag":1,"cashDiscountValue":1.5}})")
+            << 10.0 << 10.0;
     }
     void completionAmountsAndDone()
     {
         QFETCH(QByteArray, initData);
+        QFETCH(double, paid);
         QFETCH(double, cashTotal);
-        holdOrder(order("open"));
+        rec::Json held = order("open");
+        if (paid > 0) {
+            held["paidAmount"] = paid;
+            held["balanceAmount"] = 21.5 - paid;
+            held["paymentList"] = rec::parse(R"([{"paymentType":"VISA","paidAmount":10.0}])");
+        }
+        holdOrder(held);
         useInitData(initData.constData());
         provider.discountOrCharge();
         nav().pushNamed(RouteNames::paymentMethod);

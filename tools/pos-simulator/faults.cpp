@@ -29,6 +29,10 @@ std::optional<FaultKind> Fault::kindFromName(const QString &name)
         return FaultKind::ActedStatus500;
     if (n == QLatin1String("status-409"))
         return FaultKind::Status409;
+    if (n == QLatin1String("voided-behind"))
+        return FaultKind::VoidedBehind;
+    if (n == QLatin1String("balance-zero-until-paid"))
+        return FaultKind::BalanceZeroUntilPaid;
     return std::nullopt;
 }
 
@@ -57,6 +61,10 @@ QString Fault::kindName(FaultKind kind)
         return QStringLiteral("acted-500");
     case FaultKind::Status409:
         return QStringLiteral("status-409");
+    case FaultKind::VoidedBehind:
+        return QStringLiteral("voided-behind");
+    case FaultKind::BalanceZeroUntilPaid:
+        return QStringLiteral("balance-zero-until-paid");
     }
     return {};
 }
@@ -65,7 +73,7 @@ namespace {
 
 const QString kKinds =
     QStringLiteral("no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500, status-404, status-409, "
-                   "not-json, lost-reply, acted-500, other-order or none");
+                   "not-json, lost-reply, acted-500, other-order, voided-behind, balance-zero-until-paid or none");
 
 bool validRoute(const QString &route)
 {

@@ -39,6 +39,14 @@ enum class FaultKind {
     // nothing is changed.
     Status409,
     OtherOrder, // the request is handled, and answered with another order (another terminal's)
+    // The staff void the order the request concerns on the POS server just before it comes (its
+    // status turns "void", its lines and balance as they were); the request is then handled as
+    // usual and sees the void.
+    VoidedBehind,
+    // The request is handled, and an order it answers with nothing paid on it says
+    // "balanceAmount": 0, as a POS server that fills the balance in only once a payment comes; the
+    // order kept is unchanged.
+    BalanceZeroUntilPaid,
 };
 
 struct Fault
@@ -56,7 +64,8 @@ class FaultTable
 public:
     // Parses the command-line form "ROUTE=KIND", KIND being "no-answer", "slow" or "slow:<ms>",
     // "answer-late" or "answer-late:<ms>", "status-500", "status-404", "status-409", "not-json",
-    // "lost-reply", "acted-500", "other-order" or "none". Answers the error text on failure.
+    // "lost-reply", "acted-500", "other-order", "voided-behind", "balance-zero-until-paid" or "none".
+    // Answers the error text on failure.
     static std::optional<QString> parseOption(const QString &text, QString *route, Fault *fault);
     // Checks the control endpoint's request (POST "/__sim/fault").
     static std::optional<QString> parseControl(const FaultControl &control, QString *route, Fault *fault);

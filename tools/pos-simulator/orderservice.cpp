@@ -1094,6 +1094,40 @@ void OrderService::recordWalletPayment(const QString &orderId, double amount, co
     recompute(*entry);
 }
 
+std::optional<QString> OrderService::voidBehind(const SimRequest &request)
+{
+    Entry *entry = nullptr;
+    const QString path = request.path;
+    for (const QString &segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (Entry *named = entryOf(segment))
+            entry = named;
+    }
+    if (!entry)
+        entry = entryOf(request.queryText(QStringLiteral("order_id")));
+    if (!entry)
+        entry = entryOf(currentOrderOf(request.headerText("pos_id")));
+    if (!entry || checkOpen(*entry))
+        return std::nullopt;
+    entry->order.orderStatus = kVoid;
+    entry->order.voidReason = QStringLiteral("Voided at the counter");
+    return entry->order.id;
+}
+
+SimReply OrderService::withBalanceZeroUntilPaid(const SimReply &answered)
+{
+    rec::Json json;
+    if (answered.status != 200 || !rec::tryParse(answered.body.toStdString(), json) || !json.is_object()
+        || !json.contains("balanceAmount"))
+        return answered;
+    const bool paid = (json.contains("paidAmount") && json["paidAmount"].is_number() && json["paidAmount"].get<double>() > 0)
+                      || (json.contains("paymentList") && json["paymentList"].is_array() && !json["paymentList"].empty());
+    if (paid)
+        return answered;
+    json["balanceAmount"] = 0.0;
+    SimReply reply = SimReply::json(json, answered.status);
+    return reply;
+}
+
 SimReply OrderService::anotherOrderThan(const QByteArray &answered)
 {
     rec::Json json;

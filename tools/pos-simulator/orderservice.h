@@ -61,6 +61,14 @@ public:
     // (an order reply's body). The most recent order of another terminal, or, when there is none,
     // a new one of terminal "other-terminal" holding each line twice as often.
     SimReply anotherOrderThan(const QByteArray &answered);
+    // The "voided-behind" fault: the order the request concerns (named in its path or its
+    // "order_id", else its terminal's current order) voided as the staff do at the POS server, its
+    // lines and balance as they were. Answers the order's id, or nothing when no open order was
+    // voided.
+    std::optional<QString> voidBehind(const SimRequest &request);
+    // The "balance-zero-until-paid" fault's answer: `answered` (an order reply) with
+    // "balanceAmount" 0 when nothing is paid on the order; any other reply as it is.
+    static SimReply withBalanceZeroUntilPaid(const SimReply &answered);
 
 private:
     struct Entry

@@ -441,6 +441,18 @@ void PosSimulator::handle(const std::shared_ptr<Pending> &pending)
         respond(*pending, m_orders->anotherOrderThan(handled.body));
         return;
     }
+    case FaultKind::VoidedBehind:
+        if (r.service == Service::Orders) {
+            if (const std::optional<QString> voided = m_orders->voidBehind(r))
+                emit logLine(QStringLiteral("  #%1 fault: order %2 voided behind the kiosk's back").arg(pending->seq).arg(*voided));
+        }
+        break;
+    case FaultKind::BalanceZeroUntilPaid:
+        if (r.service == Service::Orders) {
+            respond(*pending, OrderService::withBalanceZeroUntilPaid(dispatch(r)));
+            return;
+        }
+        break;
     case FaultKind::None:
         break;
     }

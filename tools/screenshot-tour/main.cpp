@@ -732,6 +732,19 @@ int main(int argc, char *argv[])
                                                       QColor(0, 0, 0, 138), true);
         shot("order-not-confirmed", suffix);
         nav.remove(notConfirmed);
+        // The order voided on the POS server, and one with every line taken off: nothing is paid.
+        const int voided = DialogHelper::showOn(nav, PaymentEnd::kOrderNotConfirmedDialog,
+                                                {{QStringLiteral("orderNumber"), QStringLiteral("A042")},
+                                                 {QStringLiteral("reason"), QStringLiteral("voided")}},
+                                                QColor(0, 0, 0, 138), true);
+        shot("order-voided", suffix);
+        nav.remove(voided);
+        const int nothingToPay = DialogHelper::showOn(nav, PaymentEnd::kOrderNotConfirmedDialog,
+                                                      {{QStringLiteral("orderNumber"), QStringLiteral("A042")},
+                                                       {QStringLiteral("reason"), QStringLiteral("nothingToPay")}},
+                                                      QColor(0, 0, 0, 138), true);
+        shot("nothing-to-pay", suffix);
+        nav.remove(nothingToPay);
         // An order the POS server holds with nothing left to pay, though not as paid: the counter.
         const int alreadyPaid = DialogHelper::showOn(nav, PaymentEnd::kCardChargedDialog,
                                                      {{QStringLiteral("orderNumber"), QStringLiteral("A042")},

@@ -6,6 +6,7 @@
 #include "services/order/orderbalance.h"
 #include "services/order/openordermark.h"
 #include "services/order/takingorderprovider.h"
+#include "pendingwalletpayment.h"
 #include "walletoutcome.h"
 #include "services/rest/messageapi.h"
 #include "services/settings/globalhelper.h"
@@ -83,7 +84,12 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         CardholderData::logError(u"citcon pay -- order %1: %2"_s.arg(text(order.id), why));
         co_return PaymentProcessResult::failed(why);
     }
-    OpenOrderMark::clear(text(order.id));
+    // On the disk before the pay leaves: the order unmarked (never voided at a restart from now
+    // on) and the payment kept (settled by the order at a restart).
+    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order.id));
+    const std::optional<double> tip = GlobalHelper::storedTip();
+    PendingWalletPayment::Kept kept{text(order.id), *charge, tip.value_or(0), std::nullopt};
+    co_await PendingWalletPayment::keep(kept);
     const CitconRequest request{
         .barcode = code,
         .currency = u"USD"_s,
@@ -105,11 +111,17 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         }
         // The relay never took the payment.
         CardholderData::logError(u"citcon pay failed, order %1 -- %2"_s.arg(text(order.id), pay.failure));
+        co_await PendingWalletPayment::forget(text(order.id));
         co_return PaymentProcessResult::failed(pay.failure);
     }
     m_lastCitconResponse = *pay.response;
     const CitconResponse &reply = *pay.response;
     payment.transactionId = reply.transaction_id;
+    if (reply.transaction_id) {
+        // The reference the staff reconcile with, should the kiosk stop before the order settles it.
+        kept.transactionId = reply.transaction_id;
+        co_await PendingWalletPayment::keep(kept);
+    }
 
     PaymentProcessResult result;
     if (reply.result == kSuccess && reply.code == kPaid) {
@@ -128,7 +140,9 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         co_return co_await WalletOutcome::settle(std::move(payment), WalletOutcome::Relay::Unknown);
     }
     if (result.succeeded())
-        result = co_await WalletOutcome::settle(std::move(payment), WalletOutcome::Relay::Paid);
+        co_return co_await WalletOutcome::settle(std::move(payment), WalletOutcome::Relay::Paid);
+    // The relay declined it, or cancelled it at the deadline: no money moved.
+    co_await PendingWalletPayment::forget(text(order.id));
     co_return result;
 }
 

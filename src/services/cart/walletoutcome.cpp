@@ -1,6 +1,7 @@
 #include "walletoutcome.h"
 
 #include "core/clock.h"
+#include "pendingwalletpayment.h"
 #include "services/order/cardholderdata.h"
 #include "services/order/orderbalance.h"
 #include "services/order/takeownservice.h"
@@ -74,6 +75,9 @@ QCoro::Task<PaymentProcessResult> settle(Payment payment, Relay relay)
         if (verdict->shown)
             break;
     }
+    // Settled here, whatever the verdict: the payment kept for a restart goes, and off the disk
+    // before the kitchen hears of it, so that a kiosk that stops now never sends it twice.
+    co_await PendingWalletPayment::forget(text(payment.before.id));
     if (!verdict) {
         logUnconfirmed(payment, u"the order could not be read back"_s);
         co_return PaymentProcessResult::unknown(u"the order could not be read back"_s);

@@ -4,6 +4,7 @@
 #include "ordervoids.h"
 #include "pendingcardsale.h"
 #include "records/orderApiV2.h"
+#include "services/cart/pendingwalletpayment.h"
 #include "services/logging/logservice.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -21,6 +22,16 @@ namespace {
 
 const QString kPrefix = u"open order left over -- "_s;
 
+QString storedText(const QStringList &ids)
+{
+    rec::Json list = rec::Json::array();
+    for (const QString &id : ids)
+        list.push_back(id.toStdString());
+    rec::Json root = rec::Json::object();
+    root["orders"] = std::move(list);
+    return QString::fromStdString(rec::dump(root));
+}
+
 // Written to disk by the store's own thread: the mark comes as the menu loads, and its write took
 // the screens' thread 3 to 150 ms on a loaded machine. A kiosk that stops before the write has
 // marked nothing, as one that stops before the opening's reply.
@@ -30,12 +41,7 @@ void store(const QStringList &ids)
         SpUtil::removeSoon(SettingsKeys::openOrders);
         return;
     }
-    rec::Json list = rec::Json::array();
-    for (const QString &id : ids)
-        list.push_back(id.toStdString());
-    rec::Json root = rec::Json::object();
-    root["orders"] = std::move(list);
-    SpUtil::putStringSoon(SettingsKeys::openOrders, QString::fromStdString(rec::dump(root)), [] {
+    SpUtil::putStringSoon(SettingsKeys::openOrders, storedText(ids), [] {
         LogService::error(u"open order -- the open order could not be marked in the settings store"_s);
     });
 }
@@ -145,6 +151,18 @@ void clear(const QString &orderId)
         store(ids);
 }
 
+QCoro::Task<> clearBeforeMoneyMoves(QString orderId)
+{
+    QStringList ids = marked();
+    ids.removeAll(orderId);
+    // Written even when the order is not marked (any more): a removal queued before may still be on
+    // its way to the disk, and the awaited write puts everything before it there too.
+    const bool written = ids.isEmpty() ? co_await SpUtil::removeOnDisk(SettingsKeys::openOrders)
+                                       : co_await SpUtil::putStringOnDisk(SettingsKeys::openOrders, storedText(ids));
+    if (!written)
+        LogService::error(u"open order -- the mark of order %1 could not be removed from the disk"_s.arg(orderId));
+}
+
 bool isSet(const QString &orderId)
 {
     return marked().contains(orderId);
@@ -160,8 +178,10 @@ QCoro::Task<> loadStoreDataSettlingLeftovers()
 {
     static bool settled = false;
     const bool first = !std::exchange(settled, true);
-    if (first)
+    if (first) {
         co_await PendingCardSale::settle();
+        co_await PendingWalletPayment::settle();
+    }
     co_await SettingsProvider::instance().setSetting();
     if (first)
         co_await settle();

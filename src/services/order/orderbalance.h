@@ -16,12 +16,39 @@ namespace OrderBalance {
 // Amounts below a cent are rounding, not money owed.
 inline constexpr double kCent = 0.005;
 
-// What is left to pay: nothing once the server calls the order paid or closed; else its balance,
-// or its total less what was paid when it sends no balance; none when it sends neither.
+// Where the order stands by its status: paid ("paid", "closed"), no longer standing (voided or
+// cancelled, in the words POS servers use for it, in any case), or anything else, which the kiosk
+// takes for an order still to pay.
+enum class Standing { Open, Paid, Void };
+
+inline Standing standing(const orderApiV2::Order &order)
+{
+    const QString status = order.orderStatus.value_or(QString());
+    if (status == QLatin1String("paid") || status == QLatin1String("closed"))
+        return Standing::Paid;
+    for (const char *gone : {"void", "voided", "cancelled", "canceled", "deleted"}) {
+        if (status.compare(QLatin1String(gone), Qt::CaseInsensitive) == 0)
+            return Standing::Void;
+    }
+    return Standing::Open;
+}
+
+// Whether a payment is on the order: one in its payment list, or what it calls paid above nothing.
+inline bool anyPaid(const orderApiV2::Order &order)
+{
+    return !order.paymentList.empty() || order.paidAmount.value_or(0.0) > 0;
+}
+
+// What is left to pay: nothing once the server calls the order paid or closed; on an order with
+// nothing paid its total, whatever its balance says (a POS server may fill the balance in only once
+// a payment comes); else its balance, or its total less what was paid when it sends no balance;
+// none when it sends neither.
 inline std::optional<double> due(const orderApiV2::Order &order)
 {
-    if (order.orderStatus == QLatin1String("paid") || order.orderStatus == QLatin1String("closed"))
+    if (standing(order) == Standing::Paid)
         return 0.0;
+    if (!anyPaid(order) && order.totalAmount)
+        return *order.totalAmount;
     if (order.balanceAmount)
         return *order.balanceAmount;
     if (order.totalAmount)
@@ -29,9 +56,22 @@ inline std::optional<double> due(const orderApiV2::Order &order)
     return std::nullopt;
 }
 
-// Whether nothing is left to pay.
+// Whether nothing is left to pay, by the server's word: the order is paid or closed, or a payment
+// is on it and less than a cent is left. An order with nothing paid owes its total.
 inline bool settled(const orderApiV2::Order &order)
 {
+    if (standing(order) == Standing::Paid)
+        return true;
+    const std::optional<double> left = due(order);
+    return anyPaid(order) && left && *left < kCent;
+}
+
+// Whether the order has nothing on it to pay: nothing paid, and a total (or, without one, a
+// balance) under a cent, as when every line was taken off it.
+inline bool nothingToPay(const orderApiV2::Order &order)
+{
+    if (standing(order) == Standing::Paid || anyPaid(order))
+        return false;
     const std::optional<double> left = due(order);
     return left && *left < kCent;
 }

@@ -18,9 +18,15 @@ enum class PaymentHalt {
     OrderNotRead,
     // The POS server refused to read it: the guest can only start over or see the counter.
     OrderRefused,
-    // The POS server's order has nothing left to pay (paid, closed, or a balance under a cent):
-    // nothing is asked of the guest again.
+    // The POS server's order has nothing left to pay (paid, closed, or a payment on it and less
+    // than a cent left): nothing is asked of the guest again.
     NothingDue,
+    // The POS server's order no longer stands (voided or cancelled there): nothing is paid for it;
+    // the guest starts over or sees the counter.
+    OrderVoided,
+    // The POS server's order has nothing on it to pay and nothing paid (every line taken off): the
+    // guest is told so, and starts over or sees the counter.
+    NothingToPay,
 };
 
 struct PaymentProcessResult

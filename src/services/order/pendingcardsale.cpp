@@ -76,19 +76,24 @@ std::optional<Kept> fromJson(const rec::Json &json)
     }
 }
 
+QString storedText(const QList<Kept> &sales)
+{
+    rec::Json list = rec::Json::array();
+    for (const Kept &kept : sales)
+        list.push_back(toJson(kept));
+    rec::Json root = rec::Json::object();
+    root["sales"] = std::move(list);
+    return QString::fromStdString(rec::dump(root));
+}
+
 void store(const QList<Kept> &sales)
 {
     if (sales.isEmpty()) {
         SpUtil::remove(SettingsKeys::pendingCardSales);
         return;
     }
-    rec::Json list = rec::Json::array();
-    for (const Kept &kept : sales)
-        list.push_back(toJson(kept));
-    rec::Json root = rec::Json::object();
-    root["sales"] = std::move(list);
-    if (!SpUtil::putString(SettingsKeys::pendingCardSales, QString::fromStdString(rec::dump(root))))
-        LogService::error(u"card sale -- the approved sale could not be kept in the settings store"_s);
+    if (!SpUtil::putString(SettingsKeys::pendingCardSales, storedText(sales)))
+        LogService::error(u"card sale -- the kept sales could not be written to the settings store"_s);
 }
 
 QString describe(const Kept &kept)
@@ -153,13 +158,15 @@ QCoro::Task<bool> settleOne(Kept kept)
 
 } // namespace
 
-void keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge)
+QCoro::Task<> keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge)
 {
     const QString orderId = order.id.value_or(QString());
     QList<Kept> sales = kept();
     sales.removeIf([&](const Kept &k) { return k.orderId == orderId; });
     sales.append(Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale)});
-    store(sales);
+    // Written by the store's own thread and awaited: the screens' thread does not wait for the disk.
+    if (!co_await SpUtil::putStringOnDisk(SettingsKeys::pendingCardSales, storedText(sales)))
+        LogService::error(u"card sale -- the approved sale could not be kept in the settings store"_s);
 }
 
 void forget(const QString &orderId)

@@ -3,7 +3,7 @@
 // An approved card sale survives the kiosk stopping before the order service has recorded it.
 //
 // From the terminal's approval until the completion after the signature has ended, the sale is kept
-// in the settings store under "pendingCardSales": the order's id, the surcharge, the kiosk's staff
+// in the settings store under "pendingCardSales", on the disk before the card step answers: the order's id, the surcharge, the kiosk's staff
 // id and the terminal reply's amounts and references, never card-holder data (no card number,
 // name, expiry, signature or free text). A kiosk that stops in between (a crash, a power cut) finds
 // it at its next start and settles it before a guest can open an order: an order that holds the sale
@@ -32,8 +32,9 @@ struct Kept
     PaymentResponseData sale;
 };
 
-// Keeps the approved sale of the order (one per order: a newer approval replaces it).
-void keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge);
+// Keeps the approved sale of the order (one per order: a newer approval replaces it), on the disk
+// once the task answers (SpUtil::putStringOnDisk).
+QCoro::Task<> keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge);
 // Removes the sale kept for the order.
 void forget(const QString &orderId);
 QList<Kept> kept();

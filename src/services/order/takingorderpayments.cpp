@@ -69,7 +69,9 @@ TakingOrderProvider::Adjustment TakingOrderProvider::discountOrCharge()
 
     std::optional<Adjustment> result;
     if (type == 0) {
-        result = adjustment(Adjustment::Kind::CardSurcharge, "Credit Card Surcharge", tips->ccSurchargeValue, tips->ccSurchargeFlag, order().totalAmount);
+        // A percentage of what the card pays: a part paid already carries no surcharge.
+        result = adjustment(Adjustment::Kind::CardSurcharge, "Credit Card Surcharge", tips->ccSurchargeValue,
+                            tips->ccSurchargeFlag, OrderBalance::due(order()));
         if (result)
             m_ccSurchargeAmount = result->amount;
     } else if (type == 1) {
@@ -85,7 +87,7 @@ double TakingOrderProvider::amountDue()
     const orderApiV2::Order &o = order();
     if (o.depositAmount.value_or(0) > 0 && o.orderType == u"open"_s)
         return *o.depositAmount - o.paidAmount.value_or(0);
-    return o.balanceAmount.value_or(0);
+    return OrderBalance::due(o).value_or(0);
 }
 
 void TakingOrderProvider::setTip(const TipSelection &selection)
@@ -113,7 +115,7 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen, PaymentCh
         *check = checked;
     if (!checked.mayPay())
         co_return false;
-    OpenOrderMark::clear(text(order().id));
+    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
     const orderApiV2::Order shown = order();
     if (toKitchen)
         co_await sendToKitchen(shown);
@@ -184,12 +186,12 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
     const PaymentCheck check = co_await checkBeforePayment(u"credit card payment -- "_s);
     if (!check.mayPay())
         co_return check.halted();
-    OpenOrderMark::clear(text(order().id));
+    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records
-        // the sale at its next start.
-        PendingCardSale::keep(order(), *sale.reply, m_ccSurchargeAmount);
+        // the sale at its next start: on the disk before the record can go.
+        co_await PendingCardSale::keep(order(), *sale.reply, m_ccSurchargeAmount);
         m_ccPaymentResponse = std::move(sale.reply);
     }
     co_return sale.result;

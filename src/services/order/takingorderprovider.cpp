@@ -269,11 +269,23 @@ QCoro::Task<TakingOrderProvider::PaymentCheck> TakingOrderProvider::checkBeforeP
         }
         updated = updated || check == OrderCheck::Updated;
     } while (orderInDoubt());
+    // Money moves only for an order that still stands: one the staff voided or cancelled on the
+    // POS server meanwhile is not charged, whatever its balance says.
+    if (OrderBalance::standing(m_order) == OrderBalance::Standing::Void) {
+        LogService::error(logPrefix + u"not started: the order is no longer open (status \"%1\")"_s.arg(
+                                          m_order.orderStatus.value_or(QString())));
+        co_return PaymentCheck{PaymentHalt::OrderVoided, Messages::text("orderVoided.title")};
+    }
     // Money moves only for what the POS server says is due: an order paid meanwhile (by the staff,
     // or by a payment whose answer the kiosk never had) is not charged again.
     if (OrderBalance::settled(m_order)) {
         LogService::error(logPrefix + u"not started: the order has nothing left to pay"_s);
         co_return PaymentCheck{PaymentHalt::NothingDue, Messages::text("alreadyPaid.toast")};
+    }
+    // Nothing paid and nothing on it (every line taken off): there is nothing to ask for.
+    if (OrderBalance::nothingToPay(m_order)) {
+        LogService::error(logPrefix + u"not started: the order has nothing on it to pay"_s);
+        co_return PaymentCheck{PaymentHalt::NothingToPay, Messages::text("nothingToPay.title")};
     }
     if (updated) {
         LogService::error(logPrefix + u"not started: the order read back differs from the one shown"_s);

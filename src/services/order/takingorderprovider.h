@@ -193,8 +193,8 @@ public:
     // The card surcharge or cash discount of the store's tips setting for the current order, rounded
     // to cents; sets ccSurchargeAmount and cashDiscountAmount. No request.
     Adjustment discountOrCharge();
-    // What the guest still owes: deposit minus paid for an "open" order with a deposit, else the
-    // order's balance.
+    // What the guest still owes: deposit minus paid for an "open" order with a deposit, else what
+    // the order has left to pay (OrderBalance::due).
     double amountDue();
     // Stores the chosen tip (0 for none) under "tip"; the card sale and the wallet payment read it.
     void setTip(const TipSelection &selection);

@@ -38,6 +38,9 @@ inline constexpr QLatin1StringView staffPasscodeFailures{"staffPasscodeFailures"
 inline constexpr QLatin1StringView staffPasscodeLockedUntil{"staffPasscodeLockedUntil"};
 // Approved card sales not yet seen recorded by the order service (PendingCardSale).
 inline constexpr QLatin1StringView pendingCardSales{"pendingCardSales"};
+// Wallet payments asked of the relay and not yet settled by the POS server's order
+// (PendingWalletPayment).
+inline constexpr QLatin1StringView pendingWalletPayments{"pendingWalletPayments"};
 // Orders open in a guest's hands, or being voided, that a restart voids (OpenOrderMark).
 inline constexpr QLatin1StringView openOrders{"openOrders"};
 

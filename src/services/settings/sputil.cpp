@@ -3,11 +3,19 @@
 #include "core/workerthread.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <condition_variable>
 #include <mutex>
@@ -16,6 +24,7 @@
 #include <vector>
 
 SpUtil *SpUtil::s_instance = nullptr;
+int SpUtil::s_writesAwaited = 0;
 
 namespace {
 constexpr auto kOrganization = "kiosk";
@@ -87,6 +96,38 @@ void syncPrivately(QSettings &settings)
 #endif
 }
 
+// QSettings writes the file anew and renames it over the old one, the file's data synced; the
+// rename itself is on the disk once the folder is synced too.
+bool syncFolder(const QString &fileName)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+#else
+    Q_UNUSED(fileName);
+    return true;
+#endif
+}
+
+std::mutex beforeDiskWriteMutex;
+std::function<void()> beforeDiskWriteHook;
+
+void beforeDiskWrite()
+{
+    std::function<void()> hook;
+    {
+        const std::lock_guard lock(beforeDiskWriteMutex);
+        hook = beforeDiskWriteHook;
+    }
+    if (hook)
+        hook();
+}
+
 } // namespace
 
 // Writes the store's file on a thread of its own. Its QSettings, on the same file, shares the values
@@ -111,13 +152,13 @@ public:
         m_thread.join();
     }
 
-    void write(std::function<void()> failed)
+    void write(std::function<void(bool)> done)
     {
         {
             const std::lock_guard lock(m_mutex);
             m_wanted = true;
-            if (failed)
-                m_failed.push_back(std::move(failed));
+            if (done)
+                m_done.push_back(std::move(done));
         }
         m_wake.notify_one();
     }
@@ -133,15 +174,13 @@ private:
             if (!m_wanted)
                 return;
             m_wanted = false;
-            std::vector<std::function<void()>> failed = std::exchange(m_failed, {});
+            std::vector<std::function<void(bool)>> done = std::exchange(m_done, {});
             lock.unlock();
+            beforeDiskWrite();
             syncPrivately(settings);
-            if (settings.status() != QSettings::NoError) {
-                for (std::function<void()> &f : failed) {
-                    if (QCoreApplication *app = QCoreApplication::instance())
-                        QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
-                }
-            }
+            const bool written = settings.status() == QSettings::NoError && syncFolder(fileName);
+            for (std::function<void(bool)> &d : done)
+                d(written);
             lock.lock();
         }
     }
@@ -150,7 +189,7 @@ private:
     std::condition_variable m_wake;
     bool m_wanted = false;
     bool m_stop = false;
-    std::vector<std::function<void()>> m_failed;
+    std::vector<std::function<void(bool)>> m_done;
     std::thread m_thread; // last: it starts once the rest is made
 };
 
@@ -172,11 +211,42 @@ SpUtil::~SpUtil()
     syncPrivately(*m_settings);
 }
 
-void SpUtil::writeSoon(std::function<void()> failed)
+void SpUtil::writeSoon(std::function<void(bool)> done)
 {
     if (!m_writer)
         m_writer = std::make_unique<DiskWriter>(m_settings->fileName(), m_settings->format());
-    m_writer->write(std::move(failed));
+    m_writer->write(std::move(done));
+}
+
+QCoro::Task<bool> SpUtil::onDisk()
+{
+    // Fulfilled on the store's own thread; the future's watcher resumes this task on the caller's.
+    auto promise = std::make_shared<QPromise<bool>>();
+    const QFuture<bool> written = promise->future();
+    promise->start();
+    writeSoon([promise](bool ok) {
+        promise->addResult(ok);
+        promise->finish();
+    });
+    struct Awaited
+    {
+        Awaited() { ++s_writesAwaited; }
+        ~Awaited() { --s_writesAwaited; }
+        Awaited(const Awaited &) = delete;
+        Awaited &operator=(const Awaited &) = delete;
+    } awaited;
+    co_return co_await written;
+}
+
+int SpUtil::writesAwaited()
+{
+    return s_writesAwaited;
+}
+
+void SpUtil::setBeforeDiskWrite(std::function<void()> hook)
+{
+    const std::lock_guard lock(beforeDiskWriteMutex);
+    beforeDiskWriteHook = std::move(hook);
 }
 
 QCoro::Task<SpUtil *> SpUtil::getInstance()
@@ -269,7 +339,14 @@ void SpUtil::putStringSoon(const QString &key, const QString &value, std::functi
         return;
     s_instance->m_values.insert(key, value);
     s_instance->m_settings->setValue(key, value);
-    s_instance->writeSoon(std::move(failed));
+    std::function<void(bool)> done;
+    if (failed) {
+        done = [failed = std::move(failed)](bool ok) {
+            if (QCoreApplication *app = QCoreApplication::instance(); app && !ok)
+                QMetaObject::invokeMethod(app, failed, Qt::QueuedConnection);
+        };
+    }
+    s_instance->writeSoon(std::move(done));
 }
 
 void SpUtil::removeSoon(const QString &key)
@@ -279,6 +356,24 @@ void SpUtil::removeSoon(const QString &key)
     s_instance->m_values.remove(key);
     s_instance->m_settings->remove(key);
     s_instance->writeSoon({});
+}
+
+QCoro::Task<bool> SpUtil::putStringOnDisk(const QString &key, const QString &value)
+{
+    if (!s_instance)
+        co_return false;
+    s_instance->m_values.insert(key, value);
+    s_instance->m_settings->setValue(key, value);
+    co_return co_await s_instance->onDisk();
+}
+
+QCoro::Task<bool> SpUtil::removeOnDisk(const QString &key)
+{
+    if (!s_instance)
+        co_return false;
+    s_instance->m_values.remove(key);
+    s_instance->m_settings->remove(key);
+    co_return co_await s_instance->onDisk();
 }
 
 rec::Json SpUtil::getObjectAwait(const QString &key)

@@ -7,7 +7,7 @@
 // the platform's native format: on Linux an INI file under $XDG_CONFIG_HOME, so a test or the demo
 // points XDG_CONFIG_HOME at a folder of its own. A write is seen by the next read at once and is
 // written to disk before the write returns (the "soon" writes: shortly after, on a thread of the
-// store's own). Reads never fail: a missing value reads as "", false or an empty object, and so
+// store's own; the "on disk" writes: on that thread too, awaited). Reads never fail: a missing value reads as "", false or an empty object, and so
 // does every read before the store is opened; writes before that store nothing and answer false.
 
 #include "records/engine/record.h"
@@ -49,6 +49,19 @@ public:
     // waits on the screens (the open-order mark, written as the menu loads).
     static void putStringSoon(const QString &key, const QString &value, std::function<void()> failed = {});
     static void removeSoon(const QString &key);
+    // The same writes, awaited: the value is read at once, the store's own thread puts it on disk,
+    // and the task answers once the file holding it (and everything written before it) is synced to
+    // the disk, its folder too (true), or the write failed (false). For a value that must be on disk
+    // before money moves (the open-order mark's removal, a kept card sale or wallet payment): a
+    // kiosk that dies right after the money's request finds at its next start what was written
+    // before it. The screens' thread does not wait for the disk meanwhile.
+    static QCoro::Task<bool> putStringOnDisk(const QString &key, const QString &value);
+    static QCoro::Task<bool> removeOnDisk(const QString &key);
+    // The awaited writes not answered yet: while there are any, a money step waits for the disk.
+    static int writesAwaited();
+    // Called on the store's own thread before each write to disk it makes (a test's slow disk); none
+    // by default.
+    static void setBeforeDiskWrite(std::function<void()> hook);
 
     // The JSON object stored as text under the key; an empty object when the store is closed,
     // nothing is stored, the text is "" or it is not a JSON object.
@@ -80,8 +93,11 @@ private:
     // Stores the value and writes it to disk at once; false while closed or when the write failed.
     static bool put(const QString &key, const QVariant &value);
 
-    // Asks the store's own thread to write the file (made at the first "soon" write).
-    void writeSoon(std::function<void()> failed);
+    // Asks the store's own thread to write the file (made at the first "soon" write); `done` is
+    // called on that thread with whether the write succeeded.
+    void writeSoon(std::function<void(bool)> done);
+    // Asks the store's own thread to write the file and answers once it has.
+    QCoro::Task<bool> onDisk();
 
     class DiskWriter;
     std::unique_ptr<QSettings> m_settings;
@@ -90,4 +106,5 @@ private:
     QHash<QString, QVariant> m_values;
     std::unique_ptr<DiskWriter> m_writer;
     static SpUtil *s_instance;
+    static int s_writesAwaited;
 };

@@ -1,0 +1,181 @@
+#include "pendingwalletpayment.h"
+
+#include "records/orderApiV2.h"
+#include "services/order/cardholderdata.h"
+#include "services/order/orderbalance.h"
+#include "services/order/orderbyid.h"
+#include "services/order/takeownservice.h"
+#include "services/order/takingorderprovider.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
+#include "services/util/numbertext.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace PendingWalletPayment {
+
+namespace {
+
+const QString kPrefix = u"wallet payment left over -- "_s;
+
+// The relay's transaction as a reference: letters and digits (dashes, underscores and dots
+// between), a digit among them. A relay may fill any field with text of its own, and the settings
+// file is no place for a payer's name.
+std::optional<QString> reference(const std::optional<QString> &transactionId)
+{
+    static const QRegularExpression form(u"^(?=.*[0-9])[A-Za-z0-9][A-Za-z0-9._-]{0,63}$"_s);
+    if (transactionId && form.match(*transactionId).hasMatch())
+        return transactionId;
+    return std::nullopt;
+}
+
+rec::Json toJson(const Kept &kept)
+{
+    rec::Json json = rec::Json::object();
+    json["orderId"] = kept.orderId.toStdString();
+    json["amount"] = kept.amount;
+    json["tip"] = kept.tip;
+    const std::optional<QString> transaction = reference(kept.transactionId);
+    json["transactionId"] = transaction ? rec::Json(transaction->toStdString()) : rec::Json();
+    return json;
+}
+
+std::optional<Kept> fromJson(const rec::Json &json)
+{
+    if (!json.is_object() || !json.contains("orderId") || !json["orderId"].is_string() || !json.contains("amount")
+        || !json["amount"].is_number())
+        return std::nullopt;
+    Kept kept;
+    kept.orderId = QString::fromStdString(json["orderId"].get<std::string>());
+    kept.amount = json["amount"].get<double>();
+    if (json.contains("tip") && json["tip"].is_number())
+        kept.tip = json["tip"].get<double>();
+    if (json.contains("transactionId") && json["transactionId"].is_string())
+        kept.transactionId = reference(QString::fromStdString(json["transactionId"].get<std::string>()));
+    return kept;
+}
+
+QCoro::Task<bool> store(QList<Kept> payments)
+{
+    if (payments.isEmpty())
+        co_return co_await SpUtil::removeOnDisk(SettingsKeys::pendingWalletPayments);
+    rec::Json list = rec::Json::array();
+    for (const Kept &kept : payments)
+        list.push_back(toJson(kept));
+    rec::Json root = rec::Json::object();
+    root["payments"] = std::move(list);
+    co_return co_await SpUtil::putStringOnDisk(SettingsKeys::pendingWalletPayments,
+                                               QString::fromStdString(rec::dump(root)));
+}
+
+QString describe(const Kept &kept)
+{
+    return u"order %1, transaction %2, charged %3 with a tip of %4"_s.arg(
+        kept.orderId, kept.transactionId.value_or(u"none"_s), NumberText::fixed2(kept.amount), NumberText::fixed2(kept.tip));
+}
+
+// The order as the order service holds it now; absent when it cannot be read (the payment stays
+// kept).
+QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
+{
+    const OrderById::Read read = co_await OrderById::read(orderId);
+    using Kind = OrderById::Read::Kind;
+    QString why;
+    switch (read.kind) {
+    case Kind::Order:
+        co_return read.order;
+    case Kind::NoReply:
+        why = u"could not be read: "_s + read.detail;
+        break;
+    case Kind::Status:
+        why = u"could not be read: status %1"_s.arg(read.status);
+        break;
+    case Kind::Another:
+        why = u"was answered with order "_s + read.order.id.value_or(u"without an id"_s);
+        break;
+    case Kind::Unreadable:
+        why = u"does not read: "_s + read.detail;
+        break;
+    case Kind::NoOrder:
+        why = u"does not read: the reply is no order"_s;
+        break;
+    }
+    CardholderData::logError(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, why));
+    co_return std::nullopt;
+}
+
+// Whether the order shows the payment: a payment naming its transaction (on a server that writes
+// no references, one of its amount), or the order reads paid.
+bool shows(const Kept &kept, const orderApiV2::Order &order)
+{
+    const QStringList references = kept.transactionId ? QStringList{*kept.transactionId} : QStringList{};
+    return OrderBalance::holdsPayment(order, references, kept.amount, OrderBalance::ReferencedAmount::Any)
+           || order.orderStatus == u"paid"_s || order.orderStatus == u"closed"_s;
+}
+
+// Answers whether the kept payment is settled (sent to the kitchen, or reported to the staff).
+QCoro::Task<bool> settleOne(Kept kept)
+{
+    const std::optional<orderApiV2::Order> order = co_await readOrder(kept.orderId);
+    if (!order)
+        co_return false;
+    // Off the disk before the kitchen hears of it: a kiosk that stops right after must not send it
+    // a second time at its next start.
+    co_await forget(kept.orderId);
+    const std::optional<double> left = OrderBalance::due(*order);
+    if (!shows(kept, *order)) {
+        CardholderData::logError(kPrefix + u"the order does not show it: "_s + describe(kept)
+                                 + u"; not charged again, the staff must check the relay"_s);
+    } else if (left && *left < OrderBalance::kCent) {
+        CardholderData::logInfo(kPrefix + u"paid: "_s + describe(kept));
+        co_await TakingOrderProvider::sendToKitchen(*order);
+    } else {
+        CardholderData::logError(kPrefix + u"paid with a balance left: "_s + describe(kept) + u", left "_s
+                                 + (left ? NumberText::fixed2(*left) : u"unknown"_s));
+    }
+    co_await TakeOwnService::unlockOrder();
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<bool> keep(Kept payment)
+{
+    QList<Kept> payments = kept();
+    payments.removeIf([&](const Kept &k) { return k.orderId == payment.orderId; });
+    payments.append(payment);
+    const bool written = co_await store(std::move(payments));
+    if (!written)
+        CardholderData::logError(u"citcon pay -- the payment of order %1 could not be kept on the disk"_s.arg(payment.orderId));
+    co_return written;
+}
+
+QCoro::Task<> forget(QString orderId)
+{
+    QList<Kept> payments = kept();
+    if (payments.removeIf([&](const Kept &k) { return k.orderId == orderId; }) > 0)
+        co_await store(std::move(payments));
+}
+
+QList<Kept> kept()
+{
+    QList<Kept> payments;
+    const rec::Json root = SpUtil::getObjectAwait(SettingsKeys::pendingWalletPayments);
+    if (!root.contains("payments") || !root["payments"].is_array())
+        return payments;
+    for (const rec::Json &entry : root["payments"]) {
+        if (std::optional<Kept> k = fromJson(entry))
+            payments.append(std::move(*k));
+    }
+    return payments;
+}
+
+QCoro::Task<> settle()
+{
+    for (const Kept &k : kept())
+        co_await settleOne(k);
+}
+
+} // namespace PendingWalletPayment
