@@ -1,9 +1,13 @@
 // A payment answer the kiosk cannot take at its word, through the real application against the POS
 // simulator, in both languages. Money moves once and none is lost:
-// - a card sale the payment service carried out and answered with a server error: the card goes to
-//   the counter and is never sold again, whatever the guest taps;
+// - a card sale the payment service carried out and answered with a server error or a redirection:
+//   the card goes to the counter and is never sold again, whatever the guest taps;
 // - a wallet payment the relay carried out and answered with a server error, or told the POS server
 //   of only seconds after its "paid": the order the POS server holds, or the money, settles it;
+// - a wallet payment the relay carried out and answered with a redirection, its notice to the POS
+//   server late: the guest goes to the counter and the wallet is never asked again;
+// - a relay whose replies echo the payer's name, e-mail address and phone number: none of it in the
+//   log;
 // - a wallet payment whose kiosk is killed while it reads the order back: the payment kept on the
 //   disk is settled by the order at the next start, the kitchen once, never a void;
 // - a card record refused, or answered with a server error: the order read after it decides whether
@@ -20,6 +24,7 @@
 
 #include "pages/qrcodepaystate.h"
 #include "route/routenames.h"
+#include "services/cart/cartprovider.h"
 #include "services/cart/walletoutcome.h"
 #include "services/order/pendingcardsale.h"
 #include "services/order/takingorderprovider.h"
@@ -84,8 +89,21 @@ bool holdsCardholderData(const rec::Json &json)
     return false;
 }
 
+// A peer's answer after it carried the request out: a server error, or a redirection with or without
+// a place to go.
+possim::Fault actedAnswer(int status, const QString &location = {})
+{
+    if (status == 500)
+        return possim::Fault{.kind = possim::FaultKind::ActedStatus500, .times = 1};
+    possim::Fault fault{.kind = possim::FaultKind::ActedStatus, .times = 1, .status = status};
+    if (!location.isEmpty())
+        fault.location = location;
+    return fault;
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(possim::Fault)
 Q_DECLARE_METATYPE(Relay)
 Q_DECLARE_METATYPE(NotTaken)
 
@@ -104,25 +122,32 @@ class TestPaymentAnswerJourney : public QObject
     }
 
 private slots:
-    // The payment service carries the sale out (approved) and answers 500: the card may have been
-    // charged, so it is never sold again, whatever the guest taps. The order is printed, the guest
-    // is sent to the counter with its number and told not to pay again, and the order is unlocked
-    // for the counter, never voided.
-    void aCardSaleAnsweredWithAServerErrorIsNeverSoldAgain_data()
+    // The payment service carries the sale out (approved) and answers 500, or 302 (without a place
+    // to go, or with one the kiosk does not follow): the card may have been charged, so it is never
+    // sold again, whatever the guest taps. The order is printed, the guest is sent to the counter
+    // with its number and told not to pay again, and the order is unlocked for the counter, never
+    // voided.
+    void aCardSaleCarriedOutButNotAnsweredIsNeverSoldAgain_data()
     {
+        QTest::addColumn<possim::Fault>("answer");
         QTest::addColumn<Language>("language");
-        QTest::newRow("English") << Language::English;
-        QTest::newRow("Chinese") << Language::Chinese;
+        GuestJourney::addRowsInBothLanguages("500", [](QTestData &row) { row << actedAnswer(500); });
+        GuestJourney::addRowsInBothLanguages("302 without a Location", [](QTestData &row) { row << actedAnswer(302); });
+        GuestJourney::addRowsInBothLanguages("302 with a Location", [](QTestData &row) {
+            row << actedAnswer(302, u"/api/pax/pay/elsewhere"_s);
+        });
     }
 
-    void aCardSaleAnsweredWithAServerErrorIsNeverSoldAgain()
+    void aCardSaleCarriedOutButNotAnsweredIsNeverSoldAgain()
     {
+        QFETCH(possim::Fault, answer);
         QFETCH(Language, language);
         GuestJourney journey;
         QVERIFY2(journey.start(kFirstAddress) && journey.orderToCardTip(language), journey.failure());
         const QString orderId = *journey.serverOrder()->id;
         const QString number = *journey.serverOrder()->orderNumber;
-        journey.pos().faults().set(u"POST /api/pax/pay"_s, possim::Fault{.kind = possim::FaultKind::ActedStatus500});
+        answer.times = -1; // every sale the kiosk might send
+        journey.pos().faults().set(u"POST /api/pax/pay"_s, answer);
 
         const qsizetype mark = journey.mark();
         QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
@@ -243,6 +268,123 @@ private slots:
         QCOMPARE(paid.balanceAmount, std::optional(0.0));
         QVERIFY(!journey.pos().orders().lockOf(orderId));
         QVERIFY(!journey.allCallsSince(mark).contains(u"POST /api/Order/void"_s));
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The relay carries the wallet payment out and answers 302 (to a place the kiosk does not go);
+    // its notice reaches the POS server only a minute later, after the kiosk's reads. No "declined",
+    // no "try again": the guest is sent to the counter and told not to pay again, whatever they tap;
+    // the wallet is asked once, the order is never voided, and it ends paid once the notice comes.
+    void aWalletPaymentAnsweredWithARedirectionIsNeverPaidAgain_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("English") << Language::English;
+        QTest::newRow("Chinese") << Language::Chinese;
+    }
+
+    void aWalletPaymentAnsweredWithARedirectionIsNeverPaidAgain()
+    {
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress), journey.failure());
+        QrcodePayState *qr = journey.orderToWalletScanner(language);
+        QVERIFY2(qr, journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+        const QString number = *journey.serverOrder()->orderNumber;
+        journey.pos().faults().set(u"POST /payment/citcon/pay"_s, actedAnswer(302, u"/payment/citcon/elsewhere"_s));
+        journey.pos().setWalletNoticeDelay(60s);
+
+        const qsizetype mark = journey.mark();
+        journey.scan(u"NOW-43"_s);
+        const auto atTheCounter = [&] { return journey.ui().isShown(u"cardChargedPanel"_s); };
+        const auto stopped = [&] {
+            return atTheCounter() || qr->paymentStatus() == int(QrcodePayState::Success) || journey.ui().isShown(u"tryAgain"_s);
+        };
+        // The reads of the order after the pay pause on the kiosk's clock.
+        QVERIFY2(journey.runClockUntil(stopped, WalletOutcome::kReadPause), journey.failure());
+        QVERIFY2(atTheCounter(), journey.whereItIs(mark).constData());
+        QCOMPARE(Translator::instance().localeCode(), GuestJourney::localeCode(language));
+        QCOMPARE(journey.textShown(u"cardChargedTitle"_s), words("ccProcessing.paymentUnconfirmed"));
+        QCOMPARE(journey.textShown(u"cardChargedHint"_s), words("ccProcessing.seeCounterNotPayAgain"));
+        QCOMPARE(journey.textShown(u"cardChargedNumber"_s), u"# "_s + number);
+        QVERIFY(journey.ui().waitFor([&] {
+            return !journey.logsSince(mark).filter(u"error: citcon payment outcome unknown -- order "_s + orderId).isEmpty();
+        }));
+        // The money step's own read, then the reads after the pay: none shows it yet.
+        QCOMPARE(journey.allCallsSince(mark).count(u"GET /api/Order/"_s + orderId), 1 + WalletOutcome::kReads);
+
+        // Whatever the guest taps ends on the attract screen; the notice then pays the order.
+        QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
+        journey.clock().advance(60s);
+        journey.ui().settle();
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"paid"_s; }));
+        journey.clock().advance(3min);
+        journey.ui().settle();
+        const QStringList calls = journey.allCallsSince(mark);
+        QCOMPARE(calls.count(u"POST /payment/citcon/pay"_s), 1);
+        QCOMPARE(journey.pos().vendor().wallets().size(), 1);
+        QVERIFY2(!calls.contains(u"POST /api/pax/pay"_s), qPrintable(calls.join(u", ")));
+        QVERIFY2(!calls.contains(u"POST /api/Order/void"_s), qPrintable(calls.join(u", ")));
+        QVERIFY(!journey.pos().orders().lockOf(orderId));
+        const orderApiV2::Order &paid = *journey.pos().orders().order(orderId);
+        QCOMPARE(paid.orderStatus, u"paid"_s);
+        QCOMPARE(paid.paymentList.size(), 1u);
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // A relay that echoes the payer's account in its replies (error message, method, reference,
+    // terminal id): paid after two pending inquiries, or declined after them. The guest sees the
+    // thank-you or the decline in their language; the log has the replies' codes, amounts and
+    // transaction, and nothing of the payer.
+    void relayRepliesWithThePayersWordsAreNotLogged_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<Language>("language");
+        GuestJourney::addRowsInBothLanguages("paid", [](QTestData &row) { row << u"NAMED-44"_s; });
+        GuestJourney::addRowsInBothLanguages("declined", [](QTestData &row) { row << u"FAIL-NAMED-45"_s; });
+    }
+
+    void relayRepliesWithThePayersWordsAreNotLogged()
+    {
+        QFETCH(QString, code);
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress), journey.failure());
+        QrcodePayState *qr = journey.orderToWalletScanner(language);
+        QVERIFY2(qr, journey.failure());
+        const QString orderId = *journey.serverOrder()->id;
+
+        const qsizetype mark = journey.mark();
+        journey.scan(code);
+        const bool paid = code.startsWith(u"NAMED"_s);
+        const auto ended = [&] {
+            return qr->paymentStatus() == int(QrcodePayState::Success) || journey.ui().isShown(u"tryAgain"_s);
+        };
+        // The polls of the pending payment wait on the kiosk's clock.
+        QVERIFY2(journey.runClockUntil(ended, CartProvider::kPollInterval), journey.failure());
+        QCOMPARE(Translator::instance().localeCode(), GuestJourney::localeCode(language));
+        if (paid) {
+            QCOMPARE(qr->paymentStatus(), int(QrcodePayState::Success));
+            journey.clock().advance(QrcodePayState::kSuccessDelay);
+            QVERIFY2(journey.waitForRoute(RouteNames::receipt), journey.failure());
+            QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"paid"_s; }));
+        } else {
+            QCOMPARE(qr->paymentStatus(), int(QrcodePayState::Failed));
+            QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+        }
+        QVERIFY(journey.ui().waitFor([&] { return journey.pos().heldRequests().isEmpty(); }));
+        const QString transaction = journey.pos().vendor().wallets().last().transactionId;
+        const QString reply = paid ? u"info: citcon inquiry api response: {code: 00, "_s
+                                   : u"error: citcon payment failed, transaction "_s + transaction + u" -- {code: 05, "_s;
+        QVERIFY(journey.ui().waitFor([&] { return !journey.logsSince(mark).filter(reply).isEmpty(); }));
+        const QStringList logs = journey.logsSince(mark);
+        QVERIFY2(!logs.filter(u"citcon api response: {code: 09, error_message: ****"_s).isEmpty(), qPrintable(logs.join(u"\n")));
+        QVERIFY2(!logs.filter(u"transaction_id: "_s + transaction).isEmpty(), qPrintable(logs.join(u"\n")));
+        for (const QString &words : {possim::VendorService::payerWords, u"Dana"_s, u"example.com"_s, u"555-0142"_s}) {
+            for (const QString &line : logs)
+                QVERIFY2(!line.contains(words), qPrintable(line));
+        }
+        QCOMPARE(journey.pos().vendor().wallets().size(), 1);
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 

@@ -762,6 +762,11 @@ private slots:
                                            << int(possim::FaultKind::ActedStatus500) << 10000;
         QTest::newRow("status 409") << "POST /v2/Payment/credit-card=status-409" << true
                                     << "POST /v2/Payment/credit-card" << int(possim::FaultKind::Status409) << 10000;
+        QTest::newRow("handled, then a status of its own") << "POST /api/pax/pay=acted-status:302" << true
+                                                           << "POST /api/pax/pay" << int(possim::FaultKind::ActedStatus) << 10000;
+        QTest::newRow("acted-status without a status") << "/api/Data=acted-status" << false << "" << 0 << 0;
+        QTest::newRow("acted-status beyond the statuses") << "/api/Data=acted-status:600" << false << "" << 0 << 0;
+        QTest::newRow("acted-status, not a number") << "/api/Data=acted-status:moved" << false << "" << 0 << 0;
         QTest::newRow("a delay on acted-500") << "/api/Data=acted-500:100" << false << "" << 0 << 0;
         QTest::newRow("unknown kind") << "/api/Data=explode" << false << "" << 0 << 0;
         QTest::newRow("no kind") << "/api/Data" << false << "" << 0 << 0;

@@ -314,6 +314,106 @@ private slots:
         QCOMPARE(logged->status, status);
     }
 
+    // acted-status carries the payment out, then answers the status it names (a redirection among
+    // them, with or without a Location header, or even a success without the reply): set by the
+    // control endpoint or in the command line's form, whose place to go may hold colons.
+    void actedStatus_data()
+    {
+        QTest::addColumn<Payment>("payment");
+        QTest::addColumn<QString>("option"); // the command line's form; empty: the control endpoint
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location"); // empty: none
+        const QString elsewhere = QStringLiteral("http://127.0.0.1:9/elsewhere");
+        QTest::newRow("card sale, 302 without a Location") << Payment::CardSale << "" << 302 << "";
+        QTest::newRow("wallet pay, 302 with a Location") << Payment::WalletPay << "" << 302 << elsewhere;
+        QTest::newRow("wallet pay, 201") << Payment::WalletPay << "" << 201 << "";
+        QTest::newRow("card record, 307 with a Location, command line")
+            << Payment::CardRecord << "POST /v2/Payment/credit-card=acted-status:307:" + elsewhere << 307 << elsewhere;
+    }
+
+    void actedStatus()
+    {
+        QFETCH(Payment, payment);
+        QFETCH(QString, option);
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        const auto order = orderWithOneItem();
+        QVERIFY(order);
+        const QString route = payment == Payment::CardSale   ? QStringLiteral("POST /api/pax/pay")
+                              : payment == Payment::WalletPay ? QStringLiteral("POST /payment/citcon/pay")
+                                                              : QStringLiteral("POST /v2/Payment/credit-card");
+        if (option.isEmpty()) {
+            rec::Json control = rec::Json::object();
+            control["route"] = route.toStdString();
+            control["fault"] = "acted-status";
+            control["status"] = status;
+            if (!location.isEmpty())
+                control["location"] = location.toStdString();
+            control["times"] = 1;
+            QVERIFY(QCoro::waitFor(sharedHttpClient().post(sim().orderServiceUrl() + "/__sim/fault", control)).ok());
+        } else {
+            QString parsedRoute;
+            possim::Fault fault;
+            QCOMPARE(possim::FaultTable::parseOption(option, &parsedRoute, &fault), std::nullopt);
+            QCOMPARE(parsedRoute, route);
+            fault.times = 1;
+            sim().faults().set(parsedRoute, fault);
+        }
+
+        int answered = 0;
+        HeaderList headers;
+        switch (payment) {
+        case Payment::CardSale: {
+            rec::Json sale = rec::Json::object();
+            sale["tip"] = 0.0;
+            sale["amount"] = *order->totalAmount;
+            sale["terminalIP"] = sim().config().posAddress.toString().toStdString();
+            sale["terminalPort"] = "10009";
+            sale["eCRRefNum"] = order->id->left(16).toStdString();
+            const HttpResult r = QCoro::waitFor(sharedHttpClient().post(BaseUrl::paymentServer() + "api/pax/pay", sale));
+            answered = r.status;
+            headers = r.headers;
+            QCOMPARE(sim().payments().sales().size(), 1);
+            QCOMPARE(sim().payments().sales().front().message, QStringLiteral("APPROVED"));
+            break;
+        }
+        case Payment::WalletPay: {
+            const HttpResult r = wallet("pay", walletPayBody(*order, QStringLiteral("NOW-0002")));
+            answered = r.status;
+            headers = r.headers;
+            QCOMPARE(sim().vendor().wallets().size(), 1);
+            QCOMPARE(sim().vendor().wallets().front().state, QStringLiteral("paid"));
+            break;
+        }
+        case Payment::CardRecord: {
+            localApi::CreditCardTransaction record;
+            record.invoiceId = order->id;
+            record.saleAmount = order->totalAmount;
+            record.totalAmount = order->totalAmount;
+            record.ecrRefNum = QStringLiteral("REF-307");
+            record.statusID = 5;
+            const auto r = QCoro::waitFor(OrderApiV2::create().v2PaymentCreditCardPost(kPos, record));
+            answered = r.status;
+            headers = r.headers;
+            break;
+        }
+        }
+        QCOMPARE(answered, status);
+        const auto sent = std::find_if(headers.begin(), headers.end(),
+                                       [](const auto &h) { return h.first.compare("Location", Qt::CaseInsensitive) == 0; });
+        QCOMPARE(sent == headers.end() ? QString() : QString::fromUtf8(sent->second), location);
+        // Carried out: the wallet's payment and the card record are on the order.
+        if (payment != Payment::CardSale)
+            QCOMPARE(readOrder(*order->id)->orderStatus, QStringLiteral("paid"));
+        QVERIFY(sim().faults().entries().isEmpty());
+        const QList<possim::LoggedRequest> log = requestLog();
+        const auto logged = std::find_if(log.begin(), log.end(), [&](const possim::LoggedRequest &entry) {
+            return QString(entry.method.value_or(QString()) + u' ' + entry.target.value_or(QString())) == route;
+        });
+        QVERIFY(logged != log.end());
+        QCOMPARE(logged->status, status);
+    }
+
     // A card record the POS refuses with 409, and the same record again once the fault is off:
     // the refusal left the order as it was, so the second one pays it.
     void refusedCardRecordChangesNothing()

@@ -38,6 +38,25 @@ QByteArray citcon(const char *code, const char *result, const char *error = "")
     return text(reply);
 }
 
+// A relay reply whose text fields all hold `words`, but for the code and the result when they are
+// given.
+QByteArray citconHolding(const QString &words, const char *code, const char *result)
+{
+    rec::Json reply = rec::parse(citcon("", "").toStdString());
+    for (auto it = reply.begin(); it != reply.end(); ++it)
+        it.value() = words.toStdString();
+    if (code)
+        reply["code"] = code;
+    if (result)
+        reply["result"] = result;
+    return text(reply);
+}
+
+// What a payer may have typed or the relay echoed of them.
+constexpr const char *kPayerName = "Jane Roe";
+constexpr const char *kPayerMail = "jane.roe@example.com";
+constexpr const char *kPayerPhone = "(415) 555-0123";
+
 const char *kPayBody = R"({"barcode":"286512345678901234","currency":"USD","localTime":"2024-03-01T12:00:00.000",)"
                        R"("note":null,"orderId":"0123456789ABCDEF-7","total":24.73,"merchant":"b1"})";
 const char *kInquiryBody =
@@ -199,8 +218,8 @@ private slots:
         // The scanned code pays: it is not logged.
         QCOMPARE(pos.waitForLogs(4),
                  sorted(QStringList{"info: #17 send to kitchen success", "info: #17 sending to kitchen",
-                              "info: citcon api response: {code: 00, error_message: , merchant_id: m-77, method: "
-                              "wechatpay, pos_local_time: 2024-03-01T12:00:00, reference: r-1, result: success, "
+                              "info: citcon api response: {code: 00, error_message: ****, merchant_id: m-77, method: "
+                              "****, pos_local_time: 2024-03-01T12:00:00, reference: r-1, result: success, "
                               "subTotal: 21.50, terminal_id: t-1, tip: 3.23, total: 24.73, transaction_id: T1}",
                               "info: citcon api: {currency: USD, localTime: 2024-03-01T12:00:00.000, note: null, "
                               "orderId: 0123456789ABCDEF-7, total: 24.73, merchant: b1}"}));
@@ -225,7 +244,10 @@ private slots:
         QCOMPARE(result->success, std::optional(false));
         QCOMPARE(result->message, std::optional(message));
         QCOMPARE(calls("/inquiry"), 0);
-        QVERIFY(pos.waitForLogs(3).contains("error: citcon pay refused, transaction T1 -- " + message));
+        QVERIFY(pos.waitForLogs(3).contains("error: citcon pay refused, transaction T1 -- {code: " + message
+                                            + ", error_message: ****, merchant_id: m-77, method: ****, pos_local_time: "
+                                              "2024-03-01T12:00:00, reference: r-1, result: fail, subTotal: 21.50, "
+                                              "terminal_id: t-1, tip: 3.23, total: 24.73, transaction_id: T1}"));
         QVERIFY(pos.flow().isEmpty()); // nothing to the kitchen
     }
 
@@ -236,10 +258,10 @@ private slots:
         startPayment();
         QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(false));
-        QCOMPARE(result->message, std::optional(QStringLiteral("status 400: bad request")));
+        QCOMPARE(result->message, std::optional(QStringLiteral("status 400")));
         QVERIFY(!result->outcomeUnknown);
         QVERIFY(!cart.lastCitconResponse());
-        QVERIFY(pos.waitForLogs(2).contains("error: citcon pay failed, order 0123456789ABCDEF-7 -- status 400: bad request"));
+        QVERIFY(pos.waitForLogs(2).contains("error: citcon pay failed, order 0123456789ABCDEF-7 -- status 400"));
         expectOrderUntouched();
     }
 
@@ -334,7 +356,7 @@ private slots:
                 QCOMPARE(r.bodyText(), QString::fromLatin1(kInquiryBody));
         }
         QVERIFY(pos.waitForLogs(5).contains(
-            "info: citcon inquiry api response: {code: 00, error_message: , merchant_id: m-77, method: wechatpay, "
+            "info: citcon inquiry api response: {code: 00, error_message: ****, merchant_id: m-77, method: ****, "
             "pos_local_time: 2024-03-01T12:00:00, reference: r-1, result: success, subTotal: 21.50, terminal_id: t-1, "
             "tip: 3.23, total: 24.73, transaction_id: T1}"));
         expectKitchenAndUnlock();
@@ -435,7 +457,10 @@ private slots:
             expectKitchenAndUnlock();
             break;
         case End::Declined:
-            QVERIFY(pos.waitForLogs(6).contains("error: citcon payment not completed in time, transaction T1 -- " + message));
+            QVERIFY(pos.waitForLogs(6).contains(
+                "error: citcon payment not completed in time, transaction T1 -- {code: 01, error_message: ****, "
+                "merchant_id: m-77, method: ****, pos_local_time: 2024-03-01T12:00:00, reference: r-1, result: "
+                "cancelled, subTotal: 21.50, terminal_id: t-1, tip: 3.23, total: 24.73, transaction_id: T1}"));
             expectOrderUntouched();
             break;
         case End::Unknown:
@@ -462,7 +487,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(true));
         const QStringList logs = pos.waitForLogs(7);
-        QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- status 503: relay restarting"));
+        QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- status 503"));
         QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- error_message: required, but absent or null"));
         expectKitchenAndUnlock();
     }
@@ -690,6 +715,86 @@ private slots:
         if (pays)
             QCOMPARE(rec::parse(vendor->requests().first().body.toStdString())["total"].get<double>(), total);
         QCOMPARE(pos.flow().first(), "GET /api/Order/" + kOrderId.toUtf8());
+    }
+
+    // Whatever the relay puts in its replies' text fields (a payer's name, e-mail address or phone
+    // number, in its error message or any other field), none of it reaches a log line: the pay, the
+    // inquiry and the cancel replies, a refusal of the call with a JSON body, and the fields that
+    // steer the payment themselves.
+    void relayRepliesLogNothingPrivate_data()
+    {
+        QTest::addColumn<Reply>("pay");
+        QTest::addColumn<QList<Reply>>("inquiries"); // one after the other, the last one repeated
+        QTest::addColumn<Reply>("cancel");
+        const Reply pending = Reply::json(citcon("09", "pending"));
+        const Reply none = Reply::text("not asked", 500);
+        const QList<std::pair<const char *, QString>> privateWords{
+            {"a name", QString::fromLatin1(kPayerName)},
+            {"an e-mail address", QString::fromLatin1(kPayerMail)},
+            {"a phone number", QString::fromLatin1(kPayerPhone)},
+            {"all three", u"%1 <%2> %3"_s.arg(kPayerName, kPayerMail, kPayerPhone)},
+        };
+        for (const auto &privateWord : privateWords) {
+            const char *what = privateWord.first;
+            const QString &words = privateWord.second;
+            const auto row = [what](const char *reply) -> QTestData & { return QTest::addRow("%s in %s", what, reply); };
+            const auto holding = [&words](const char *code, const char *result, int status = 200) {
+                return Reply::json(citconHolding(words, code, result), status);
+            };
+            row("the pay reply, paid") << holding("00", "success") << QList<Reply>{} << none;
+            row("the pay reply, refused") << holding("02", "fail") << QList<Reply>{} << none;
+            row("the pay reply's code") << holding(nullptr, "fail") << QList<Reply>{} << none;
+            row("the pay reply's result") << holding("02", nullptr) << QList<Reply>{} << none;
+            row("a refusal of the pay") << holding(nullptr, nullptr, 400) << QList<Reply>{} << none;
+            row("a server error of the pay") << holding(nullptr, nullptr, 502) << QList<Reply>{} << none;
+            row("a redirection of the pay") << holding(nullptr, nullptr, 302) << QList<Reply>{} << none;
+            row("the pay reply, pending") << holding("09", "pending") << QList<Reply>{holding("00", "success")} << none;
+            row("the inquiry reply, failed") << pending << QList<Reply>{holding("05", "fail")} << none;
+            row("the inquiry reply, cancelled") << pending << QList<Reply>{holding("01", "cancelled")} << none;
+            row("the inquiry reply's code") << pending << QList<Reply>{holding(nullptr, "fail")} << none;
+            row("a server error of the inquiry")
+                << pending << QList<Reply>{holding(nullptr, nullptr, 503), Reply::json(citcon("00", "success"))} << none;
+            // The cancel comes only after the minute's thirty inquiries: once, with all three.
+            if (privateWord != privateWords.last())
+                continue;
+            row("the pay and inquiry replies, pending") << holding("09", "pending") << QList<Reply>{holding("09", "pending")}
+                                                        << Reply::json(citcon("01", "cancelled"));
+            row("the cancel reply, cancelled") << pending << QList<Reply>{pending} << holding("01", "cancelled");
+            row("the cancel reply, still pending") << pending << QList<Reply>{pending} << holding("09", "pending");
+            row("a refusal of the cancel") << pending << QList<Reply>{pending} << holding(nullptr, nullptr, 400);
+        }
+    }
+
+    void relayRepliesLogNothingPrivate()
+    {
+        QFETCH(Reply, pay);
+        QFETCH(QList<Reply>, inquiries);
+        QFETCH(Reply, cancel);
+        vendor->on("POST", "/payment/citcon/pay", pay);
+        for (qsizetype i = 0; i + 1 < inquiries.size(); ++i)
+            vendor->enqueue("POST", "/payment/citcon/inquiry", inquiries[i]);
+        if (!inquiries.isEmpty())
+            vendor->on("POST", "/payment/citcon/inquiry", inquiries.last());
+        vendor->on("POST", "/payment/citcon/cancel", cancel);
+        startPayment();
+        // Polled until the relay answers or the deadline's cancel; the POS server's order shows the
+        // payment, so an unknown outcome is settled by its first read.
+        const auto polling = [this] {
+            return clock->activeTimers() == 2 && clock->activeTimers(CartProvider::kPollInterval) == 1;
+        };
+        while (QTest::qWaitFor([&] { return result || calls("/cancel") > 0 || polling(); }, kPatienceMs)
+               && !result && calls("/cancel") == 0)
+            nextPoll();
+        QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
+        QVERIFY(pos.waitForRest({vendor.get()}));
+
+        const QStringList logs = pos.logs();
+        QVERIFY2(std::any_of(logs.begin(), logs.end(), [](const QString &l) { return l.contains("error_message: ****"); }),
+                 qPrintable(logs.join('\n')));
+        for (const char *words : {kPayerName, kPayerMail, kPayerPhone, "Jane", "example.com", "555"}) {
+            for (const QString &line : logs)
+                QVERIFY2(!line.contains(QLatin1String(words)), qPrintable(line));
+        }
     }
 
     void cancelFromTheScreen()

@@ -157,20 +157,25 @@ private slots:
         QTest::addColumn<CallFailure>("kind");
         QTest::addColumn<int>("replyStatus");
         QTest::addColumn<bool>("unknown");
+        QTest::addColumn<bool>("paymentUnknown"); // the same for a call that moves money
         QTest::addColumn<int>("reached"); // requests the server got
         using F = FaultProxy::Fault;
         QTest::newRow("refused by the peer") << QByteArray("POST") << int(F::None) << 500 << CallFailure::Refused << 500
-                                             << false << 1;
+                                             << false << true << 1;
+        QTest::newRow("a 4xx of the peer") << QByteArray("POST") << int(F::None) << 409 << CallFailure::Refused << 409
+                                           << false << false << 1;
         QTest::newRow("closed after acting: POST sent once")
-            << QByteArray("POST") << int(F::ForwardThenClose) << 200 << CallFailure::ConnectionLost << 0 << true << 1;
+            << QByteArray("POST") << int(F::ForwardThenClose) << 200 << CallFailure::ConnectionLost << 0 << true << true
+            << 1;
         QTest::newRow("closed after acting: DELETE")
-            << QByteArray("DELETE") << int(F::ForwardThenClose) << 200 << CallFailure::ConnectionLost << 0 << true << -1;
+            << QByteArray("DELETE") << int(F::ForwardThenClose) << 200 << CallFailure::ConnectionLost << 0 << true
+            << true << -1;
         QTest::newRow("302 not followed") << QByteArray("GET") << int(F::Redirect) << 200 << CallFailure::Refused
-                                          << 302 << false << 0;
+                                          << 302 << false << true << 0;
         QTest::newRow("307 POST not followed") << QByteArray("POST") << int(F::Redirect) << 200
-                                               << CallFailure::Refused << 307 << false << 0;
+                                               << CallFailure::Refused << 307 << false << true << 0;
         QTest::newRow("oversize") << QByteArray("GET") << int(F::Oversize) << 200 << CallFailure::TooLarge << 0
-                                  << true << 0;
+                                  << true << true << 0;
     }
 
     void failureKinds()
@@ -181,6 +186,7 @@ private slots:
         QFETCH(CallFailure, kind);
         QFETCH(int, replyStatus);
         QFETCH(bool, unknown);
+        QFETCH(bool, paymentUnknown);
         QFETCH(int, reached);
         // Where a redirection points: a second server on loopback, which must see nothing.
         FakeHttpServer elsewhere;
@@ -206,6 +212,7 @@ private slots:
         QCOMPARE(r.failureKind, kind);
         QCOMPARE(r.status, replyStatus);
         QCOMPARE(r.outcomeUnknown(), unknown);
+        QCOMPARE(r.paymentOutcomeUnknown(), paymentUnknown);
         if (reached >= 0)
             QCOMPARE(m_server->requests().size(), reached);
         QCOMPARE(elsewhere.requests().size(), 0);
@@ -220,6 +227,47 @@ private slots:
         const auto r = QCoro::waitFor(sharedHttpClient().post(address, rec::Json::object()));
         QCOMPARE(r.failureKind, CallFailure::Unreachable);
         QVERIFY(!r.outcomeUnknown());
+        QVERIFY(!r.paymentOutcomeUnknown());
+    }
+
+    // The answer rule of the calls that move money (the card sale, the card record, the wallet's
+    // pay): only a refusal of the request itself (a 4xx) or a request that never left says nothing
+    // was done; every other status class, and every answer that does not read, leaves the payment
+    // unknown.
+    void paymentAnswers_data()
+    {
+        QTest::addColumn<CallFailure>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("unknown");
+        using K = CallFailure;
+        QTest::newRow("1xx: an interim status as the answer") << K::Refused << 102 << true;
+        QTest::newRow("1xx: early hints") << K::Refused << 103 << true;
+        QTest::newRow("3xx: moved, no Location") << K::Refused << 302 << true;
+        QTest::newRow("3xx: first of the class") << K::Refused << 300 << true;
+        QTest::newRow("3xx: last of the class") << K::Refused << 399 << true;
+        QTest::newRow("4xx: bad request") << K::Refused << 400 << false;
+        QTest::newRow("4xx: conflict") << K::Refused << 409 << false;
+        QTest::newRow("4xx: last of the class") << K::Refused << 499 << false;
+        QTest::newRow("5xx: server error") << K::Refused << 500 << true;
+        QTest::newRow("5xx: bad gateway") << K::Refused << 502 << true;
+        QTest::newRow("5xx: last of the class") << K::Refused << 599 << true;
+        QTest::newRow("beyond the classes") << K::Refused << 600 << true;
+        QTest::newRow("2xx that does not read") << K::Unreadable << 200 << true;
+        QTest::newRow("4xx that does not read") << K::Unreadable << 404 << false;
+        QTest::newRow("3xx too large") << K::TooLarge << 302 << true;
+        QTest::newRow("too large before its status") << K::TooLarge << 0 << true;
+        QTest::newRow("no answer in time") << K::TimedOut << 0 << true;
+        QTest::newRow("cut off after the request") << K::ConnectionLost << 0 << true;
+        QTest::newRow("never sent") << K::Unreachable << 0 << false;
+        QTest::newRow("answered") << K::None << 200 << false;
+    }
+
+    void paymentAnswers()
+    {
+        QFETCH(CallFailure, kind);
+        QFETCH(int, status);
+        QFETCH(bool, unknown);
+        QCOMPARE(paymentOutcomeUnknown(kind, status), unknown);
     }
 
 private:

@@ -892,6 +892,14 @@ private slots:
         QTest::newRow("cancelled, but a server error")
             << 500 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.somthingWrong"
             << R"(error: payment API exception 0123456789ABCDEF : status 500 {"message":"Canceled"})" << true;
+        // A redirection (with or without a place to go) or an interim status may come after the
+        // terminal approved, as a server error may.
+        QTest::newRow("cancelled, but a redirection")
+            << 302 << QByteArray(R"({"message":"Canceled"})") << "ccProcessing.somthingWrong"
+            << R"(error: payment API exception 0123456789ABCDEF : status 302 {"message":"Canceled"})" << true;
+        QTest::newRow("a redirection of the sale")
+            << 307 << QByteArray(R"({"status":"Approved"})") << "ccProcessing.somthingWrong"
+            << R"(error: payment API exception 0123456789ABCDEF : status 307 {"status":"Approved"})" << true;
         QTest::newRow("a refusal that echoes the card")
             << 400 << QByteArray(R"({"message":"DECLINED","cardNum":"4111111111111234","nameOnCard":"ANN LEE","statusID":2})")
             << "ccProcessing.somthingWrong" << R"(error: payment API exception 0123456789ABCDEF : status 400 {"cardNum":"1234","statusID":2})"
@@ -1443,6 +1451,11 @@ private slots:
             << QList<int>{500} << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded << unconfirmed;
         QTest::newRow("refused, the order unreadable: not sent again")
             << QList<int>{409} << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded << notRecorded;
+        // A redirection is no refusal: the record may be in, as after a server error.
+        QTest::newRow("a redirection, the order unreadable: unconfirmed")
+            << QList<int>{302} << QByteArray("unreadable") << 1 << Card::ApprovedNotRecorded << unconfirmed;
+        QTest::newRow("a redirection after the record went in") << QList<int>{307} << QByteArray("holds") << 1
+                                                                 << Card::Complete << heldAlready;
     }
 
     void cardRecordAnswerIsCheckedAgainstTheOrder()

@@ -29,6 +29,8 @@ std::optional<FaultKind> Fault::kindFromName(const QString &name)
         return FaultKind::ActedStatus500;
     if (n == QLatin1String("status-409"))
         return FaultKind::Status409;
+    if (n == QLatin1String("acted-status"))
+        return FaultKind::ActedStatus;
     if (n == QLatin1String("voided-behind"))
         return FaultKind::VoidedBehind;
     if (n == QLatin1String("balance-zero-until-paid"))
@@ -61,6 +63,8 @@ QString Fault::kindName(FaultKind kind)
         return QStringLiteral("acted-500");
     case FaultKind::Status409:
         return QStringLiteral("status-409");
+    case FaultKind::ActedStatus:
+        return QStringLiteral("acted-status");
     case FaultKind::VoidedBehind:
         return QStringLiteral("voided-behind");
     case FaultKind::BalanceZeroUntilPaid:
@@ -73,7 +77,14 @@ namespace {
 
 const QString kKinds =
     QStringLiteral("no-answer, slow, slow:<ms>, answer-late, answer-late:<ms>, status-500, status-404, status-409, "
-                   "not-json, lost-reply, acted-500, other-order, voided-behind, balance-zero-until-paid or none");
+                   "not-json, lost-reply, acted-500, other-order, voided-behind, balance-zero-until-paid, "
+                   "acted-status:<status>[:<location>] or none");
+
+// A status line's code: three digits, 100 to 599.
+bool validStatus(qint64 status)
+{
+    return status >= 100 && status <= 599;
+}
 
 bool validRoute(const QString &route)
 {
@@ -93,6 +104,19 @@ std::optional<QString> FaultTable::parseOption(const QString &text, QString *rou
         return QStringLiteral("a route is [METHOD ]/path: ") + *route;
     QString kind = text.mid(eq + 1).trimmed();
     Fault parsed;
+    // "acted-status:<status>[:<location>]": the location may hold colons of its own.
+    if (kind.section(QLatin1Char(':'), 0, 0).trimmed().toLower() == QLatin1String("acted-status")) {
+        bool ok = false;
+        parsed.status = kind.section(QLatin1Char(':'), 1, 1).toInt(&ok);
+        if (!ok || !validStatus(parsed.status))
+            return QStringLiteral("acted-status takes a status of 100 to 599: ") + kind;
+        const QString location = kind.section(QLatin1Char(':'), 2);
+        if (!location.isEmpty())
+            parsed.location = location;
+        parsed.kind = FaultKind::ActedStatus;
+        *fault = parsed;
+        return std::nullopt;
+    }
     if (const qsizetype colon = kind.indexOf(QLatin1Char(':')); colon > 0) {
         bool ok = false;
         const qint64 ms = kind.mid(colon + 1).toLongLong(&ok);
@@ -131,6 +155,12 @@ std::optional<QString> FaultTable::parseControl(const FaultControl &control, QSt
         if (*control.times < 1)
             return QStringLiteral("\"times\" is a whole number above 0");
         parsed.times = int(*control.times);
+    }
+    if (parsed.kind == FaultKind::ActedStatus) {
+        if (!control.status || !validStatus(*control.status))
+            return QStringLiteral("acted-status takes a \"status\" of 100 to 599");
+        parsed.status = int(*control.status);
+        parsed.location = control.location;
     }
     *fault = parsed;
     return std::nullopt;
@@ -204,6 +234,10 @@ QList<FaultEntry> FaultTable::entries() const
             entry.delayMs = qint64(e.fault.delay.count());
         if (e.fault.times > 0)
             entry.times = e.fault.times;
+        if (e.fault.kind == FaultKind::ActedStatus) {
+            entry.status = e.fault.status;
+            entry.location = e.fault.location;
+        }
         list.append(entry);
     }
     return list;

@@ -39,6 +39,10 @@ enum class FaultKind {
     // nothing is changed.
     Status409,
     OtherOrder, // the request is handled, and answered with another order (another terminal's)
+    // The request is handled (its change made), then answered with the fault's own status (any,
+    // a redirection or an interim status among them) and a text body, with a Location header when
+    // the fault has one: the client is told something else than what happened.
+    ActedStatus,
     // The staff void the order the request concerns on the POS server just before it comes (its
     // status turns "void", its lines and balance as they were); the request is then handled as
     // usual and sees the void.
@@ -54,6 +58,8 @@ struct Fault
     FaultKind kind = FaultKind::None;
     std::chrono::milliseconds delay{10'000}; // for Slow and AnswerLate
     int times = -1; // how many requests it still hits; -1: until switched off
+    int status = 0; // for ActedStatus: the status it answers
+    std::optional<QString> location; // for ActedStatus: the Location header it sends, if any
 
     static std::optional<FaultKind> kindFromName(const QString &name);
     static QString kindName(FaultKind kind);
@@ -64,8 +70,9 @@ class FaultTable
 public:
     // Parses the command-line form "ROUTE=KIND", KIND being "no-answer", "slow" or "slow:<ms>",
     // "answer-late" or "answer-late:<ms>", "status-500", "status-404", "status-409", "not-json",
-    // "lost-reply", "acted-500", "other-order", "voided-behind", "balance-zero-until-paid" or "none".
-    // Answers the error text on failure.
+    // "lost-reply", "acted-500", "other-order", "voided-behind", "balance-zero-until-paid",
+    // "acted-status:<status>" or "acted-status:<status>:<location>", or "none". Answers the error
+    // text on failure.
     static std::optional<QString> parseOption(const QString &text, QString *route, Fault *fault);
     // Checks the control endpoint's request (POST "/__sim/fault").
     static std::optional<QString> parseControl(const FaultControl &control, QString *route, Fault *fault);

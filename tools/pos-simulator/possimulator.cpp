@@ -441,6 +441,18 @@ void PosSimulator::handle(const std::shared_ptr<Pending> &pending)
         respond(*pending, m_orders->anotherOrderThan(handled.body));
         return;
     }
+    case FaultKind::ActedStatus: {
+        // The change is made; the client hears another status (a redirection: to go elsewhere).
+        const SimReply handled = dispatch(r);
+        emit logLine(QStringLiteral("  #%1 fault: handled (%2), answered %3")
+                         .arg(pending->seq).arg(handled.status).arg(fault->status));
+        SimReply answer = SimReply::text(
+            QStringLiteral("simulated status %1 after handling the request").arg(fault->status), fault->status);
+        if (fault->location)
+            answer.headers.append({"Location", fault->location->toUtf8()});
+        respond(*pending, answer);
+        return;
+    }
     case FaultKind::VoidedBehind:
         if (r.service == Service::Orders) {
             if (const std::optional<QString> voided = m_orders->voidBehind(r))
@@ -623,6 +635,8 @@ void PosSimulator::respond(Pending &pending, const SimReply &reply)
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     if (!reply.contentType.isEmpty())
         responder.writeHeader("Content-Type", reply.contentType);
+    for (const auto &[name, value] : reply.headers)
+        responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
 }

@@ -69,6 +69,7 @@ struct SimReply
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers; // besides the content type and length
 
     static SimReply json(const rec::Json &value, int status = 200);
     static SimReply text(const QString &text, int status);

@@ -249,10 +249,22 @@ SimReply VendorService::signUp(const SimRequest &r)
 
 // ---- wallet relay ----------------------------------------------------------------------------
 
+const QString VendorService::payerWords = QStringLiteral("Dana Payer <dana.payer@example.com> (415) 555-0142");
+
 CitconResponse VendorService::walletReply(const Wallet &wallet, const QString &code, const QString &result,
                                        const QString &error) const
 {
     CitconResponse reply;
+    if (wallet.barcode.contains(QLatin1String("NAMED"))) {
+        Wallet plain = wallet;
+        plain.barcode.clear();
+        reply = walletReply(plain, code, result, error);
+        reply.error_message = error.isEmpty() ? payerWords : error + QStringLiteral(" -- ") + payerWords;
+        reply.method = QStringLiteral("WECHATPAY ") + payerWords;
+        reply.reference = payerWords;
+        reply.terminal_id = payerWords;
+        return reply;
+    }
     reply.code = code;
     reply.error_message = error;
     reply.merchant_id = wallet.merchant;

@@ -16,6 +16,10 @@
 //   "SLOW"            "09" pending          "09" until cancelled; cancel answers "01" cancelled
 //   anything else     "09" pending          "09" twice, then "00" success
 //
+// A code that holds "NAMED" anywhere ("FAIL-NAMED-1") goes as its start says, and every reply of
+// its payment carries the payer's name, e-mail address and phone number (payerWords) in its error
+// message, method, reference and terminal id, as a relay that echoes the wallet's account does.
+//
 // A payment that succeeds is recorded on the order named in the pay request ("orderId"), as the
 // relay's notice to the POS server would. That notice may come late (setNoticeDelay): the relay's
 // own replies say "paid" at once, the order shows the payment only once the delay has passed on the
@@ -48,6 +52,8 @@ public:
     static const QString demoUser;
     static const QString demoPasscode;
     static const QString demoMemberPhone;
+    // What the replies of a "NAMED" payment echo of its payer.
+    static const QString payerWords;
 
     const QList<MessageRequest> &messages() const { return m_messages; }
 

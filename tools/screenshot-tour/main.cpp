@@ -1086,7 +1086,7 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    const int expected = 95 + (realDisplay ? 1 : 0) + (walletShot - 70);
+    const int expected = 99 + (realDisplay ? 1 : 0) + (walletShot - 70);
     if (tour.count() != expected)
         std::fprintf(stderr, "the tour took %d screenshots, not %d\n", tour.count(), expected);
     const int status = tour.failures() == 0 && tour.count() == expected ? 0 : 1;

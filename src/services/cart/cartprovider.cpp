@@ -33,9 +33,16 @@ QString localTimeNow()
     return QString::fromStdString(Clock::nowLocal().toIso());
 }
 
+// The relay's values reach a log line only by the reply rule (CitconPaymentProvider::replyText).
 void logFailure(const QString &what, const std::optional<QString> &transactionId, const QString &detail)
 {
-    CardholderData::logError(u"citcon %1, transaction %2 -- %3"_s.arg(what, text(transactionId), detail));
+    CardholderData::logError(
+        u"citcon %1, transaction %2 -- %3"_s.arg(what, CardholderData::shown("transaction_id", transactionId), detail));
+}
+
+void logFailure(const QString &what, const CitconResponse &reply)
+{
+    logFailure(what, reply.transaction_id, CitconPaymentProvider::replyText(reply));
 }
 
 } // namespace
@@ -127,7 +134,7 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
     if (reply.result == kSuccess && reply.code == kPaid) {
         result = PaymentProcessResult::ok();
     } else if (reply.result != kSuccess && reply.code != kPending) {
-        logFailure(u"pay refused"_s, reply.transaction_id, text(reply.code));
+        logFailure(u"pay refused"_s, reply);
         result = PaymentProcessResult::failed(text(reply.code));
     } else {
         // Pending, and also "success" with a code other than "00": the relay took the payment
@@ -150,7 +157,8 @@ void CartProvider::logOutcomeUnknown(const orderApiV2::Order &order, const std::
                                      double charge, const QString &detail)
 {
     CardholderData::logError(u"citcon payment outcome unknown -- order %1, transaction %2, total %3: %4"_s.arg(
-        text(order.id), transactionId.value_or(u"none"_s), NumberText::fixed2(charge), detail));
+        text(order.id), transactionId ? CardholderData::shown("transaction_id", transactionId) : u"none"_s,
+        NumberText::fixed2(charge), detail));
 }
 
 QCoro::Task<PaymentProcessResult> CartProvider::citconInquiry(CitconResponse reply)
@@ -185,16 +193,16 @@ QCoro::Task<PaymentProcessResult> CartProvider::citconInquiry(CitconResponse rep
             break;
     }
     CardholderData::logInfo(u"citcon inquiry api response: "_s
-                            + (last ? CitconPaymentProvider::logText(last->toJson()) : u"null"_s));
+                            + (last ? CitconPaymentProvider::replyText(*last) : u"null"_s));
 
     if (last && last->result == kSuccess)
         co_return PaymentProcessResult::ok();
     if (last && last->result == kCancelled) {
-        logFailure(u"payment cancelled"_s, reply.transaction_id, text(last->error_message));
+        logFailure(u"payment cancelled"_s, *last);
         co_return PaymentProcessResult::failed(u"CANCELLED"_s);
     }
     if (last && last->code != kPending) {
-        logFailure(u"payment failed"_s, reply.transaction_id, text(last->error_message));
+        logFailure(u"payment failed"_s, *last);
         co_return PaymentProcessResult::failed(text(last->error_message));
     }
 
@@ -210,11 +218,10 @@ QCoro::Task<PaymentProcessResult> CartProvider::citconInquiry(CitconResponse rep
     if (cancelled.response->result == kSuccess)
         co_return PaymentProcessResult::ok();
     if (cancelled.response->result != kCancelled && cancelled.response->code == kPending) {
-        logFailure(u"cancel left the payment pending"_s, reply.transaction_id, text(cancelled.response->error_message));
-        co_return PaymentProcessResult::unknown(text(cancelled.response->error_message));
+        logFailure(u"cancel left the payment pending"_s, *cancelled.response);
+        co_return PaymentProcessResult::unknown(CitconPaymentProvider::replyText(*cancelled.response));
     }
-    logFailure(u"payment not completed in time"_s, reply.transaction_id,
-               text(cancelled.response->error_message));
+    logFailure(u"payment not completed in time"_s, *cancelled.response);
     co_return PaymentProcessResult::failed(text(cancelled.response->error_message));
 }
 

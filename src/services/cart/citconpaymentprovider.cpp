@@ -17,8 +17,16 @@ QCoro::Task<CitconReply> post(QString route, rec::Json body, std::chrono::millis
     const HttpResult result =
         co_await sharedHttpClient().post(BaseUrl::qrPaymentServer() + route, std::move(body), options);
     if (!result.ok()) {
-        reply.failure = *result.failure;
-        // A server error of the relay may come after it took the payment.
+        // Of an answer that is not the relay's reply, its status and what the reply rule keeps of
+        // its body: it may echo the payer's words.
+        if (result.status == 0)
+            reply.failure = *result.failure;
+        else if (result.data.is_object())
+            reply.failure = u"status %1: "_s.arg(result.status) + CitconPaymentProvider::replyText(result.data);
+        else
+            reply.failure = u"status %1"_s.arg(result.status);
+        // Only a refusal (a 4xx) says the relay did nothing: a server error or a redirection may
+        // come after it took the payment.
         reply.outcomeUnknown = result.paymentOutcomeUnknown();
         co_return reply;
     }
@@ -58,6 +66,16 @@ QString CitconPaymentProvider::logText(const rec::Json &object, const char *skip
     return QLatin1Char('{') + entries.join(u", "_s) + QLatin1Char('}');
 }
 
+QString CitconPaymentProvider::replyText(const rec::Json &reply)
+{
+    return logText(CardholderData::masked(reply));
+}
+
+QString CitconPaymentProvider::replyText(const CitconResponse &reply)
+{
+    return replyText(reply.toJson());
+}
+
 QCoro::Task<CitconReply> CitconPaymentProvider::pay(CitconRequest request)
 {
     // The scanned code pays: it stays out of the log.
@@ -65,7 +83,7 @@ QCoro::Task<CitconReply> CitconPaymentProvider::pay(CitconRequest request)
     CardholderData::logInfo(u"citcon api: "_s + logText(body, "barcode"));
     CitconReply reply = co_await post(u"/pay"_s, body, kPayTimeout);
     if (reply.ok())
-        CardholderData::logInfo(u"citcon api response: "_s + logText(reply.response->toJson()));
+        CardholderData::logInfo(u"citcon api response: "_s + replyText(*reply.response));
     co_return reply;
 }
 
@@ -77,9 +95,13 @@ QCoro::Task<CitconReply> CitconPaymentProvider::inquiry(CitconInquiryRequest req
 QCoro::Task<CitconReply> CitconPaymentProvider::cancel(CitconInquiryRequest request)
 {
     const rec::Json body = request.toJson();
-    CardholderData::logInfo(u"citcon cancel api: "_s + logText(body));
+    // The transaction is the relay's own value: shown as its replies' rule shows it.
+    rec::Json shown = body;
+    if (request.transactionId)
+        shown["transactionId"] = CardholderData::shown("transaction_id", request.transactionId).toStdString();
+    CardholderData::logInfo(u"citcon cancel api: "_s + logText(shown));
     CitconReply reply = co_await post(u"/cancel"_s, body, kCancelTimeout);
     if (reply.ok())
-        CardholderData::logInfo(u"citcon cancel api response: "_s + logText(reply.response->toJson()));
+        CardholderData::logInfo(u"citcon cancel api response: "_s + replyText(*reply.response));
     co_return reply;
 }

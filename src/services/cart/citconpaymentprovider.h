@@ -19,10 +19,12 @@ struct CitconReply
     // The relay's reply; absent when the call failed (unreachable, a status outside 200 to 299, or a
     // reply without all twelve keys as texts).
     std::optional<CitconResponse> response;
+    // Why the call failed, for the log: of a reply only its status and what replyText keeps.
     QString failure;
     // A failed call that may have reached the relay and had its effect there: no whole reply in
-    // time after the request went out, a server error (5xx), or a reply that does not read. What
-    // became of the request cannot be told from the relay.
+    // time after the request went out, any status but a refusal (a 4xx; see
+    // paymentOutcomeUnknown), or a reply that does not read. What became of the request cannot be
+    // told from the relay.
     bool outcomeUnknown = false;
 
     bool ok() const { return response.has_value(); }
@@ -44,4 +46,9 @@ public:
     // A record's keys and values as a log line shows them: "{key: value, key: null}", in key order,
     // leaving out the key `skip`.
     static QString logText(const rec::Json &object, const char *skip = nullptr);
+    // A reply of the relay as every log line shows it: logText of the card path's rule
+    // (CardholderData::masked). Codes, ids, amounts, times and result words stay; the relay's free
+    // text ("error_message", "method") and any value not of its field's kind are "****".
+    static QString replyText(const rec::Json &reply);
+    static QString replyText(const CitconResponse &reply);
 };

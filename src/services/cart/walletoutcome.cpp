@@ -20,6 +20,12 @@ QString text(const std::optional<QString> &value)
     return value.value_or(QString());
 }
 
+// The relay's transaction as a log line may show it (the relay's reply rule).
+QString transactionText(const Payment &payment)
+{
+    return payment.transactionId ? CardholderData::shown("transaction_id", payment.transactionId) : u"none"_s;
+}
+
 bool shows(const Payment &payment, const orderApiV2::Order &after)
 {
     const QStringList references = payment.transactionId ? QStringList{*payment.transactionId} : QStringList{};
@@ -35,7 +41,7 @@ bool shows(const Payment &payment, const orderApiV2::Order &after)
 void logUnconfirmed(const Payment &payment, const QString &detail)
 {
     CardholderData::logError(u"citcon payment outcome unknown -- order %1, transaction %2, total %3: %4"_s.arg(
-        text(payment.before.id), payment.transactionId.value_or(u"none"_s), NumberText::fixed2(payment.charge), detail));
+        text(payment.before.id), transactionText(payment), NumberText::fixed2(payment.charge), detail));
 }
 
 } // namespace
@@ -87,13 +93,13 @@ QCoro::Task<PaymentProcessResult> settle(Payment payment, Relay relay)
     case Verdict::Settled:
         if (!verdict->shown)
             CardholderData::logError(u"citcon paid, the order does not show it yet -- order %1, transaction %2, charged %3: the charge covers what is due"_s.arg(
-                text(held.id), text(payment.transactionId), NumberText::fixed2(payment.charge)));
+                text(held.id), transactionText(payment), NumberText::fixed2(payment.charge)));
         co_await TakingOrderProvider::sendToKitchen(held);
         TakeOwnService::unlockOrder();
         co_return PaymentProcessResult::ok();
     case Verdict::BalanceLeft: {
         CardholderData::logError(u"citcon paid with a balance left -- order %1, transaction %2, charged %3, left %4"_s.arg(
-            text(held.id), text(payment.transactionId), NumberText::fixed2(payment.charge),
+            text(held.id), transactionText(payment), NumberText::fixed2(payment.charge),
             NumberText::fixed2(verdict->left)));
         PaymentProcessResult result = PaymentProcessResult::ok();
         result.balanceLeft = true;

@@ -40,7 +40,8 @@ struct Field
     Holds holds;
 };
 
-// The fields of a payment reply a store reconciles a sale with.
+// The fields of a payment reply a store reconciles a payment with: the card payment service's and
+// the wallet relay's (whose "error_message" and "method" are free text of the relay's).
 constexpr Field kReconcilable[] = {
     {"status", Holds::StatusWord},       {"statusID", Holds::Count},
     {"code", Holds::Reference},          {"resultCode", Holds::Reference},
@@ -53,19 +54,26 @@ constexpr Field kReconcilable[] = {
     {"tip", Holds::Amount},              {"cardType", Holds::CardBrand},
     {"cardNum", Holds::CardNumber},      {"terminalIP", Holds::Address},
     {"terminalPort", Holds::Count},
+    {"result", Holds::StatusWord},       {"transaction_id", Holds::Reference},
+    {"reference", Holds::Reference},     {"merchant_id", Holds::Reference},
+    {"terminal_id", Holds::Reference},   {"pos_local_time", Holds::Time},
+    {"subTotal", Holds::Amount},         {"total", Holds::Amount},
 };
 
 // The words a terminal is known to send, compared without case, blanks, "_" or "-".
 const QStringList kStatusWords = {u"approved"_s, u"partialapproved"_s, u"partiallyapproved"_s, u"declined"_s,
                                   u"error"_s, u"failed"_s, u"failure"_s, u"cancelled"_s, u"canceled"_s,
                                   u"aborted"_s, u"timeout"_s, u"timedout"_s, u"duplicate"_s, u"success"_s,
-                                  u"pending"_s, u"voided"_s, u"ok"_s};
+                                  u"pending"_s, u"voided"_s, u"ok"_s, u"fail"_s};
 const QStringList kCardBrands = {u"visa"_s, u"mastercard"_s, u"mc"_s, u"amex"_s, u"americanexpress"_s,
                                  u"discover"_s, u"diners"_s, u"dinersclub"_s, u"jcb"_s, u"unionpay"_s,
                                  u"cup"_s, u"maestro"_s, u"interac"_s, u"debit"_s, u"credit"_s, u"ebt"_s,
                                  u"gift"_s, u"other"_s};
 const QStringList kTransactionKinds = {u"sale"_s, u"return"_s, u"refund"_s, u"void"_s, u"auth"_s,
                                        u"postauth"_s, u"force"_s, u"adjust"_s, u"reversal"_s};
+
+// What stands for a value that a log line may not show.
+constexpr const char *kMask = "****";
 
 // No field of a terminal's reply is longer: a longer text is no code, amount or word of its.
 constexpr qsizetype kLongest = 40;
@@ -216,13 +224,24 @@ rec::Json reconcilable(const rec::Json &value)
     return out;
 }
 
+rec::Json masked(const rec::Json &value)
+{
+    if (!value.is_object())
+        return rec::Json(kMask);
+    const rec::Json kept = reconcilable(value);
+    rec::Json out = rec::Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it)
+        out[it.key()] = kept.contains(it.key()) ? kept[it.key()] : rec::Json(kMask);
+    return out;
+}
+
 QString shown(const char *field, const std::optional<QString> &value)
 {
     rec::Json one = rec::Json::object();
     one[field] = value ? rec::Json(value->toStdString()) : rec::Json();
     const rec::Json kept = reconcilable(one);
     if (kept.empty())
-        return u"****"_s;
+        return QString::fromLatin1(kMask);
     return kept[field].is_null() ? QString() : scalarText(kept[field]);
 }
 

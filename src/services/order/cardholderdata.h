@@ -15,18 +15,24 @@
 
 namespace CardholderData {
 
-// All a log line may show of a reply of the payment service (or of anything that echoes one): of a
-// JSON object only the fields a store reconciles a sale with, each only while its value is what
-// that field holds: an amount a number (or its text), a count or port a whole number (or its
-// digits), a code or reference letters and digits with a digit among them, a time digits with a
-// date's and time's separators, the terminal's address an IP address, a status, card brand or kind
-// of transaction one of the fixed words the terminal sends; the card number cut to its last four
-// digits. A value of any other form is left out, however short: a name fits a field's length
-// ("PUBLIC/JOHN", "JOHNQPUBLIC"), and a terminal may fill any field it sends with text of its own.
-// Every other field is left out, however it is spelt: the terminal's free text (its message, result
-// text, additional information) can hold the card holder's name, bare. Of anything but an object,
-// nothing (an empty object).
+// All a log line may show of a reply of the payment service or the wallet relay (or of anything
+// that echoes one): of a JSON object only the fields a store reconciles a payment with, each only
+// while its value is what that field holds: an amount a number (or its text), a count or port a
+// whole number (or its digits), a code, id or reference letters and digits with a digit among them,
+// a time digits with a date's and time's separators, the terminal's address an IP address, a
+// status or result, card brand or kind of transaction one of the fixed words the peers send; the
+// card number cut to its last four digits. A value of any other form is left out, however short: a
+// name fits a field's length ("PUBLIC/JOHN", "JOHNQPUBLIC"), and a peer may fill any field it sends
+// with text of its own. Every other field is left out, however it is spelt: the peers' free text
+// (the terminal's message, result text, additional information; the relay's error message) can
+// hold the card holder's or payer's name, bare. Of anything but an object, nothing (an empty
+// object).
 rec::Json reconcilable(const rec::Json &value);
+
+// The same rule for a line that shows the whole reply: every key of a JSON object, in its order,
+// with its value while reconcilable keeps it (the card number's last four digits), else "****".
+// Anything but an object is "****".
+rec::Json masked(const rec::Json &value);
 
 // One reconcilable field's value of a reply, for a line that names the field itself: the value
 // while reconcilable keeps it, else "****".

@@ -6,7 +6,6 @@
 #include "orderbalance.h"
 #include "orderbyid.h"
 #include "records/extensions/creditcardtransaction.h"
-#include "services/rest/callfailure.h"
 #include "services/rest/orderapiv2.h"
 #include "services/settings/globalhelper.h"
 #include "services/settings/settingskeys.h"
@@ -101,12 +100,12 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
 {
     const ApiResponse r = co_await OrderApiV2::create().v2PaymentCreditCardPost(GlobalHelper::posId(), transaction);
     if (r.failed())
-        co_return r.outcomeUnknown() ? Attempt::Unknown : Attempt::NotSent;
-    if (r.status != 200) {
+        co_return r.paymentOutcomeUnknown() ? Attempt::Unknown : Attempt::NotSent;
+    if (!r.isSuccessful()) {
         // The refusal's body may echo the record, whose free text is the terminal's.
         CardholderData::logError(u"create credit card payment -- refused, status %1"_s.arg(r.status));
-        // A server error may come after the record was entered.
-        co_return paymentOutcomeUnknown(CallFailure::Refused, r.status) ? Attempt::Unknown : Attempt::Refused;
+        // Only a 4xx says nothing was entered: a server error or a redirection may come after it was.
+        co_return r.paymentOutcomeUnknown() ? Attempt::Unknown : Attempt::Refused;
     }
     // Taken, but answered with something that is no order of this guest: the record may be in.
     const auto *replied = r.record<orderApiV2::Order>();

@@ -133,6 +133,9 @@ struct ApiResponse
     // The request may have reached the server and its effect is unknown (see callOutcomeUnknown):
     // such a request must not simply be sent again.
     bool outcomeUnknown() const { return callOutcomeUnknown(failureKind, status); }
+    // The same for a call that moves or records money, where only a 4xx is a refusal (see
+    // paymentOutcomeUnknown).
+    bool paymentOutcomeUnknown() const { return ::paymentOutcomeUnknown(failureKind, status); }
     bool isSuccessful() const { return !failed() && status >= 200 && status < 300; }
     // The decoded body as JSON (null when absent). For an untyped call this is the parsed reply,
     // except that the decoder drops null elements of a JSON array.

@@ -18,7 +18,8 @@ enum class CallFailure {
     // A reply came whole but could not be read (not the declared type, too deep, not a record).
     Unreadable,
     // The peer answered with a status outside 200 to 299; a redirection (3xx) is never followed
-    // and is refused with its status too.
+    // and is refused with its status too. For a payment only a 4xx is a refusal
+    // (paymentOutcomeUnknown).
     Refused,
 };
 
@@ -42,12 +43,27 @@ constexpr bool callOutcomeUnknown(CallFailure failure, int status)
     return false;
 }
 
-// The same for a call that moves money or records it (the card sale, the wallet's pay, the card
-// record): a server error (5xx) is no refusal either. The peer may have carried the payment out
-// and failed after it (the terminal approved, then the service broke), so the payment is not to be
-// asked for again until the POS server's order has told what became of it. Only a refusal of the
-// request itself (a 4xx) says nothing was done.
+// The same for a call that moves money or records it (the card sale, the card record, the
+// wallet's pay): only a clear refusal says that nothing was done. That is a refusal of the request
+// itself (a 4xx), or nothing sent at all (Unreachable); a reply that reads and declines (the
+// terminal's or the relay's own "declined") is the caller's to tell, as it is no failure here.
+// Every other answer to a request that was out is unknown: a server error (5xx) may come after the
+// terminal approved, a redirection (3xx) or an interim status (1xx) after the peer carried the
+// request out, and a reply that cannot be read may have been an approval. The payment is then not
+// to be asked for again until the POS server's order has told what became of it.
 constexpr bool paymentOutcomeUnknown(CallFailure failure, int status)
 {
-    return callOutcomeUnknown(failure, status) || (failure == CallFailure::Refused && status >= 500 && status < 600);
+    switch (failure) {
+    case CallFailure::None:
+    case CallFailure::Unreachable:
+        return false;
+    case CallFailure::TimedOut:
+    case CallFailure::ConnectionLost:
+        return true;
+    case CallFailure::TooLarge:
+    case CallFailure::Unreadable:
+    case CallFailure::Refused:
+        break;
+    }
+    return status < 400 || status >= 500;
 }
