@@ -12,8 +12,10 @@ Rectangle {
     }
     Component.onCompleted: start.shown()
 
-    // Out of sight: makes ahead what the menu's first frame would make.
+    // Out of sight, outside the window: makes ahead what the menu's first frame would make.
     RenderWarmUp {
+        holder: page
+        shown: page.visible
         picture: start.logoUrl
     }
 

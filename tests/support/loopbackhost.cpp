@@ -5,6 +5,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <map>
 
@@ -21,16 +23,17 @@ constexpr int kHighest = 254;
 // come for it.
 constexpr std::size_t kResting = 3;
 
-QString claimFolder()
+QString claimFolderUnder(const QString &tempFolder)
 {
-    static const QString folder = [] {
-        const QString path = QDir::tempPath() + QStringLiteral("/kiosk-loopback-hosts");
-        QDir().mkpath(path);
-        // Shared by every user's tests on the machine, like /tmp itself.
-        QFile::setPermissions(path, QFileDevice::Permissions(0x7777));
-        return path;
-    }();
-    return folder;
+    return tempFolder + QStringLiteral("/kiosk-loopback-hosts");
+}
+
+// Makes the claim folder where it is missing: shared by every user's tests on the machine, like
+// /tmp itself. Whether it can be written shows at the first claim.
+void prepareFolder(const QString &folder)
+{
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
 }
 
 // The hosts this process holds: host → the open lock file whose lock claims it, kept open (and so
@@ -47,22 +50,32 @@ Claims &claims()
     return *c;
 }
 
-bool claim(int n)
+QString hostClaimPath(const QString &folder, int n)
+{
+    return folder + QStringLiteral("/127.0.0.%1").arg(n);
+}
+
+enum class Claim { Taken, HeldElsewhere, Unwritable };
+
+// Claims the host with a lock on its file; `error` says why the file could not be opened.
+Claim claim(const QString &folder, int n, int *error)
 {
     Claims &c = claims();
     if (c.held.contains(n))
-        return true;
-    const QByteArray path = QFile::encodeName(loopbackClaimPath(n));
+        return Claim::Taken;
+    const QByteArray path = QFile::encodeName(hostClaimPath(folder, n));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        *error = errno;
+        return Claim::Unwritable;
+    }
     ::fchmod(fd, 0666);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return false;
+        return Claim::HeldElsewhere;
     }
     c.held.emplace(n, fd);
-    return true;
+    return Claim::Taken;
 }
 
 void release(int n)
@@ -86,7 +99,7 @@ bool resting(int n)
 
 QString loopbackClaimPath(int n)
 {
-    return claimFolder() + QStringLiteral("/127.0.0.%1").arg(n);
+    return hostClaimPath(claimFolderUnder(QDir::tempPath()), n);
 }
 
 bool loopbackHostHeld(int n)
@@ -95,6 +108,12 @@ bool loopbackHostHeld(int n)
 }
 
 QHostAddress bindLoopbackHost(int first, const std::function<bool(const QHostAddress &)> &bind, QString *why)
+{
+    return bindLoopbackHostUnder(QDir::tempPath(), first, bind, why);
+}
+
+QHostAddress bindLoopbackHostUnder(const QString &tempFolder, int first,
+                                   const std::function<bool(const QHostAddress &)> &bind, QString *why)
 {
     Claims &c = claims();
     const auto took = [&c](int n) {
@@ -115,29 +134,51 @@ QHostAddress bindLoopbackHost(int first, const std::function<bool(const QHostAdd
     }
 
     // Then a host no other process holds.
+    const QString folder = claimFolderUnder(tempFolder);
+    prepareFolder(folder);
     first = std::clamp(first, kLowest, kHighest);
     const int count = kHighest - kLowest + 1;
-    int claimedElsewhere = 0;
+    int heldElsewhere = 0;
+    int unwritable = 0;
+    int error = 0;
     for (int i = 0; i < count; ++i) {
         const int n = kLowest + (first - kLowest + i) % count;
         if (c.held.contains(n))
             continue;
-        if (!claim(n)) {
-            ++claimedElsewhere;
+        switch (claim(folder, n, &error)) {
+        case Claim::HeldElsewhere:
+            ++heldElsewhere;
             continue;
+        case Claim::Unwritable:
+            ++unwritable;
+            continue;
+        case Claim::Taken:
+            break;
         }
         if (bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(n))))
             return took(n);
         // Something that takes no claims has the host's ports: leave it.
         release(n);
     }
-    const QString reason = claimedElsewhere == count - int(c.held.size())
-                               ? QStringLiteral("every loopback host 127.0.0.%1-%2 is claimed by other test processes "
-                                                "(lock files in %3)")
-                                     .arg(kLowest).arg(kHighest).arg(claimFolder())
-                               : QStringLiteral("no loopback host 127.0.0.%1-%2 could be bound (%3 claimed by other "
-                                                "test processes, %4 by this one)")
-                                     .arg(kLowest).arg(kHighest).arg(claimedElsewhere).arg(c.held.size());
+
+    const QString hosts = QStringLiteral("127.0.0.%1-%2").arg(kLowest).arg(kHighest);
+    QString reason;
+    if (unwritable > 0) {
+        reason = QStringLiteral("the claim folder %1 cannot be written (%2), so no loopback host can be claimed; "
+                                "make it a folder this user can write (remove whatever is in its place), or point "
+                                "TMPDIR at another folder: test processes claim hosts from the folder under "
+                                "their own TMPDIR")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+    } else if (heldElsewhere + int(c.held.size()) == count) {
+        reason = QStringLiteral("every loopback host %1 is held by a test process (%2 by others, %3 by this one; "
+                                "lock files in %4); wait for the other test processes to end, end those that are "
+                                "stuck (fuser -v %4/* lists them), or run fewer at once")
+                     .arg(hosts).arg(heldElsewhere).arg(c.held.size()).arg(folder);
+    } else {
+        reason = QStringLiteral("no loopback host %1 could be bound (%2 held by other test processes, %3 by this one): "
+                                "something that takes no claim has their ports (ss -ltnp lists it); stop it")
+                     .arg(hosts).arg(heldElsewhere).arg(c.held.size());
+    }
     qWarning("bindLoopbackHost: %s", qPrintable(reason));
     if (why)
         *why = reason;

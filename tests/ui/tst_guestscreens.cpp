@@ -151,13 +151,36 @@ private slots:
     // What the attract screen draws ahead for the menu's first frame: drawn (a hidden item would make
     // nothing), with its picture loaded (the texture atlas is made with it), and never seen: wholly
     // outside the window.
+    // The warm-up is drawn (not hidden nor faded: the scene graph would make nothing for it) and
+    // never where it can be seen, wherever the attract screen stands: at rest, and where each entry
+    // transition starts it (faded out and moved).
+    void theWarmUpIsDrawnOutOfSight_data()
+    {
+        QTest::addColumn<QPointF>("pageAt");
+        QTest::addColumn<qreal>("pageOpacity");
+        QTest::newRow("at rest") << QPointF(0, 0) << 1.0;
+        QTest::newRow("entering: 60 points down, faded out") << QPointF(0, 60) << 0.0;
+        QTest::newRow("entering: 60 points down, half faded") << QPointF(0, 60) << 0.5;
+        QTest::newRow("dropping in from above") << QPointF(0, -200) << 0.3;
+        QTest::newRow("sliding in from the right") << QPointF(1080, 0) << 1.0;
+    }
     void theWarmUpIsDrawnOutOfSight()
     {
+        QFETCH(QPointF, pageAt);
+        QFETCH(qreal, pageOpacity);
         showAttractScreen();
+        // The route's own item that its entry transition moves and fades: the page's loader's parent.
+        QQuickItem *page = m_ui->find(QStringLiteral("attractArea"))->parentItem();
+        QQuickItem *entering = page->parentItem()->parentItem();
+        entering->setPosition(pageAt);
+        entering->setOpacity(pageOpacity);
+        const QImage frame = m_ui->grab();
+
         QQuickItem *warmUp = m_ui->find(QStringLiteral("renderWarmUp"));
         QVERIFY(warmUp);
         QVERIFY(warmUp->isVisible());
-        QCOMPARE(warmUp->opacity(), 1.0);
+        for (QQuickItem *item = warmUp; item; item = item->parentItem())
+            QCOMPARE(item->opacity(), 1.0);
         // Image.Ready: a resource, loaded as the screen is made.
         QCOMPARE(m_ui->find(QStringLiteral("warmUpPicture"))->property("status").toInt(), 1);
         // One of the menu's own tiles, with its card.
@@ -168,6 +191,11 @@ private slots:
         QVERIFY(!drawn.isEmpty());
         QVERIFY2(!drawn.intersects(QRectF(QPointF(0, 0), warmUp->window()->size())),
                  qPrintable(QStringLiteral("drawn at %1,%2 %3x%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+        // What the page uncovers above it is the canvas's plain background, nothing drawn on it.
+        for (int y = 0; y < int(pageAt.y()); ++y) {
+            for (int x = 0; x < frame.width(); ++x)
+                QVERIFY2(frame.pixel(x, y) == frame.pixel(0, 0), qPrintable(QStringLiteral("drawn at %1,%2").arg(x).arg(y)));
+        }
     }
 
     void theStartTap_data()

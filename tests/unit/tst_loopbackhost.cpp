@@ -2,9 +2,14 @@
 
 #include "support/loopbackhost.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,8 +26,9 @@ int lastOctet(const QHostAddress &host)
 class OtherProcess
 {
 public:
-    explicit OtherProcess(int n)
-        : m_fd(::open(QFile::encodeName(loopbackClaimPath(n)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    explicit OtherProcess(int n) : OtherProcess(loopbackClaimPath(n)) {}
+    explicit OtherProcess(const QString &claimPath)
+        : m_fd(::open(QFile::encodeName(claimPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
     {
         m_holds = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
     }
@@ -108,6 +114,57 @@ private slots:
         for (const int n : tried) {
             QCOMPARE(loopbackHostHeld(n), heldBefore.contains(n));
         }
+    }
+
+    // When no host can be had, the failure says the real reason and what to do about it.
+    void theFailureSaysWhyAndWhatToDo_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("says");
+        const QString fix = QStringLiteral("point TMPDIR at another folder");
+        QTest::newRow("a plain file in the claim folder's place")
+            << "file" << QStringList{QStringLiteral("cannot be written"), QStringLiteral("Not a directory"), fix};
+        QTest::newRow("the temporary folder itself a plain file")
+            << "temp is a file" << QStringList{QStringLiteral("cannot be written"), QStringLiteral("Not a directory"), fix};
+        QTest::newRow("every host held by other test processes")
+            << "all held" << QStringList{QStringLiteral("every loopback host 127.0.0.2-254 is held"),
+                                         QStringLiteral("253 by others"), QStringLiteral("fuser -v")};
+        QTest::newRow("every host that could be claimed fails to bind")
+            << "no bind" << QStringList{QStringLiteral("could be bound"), QStringLiteral("ss -ltnp")};
+    }
+    void theFailureSaysWhyAndWhatToDo()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, says);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QString tempFolder = temp.path();
+        const QString folder = tempFolder + QStringLiteral("/kiosk-loopback-hosts");
+        std::vector<std::unique_ptr<OtherProcess>> others;
+        if (setup == QLatin1String("file")) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (setup == QLatin1String("temp is a file")) {
+            tempFolder += QStringLiteral("/plain");
+            QFile file(tempFolder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (setup == QLatin1String("all held")) {
+            QVERIFY(QDir().mkpath(folder));
+            for (int n = 2; n <= 254; ++n) {
+                if (loopbackHostHeld(n))
+                    continue;
+                others.push_back(std::make_unique<OtherProcess>(folder + QStringLiteral("/127.0.0.%1").arg(n)));
+                QVERIFY(others.back()->holds());
+            }
+            // Hosts this process holds already are held too: the others hold the rest.
+            says.replaceInStrings(QStringLiteral("253 by others"), QStringLiteral("%1 by others").arg(others.size()));
+        }
+        QString why;
+        // Nothing binds: the process's own hosts are tried first and must not end the search.
+        const QHostAddress none = bindLoopbackHostUnder(tempFolder, 100, [](const QHostAddress &) { return false; }, &why);
+        QVERIFY(none.isNull());
+        for (const QString &part : says)
+            QVERIFY2(why.contains(part), qPrintable(why));
     }
 };
 

@@ -145,10 +145,15 @@ public:
         return nullptr;
     }
 
+    // The requests to that path, on whichever of the two servers it goes to (a card sale goes to the
+    // payment service's port, everything of the order to the order service's).
     int count(const QByteArray &path) const
     {
-        return static_cast<int>(std::count_if(orders->requests().begin(), orders->requests().end(),
-                                              [&](const FakeHttpServer::Request &r) { return r.path() == path; }));
+        const auto to = [&](const FakeHttpServer &server) {
+            return static_cast<int>(std::count_if(server.requests().begin(), server.requests().end(),
+                                                  [&](const FakeHttpServer::Request &r) { return r.path() == path; }));
+        };
+        return to(*orders) + to(*payments);
     }
 
     // The log lines received so far, "info: ..." or "error: ...", without the terminal prefix, in

@@ -1,6 +1,7 @@
 #include "replyreader.h"
 
 #include "core/clock.h"
+#include "core/workerthread.h"
 #include "networkaccess.h"
 #include "records/engine/eventreader.h"
 
@@ -87,8 +88,10 @@ QThreadPool &replyWorker()
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
         p->setMaxThreadCount(1);
+        // Its one thread never ends, and so keeps what its first task makes of it.
         p->setExpiryTimeout(-1);
         p->setObjectName(QStringLiteral("reply worker"));
+        p->start([] { WorkerThread::becomeWorker("reply worker"); });
         return p;
     }();
     return *pool;

@@ -1,5 +1,7 @@
 #include "sputil.h"
 
+#include "core/workerthread.h"
+
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDir>
@@ -164,6 +166,7 @@ public:
 private:
     void run(const QString &fileName, QSettings::Format format)
     {
+        WorkerThread::becomeWorker("settings writer");
         StoreSettings settings(fileName, format);
         std::unique_lock lock(m_mutex);
         for (;;) {

@@ -77,7 +77,7 @@ bool QmlHarness::loadRoot()
     m_view->setSource(KioskUi::rootUrl());
     m_item = m_view->rootObject();
     m_view->show();
-    if (!QTest::qWaitForWindowExposed(m_view.get()))
+    if (!QTest::qWaitForWindowExposed(m_view.get(), kPatienceMs))
         return false;
     settle();
     return m_item && m_view->status() == QQuickView::Ready;
@@ -106,7 +106,7 @@ bool QmlHarness::loadPage(const QUrl &source, const QVariantMap &properties)
     m_item->setParent(canvas);
     m_item->setParentItem(canvas);
     m_view->show();
-    if (!QTest::qWaitForWindowExposed(m_view.get()))
+    if (!QTest::qWaitForWindowExposed(m_view.get(), kPatienceMs))
         return false;
     settle();
     return true;
