@@ -81,28 +81,9 @@ QString describe(const Kept &kept)
 QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
 {
     const OrderById::Read read = co_await OrderById::read(orderId);
-    using Kind = OrderById::Read::Kind;
-    QString why;
-    switch (read.kind) {
-    case Kind::Order:
+    if (read.read())
         co_return read.order;
-    case Kind::NoReply:
-        why = u"could not be read: "_s + read.detail;
-        break;
-    case Kind::Status:
-        why = u"could not be read: status %1"_s.arg(read.status);
-        break;
-    case Kind::Another:
-        why = u"was answered with order "_s + read.order.id.value_or(u"without an id"_s);
-        break;
-    case Kind::Unreadable:
-        why = u"does not read: "_s + read.detail;
-        break;
-    case Kind::NoOrder:
-        why = u"does not read: the reply is no order"_s;
-        break;
-    }
-    CardholderData::logError(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, why));
+    CardholderData::logError(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
     co_return std::nullopt;
 }
 

@@ -69,24 +69,7 @@ QCoro::Task<Read> readOrder(QString orderId)
         LogService::error(kPrefix + u"order %1 was refused (status %2): not voided"_s.arg(orderId).arg(read.status));
         co_return Read{Read::Gone, {}};
     }
-    QString why;
-    switch (read.kind) {
-    case Kind::NoReply:
-    case Kind::Status:
-        why = u" could not be read: "_s + (read.kind == Kind::NoReply ? read.detail : u"status %1"_s.arg(read.status));
-        break;
-    case Kind::Another:
-        why = u" was answered with order "_s + read.order.id.value_or(u"without an id"_s);
-        break;
-    case Kind::Unreadable:
-        why = u" does not read: "_s + read.detail;
-        break;
-    case Kind::NoOrder:
-    case Kind::Order:
-        why = u": the reply is no order"_s;
-        break;
-    }
-    LogService::error(kPrefix + u"order "_s + orderId + why + u"; kept for the next start"_s);
+    LogService::error(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
     co_return Read{Read::Unknown, {}};
 }
 

@@ -105,24 +105,9 @@ QString describe(const Kept &kept)
 QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
 {
     const OrderById::Read read = co_await OrderById::read(orderId);
-    switch (read.kind) {
-    case OrderById::Read::Kind::Order:
+    if (read.read())
         co_return read.order;
-    case OrderById::Read::Kind::NoReply:
-    case OrderById::Read::Kind::Status:
-        LogService::error(u"card sale left over -- order %1 could not be read: %2"_s.arg(
-            orderId, read.kind == OrderById::Read::Kind::NoReply ? read.detail : u"status %1"_s.arg(read.status)));
-        break;
-    case OrderById::Read::Kind::Another:
-        LogService::error(u"card sale left over -- the read of order %1 answered order %2"_s.arg(
-            orderId, read.order.id.value_or(QString())));
-        break;
-    case OrderById::Read::Kind::Unreadable:
-        LogService::error(u"card sale left over -- order %1 does not read: %2"_s.arg(orderId, read.detail));
-        break;
-    case OrderById::Read::Kind::NoOrder:
-        break;
-    }
+    LogService::error(u"card sale left over -- order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
     co_return std::nullopt;
 }
 
