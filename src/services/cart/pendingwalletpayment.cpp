@@ -6,8 +6,8 @@
 #include "services/order/orderbyid.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
+#include "services/settings/keptlist.h"
 #include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
 #include "services/util/numbertext.h"
 
 #include <QRegularExpression>
@@ -57,18 +57,7 @@ std::optional<Kept> fromJson(const rec::Json &json)
     return kept;
 }
 
-QCoro::Task<bool> store(QList<Kept> payments)
-{
-    if (payments.isEmpty())
-        co_return co_await SpUtil::removeOnDisk(SettingsKeys::pendingWalletPayments);
-    rec::Json list = rec::Json::array();
-    for (const Kept &kept : payments)
-        list.push_back(toJson(kept));
-    rec::Json root = rec::Json::object();
-    root["payments"] = std::move(list);
-    co_return co_await SpUtil::putStringOnDisk(SettingsKeys::pendingWalletPayments,
-                                               QString::fromStdString(rec::dump(root)));
-}
+constexpr KeptList<Kept> kKept{SettingsKeys::pendingWalletPayments, "payments", toJson, fromJson};
 
 QString describe(const Kept &kept)
 {
@@ -127,7 +116,7 @@ QCoro::Task<bool> keep(Kept payment)
     QList<Kept> payments = kept();
     payments.removeIf([&](const Kept &k) { return k.orderId == payment.orderId; });
     payments.append(payment);
-    const bool written = co_await store(std::move(payments));
+    const bool written = co_await kKept.writeOnDisk(std::move(payments));
     if (!written)
         CardholderData::logError(u"citcon pay -- the payment of order %1 could not be kept on the disk"_s.arg(payment.orderId));
     co_return written;
@@ -137,20 +126,12 @@ QCoro::Task<> forget(QString orderId)
 {
     QList<Kept> payments = kept();
     if (payments.removeIf([&](const Kept &k) { return k.orderId == orderId; }) > 0)
-        co_await store(std::move(payments));
+        co_await kKept.writeOnDisk(std::move(payments));
 }
 
 QList<Kept> kept()
 {
-    QList<Kept> payments;
-    const rec::Json root = SpUtil::getObjectAwait(SettingsKeys::pendingWalletPayments);
-    if (!root.contains("payments") || !root["payments"].is_array())
-        return payments;
-    for (const rec::Json &entry : root["payments"]) {
-        if (std::optional<Kept> k = fromJson(entry))
-            payments.append(std::move(*k));
-    }
-    return payments;
+    return kKept.read();
 }
 
 QCoro::Task<> settle()
