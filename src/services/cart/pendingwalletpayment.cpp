@@ -10,8 +10,6 @@
 #include "services/settings/settingskeys.h"
 #include "services/util/numbertext.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace PendingWalletPayment {
@@ -20,15 +18,12 @@ namespace {
 
 const QString kPrefix = u"wallet payment left over -- "_s;
 
-// The relay's transaction as a reference: letters and digits (dashes, underscores and dots
-// between), a digit among them. A relay may fill any field with text of its own, and the settings
-// file is no place for a payer's name.
+// The relay's transaction while it is a reference, by the rule of the log lines
+// (CardholderData::kept): a relay may fill any field with text of its own, and the settings file is
+// no place for a payer's name.
 std::optional<QString> reference(const std::optional<QString> &transactionId)
 {
-    static const QRegularExpression form(u"^(?=.*[0-9])[A-Za-z0-9][A-Za-z0-9._-]{0,63}$"_s);
-    if (transactionId && form.match(*transactionId).hasMatch())
-        return transactionId;
-    return std::nullopt;
+    return CardholderData::kept("transaction_id", transactionId);
 }
 
 rec::Json toJson(const Kept &kept)
