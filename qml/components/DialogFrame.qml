@@ -3,7 +3,8 @@ import Kiosk
 
 // The frame of every guest dialog: a barrier over the screen, a white card centred on it, and a
 // row of buttons at the card's foot. A tap on the barrier emits `outsideTap()` (a dialog that a
-// tap beside it closes answers it; the others leave it); a tap on the card stays on the card. The
+// tap beside it closes answers it and sets `outsideTapActs`; the others leave it, and a tap there
+// acts on nothing); a tap on the card stays on the card. The
 // card is `cardWidth` by `cardHeight`; without a height it is as high as what it holds. What the
 // dialog puts in the frame is placed in the card above the buttons, `contentSpacing` apart; with a
 // fixed height, that area is the card's height less the margins and the button row. A `title`
@@ -31,6 +32,9 @@ Item {
     property real cardRadius: Theme.radiusCard
     property color cardColor: Theme.white
     property color barrierColor: Theme.transparent
+    // A tap on the barrier closes the dialog: the screen it uncovers takes nothing more of that
+    // tap (TapGuard). Otherwise a tap beside the dialog acts on nothing, and arms no guard.
+    property bool outsideTapActs: false
     readonly property real contentWidth: body.width
     readonly property real contentHeight: body.height
     default property alias content: body.data
@@ -45,6 +49,7 @@ Item {
         MouseArea {
             objectName: "dialogBarrier"
             anchors.fill: parent
+            readonly property bool tapBarrier: !frame.outsideTapActs
             onClicked: frame.outsideTap()
         }
     }

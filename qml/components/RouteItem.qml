@@ -36,6 +36,8 @@ Item {
         opacity: route.animate ? 0 : 1
         MouseArea {
             anchors.fill: parent
+            // A tap here acts on nothing: it arms no guard (TapGuard).
+            readonly property bool tapBarrier: true
         }
     }
 

@@ -10,6 +10,7 @@ Item {
     DialogFrame {
         cardName: "cardFailurePanel"
         cardHeight: Theme.dialogHeight
+        outsideTapActs: true
         onOutsideTap: DialogNavigatorKey.close()
 
         Text {

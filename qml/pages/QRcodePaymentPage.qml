@@ -158,6 +158,7 @@ Rectangle {
         cardHeight: Theme.walletHelpSize
         cardColor: Theme.transparent
         margin: 0
+        outsideTapActs: true
         onOutsideTap: qr.closeHelp()
 
         KioskTile {

@@ -5,10 +5,12 @@ import Kiosk
 // places (text, e-mail, print), a place left empty when its kind is not offered.
 Rectangle {
     id: page
+    property int routeId
     color: Theme.white
 
     ReceiptState {
         id: receipt
+        routeId: page.routeId
     }
 
     TopAd {

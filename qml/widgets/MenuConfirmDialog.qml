@@ -21,6 +21,7 @@ Item {
     DialogFrame {
         cardName: "confirmPanel"
         cardHeight: Theme.dialogHeight
+        outsideTapActs: true
         onOutsideTap: dialog.close(false)
 
         Text {

@@ -15,6 +15,7 @@ Item {
     DialogFrame {
         cardName: "yesNoPanel"
         cardHeight: Theme.dialogHeight
+        outsideTapActs: dialog.closesOutside
         onOutsideTap: {
             if (dialog.closesOutside)
                 DialogNavigatorKey.close(false)

@@ -5,35 +5,44 @@
 
 namespace {
 
-// The time stamp of the last lift of a finger (or of the mouse's button) the application read, in
-// the input events' own time: the tap that may have brought a change about.
-class LastLift : public QObject
+// What the guards need to know of the taps the application reads, seen once as the window receives
+// each event, before it reaches an item.
+class TapWatch : public QObject
 {
 public:
-    static std::optional<quint64> timestamp() { return instance().m_timestamp; }
+    static TapWatch &instance()
+    {
+        static TapWatch *watch = [] {
+            auto *w = new TapWatch; // lives as long as the application
+            QCoreApplication::instance()->installEventFilter(w);
+            return w;
+        }();
+        return *watch;
+    }
+
+    // The time stamp of the last lift of a finger (or of the mouse's button), in the input events'
+    // own time, of a tap that may have brought a change about: one a control took. A tap that fell
+    // on a barrier beside a dialog, or that a guard took, acted on nothing and counts for nothing.
+    std::optional<quint64> lastLift;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        // Seen once, as the window receives it, before it reaches an item.
-        if ((type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd) && watched->isWindowType())
-            m_timestamp = static_cast<QInputEvent *>(event)->timestamp();
+        // The press's taker still holds its grab as the lift comes.
+        if ((type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd) && watched->isWindowType()) {
+            auto *lift = static_cast<QPointerEvent *>(event);
+            if (lift->pointCount() > 0 && !actedOnNothing(lift->exclusiveGrabber(lift->point(0))))
+                lastLift = lift->timestamp();
+        }
         return false;
     }
 
 private:
-    static LastLift &instance()
+    static bool actedOnNothing(const QObject *taker)
     {
-        static LastLift *lift = [] {
-            auto *watch = new LastLift; // lives as long as the application
-            QCoreApplication::instance()->installEventFilter(watch);
-            return watch;
-        }();
-        return *lift;
+        return qobject_cast<const TapGuard *>(taker) || (taker && taker->property("tapBarrier").toBool());
     }
-
-    std::optional<quint64> m_timestamp;
 };
 
 } // namespace
@@ -44,7 +53,7 @@ TapGuard::TapGuard(QQuickItem *parent) : QQuickItem(parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     m_moment.setSingleShot(true);
     m_moment.setInterval(kMoment);
-    LastLift::timestamp(); // watching from the first guard on
+    TapWatch::instance(); // watching from the first guard on
 }
 
 void TapGuard::componentComplete()
@@ -84,7 +93,7 @@ void TapGuard::rearm()
 
 void TapGuard::startMoment()
 {
-    m_changingTap = LastLift::timestamp();
+    m_changingTap = TapWatch::instance().lastLift;
     m_moment.start();
 }
 

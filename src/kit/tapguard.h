@@ -18,7 +18,10 @@
 // A press is also the guard's when the finger came down within the moment of the tap that brought
 // the change (by the input events' own time stamps), however late the kiosk reads it: a kiosk busy
 // drawing the new screen (a fresh start's first frames, a loaded machine) may read the second tap
-// of a double tap only after the moment has run out on its clock.
+// of a double tap only after the moment has run out on its clock. Only a tap a control took can
+// have brought a change: one on a barrier beside a dialog (an item with `tapBarrier` true), or one
+// a guard took, acted on nothing, and a guard that comes up after it takes the guest's next tap as
+// a tap of its own.
 //
 //     TapGuard { anchors.fill: parent; enabled: route.onTop }
 

@@ -75,7 +75,7 @@ void CcProcessingPageState::backClick()
     if (!shell || m_processing || m_left)
         return;
     m_left = true;
-    shell->navigator().popAndPushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
+    shell->navigator().backTo(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
 }
 
 QCoro::Task<> CcProcessingPageState::swipeCreditCard()

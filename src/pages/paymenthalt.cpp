@@ -29,7 +29,7 @@ bool react(Navigator &navigator, PaymentHalt halt, const QString &message, const
         if (screen.tipKind.isEmpty())
             return true;
         leave();
-        navigator.popAndPushNamed(RouteNames::tipInput, TipInputPageState::route(screen.tipKind));
+        navigator.backToFresh(RouteNames::tipInput, TipInputPageState::route(screen.tipKind));
         return false;
     case PaymentHalt::OrderRefused:
         leave();

@@ -146,7 +146,7 @@ void PaymentMethodPageState::backClick()
     AppShell *shell = AppShell::current();
     if (!shell || m_placing || !m_leave.leave())
         return;
-    shell->navigator().popAndPushNamed(RouteNames::viewOrder);
+    shell->navigator().backTo(RouteNames::viewOrder);
 }
 
 void PaymentMethodPageState::cashPaymentClick()

@@ -325,7 +325,5 @@ void QrcodePayState::backClick()
         return;
     cancelAllTimers();
     if (AppShell *shell = AppShell::current())
-        shell->navigator().popAndPushNamed(
-            RouteNames::tipInput,
-            TipInputPageState::route(u"qrcode"_s));
+        shell->navigator().backTo(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kQrcode));
 }

@@ -55,11 +55,11 @@ QVariantMap ReceiptState::textOrEmailPage(const QString &receiptType)
 
 void ReceiptState::receiptSelectClick(const QString &type)
 {
-    if (m_chosen)
+    if (m_leave.left())
         return;
     AppShell *shell = AppShell::current();
     if (type == u"print"_s) {
-        m_chosen = true;
+        m_leave.leave();
         const orderApiV2::Order order = TakingOrderProvider::instance().order();
         if (installedPrinter())
             installedPrinter()(order);
@@ -71,7 +71,7 @@ void ReceiptState::receiptSelectClick(const QString &type)
     }
     if (type != u"text"_s && type != u"email"_s)
         return;
-    m_chosen = true;
+    m_leave.leave();
     if (shell)
         shell->navigator().pushNamed(RouteNames::textOrEmail, textOrEmailPage(type));
 }

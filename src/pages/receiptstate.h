@@ -4,8 +4,10 @@
 // self-order setting names in "receiptOptions" (1 a text message, 2 an e-mail, 0 printed), at fixed
 // places: text, e-mail, print from left to right, a place left empty when its kind is not offered.
 // "print" starts the printing and goes on to the completion screen at once; "text" and "email"
-// open the text or e-mail entry. The first choice counts: a second tap sends nothing more.
+// open the text or e-mail entry. The first choice counts: a second tap sends nothing more, until the
+// guest comes back from the entry to choose again.
 
+#include "leaveguard.h"
 #include "records/orderApiV2.h"
 
 #include <QObject>
@@ -22,6 +24,7 @@ class ReceiptState : public QObject
     Q_PROPERTY(bool showEmail READ showEmail CONSTANT)
     Q_PROPERTY(bool showPrint READ showPrint CONSTANT)
     Q_PROPERTY(bool showPointsMessage READ showPointsMessage CONSTANT)
+    Q_PROPERTY(int routeId READ routeId WRITE setRouteId)
 public:
     // The places of the row, each with the "receiptOption" number that shows it.
     enum Option { TextOption = 1, EmailOption = 2, PrintOption = 0 };
@@ -35,6 +38,9 @@ public:
     bool showEmail() const { return m_email; }
     bool showPrint() const { return m_print; }
     bool showPointsMessage() const { return m_points; }
+    // The page's route: the choice is open again when the guest comes back to it.
+    int routeId() const { return m_leave.routeId(); }
+    void setRouteId(int id) { m_leave.setRouteId(id); }
 
     // The route argument of the text or e-mail entry for a receipt type.
     static QVariantMap textOrEmailPage(const QString &receiptType);
@@ -47,5 +53,5 @@ private:
     bool m_email = false;
     bool m_print = false;
     bool m_points = false;
-    bool m_chosen = false;
+    LeaveGuard m_leave;
 };

@@ -116,5 +116,5 @@ void TextOrEmailState::confirmClick()
 void TextOrEmailState::backClick()
 {
     if (AppShell *shell = AppShell::current())
-        shell->navigator().popAndPushNamed(RouteNames::receipt);
+        shell->navigator().backTo(RouteNames::receipt);
 }

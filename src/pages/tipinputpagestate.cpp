@@ -155,6 +155,6 @@ void TipInputPageState::backClick()
     AppShell *shell = AppShell::current();
     if (!shell || !m_leave.leave())
         return;
-    shell->navigator().popAndPushNamed(CheckOutMethods::current().tipBackToPaymentMethod() ? RouteNames::paymentMethod
-                                                                                          : RouteNames::viewOrder);
+    shell->navigator().backTo(CheckOutMethods::current().tipBackToPaymentMethod() ? RouteNames::paymentMethod
+                                                                                  : RouteNames::viewOrder);
 }

@@ -39,6 +39,35 @@ int Navigator::popAndPushNamed(const QString &name, const QVariant &argument)
     return push(std::move(route));
 }
 
+int Navigator::backTo(const QString &name, const QVariant &argument)
+{
+    const int row = indexOfPushed(name);
+    if (row < 0 || row == m_routes.size() - 1)
+        return popAndPushNamed(name, argument);
+    if (m_factory)
+        m_factory->record(name);
+    while (m_routes.size() > row + 1)
+        removeAt(int(m_routes.size()) - 1, QVariant());
+    return m_routes.last().id;
+}
+
+int Navigator::backToFresh(const QString &name, const QVariant &argument)
+{
+    const int row = indexOfPushed(name);
+    if (row < 0)
+        return popAndPushNamed(name, argument);
+    // The new route covers the old ones before they leave, as a push that removes all does.
+    const int id = insertTop(factoryRoute(name, argument));
+    removeBelowTop(row);
+    return id;
+}
+
+void Navigator::removeBelowTop(int row)
+{
+    while (m_routes.size() - 1 > row)
+        removeAt(int(m_routes.size()) - 2, QVariant());
+}
+
 int Navigator::push(Route route)
 {
     return insertTop(std::move(route));
@@ -87,6 +116,15 @@ int Navigator::indexOfName(const QString &name) const
 {
     for (int row = int(m_routes.size()) - 1; row >= 0; --row) {
         if (!m_routes[row].name.isEmpty() && m_routes[row].name == name)
+            return row;
+    }
+    return -1;
+}
+
+int Navigator::indexOfPushed(const QString &name) const
+{
+    for (int row = int(m_routes.size()) - 1; row >= 0; --row) {
+        if (m_routes[row].pushedAs == name)
             return row;
     }
     return -1;

@@ -49,6 +49,7 @@ public:
         QUrl source;
         QVariantMap properties;
         QString name; // set only by AppRouter
+        QString pushedAs; // the name of the named push that built it (RouteFactory); "" otherwise
         Transition transition = DefaultTransition;
         QColor barrier; // dialogs: the colour over the routes beneath
         bool keyed = false; // the dialog carries dialogNavigatorKey
@@ -77,6 +78,14 @@ public:
     Q_INVOKABLE int pushNamed(const QString &name, const QVariant &argument = QVariant());
     Q_INVOKABLE int pushNamedAndRemoveAll(const QString &name, const QVariant &argument = QVariant());
     Q_INVOKABLE int popAndPushNamed(const QString &name, const QVariant &argument = QVariant());
+    // Back to the screen the guest came from, never a second copy of it: when a route pushed under
+    // that name lies beneath the top route, every route above it leaves and it is on top again as
+    // the guest left it; otherwise the top route gives its place to a new one of that name. The name
+    // is recorded as a named push records it. Answers the id of the route on top.
+    Q_INVOKABLE int backTo(const QString &name, const QVariant &argument = QVariant());
+    // The same, but the screen comes afresh (the order it showed has changed): a route of that
+    // name beneath leaves with every route above it, and a new one takes its place.
+    int backToFresh(const QString &name, const QVariant &argument = QVariant());
 
     // Pushes a route built elsewhere (AppRouter, DialogHelper, the idle dialog); answers its id.
     int push(Route route);
@@ -99,6 +108,8 @@ public:
     // The position of the last route that carries this name, or -1. Routes of the route factory
     // carry no name, so they are never found.
     int indexOfName(const QString &name) const;
+    // The position of the last route a named push of that name built, or -1.
+    int indexOfPushed(const QString &name) const;
     // The keyed dialog (dialogNavigatorKey), when one is open.
     std::optional<Route> keyedDialog() const;
     // The key can be held by one dialog at a time: the open keyed dialog gives it up.
@@ -120,6 +131,8 @@ signals:
 private:
     int insertTop(Route route);
     void removeAt(int row, const QVariant &result);
+    // Removes the routes from `row` up to, but not including, the route on top.
+    void removeBelowTop(int row);
     // Tells the screens which routes a page now hides and which route is on top.
     void updateLayers();
     Route factoryRoute(const QString &name, const QVariant &argument);

@@ -43,15 +43,20 @@ std::optional<RouteFactory::Screen> RouteFactory::screen(const QString &name) co
     return std::nullopt;
 }
 
-Navigator::Route RouteFactory::build(const QString &name, const QVariant &argument)
+void RouteFactory::record(const QString &name)
 {
     const bool changed = m_currentRoute != name;
     m_currentRoute = name;
     if (changed)
         emit currentRouteChanged();
+}
 
+Navigator::Route RouteFactory::build(const QString &name, const QVariant &argument)
+{
+    record(name);
     Navigator::Route route;
     route.kind = Navigator::Page;
+    route.pushedAs = name;
     route.source = loginCheckSource();
     const auto chosen = screen(name);
     if (!chosen)

@@ -40,8 +40,11 @@ public:
     void setScreen(const QString &name, const Screen &screen);
     std::optional<Screen> screen(const QString &name) const;
 
-    // Records the name, then builds the route of that name. The route carries no name.
+    // Records the name, then builds the route of that name. The route carries no name (it knows
+    // the name it was pushed under: pushedAs).
     Navigator::Route build(const QString &name, const QVariant &argument);
+    // Records the name as the last named push, for a screen the guest went back to.
+    void record(const QString &name);
 
     // "" until the first named push.
     QString currentRoute() const { return m_currentRoute.value_or(QString()); }

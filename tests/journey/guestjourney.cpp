@@ -448,7 +448,7 @@ bool GuestJourney::checkOut(const QString &expectedRoute)
 bool GuestJourney::paymentMethodReady()
 {
     // The screen takes taps once it has read the order from the POS server. (A back from the tip
-    // screen brings a fresh one on top of the first: the one shown is the one on top.)
+    // screen uncovers the one the guest left, which has read it already.)
     const auto ready = [&] {
         const auto *method = m_ui->isShown(QStringLiteral("cardTile"))
                                  ? stateOf<PaymentMethodPageState>(QStringLiteral("cardTile"))

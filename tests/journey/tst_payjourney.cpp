@@ -421,9 +421,8 @@ private slots:
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
-    // Card and cash offered: card, back from the tip, back from the payment method, and back from
-    // the review brings the first payment method screen on top again. It takes taps again, one
-    // action per tap.
+    // Card and cash offered: card, and back from the tip brings the payment method screen the guest
+    // left on top again. It takes taps again, one action per tap.
     void paymentMethodTakesTapsWhenBackOnTop()
     {
         GuestJourney journey;
@@ -432,10 +431,6 @@ private slots:
         const int methodRoute = journey.nav().top()->id;
         QVERIFY2(journey.choosePayment(u"cardTile"_s, RouteNames::tipInput), journey.failure());
         QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"PaymentMethodPage.qml"_s));
-        // A fresh payment method screen, which reads the order first.
-        QVERIFY2(journey.paymentMethodReady(), journey.failure());
-        QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"ViewOrderPage.qml"_s));
-        QVERIFY(tapUntilOnTop(journey, u"viewOrderBack"_s, u"PaymentMethodPage.qml"_s));
         QCOMPARE(journey.nav().top()->id, methodRoute);
 
         auto *method = journey.stateOf<PaymentMethodPageState>(u"cardTile"_s);
@@ -454,8 +449,8 @@ private slots:
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 
-    // Cards only: a declined sale, back to the tip, back to the review, and back from the review
-    // brings the first tip screen on top again; its confirm starts a new sale, once.
+    // Cards only: a declined sale, and back from the card screen brings the tip screen the guest
+    // left on top again; its confirm starts a new sale, once.
     void tipTakesTapsWhenBackOnTop()
     {
         GuestJourney journey;
@@ -466,8 +461,6 @@ private slots:
         QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
         QVERIFY(tapUntilOnTop(journey, u"cardFailureOk"_s, u"CreditCardProcessingPage.qml"_s));
         QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"TipInputPage.qml"_s));
-        QVERIFY(tapUntilOnTop(journey, u"backButton"_s, u"ViewOrderPage.qml"_s));
-        QVERIFY(tapUntilOnTop(journey, u"viewOrderBack"_s, u"TipInputPage.qml"_s));
         QCOMPARE(journey.nav().top()->id, tipRoute);
 
         TipInputPageState *tip = tipState(journey);

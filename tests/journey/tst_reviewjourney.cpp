@@ -2,7 +2,8 @@
 // three items from the menu, the review opened from the menu's footer, a quantity raised, a line
 // noted, the code SAVE10 applied and its row among the totals, a line removed through its dialog,
 // and check-out with card payment off, which places a cash order at once. The order service's
-// requests of each step and the order the simulator then holds are checked.
+// requests of each step and the order the simulator then holds are checked. Back, from every
+// screen on the way to paying, leads back the way the guest came, to the menu.
 
 #include "guestjourney.h"
 
@@ -26,6 +27,7 @@
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
+using Language = GuestJourney::Language;
 
 namespace {
 
@@ -73,6 +75,60 @@ class TestReviewJourney : public QObject
     }
 
 private slots:
+    // Each Back of the screens on the way to paying goes to the screen the guest came from, the one
+    // still beneath, and never stacks a copy of it: from the review one Back more than the screens
+    // walked, and no screen twice on the stack on the way.
+    void backLeadsBackToTheMenu_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<QStringList>("backThrough");
+        QTest::addColumn<Language>("language");
+        const QStringList fromMethod{RouteNames::viewOrder, RouteNames::menu};
+        QTest::newRow("review") << u"review"_s << QStringList{RouteNames::menu} << Language::English;
+        QTest::newRow("payment method") << u"method"_s << fromMethod << Language::Chinese;
+        QTest::newRow("card tip") << u"card tip"_s << (QStringList{RouteNames::paymentMethod} + fromMethod)
+                                  << Language::English;
+        QTest::newRow("wallet") << u"wallet"_s
+                                << (QStringList{RouteNames::tipInput, RouteNames::paymentMethod} + fromMethod)
+                                << Language::Chinese;
+    }
+    void backLeadsBackToTheMenu()
+    {
+        QFETCH(QString, walk);
+        QFETCH(QStringList, backThrough);
+        QFETCH(Language, language);
+        GuestJourney journey;
+        QVERIFY2(journey.start(180), journey.failure());
+        bool there = false;
+        if (walk == u"review"_s)
+            there = journey.orderToReview(language, false);
+        else if (walk == u"method"_s)
+            there = journey.orderToPaymentMethod(language, false);
+        else if (walk == u"card tip"_s)
+            there = journey.orderToCardTip(language);
+        else
+            there = journey.orderToWalletScanner(language) != nullptr;
+        QVERIFY2(there, journey.failure());
+
+        const auto onTop = [&] { return journey.nav().top()->pushedAs; };
+        QStringList shown;
+        while (onTop() != RouteNames::menu && shown.size() < 8) {
+            const QString from = onTop();
+            const QString back = journey.ui().isShown(u"viewOrderBack"_s) ? u"viewOrderBack"_s : u"backButton"_s;
+            QVERIFY2(journey.ui().tap(back), qPrintable(u"no back on "_s + from));
+            QVERIFY2(journey.ui().waitFor([&] { return onTop() != from; }), qPrintable(u"Back stayed on "_s + from));
+            shown << onTop();
+            QStringList stack;
+            for (const Navigator::Route &route : journey.nav().routes())
+                if (!route.pushedAs.isEmpty())
+                    stack << route.pushedAs;
+            const QString onStack = stack.join(u", "_s);
+            QVERIFY2(stack.removeDuplicates() == 0, qPrintable(u"a screen twice: "_s + onStack));
+        }
+        QCOMPARE(shown, backThrough);
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
     void reviewAndCheckOutInCash()
     {
         GuestJourney journey;

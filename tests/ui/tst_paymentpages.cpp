@@ -1,8 +1,8 @@
 // The payment screens drawn offscreen: every page and dialog loads cleanly, the signature pad is
 // drawn on with the mouse and a finger and exports the cropped PNG, the tip keypad reaches the
 // amount field and, 30 ms later, the tip line, the method grid follows the store's options, the
-// name dialog refuses an empty name, and the new-order button of the payment method and tip screens
-// gives the order up.
+// name dialog refuses an empty name, the new-order button of the payment method and tip screens
+// gives the order up, and a double tap on a payment dialog's button acts once.
 
 #include "core/clock.h"
 #include "pages/ccprocessingpagestate.h"
@@ -73,6 +73,24 @@ private:
     }
 
     bool load(const char *file, const QVariantMap &properties = {}) { return m_ui->loadScreen(page(file), properties); }
+
+    // A tap whose press comes down at `at` ms in the input events' own time, lifted 40 ms later.
+    // (Qt's test clicks are stamped half a second apart, so that no two make a double click.)
+    void tapStampedAt(QPoint point, int at)
+    {
+        QTest::lastMouseTimestamp = at - 1;
+        QTest::mousePress(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::lastMouseTimestamp = at + 40 - 1;
+        QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, point);
+        m_ui->settle();
+    }
+    // A guest's double tap: a second tap 70 ms after the first, which the window reads as a press
+    // and a double click.
+    void doubleTapStampedAt(QPoint point, int at)
+    {
+        tapStampedAt(point, at);
+        tapStampedAt(point, at + 70);
+    }
 
 private slots:
     void init()
@@ -235,6 +253,101 @@ private slots:
         m_ui->settle();
         QVERIFY(m_ui->tap(QStringLiteral("backButton")));
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/tipInput"));
+    }
+
+    // Every dialog of the payment screens takes one act of a double tap on any of its buttons: it
+    // closes once with that button's answer, never twice and never not at all, and the screen it
+    // uncovers takes nothing of it. Double taps beside an earlier dialog, on the barrier over the
+    // screen's own controls, act on nothing and arm nothing. A double tap whose first tap falls in
+    // the moment after the dialog came (the rest of the tap that brought it) and whose second falls
+    // after it acts once too: the guard takes the first, and the second is a tap of its own.
+    void aDoubleTapOnADialogsButtonActsOnce_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("acrossTheMoment");
+        const QVariantMap number{{"orderNumber", "A017"}};
+        const struct
+        {
+            const char *name;
+            const char *file;
+            QVariantMap properties;
+            const char *button;
+            QVariant answer;
+        } dialogs[] = {
+            {"could not confirm the payment, ok", "dialogs/CardChargedDialog.qml",
+             {{"orderNumber", "A017"}, {"unconfirmed", true}}, "cardChargedOk", "ok"},
+            {"card charged, ok", "dialogs/CardChargedDialog.qml", number, "cardChargedOk", "ok"},
+            {"balance left, ok", "dialogs/CardChargedDialog.qml",
+             {{"orderNumber", "A017"}, {"balanceLeft", true}, {"received", 10.0}, {"stillDue", 2.5}},
+             "cardChargedOk", "ok"},
+            {"already paid, ok", "dialogs/CardChargedDialog.qml", {{"orderNumber", "A017"}, {"alreadyPaid", true}},
+             "cardChargedOk", "ok"},
+            {"pay at the counter, ok", "widgets/PayAtCounterDialog.qml", number, "payAtCounterOk", "ok"},
+            {"order not confirmed, start over", "dialogs/OrderNotConfirmedDialog.qml", number,
+             "orderNotConfirmedStartOver", "startOver"},
+            {"order not confirmed, counter", "dialogs/OrderNotConfirmedDialog.qml", number,
+             "orderNotConfirmedCounter", "counter"},
+        };
+        for (const auto &d : dialogs) {
+            for (const bool across : {false, true}) {
+                QTest::addRow("%s, %s", d.name, across ? "across the end of the moment" : "after taps beside another")
+                    << QString::fromLatin1(d.file) << d.properties << QString::fromLatin1(d.button) << d.answer
+                    << across;
+            }
+        }
+    }
+    void aDoubleTapOnADialogsButtonActsOnce()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QFETCH(QString, button);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, acrossTheMoment);
+        m_shell->setStoreSettingsLoader([]() -> QCoro::Task<> { co_return; });
+        QVERIFY(m_ui->loadRoot());
+        Navigator &nav = m_shell->navigator();
+        nav.pushNamedAndRemoveAll(RouteNames::receipt);
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("receiptView")); }));
+        QVERIFY(m_ui->waitOutTapGuards());
+        // The tap that brought the screen's last change, on its top band.
+        const int opening = QTest::lastMouseTimestamp + 10'000;
+        tapStampedAt(QPoint(540, 100), opening);
+        // 250 ms after its lift: the moment, counted from that lift, ends between the taps.
+        int firstTap = opening + 40 + 250;
+        if (!acrossTheMoment) {
+            // An earlier dialog, tapped beside while it shows, gives way to this one, as the
+            // wallet's processing dialog gives way to the outcome's; the guest turns to the new
+            // dialog's button at once.
+            const int earlier = DialogHelper::showOn(nav, page(qPrintable(file)), properties, QColor(0, 0, 0, 128), true);
+            QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(button); }));
+            QVERIFY(m_ui->waitOutTapGuards());
+            int at = opening + 5'000;
+            for (const QPoint beside : {QPoint(100, 330), QPoint(540, 1700), QPoint(900, 1500)}) {
+                doubleTapStampedAt(beside, at);
+                at += 500;
+            }
+            QCOMPARE(nav.top()->id, earlier);
+            QVERIFY(nav.remove(earlier));
+            firstTap = at - 500 + 70 + 40 + 150;
+        }
+        const int dialog = DialogHelper::showOn(nav, page(qPrintable(file)), properties, QColor(0, 0, 0, 128), true);
+        QList<QVariant> answers;
+        connect(&nav, &Navigator::routePopped, this, [&](int id, const QVariant &result) {
+            if (id == dialog)
+                answers << result;
+        });
+        QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(button); }));
+        const std::optional<QPoint> onButton = m_ui->centreOf(button);
+        QVERIFY(onButton);
+        // The kiosk reads the taps after the moment has run out on its clock.
+        QVERIFY(m_ui->waitOutTapGuards());
+        doubleTapStampedAt(*onButton, firstTap);
+        QCOMPARE(answers, QList<QVariant>{answer});
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(m_shell->currentRoute(), QString(RouteNames::receipt));
     }
 
     // The button stands right under the top band. "no" leaves the screen and the order alone;

@@ -19,6 +19,7 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -104,6 +105,49 @@ private slots:
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
         QVERIFY(nav.pop());
         QVERIFY(!nav.pop());
+    }
+
+    // Back goes to the route of that name beneath (as the guest left it), or puts a new one in the
+    // top route's place when there is none; the fresh variant replaces the one beneath. Never two
+    // routes of one name.
+    void backToTheScreenBeneath_data()
+    {
+        QTest::addColumn<QStringList>("pushed");
+        QTest::addColumn<QString>("backTo");
+        QTest::addColumn<bool>("fresh");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("kept"); // the route on top is the one pushed before
+        const QStringList walk{u"/menu"_s, u"/viewOrder"_s, u"/paymentMethod"_s, u"/tipInput"_s};
+        QTest::newRow("one beneath") << walk << u"/paymentMethod"_s << false
+                                     << QStringList{u"/menu"_s, u"/viewOrder"_s, u"/paymentMethod"_s} << true;
+        QTest::newRow("two beneath") << walk << u"/viewOrder"_s << false << QStringList{u"/menu"_s, u"/viewOrder"_s}
+                                     << true;
+        QTest::newRow("none beneath") << QStringList{u"/menu"_s, u"/tipInput"_s} << u"/viewOrder"_s << false
+                                      << QStringList{u"/menu"_s, u"/viewOrder"_s} << false;
+        QTest::newRow("fresh, one beneath") << (walk + QStringList{u"/qrcodePay"_s}) << u"/tipInput"_s << true
+                                            << walk << false;
+        QTest::newRow("fresh, none beneath") << QStringList{u"/menu"_s, u"/qrcodePay"_s} << u"/tipInput"_s << true
+                                             << QStringList{u"/menu"_s, u"/tipInput"_s} << false;
+    }
+    void backToTheScreenBeneath()
+    {
+        QFETCH(QStringList, pushed);
+        QFETCH(QString, backTo);
+        QFETCH(bool, fresh);
+        QFETCH(QStringList, after);
+        QFETCH(bool, kept);
+        Navigator &nav = m_shell->navigator();
+        QList<int> ids;
+        for (const QString &name : pushed)
+            ids << nav.pushNamed(name);
+        const int top = fresh ? nav.backToFresh(backTo) : nav.backTo(backTo);
+        QStringList stack;
+        for (const Navigator::Route &route : nav.routes())
+            stack << route.pushedAs;
+        QCOMPARE(stack, after);
+        QCOMPARE(nav.top()->id, top);
+        QCOMPARE(ids.contains(top), kept);
+        QCOMPARE(m_shell->currentRoute(), backTo);
     }
 
     void argumentRoutesShowThePushersScreen()

@@ -263,16 +263,17 @@ private slots:
         QCOMPARE(nav().top()->properties.value(QStringLiteral("paymentType")).toString(), paymentType);
     }
 
-    void methodBackOpensAFreshReview()
+    void methodBackReturnsToTheReview()
     {
         holdOrder(order("open"));
-        nav().pushNamed(RouteNames::viewOrder);
+        const int review = nav().pushNamed(RouteNames::viewOrder);
         nav().pushNamed(RouteNames::paymentMethod);
         PaymentMethodPageState state;
         QVERIFY(amountsRead(state));
         state.backClick();
         QCOMPARE(route(), QStringLiteral("/viewOrder"));
-        QCOMPARE(nav().depth(), 3);
+        QCOMPARE(nav().depth(), 2);
+        QCOMPARE(nav().top()->id, review);
     }
 
     void cashPaymentPlacesTheOrder()
@@ -645,13 +646,13 @@ private slots:
         QCOMPARE(pos.payments->requests().count() - prints(), 1);
     }
 
-    void cardBackAfterAFailureOpensTheTipScreen()
+    void cardBackAfterAFailureReturnsToTheTipScreen()
     {
         holdOrder(order("open"));
         GlobalHelper::setTip(0.0);
         // A refusal of the service: nothing charged (a server error could have been).
         pos.payments->on("POST", "/api/pax/pay", Reply::text("bad request", 400));
-        nav().pushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
+        const int tip = nav().pushNamed(RouteNames::tipInput, TipInputPageState::route(TipInputPageState::kCreditCard));
         nav().pushNamed(RouteNames::ccProcessing);
         CcProcessingPageState state;
         state.backClick(); // while the sale runs: ignored
@@ -660,7 +661,8 @@ private slots:
         closeKeyed(QVariant());
         state.backClick();
         QCOMPARE(route(), QStringLiteral("/tipInput"));
-        QCOMPARE(nav().depth(), 3);
+        QCOMPARE(nav().depth(), 2);
+        QCOMPARE(nav().top()->id, tip);
         QCOMPARE(nav().top()->properties.value("paymentType").toString(), QStringLiteral("creditCard"));
     }
 

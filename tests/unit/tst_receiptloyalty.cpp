@@ -307,15 +307,25 @@ private slots:
         QCOMPARE(m_sent.size(), 1);
     }
 
-    void backOpensANewReceiptChoice()
+    // Back from the entry uncovers the receipt choice the guest left, which takes a choice again.
+    void backReturnsToTheReceiptChoice()
     {
-        nav().pushNamed(QStringLiteral("/receipt"));
-        nav().pushNamed(QStringLiteral("/textOrEmail"), ReceiptState::textOrEmailPage(QStringLiteral("email")));
+        const int choice = nav().pushNamed(QStringLiteral("/receipt"));
+        ReceiptState receipt;
+        receipt.setRouteId(choice);
+        receipt.receiptSelectClick(QStringLiteral("email"));
+        receipt.receiptSelectClick(QStringLiteral("text")); // the first choice counts
+        QCOMPARE(nav().depth(), 2);
+        QCOMPARE(nav().top()->properties.value(QStringLiteral("receiptType")).toString(), QStringLiteral("email"));
         TextOrEmailState entry;
         entry.backClick();
         QCOMPARE(route(), QStringLiteral("/receipt"));
-        QCOMPARE(nav().depth(), 2);
+        QCOMPARE(nav().depth(), 1);
+        QCOMPARE(nav().top()->id, choice);
         QVERIFY(m_sent.isEmpty());
+        receipt.receiptSelectClick(QStringLiteral("text"));
+        QCOMPARE(route(), QStringLiteral("/textOrEmail"));
+        QCOMPARE(nav().top()->properties.value(QStringLiteral("receiptType")).toString(), QStringLiteral("text"));
     }
 
     void emailReceiptAsSent()

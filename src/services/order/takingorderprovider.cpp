@@ -85,8 +85,7 @@ void TakingOrderProvider::reset()
     delete m_openingLimit;
     m_openingLimit = nullptr;
     letGoOfOrder();
-    // Nothing sent so far is taken any more: those replies are about the previous guest's order.
-    m_ticketTaken = nextTicket();
+    m_orderGuest = m_guest; // the order to come is this guest's
     m_order = emptyOrder();
     m_selectedOrderDetails.reset();
     m_selectedMenuItem.reset();
@@ -197,6 +196,10 @@ TakingOrderProvider::Outcome TakingOrderProvider::outcomeOf(Take take, QString *
 
 QCoro::Task<bool> TakingOrderProvider::reloadOrder(QString logPrefix)
 {
+    if (orderLetGo()) {
+        LogService::info(logPrefix + u" -- not read: the order was let go"_s);
+        co_return false;
+    }
     const OrderReply r = co_await ticketed(OrderApi::create().apiOrderIdGet(m_order.id.value_or(QString())));
     QString error;
     if (r.failed()) {
@@ -216,7 +219,7 @@ QCoro::Task<bool> TakingOrderProvider::reloadOrder(QString logPrefix)
 
 void TakingOrderProvider::raiseDoubt(const QString &logPrefix)
 {
-    if (!m_order.id || m_order.id->isEmpty())
+    if (!m_order.id || m_order.id->isEmpty() || orderLetGo())
         return;
     ++m_doubtRaised;
     LogService::error(logPrefix + u"the outcome is unknown: the order is read back"_s);
@@ -226,6 +229,8 @@ void TakingOrderProvider::raiseDoubt(const QString &logPrefix)
 void TakingOrderProvider::letGoOfOrder()
 {
     ++m_guest;
+    // Nothing sent so far is taken any more: those replies are about the order let go.
+    m_ticketTaken = nextTicket();
     m_doubtCleared = m_doubtRaised;
     // A read or a pause still under way ends without effect (it belongs to the order let go).
     m_readBack.reset();
@@ -296,6 +301,10 @@ QCoro::Task<TakingOrderProvider::PaymentCheck> TakingOrderProvider::checkBeforeP
 
 QCoro::Task<TakingOrderProvider::OrderCheck> TakingOrderProvider::readBack(bool fresh)
 {
+    if (orderLetGo()) {
+        LogService::info(u"read back order -- not sent: the order was let go"_s);
+        co_return OrderCheck::Unknown;
+    }
     std::shared_ptr<OrderReadBack> call = m_readBack;
     if (!call || fresh) {
         // A read that starts now is the one any later step joins. It may end before it returns

@@ -271,9 +271,14 @@ public:
     // under way, sent earlier, is not joined). Same when the POS server holds the order as shown;
     // otherwise nothing may be paid, and the reason is logged after the prefix.
     QCoro::Task<PaymentCheck> checkBeforePayment(QString logPrefix);
-    // The guest's order is over (voided, or handed to the counter): nothing more is read back for
-    // it and no message about it is shown.
+    // The guest's order is over (voided, handed to the counter, or its guest gone): nothing more
+    // is read back for it and no message about it is shown. Every reply still on its way is stale,
+    // a read or pause under way ends without effect, and no read of the order is sent any more (a
+    // doubt is raised, a read-back or a money step's read asked for, in vain) until the next
+    // guest's order is opened.
     void letGoOfOrder();
+    // Whether the order held was let go: it is a previous guest's, and nothing is read for it.
+    bool orderLetGo() const { return m_orderGuest != m_guest; }
 
     // Forgets the order, the selection, the amounts and the terminal reply (tests, and a fresh
     // start).
@@ -383,6 +388,8 @@ private:
     int m_doubtCleared = 0;
     CallFailure m_lastReadFailure = CallFailure::None;
     int m_guest = 0;
+    // The guest the order held belongs to (m_guest when it was opened).
+    int m_orderGuest = 0;
     std::shared_ptr<OrderReadBack> m_readBack; // the read under way, if any
     bool m_readBackLooping = false;
     // The guest-facing limit of the opening under way.
