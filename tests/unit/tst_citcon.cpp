@@ -571,6 +571,9 @@ private slots:
         QTest::addColumn<QString>("kept"); // "": none
         QTest::newRow("a reference") << QByteArray("T1") << u"T1"_s;
         QTest::newRow("a name instead") << QByteArray("JOHN Q PUBLIC") << QString();
+        QTest::newRow("a reference with separators") << QByteArray("TX-2024.0001_7") << u"TX-2024.0001_7"_s;
+        // Kept only while the log lines may show it: no reference of the relay is that long.
+        QTest::newRow("longer than any reference") << QByteArray(41, '7') << QString();
     }
 
     void aPaymentIsKeptUntilSettled()

@@ -1246,7 +1246,7 @@ private slots:
                "authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23";
         QTest::newRow("the order cannot be read: kept for the next start")
             << 503 << QByteArray() << QList<int>{} << QList<QByteArray>{read} << false << true
-            << "error: card sale left over -- order 0123456789ABCDEF-7 could not be read: status 503";
+            << "error: card sale left over -- order 0123456789ABCDEF-7 could not be read: status 503; kept for the next start";
     }
 
     void keptSaleSettledAtStart()

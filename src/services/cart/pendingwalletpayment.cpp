@@ -6,11 +6,9 @@
 #include "services/order/orderbyid.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
+#include "services/settings/keptlist.h"
 #include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
 #include "services/util/numbertext.h"
-
-#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,15 +18,12 @@ namespace {
 
 const QString kPrefix = u"wallet payment left over -- "_s;
 
-// The relay's transaction as a reference: letters and digits (dashes, underscores and dots
-// between), a digit among them. A relay may fill any field with text of its own, and the settings
-// file is no place for a payer's name.
+// The relay's transaction while it is a reference, by the rule of the log lines
+// (CardholderData::kept): a relay may fill any field with text of its own, and the settings file is
+// no place for a payer's name.
 std::optional<QString> reference(const std::optional<QString> &transactionId)
 {
-    static const QRegularExpression form(u"^(?=.*[0-9])[A-Za-z0-9][A-Za-z0-9._-]{0,63}$"_s);
-    if (transactionId && form.match(*transactionId).hasMatch())
-        return transactionId;
-    return std::nullopt;
+    return CardholderData::kept("transaction_id", transactionId);
 }
 
 rec::Json toJson(const Kept &kept)
@@ -57,18 +52,7 @@ std::optional<Kept> fromJson(const rec::Json &json)
     return kept;
 }
 
-QCoro::Task<bool> store(QList<Kept> payments)
-{
-    if (payments.isEmpty())
-        co_return co_await SpUtil::removeOnDisk(SettingsKeys::pendingWalletPayments);
-    rec::Json list = rec::Json::array();
-    for (const Kept &kept : payments)
-        list.push_back(toJson(kept));
-    rec::Json root = rec::Json::object();
-    root["payments"] = std::move(list);
-    co_return co_await SpUtil::putStringOnDisk(SettingsKeys::pendingWalletPayments,
-                                               QString::fromStdString(rec::dump(root)));
-}
+constexpr KeptList<Kept> kKept{SettingsKeys::pendingWalletPayments, "payments", toJson, fromJson};
 
 QString describe(const Kept &kept)
 {
@@ -81,28 +65,9 @@ QString describe(const Kept &kept)
 QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
 {
     const OrderById::Read read = co_await OrderById::read(orderId);
-    using Kind = OrderById::Read::Kind;
-    QString why;
-    switch (read.kind) {
-    case Kind::Order:
+    if (read.read())
         co_return read.order;
-    case Kind::NoReply:
-        why = u"could not be read: "_s + read.detail;
-        break;
-    case Kind::Status:
-        why = u"could not be read: status %1"_s.arg(read.status);
-        break;
-    case Kind::Another:
-        why = u"was answered with order "_s + read.order.id.value_or(u"without an id"_s);
-        break;
-    case Kind::Unreadable:
-        why = u"does not read: "_s + read.detail;
-        break;
-    case Kind::NoOrder:
-        why = u"does not read: the reply is no order"_s;
-        break;
-    }
-    CardholderData::logError(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, why));
+    CardholderData::logError(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
     co_return std::nullopt;
 }
 
@@ -146,7 +111,7 @@ QCoro::Task<bool> keep(Kept payment)
     QList<Kept> payments = kept();
     payments.removeIf([&](const Kept &k) { return k.orderId == payment.orderId; });
     payments.append(payment);
-    const bool written = co_await store(std::move(payments));
+    const bool written = co_await kKept.writeOnDisk(std::move(payments));
     if (!written)
         CardholderData::logError(u"citcon pay -- the payment of order %1 could not be kept on the disk"_s.arg(payment.orderId));
     co_return written;
@@ -156,20 +121,12 @@ QCoro::Task<> forget(QString orderId)
 {
     QList<Kept> payments = kept();
     if (payments.removeIf([&](const Kept &k) { return k.orderId == orderId; }) > 0)
-        co_await store(std::move(payments));
+        co_await kKept.writeOnDisk(std::move(payments));
 }
 
 QList<Kept> kept()
 {
-    QList<Kept> payments;
-    const rec::Json root = SpUtil::getObjectAwait(SettingsKeys::pendingWalletPayments);
-    if (!root.contains("payments") || !root["payments"].is_array())
-        return payments;
-    for (const rec::Json &entry : root["payments"]) {
-        if (std::optional<Kept> k = fromJson(entry))
-            payments.append(std::move(*k));
-    }
-    return payments;
+    return kKept.read();
 }
 
 QCoro::Task<> settle()

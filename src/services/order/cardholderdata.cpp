@@ -245,6 +245,18 @@ QString shown(const char *field, const std::optional<QString> &value)
     return kept[field].is_null() ? QString() : scalarText(kept[field]);
 }
 
+std::optional<QString> kept(const char *field, const std::optional<QString> &value)
+{
+    if (!value)
+        return std::nullopt;
+    rec::Json one = rec::Json::object();
+    one[field] = value->toStdString();
+    const rec::Json reconciled = reconcilable(one);
+    if (reconciled.empty())
+        return std::nullopt;
+    return scalarText(reconciled[field]);
+}
+
 namespace {
 
 bool isHexDigit(QChar c)

@@ -37,6 +37,9 @@ rec::Json masked(const rec::Json &value);
 // One reconcilable field's value of a reply, for a line that names the field itself: the value
 // while reconcilable keeps it, else "****".
 QString shown(const char *field, const std::optional<QString> &value);
+// The same for a value kept beside a payment (on the disk): the value while reconcilable keeps it,
+// else absent. A peer's reference is kept only while the log may show it.
+std::optional<QString> kept(const char *field, const std::optional<QString> &value);
 
 // Any text for a log line of the payment paths: every run of 12 to 19 digits (a card number's
 // length), also written in groups of four joined by single blanks or dashes, becomes "****" and

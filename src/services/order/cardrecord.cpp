@@ -122,27 +122,10 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
 
 QCoro::Task<std::optional<orderApiV2::Order>> CardRecord::readBack(QString orderId)
 {
-    const QString prefix = u"create credit card payment -- "_s;
     const OrderById::Read read = co_await OrderById::read(orderId);
-    switch (read.kind) {
-    case OrderById::Read::Kind::Order:
+    if (read.read())
         co_return read.order;
-    case OrderById::Read::Kind::NoReply:
-    case OrderById::Read::Kind::Status:
-        CardholderData::logError(prefix + u"the order could not be read back: "_s
-                                 + (read.kind == OrderById::Read::Kind::NoReply ? read.detail
-                                                                                : u"status %1"_s.arg(read.status)));
-        break;
-    case OrderById::Read::Kind::Another:
-        CardholderData::logError(prefix + u"the read back names order %1, not %2"_s.arg(text(read.order.id), orderId));
-        break;
-    case OrderById::Read::Kind::NoOrder:
-        CardholderData::logError(prefix + u"the order read back is no order"_s);
-        break;
-    case OrderById::Read::Kind::Unreadable:
-        CardholderData::logError(prefix + u"the order read back does not read: "_s + read.detail);
-        break;
-    }
+    CardholderData::logError(u"create credit card payment -- read back: order %1 %2"_s.arg(orderId, read.why()));
     co_return std::nullopt;
 }
 

@@ -6,12 +6,14 @@
 #include "records/orderApiV2.h"
 #include "services/cart/pendingwalletpayment.h"
 #include "services/logging/logservice.h"
+#include "services/settings/keptlist.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "takingorderprovider.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,15 +24,19 @@ namespace {
 
 const QString kPrefix = u"open order left over -- "_s;
 
-QString storedText(const QStringList &ids)
+rec::Json idToJson(const QString &id)
 {
-    rec::Json list = rec::Json::array();
-    for (const QString &id : ids)
-        list.push_back(id.toStdString());
-    rec::Json root = rec::Json::object();
-    root["orders"] = std::move(list);
-    return QString::fromStdString(rec::dump(root));
+    return rec::Json(id.toStdString());
 }
+
+std::optional<QString> idFromJson(const rec::Json &json)
+{
+    if (!json.is_string())
+        return std::nullopt;
+    return QString::fromStdString(json.get<std::string>());
+}
+
+constexpr KeptList<QString> kMarks{SettingsKeys::openOrders, "orders", idToJson, idFromJson};
 
 // Written to disk by the store's own thread: the mark comes as the menu loads, and its write took
 // the screens' thread 3 to 150 ms on a loaded machine. A kiosk that stops before the write has
@@ -41,7 +47,7 @@ void store(const QStringList &ids)
         SpUtil::removeSoon(SettingsKeys::openOrders);
         return;
     }
-    SpUtil::putStringSoon(SettingsKeys::openOrders, storedText(ids), [] {
+    SpUtil::putStringSoon(SettingsKeys::openOrders, kMarks.text(ids), [] {
         LogService::error(u"open order -- the open order could not be marked in the settings store"_s);
     });
 }
@@ -69,24 +75,7 @@ QCoro::Task<Read> readOrder(QString orderId)
         LogService::error(kPrefix + u"order %1 was refused (status %2): not voided"_s.arg(orderId).arg(read.status));
         co_return Read{Read::Gone, {}};
     }
-    QString why;
-    switch (read.kind) {
-    case Kind::NoReply:
-    case Kind::Status:
-        why = u" could not be read: "_s + (read.kind == Kind::NoReply ? read.detail : u"status %1"_s.arg(read.status));
-        break;
-    case Kind::Another:
-        why = u" was answered with order "_s + read.order.id.value_or(u"without an id"_s);
-        break;
-    case Kind::Unreadable:
-        why = u" does not read: "_s + read.detail;
-        break;
-    case Kind::NoOrder:
-    case Kind::Order:
-        why = u": the reply is no order"_s;
-        break;
-    }
-    LogService::error(kPrefix + u"order "_s + orderId + why + u"; kept for the next start"_s);
+    LogService::error(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
     co_return Read{Read::Unknown, {}};
 }
 
@@ -124,15 +113,7 @@ QCoro::Task<> settleOne(QString orderId)
 
 QStringList marked()
 {
-    QStringList ids;
-    const rec::Json root = SpUtil::getObjectAwait(SettingsKeys::openOrders);
-    if (!root.contains("orders") || !root["orders"].is_array())
-        return ids;
-    for (const rec::Json &id : root["orders"]) {
-        if (id.is_string())
-            ids.append(QString::fromStdString(id.get<std::string>()));
-    }
-    return ids;
+    return kMarks.read();
 }
 
 void set(const QString &orderId)
@@ -157,9 +138,7 @@ QCoro::Task<> clearBeforeMoneyMoves(QString orderId)
     ids.removeAll(orderId);
     // Written even when the order is not marked (any more): a removal queued before may still be on
     // its way to the disk, and the awaited write puts everything before it there too.
-    const bool written = ids.isEmpty() ? co_await SpUtil::removeOnDisk(SettingsKeys::openOrders)
-                                       : co_await SpUtil::putStringOnDisk(SettingsKeys::openOrders, storedText(ids));
-    if (!written)
+    if (!co_await kMarks.writeOnDisk(std::move(ids)))
         LogService::error(u"open order -- the mark of order %1 could not be removed from the disk"_s.arg(orderId));
 }
 

@@ -2,7 +2,28 @@
 
 #include "services/rest/orderapi.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace OrderById {
+
+QString Read::why() const
+{
+    switch (kind) {
+    case Kind::Order:
+        break;
+    case Kind::NoReply:
+        return u"could not be read: "_s + detail;
+    case Kind::Status:
+        return u"could not be read: status %1"_s.arg(status);
+    case Kind::NoOrder:
+        return u"does not read: the reply is no order"_s;
+    case Kind::Unreadable:
+        return u"does not read: "_s + detail;
+    case Kind::Another:
+        return u"was answered with order "_s + order.id.value_or(u"without an id"_s);
+    }
+    return QString();
+}
 
 QCoro::Task<Read> read(QString orderId)
 {

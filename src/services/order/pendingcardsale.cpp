@@ -6,6 +6,7 @@
 #include "orderbyid.h"
 #include "services/logging/logservice.h"
 #include "services/print/printservice.h"
+#include "services/settings/keptlist.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "takeownservice.h"
@@ -76,15 +77,7 @@ std::optional<Kept> fromJson(const rec::Json &json)
     }
 }
 
-QString storedText(const QList<Kept> &sales)
-{
-    rec::Json list = rec::Json::array();
-    for (const Kept &kept : sales)
-        list.push_back(toJson(kept));
-    rec::Json root = rec::Json::object();
-    root["sales"] = std::move(list);
-    return QString::fromStdString(rec::dump(root));
-}
+constexpr KeptList<Kept> kKept{SettingsKeys::pendingCardSales, "sales", toJson, fromJson};
 
 void store(const QList<Kept> &sales)
 {
@@ -92,7 +85,7 @@ void store(const QList<Kept> &sales)
         SpUtil::remove(SettingsKeys::pendingCardSales);
         return;
     }
-    if (!SpUtil::putString(SettingsKeys::pendingCardSales, storedText(sales)))
+    if (!SpUtil::putString(SettingsKeys::pendingCardSales, kKept.text(sales)))
         LogService::error(u"card sale -- the kept sales could not be written to the settings store"_s);
 }
 
@@ -105,24 +98,9 @@ QString describe(const Kept &kept)
 QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
 {
     const OrderById::Read read = co_await OrderById::read(orderId);
-    switch (read.kind) {
-    case OrderById::Read::Kind::Order:
+    if (read.read())
         co_return read.order;
-    case OrderById::Read::Kind::NoReply:
-    case OrderById::Read::Kind::Status:
-        LogService::error(u"card sale left over -- order %1 could not be read: %2"_s.arg(
-            orderId, read.kind == OrderById::Read::Kind::NoReply ? read.detail : u"status %1"_s.arg(read.status)));
-        break;
-    case OrderById::Read::Kind::Another:
-        LogService::error(u"card sale left over -- the read of order %1 answered order %2"_s.arg(
-            orderId, read.order.id.value_or(QString())));
-        break;
-    case OrderById::Read::Kind::Unreadable:
-        LogService::error(u"card sale left over -- order %1 does not read: %2"_s.arg(orderId, read.detail));
-        break;
-    case OrderById::Read::Kind::NoOrder:
-        break;
-    }
+    LogService::error(u"card sale left over -- order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
     co_return std::nullopt;
 }
 
@@ -165,7 +143,7 @@ QCoro::Task<> keep(const orderApiV2::Order &order, const PaymentResponseData &sa
     sales.removeIf([&](const Kept &k) { return k.orderId == orderId; });
     sales.append(Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale)});
     // Written by the store's own thread and awaited: the screens' thread does not wait for the disk.
-    if (!co_await SpUtil::putStringOnDisk(SettingsKeys::pendingCardSales, storedText(sales)))
+    if (!co_await kKept.writeOnDisk(std::move(sales)))
         LogService::error(u"card sale -- the approved sale could not be kept in the settings store"_s);
 }
 
@@ -178,15 +156,7 @@ void forget(const QString &orderId)
 
 QList<Kept> kept()
 {
-    QList<Kept> sales;
-    const rec::Json root = SpUtil::getObjectAwait(SettingsKeys::pendingCardSales);
-    if (!root.contains("sales") || !root["sales"].is_array())
-        return sales;
-    for (const rec::Json &entry : root["sales"]) {
-        if (std::optional<Kept> k = fromJson(entry))
-            sales.append(std::move(*k));
-    }
-    return sales;
+    return kKept.read();
 }
 
 QCoro::Task<> settle()
