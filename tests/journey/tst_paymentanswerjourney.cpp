@@ -26,6 +26,7 @@
 #include "route/routenames.h"
 #include "services/cart/cartprovider.h"
 #include "services/cart/walletoutcome.h"
+#include "services/order/cardholderdata.h"
 #include "services/order/pendingcardsale.h"
 #include "services/order/takingorderprovider.h"
 #include "services/rest/orderapi.h"
@@ -375,11 +376,14 @@ private slots:
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().heldRequests().isEmpty(); }));
         const QString transaction = journey.pos().vendor().wallets().last().transactionId;
         const QString reply = paid ? u"info: citcon inquiry api response: {code: 00, "_s
-                                   : u"error: citcon payment failed, transaction "_s + transaction + u" -- {code: 05, "_s;
+                                   : u"error: citcon payment failed, transaction "_s + CardholderData::maskedText(transaction) + u" -- {code: 05, "_s;
         QVERIFY(journey.ui().waitFor([&] { return !journey.logsSince(mark).filter(reply).isEmpty(); }));
         const QStringList logs = journey.logsSince(mark);
         QVERIFY2(!logs.filter(u"citcon api response: {code: 09, error_message: ****"_s).isEmpty(), qPrintable(logs.join(u"\n")));
-        QVERIFY2(!logs.filter(u"transaction_id: "_s + transaction).isEmpty(), qPrintable(logs.join(u"\n")));
+        // The relay's id is logged as the payment log's mask leaves it: a random id may hold a run
+        // of digits as long as a card number's.
+        QVERIFY2(!logs.filter(u"transaction_id: "_s + CardholderData::maskedText(transaction)).isEmpty(),
+                 qPrintable(logs.join(u"\n")));
         for (const QString &words : {possim::VendorService::payerWords, u"Dana"_s, u"example.com"_s, u"555-0142"_s}) {
             for (const QString &line : logs)
                 QVERIFY2(!line.contains(words), qPrintable(line));
