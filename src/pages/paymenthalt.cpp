@@ -26,8 +26,13 @@ bool react(Navigator &navigator, PaymentHalt halt, const QString &message, const
             Messages::showMessage(message);
         return true;
     case PaymentHalt::OrderChanged:
-        if (screen.tipKind.isEmpty())
+        if (screen.tipKind.isEmpty()) {
+            // The screen stays and shows the order read in place of the one the guest tapped on:
+            // the second tap of a double tap must not pay for an order the guest has not seen.
+            if (const auto top = navigator.top())
+                navigator.changedInPlace(top->id);
             return true;
+        }
         leave();
         navigator.backToFresh(RouteNames::tipInput, TipInputPageState::route(screen.tipKind));
         return false;

@@ -11,18 +11,23 @@
 #include "guestjourney.h"
 
 #include "faults.h"
+#include "orderservice.h"
 
 #include "kit/tapguard.h"
 #include "pages/joinloyaltystate.h"
 #include "pages/menupagestate.h"
 #include "pages/optionpagestate.h"
+#include "pages/paymentmethodpagestate.h"
 #include "pages/textoremailstate.h"
 #include "pages/vieworderline.h"
 #include "pages/tipinputpagestate.h"
 #include "pages/vieworderpagestate.h"
 #include "route/navigator.h"
 #include "route/routenames.h"
+#include "services/settings/settingskeys.h"
+#include "services/settings/sputil.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -320,6 +325,71 @@ private slots:
         actsOnce(journey, upperPart,
                  [&] { return journey.route() == RouteNames::receipt && journey.ui().isShown(u"emailOption"_s); },
                  u"emailOption"_s, [&] { return journey.route() == RouteNames::textOrEmail; });
+    }
+
+    // The order changed on the POS server behind the kiosk's back (another of its first line, as at
+    // the counter) while the guest looks at what to pay. The first tap of a double tap on the step
+    // that holds the order reads it, finds it changed and leaves the guest on the screen, which now
+    // shows the new order; the second tap, 70 ms later, must not hold that order before the guest
+    // has seen it. A tap once the moment is over holds it.
+    void theCashHoldAfterTheOrderChangedBehindTheKiosk_data()
+    {
+        QTest::addColumn<bool>("cards");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("the payment method's cash tile") << true << u"cashTile"_s;
+        QTest::newRow("the review's check-out, cash only") << false << u"checkOut"_s;
+    }
+    void theCashHoldAfterTheOrderChangedBehindTheKiosk()
+    {
+        QFETCH(bool, cards);
+        QFETCH(QString, control);
+        GuestJourney journey;
+        QVERIFY2(journey.start(245), journey.failure());
+        if (cards) {
+            QVERIFY2(journey.orderToPaymentMethod(GuestJourney::Language::English, false), journey.failure());
+        } else {
+            QVERIFY2(journey.orderToReview(GuestJourney::Language::English, false), journey.failure());
+            SpUtil::putBool(SettingsKeys::acceptCreditCardPayment, false);
+        }
+        QVERIFY(journey.ui().waitOutTapGuards());
+        const QString route = journey.route();
+        const QString orderId = *journey.serverOrder()->id;
+        const QString line = *journey.serverOrder()->seatList.front().detailsList.front().id;
+
+        possim::SimRequest more;
+        more.method = "POST";
+        more.path = u"/api/Details/quantity"_s;
+        more.query = {{u"detail_id"_s, line}, {u"quantity"_s, u"2"_s}};
+        QCOMPARE(journey.pos().orders().handle(more).status, 200);
+
+        const std::optional<QPoint> point = journey.ui().centreOf(control);
+        QVERIFY(point);
+        // A tap that acts marks its screen busy at once (the cash order being placed), before any
+        // request goes out.
+        QPointer<QObject> screen = cards ? static_cast<QObject *>(journey.stateOf<PaymentMethodPageState>(control))
+                                         : journey.stateOf<ViewOrderPageState>(control);
+        QVERIFY(screen);
+        const char *busy = cards ? "busy" : "checkingOut";
+        const qsizetype mark = journey.mark();
+        const auto held = [&] { return journey.callsSince(mark).contains(u"GET /api/Order/hold"_s); };
+        const auto acted = [&] {
+            return held() || journey.route() == RouteNames::cashPaymentComplete || (screen && screen->property(busy).toBool());
+        };
+        QVERIFY(journey.ui().tapAt(*point));
+        QVERIFY(journey.ui().waitFor([&] {
+            return journey.logsSince(mark).filter(u"not started: the order read back differs"_s).size() == 1;
+        }));
+        journey.ui().settle();
+        QCOMPARE(journey.route(), route);
+        QVERIFY(!acted());
+        QCOMPARE(GuestJourney::dishesShown(), 2);
+
+        secondTapThenOneAfterTheMoment(journey, *point, acted);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(journey.ui().waitFor([&] { return journey.route() == RouteNames::cashPaymentComplete; }));
+        QCOMPARE(journey.callsSince(mark).filter(u"GET /api/Order/hold"_s).size(), 1);
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"hold"_s);
     }
 
     // Once its moment is over a screen takes every tap that changes nothing under the finger: keys
