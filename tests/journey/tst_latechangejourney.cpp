@@ -260,7 +260,8 @@ private slots:
         QVERIFY(!TakingOrderProvider::instance().hasOpenOrder());
     }
 
-    // A change the server refuses says so, in the guest's words and language; the order stays.
+    // A change the server refuses (a 4xx: nothing changed) says so, in the guest's words and language;
+    // the order stays, and is not read again.
     void aRefusedChangeIsTold_data()
     {
         QTest::addColumn<Change>("change");
@@ -282,7 +283,7 @@ private slots:
         const QString request = change == Change::ReviewPlus     ? u"POST /api/Details/quantity"_s
                                 : change == Change::ReviewRemove ? u"DELETE /api/Details"_s
                                                                  : u"POST /api/Details"_s;
-        journey.pos().faults().set(request, possim::Fault{.kind = possim::FaultKind::Status500, .times = 1});
+        journey.pos().faults().set(request, possim::Fault{.kind = possim::FaultKind::Status409, .times = 1});
         const qsizetype mark = journey.mark();
         switch (change) {
         case Change::ReviewPlus:

@@ -253,6 +253,53 @@ private slots:
         QVERIFY(!journey.ui().isShown(ring(step)));
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
+
+    // The order service carried the change out and then answered with a server error or a
+    // redirection: no clear refusal, so the kiosk does not take the change for undone. It reads the
+    // order back, and the screen shows what the POS server holds (the guest would otherwise pay for
+    // a line the screen said was never added, or see a line that is gone).
+    void aStepCarriedOutThenAnsweredWithAnErrorShowsWhatThePosHolds_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("status");
+        const std::pair<const char *, Step> steps[] = {
+            {"add a line", Step::AddLine}, {"remove a line", Step::Remove}, {"one more of a line", Step::Quantity},
+        };
+        for (const auto &[name, step] : steps) {
+            QTest::addRow("%s, status 500", name) << step << 500;
+            QTest::addRow("%s, status 302", name) << step << 302;
+        }
+    }
+
+    void aStepCarriedOutThenAnsweredWithAnErrorShowsWhatThePosHolds()
+    {
+        QFETCH(Step, step);
+        QFETCH(int, status);
+        GuestJourney journey;
+        QVERIFY2(journey.start(240), journey.failure());
+        QVERIFY2(reach(journey, step), journey.failure());
+        const QString route = journey.route();
+        const QString orderId = *journey.serverOrder()->id;
+        const qint64 shownBefore = GuestJourney::dishesShown();
+
+        journey.pos().faults().set(request(step),
+                                   possim::Fault{.kind = FaultKind::ActedStatus, .times = 1, .status = status});
+        const qsizetype mark = journey.mark();
+        QVERIFY(act(journey, step));
+        QVERIFY(journey.ui().waitFor([&] { return journey.callsSince(mark).contains(request(step)); }));
+        QVERIFY(GuestJourney::dishes(journey.serverOrder()) != shownBefore);
+
+        QVERIFY2(journey.ui().waitFor([&] {
+                     return journey.callsSince(mark).contains(u"GET /api/Order/"_s + orderId)
+                            && GuestJourney::dishesShown() == GuestJourney::dishes(journey.serverOrder());
+                 }),
+                 journey.whereItIs(mark).constData());
+        QVERIFY(journey.ui().waitFor([&] { return !journey.ui().isShown(ring(step)); }));
+        journey.ui().settle();
+        QCOMPARE(journey.route(), route);
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+        QVERIFY(!journey.callsSince(mark).contains(u"POST /api/Order/void"_s));
+    }
 };
 
 QTEST_MAIN(TestStepFaultJourney)

@@ -403,8 +403,11 @@ TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const OrderReply &re
     }
     if (reply.status != 200) {
         LogService::error(errorPrefix + reply.bodyText);
-        // Nothing changed; the guest sees that the tap did not go through.
+        // The guest sees that the tap did not go through. A refusal (a 4xx) changed nothing; any
+        // other status may come after the POS server made the change: the order is read back.
         Messages::showMessage(Messages::failureText(CallFailure::Refused));
+        if (reply.status < 400 || reply.status >= 500)
+            raiseDoubt(errorPrefix);
         return Outcome::Refused;
     }
     // The second version's client has already read the order; the first version's reply is JSON.
