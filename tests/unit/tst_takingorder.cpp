@@ -531,7 +531,7 @@ private slots:
         QTest::newRow("a new modifier") << qint64(7) << true << 200 << true << true
                                         << QStringList{"info: set modifier: modifier id 7, with item Burger",
                                                        "info: set modifier success: 6, 7, with item Burger"};
-        QTest::newRow("refused") << qint64(7) << false << 500 << false << true
+        QTest::newRow("refused") << qint64(7) << false << 409 << false << true
                                  << QStringList{"error: set modifier -- refused",
                                                 "info: set modifier: modifier id 7, with item Burger"};
     }
