@@ -4,7 +4,8 @@
 // wizard's "Large" after the menu's tile, on the wizard's next step after "Next" or "Back", on the
 // menu's review button after "Add to Cart", on the tip's $2.00 after the card tile, on the
 // receipt's e-mail after the name dialog's confirm, on the review's next line after a line is
-// removed. The screen just shown or changed takes no tap for a moment, so the double tap acts
+// removed, on the cash tile or the check-out again after a read found the order changed. The
+// screen just shown or changed takes no tap for a moment, so the double tap acts
 // once; a tap at the same point once the moment is over acts, and the guest's own quick taps on a
 // screen that does not change under them all count: keys, "+", categories.
 
