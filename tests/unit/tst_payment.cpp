@@ -163,6 +163,20 @@ private:
         answerKitchenAndUnlock();
     }
 
+    // The card sale or the cash hold started as the payment screens start them, the terminal
+    // approving and the hold answered: the halt it came to, none when the cash hold went ahead.
+    std::optional<PaymentHalt> moneyStep(bool card)
+    {
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
+        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
+        if (card)
+            return QCoro::waitFor(provider.makeCreditCardPayment()).halt;
+        PaymentCheck check;
+        if (QCoro::waitFor(provider.makeCashPayment(false, &check)))
+            return std::nullopt;
+        return check.halt;
+    }
+
     // The card sales the payment service was asked for.
     int sales() const
     {
@@ -364,16 +378,8 @@ private slots:
         paid["balanceAmount"] = balance;
         paid["paymentList"] = rec::parse(R"([{"paymentType":"VISA","paymentTypeNote":"991","paidAmount":21.5}])");
         pos.orders->on("GET", readTarget(), orderReply(paid));
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
 
-        PaymentCheck check;
-        if (card)
-            check = {QCoro::waitFor(provider.makeCreditCardPayment()).halt, QString()};
-        else
-            QVERIFY(!QCoro::waitFor(provider.makeCashPayment(false, &check)));
-
-        QCOMPARE(check.halt, PaymentHalt::NothingDue);
+        QCOMPARE(moneyStep(card), std::optional(PaymentHalt::NothingDue));
         QCOMPARE(pos.flow(), QList<QByteArray>{read()});
         QCOMPARE(sales(), 0);
         QVERIFY(!provider.ccPaymentResponse());
@@ -477,21 +483,14 @@ private slots:
         // A status not known is held as the guest saw it: only a change of it would stop the sale.
         prepareCardSale(halted ? order("open") : gone);
         pos.orders->on("GET", readTarget(), orderReply(gone));
-        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApprovedSale));
-        pos.orders->on("GET", "/api/Order/hold", Reply::empty(200));
 
-        PaymentCheck check;
-        if (card)
-            check = {QCoro::waitFor(provider.makeCreditCardPayment()).halt, QString()};
-        else
-            QVERIFY(!QCoro::waitFor(provider.makeCashPayment(false, &check)));
-
+        const std::optional<PaymentHalt> halt = moneyStep(card);
         if (!halted) {
-            QCOMPARE(check.halt, PaymentHalt::None);
+            QCOMPARE(halt, std::optional(PaymentHalt::None));
             QCOMPARE(sales(), 1);
             return;
         }
-        QCOMPARE(check.halt, PaymentHalt::OrderVoided);
+        QCOMPARE(halt, std::optional(PaymentHalt::OrderVoided));
         QCOMPARE(pos.flow(), QList<QByteArray>{read()});
         QCOMPARE(sales(), 0);
         const QString prefix = card ? u"credit card payment -- "_s : u"cash payment -- "_s;

@@ -714,44 +714,29 @@ int main(int argc, char *argv[])
         const int name = DialogHelper::showOn(nav, CcSignaturePageState::kNameDialog, {}, QColor(0, 0, 0, 138));
         shot("name-dialog", suffix);
         nav.remove(name);
-        const int charged = DialogHelper::showOn(nav, PaymentEnd::kCardChargedDialog,
-                                                 {{QStringLiteral("orderNumber"), QStringLiteral("A042")}},
-                                                 QColor(0, 0, 0, 138), true);
-        shot("card-charged", suffix);
-        nav.remove(charged);
-        const int balance = DialogHelper::showOn(nav, PaymentEnd::kCardChargedDialog,
-                                                 {{QStringLiteral("orderNumber"), QStringLiteral("A042")},
-                                                  {QStringLiteral("balanceLeft"), true},
-                                                  {QStringLiteral("received"), 65.06},
-                                                  {QStringLiteral("stillDue"), 6.43}},
-                                                 QColor(0, 0, 0, 138), true);
-        shot("balance-left", suffix);
-        nav.remove(balance);
-        const int notConfirmed = DialogHelper::showOn(nav, PaymentEnd::kOrderNotConfirmedDialog,
-                                                      {{QStringLiteral("orderNumber"), QStringLiteral("A042")}},
-                                                      QColor(0, 0, 0, 138), true);
-        shot("order-not-confirmed", suffix);
-        nav.remove(notConfirmed);
+        // The payment's closing dialogs, each for order A042: shown over the screen, shot, closed.
+        // A picture numbered again stands beside the one before it.
+        const char *const language = suffix; // a structured binding, which the lambda cannot name
+        const auto endDialog = [&](const QUrl &dialog, QVariantMap properties, const char *name, bool numberedAgain = false) {
+            properties.insert(QStringLiteral("orderNumber"), QStringLiteral("A042"));
+            const int shown = DialogHelper::showOn(nav, dialog, properties, QColor(0, 0, 0, 138), true);
+            if (numberedAgain)
+                tour.shoot(QStringLiteral("%1-%2-%3").arg(step - 1).arg(QLatin1String(name), QLatin1String(language)));
+            else
+                shot(name, language);
+            nav.remove(shown);
+        };
+        endDialog(PaymentEnd::kCardChargedDialog, {}, "card-charged");
+        endDialog(PaymentEnd::kCardChargedDialog,
+                  {{QStringLiteral("balanceLeft"), true}, {QStringLiteral("received"), 65.06}, {QStringLiteral("stillDue"), 6.43}},
+                  "balance-left");
+        endDialog(PaymentEnd::kOrderNotConfirmedDialog, {}, "order-not-confirmed");
         // The order voided on the POS server, and one with every line taken off: nothing is paid.
-        const int voided = DialogHelper::showOn(nav, PaymentEnd::kOrderNotConfirmedDialog,
-                                                {{QStringLiteral("orderNumber"), QStringLiteral("A042")},
-                                                 {QStringLiteral("reason"), QStringLiteral("voided")}},
-                                                QColor(0, 0, 0, 138), true);
-        shot("order-voided", suffix);
-        nav.remove(voided);
-        const int nothingToPay = DialogHelper::showOn(nav, PaymentEnd::kOrderNotConfirmedDialog,
-                                                      {{QStringLiteral("orderNumber"), QStringLiteral("A042")},
-                                                       {QStringLiteral("reason"), QStringLiteral("nothingToPay")}},
-                                                      QColor(0, 0, 0, 138), true);
-        shot("nothing-to-pay", suffix);
-        nav.remove(nothingToPay);
+        endDialog(PaymentEnd::kOrderNotConfirmedDialog, {{QStringLiteral("reason"), QStringLiteral("voided")}}, "order-voided");
+        endDialog(PaymentEnd::kOrderNotConfirmedDialog, {{QStringLiteral("reason"), QStringLiteral("nothingToPay")}},
+                  "nothing-to-pay");
         // An order the POS server holds with nothing left to pay, though not as paid: the counter.
-        const int alreadyPaid = DialogHelper::showOn(nav, PaymentEnd::kCardChargedDialog,
-                                                     {{QStringLiteral("orderNumber"), QStringLiteral("A042")},
-                                                      {QStringLiteral("alreadyPaid"), true}},
-                                                     QColor(0, 0, 0, 138), true);
-        tour.shoot(QStringLiteral("%1-already-paid-%2").arg(step - 1).arg(QLatin1String(suffix)));
-        nav.remove(alreadyPaid);
+        endDialog(PaymentEnd::kCardChargedDialog, {{QStringLiteral("alreadyPaid"), true}}, "already-paid", true);
 
         nav.pushNamedAndRemoveAll(QStringLiteral("/cashPaymentComplete"));
         shot("cash-complete", suffix);
