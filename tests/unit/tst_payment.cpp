@@ -1350,7 +1350,9 @@ private slots:
         if (outcome == Card::ApprovedNotRecorded) {
             QVERIFY(logs.contains("error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum "
                                   "0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23"));
-            QCOMPARE(logs.count("error: create credit card payment -- refused, status 500"), 2);
+            QCOMPARE(logs.count("error: create credit card payment -- answered status 500, which may come after the record "
+                                "was entered: the order is read back"),
+                     2);
         }
         verifyNoCardholderDataLogged();
     }

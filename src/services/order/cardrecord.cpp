@@ -102,10 +102,13 @@ QCoro::Task<CardRecord::Attempt> CardRecord::send(localApi::CreditCardTransactio
     if (r.failed())
         co_return r.paymentOutcomeUnknown() ? Attempt::Unknown : Attempt::NotSent;
     if (!r.isSuccessful()) {
-        // The refusal's body may echo the record, whose free text is the terminal's.
-        CardholderData::logError(u"create credit card payment -- refused, status %1"_s.arg(r.status));
         // Only a 4xx says nothing was entered: a server error or a redirection may come after it was.
-        co_return r.paymentOutcomeUnknown() ? Attempt::Unknown : Attempt::Refused;
+        // The body is not logged: it may echo the record, whose free text is the terminal's.
+        const bool unknown = r.paymentOutcomeUnknown();
+        CardholderData::logError(unknown ? u"create credit card payment -- answered status %1, which may come after the "
+                                           u"record was entered: the order is read back"_s.arg(r.status)
+                                         : u"create credit card payment -- refused, status %1"_s.arg(r.status));
+        co_return unknown ? Attempt::Unknown : Attempt::Refused;
     }
     // Taken, but answered with something that is no order of this guest: the record may be in.
     const auto *replied = r.record<orderApiV2::Order>();
