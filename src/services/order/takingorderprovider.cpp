@@ -406,7 +406,7 @@ TakingOrderProvider::Outcome TakingOrderProvider::takeReply(const OrderReply &re
         // The guest sees that the tap did not go through. A refusal (a 4xx) changed nothing; any
         // other status may come after the POS server made the change: the order is read back.
         Messages::showMessage(Messages::failureText(CallFailure::Refused));
-        if (reply.status < 400 || reply.status >= 500)
+        if (statusMayFollowTheAct(reply.status))
             raiseDoubt(errorPrefix);
         return Outcome::Refused;
     }

@@ -23,6 +23,14 @@ enum class CallFailure {
     Refused,
 };
 
+// True when an answer with this status may come after the peer carried the request out: every
+// status but a clear refusal of the request itself (a 4xx). A redirection or an interim status says
+// nothing of what was done, and a server error may follow the change it reports on.
+constexpr bool statusMayFollowTheAct(int status)
+{
+    return status < 400 || status >= 500;
+}
+
 // True when the request may have reached the peer and its effect is unknown: timed out or cut off
 // after it was sent, or a reply that could not be read when its status was not a refusal (a
 // status of 0 is one that never arrived). A caller must then not simply send the request again.
@@ -65,5 +73,5 @@ constexpr bool paymentOutcomeUnknown(CallFailure failure, int status)
     case CallFailure::Refused:
         break;
     }
-    return status < 400 || status >= 500;
+    return statusMayFollowTheAct(status);
 }
