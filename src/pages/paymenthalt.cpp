@@ -29,8 +29,7 @@ bool react(Navigator &navigator, PaymentHalt halt, const QString &message, const
         if (screen.tipKind.isEmpty()) {
             // The screen stays and shows the order read in place of the one the guest tapped on:
             // the second tap of a double tap must not pay for an order the guest has not seen.
-            if (const auto top = navigator.top())
-                navigator.changedInPlace(top->id);
+            navigator.topChangedInPlace();
             return true;
         }
         leave();

@@ -260,9 +260,9 @@ QCoro::Task<> ViewOrderPageState::checkOut()
         nav = navigator();
         if (check == TakingOrderProvider::OrderCheck::Unknown)
             Messages::showMessage(Messages::failureText(provider.lastReadFailure()));
-        else if (const auto top = nav ? nav->top() : std::nullopt; check == TakingOrderProvider::OrderCheck::Updated && top)
+        else if (check == TakingOrderProvider::OrderCheck::Updated && nav)
             // The review now shows the order read: a second tap must not check out unseen.
-            nav->changedInPlace(top->id);
+            nav->topChangedInPlace();
         else if (check == TakingOrderProvider::OrderCheck::Refused && nav)
             co_await PaymentEnd::orderNotPayable(*nav, provider.order(), PaymentEnd::NotPayable::NotConfirmed);
         if (check != TakingOrderProvider::OrderCheck::Same || !nav || !canCheckOut())

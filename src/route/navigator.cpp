@@ -233,6 +233,12 @@ void Navigator::changedInPlace(int routeId)
     }
 }
 
+void Navigator::topChangedInPlace()
+{
+    if (!m_routes.isEmpty())
+        changedInPlace(m_routes.constLast().id);
+}
+
 void Navigator::updateLayers()
 {
     // From the top down: a route is covered once a page lies above it.

@@ -100,6 +100,8 @@ public:
     // or going (a wizard's next step, a list moved up under a removed line): the route takes no tap
     // for a moment, as when it came to the top. Nothing for a route not on the stack.
     Q_INVOKABLE void changedInPlace(int routeId);
+    // The same for the route on top, the one the guest is tapping on; nothing on an empty stack.
+    void topChangedInPlace();
 
     int depth() const { return int(m_routes.size()); }
     const QList<Route> &routes() const { return m_routes; }
