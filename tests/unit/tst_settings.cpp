@@ -228,6 +228,38 @@ private slots:
         QCOMPARE(error, QStringLiteral("id: expected text, got number"));
     }
 
+    // Every load of the store's data names the branch again; the file (written anew under another
+    // inode, and synced, on the screens' thread) is written only when the branch is not the one it
+    // holds.
+    void theSameBranchAgainWritesNothing()
+    {
+        TestSettings settings;
+        const auto inode = [] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(SpUtil::fileName()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const auto branch = localApi::Branch::fromJson(rec::parse(R"({"id":"b1","name":"Main St","companyID":"c1"})"));
+        GlobalHelper::setBranch(&branch);
+        const ino_t written = inode();
+        QVERIFY(written != 0);
+
+        const auto same = localApi::Branch::fromJson(rec::parse(R"({"name":"Main St","id":"b1","companyID":"c1"})"));
+        GlobalHelper::setBranch(&same);
+        QCOMPARE(inode(), written);
+
+        const auto renamed = localApi::Branch::fromJson(rec::parse(R"({"id":"b1","name":"High St","companyID":"c1"})"));
+        GlobalHelper::setBranch(&renamed);
+        QVERIFY(inode() != written);
+        QCOMPARE(GlobalHelper::branch(), renamed);
+        const ino_t rewritten = inode();
+        GlobalHelper::setBranch(nullptr);
+        QVERIFY(inode() != rewritten);
+        QVERIFY(!GlobalHelper::branch().id);
+        const ino_t cleared = inode();
+        GlobalHelper::setBranch(nullptr);
+        QCOMPARE(inode(), cleared);
+    }
+
     void tipIsStoredAsShortestDecimalText_data()
     {
         QTest::addColumn<double>("tip");

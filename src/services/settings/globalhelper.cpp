@@ -84,5 +84,12 @@ localApi::Branch GlobalHelper::branch(QString *error)
 
 void GlobalHelper::setBranch(const localApi::Branch *branch)
 {
+    // Every load of the store's data names the branch again (after each order, while the next
+    // guest's menu loads), and it seldom changes. Each write syncs the whole file to the disk on the
+    // calling thread, the screens', at the moment the settings store's own thread writes the new
+    // order's open-order mark: the file is written only when the branch changed.
+    if (SpUtil::contains(SettingsKeys::branch)
+        && (branch ? GlobalHelper::branch() == *branch : SpUtil::getString(SettingsKeys::branch).isEmpty()))
+        return;
     SpUtil::putObject(SettingsKeys::branch, branch);
 }
