@@ -640,8 +640,6 @@ int main(int argc, char *argv[])
     QTcpServer silentTerminal;
     if (!silentTerminal.listen(hosts().pos, 5001))
         tour.fail("cannot listen on the payment port");
-    int salesSent = 0;
-    QObject::connect(&silentTerminal, &QTcpServer::newConnection, &silentTerminal, [&salesSent] { ++salesSent; });
     QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
     // Under the store's advertisement bands, as a guest sees them (a store without pictures keeps
     // the bands' places empty).
@@ -685,13 +683,12 @@ int main(int argc, char *argv[])
         }
         clock.advance(TipInputPageState::kListenerDelay);
         shot("tip-keypad", suffix);
-        const int salesBefore = salesSent;
         if (TipInputPageState *tip = tour.find<TipInputPageState>())
             tip->confirmClick();
-        // The sale leaves once the kiosk has read the order; the clock moves on only then, or it
-        // would end that read instead of the sale.
-        if (!waitUntil([&] { return salesSent > salesBefore; }, 30'000))
-            tour.fail("the card sale did not reach the payment port");
+        // The sale leaves once the kiosk has read the order, and its time-out runs from then: the
+        // clock moves on only once it runs, or it would end that read, or nothing, instead.
+        if (!waitUntil([&] { return clock.activeTimers(TakingOrderProvider::kCardReceiveTimeout) > 0; }, 30'000))
+            tour.fail("the card sale's time-out did not start");
         shot("card-processing", suffix);
         // No reply from the terminal: the card may have been charged, so the guest is sent to the
         // counter and told not to pay again.
