@@ -227,7 +227,8 @@ void MenuPageState::apply(std::unique_ptr<Prepared> p)
     logProblems(p->catalogue);
 
     // Everything is swapped, never copied or freed here: what the screen and the holders held
-    // before ends up in `p`, which the reply worker frees.
+    // before ends up in `p`, which the reply worker frees once the kiosk is idle, not while the
+    // tiles are made and drawn.
     std::swap(GlobalHelper::mapperMenuMenuItems, p->links);
     std::swap(CartProvider::instance().variantGroups, p->variantGroups);
     std::swap(CartProvider::instance().modificationGroups, p->modifierGroups);
@@ -248,7 +249,7 @@ void MenuPageState::apply(std::unique_ptr<Prepared> p)
     p->tiles = std::move(oldTiles);
     emit selectedIndexChanged();
     LoadProbe::mark("menu-tiles", true);
-    releaseOnWorker(std::move(p));
+    releaseOnWorkerWhenIdle(std::move(p));
 }
 
 void MenuPageState::categoryOnChanged(int index)

@@ -1,6 +1,8 @@
 // The kiosk's own worker threads run below the screens' thread, so that on a busy machine they
-// take the processor it leaves, not the one it needs for its next frame.
+// take the processor it leaves, not the one it needs for its next frame; and what a screen replaced
+// as it shows its new state waits for an idle moment to be freed there.
 
+#include "core/clock.h"
 #include "services/rest/replyreader.h"
 #include "services/settings/sputil.h"
 #include "support/testsettings.h"
@@ -9,8 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -46,6 +53,36 @@ int niceOfThisThread()
     return line.mid(line.lastIndexOf(')') + 2).split(' ').value(16).toInt();
 }
 
+// A value handed over to be freed: notes the thread that frees it.
+struct Freed
+{
+    QString thread;
+    std::atomic<bool> done = false;
+};
+
+struct Noted
+{
+    std::shared_ptr<Freed> freed;
+    ~Noted()
+    {
+        if (!freed)
+            return;
+        freed->thread = QThread::currentThread()->objectName();
+        freed->done = true;
+    }
+    explicit Noted(std::shared_ptr<Freed> f) : freed(std::move(f)) {}
+    Noted(Noted &&other) noexcept : freed(std::exchange(other.freed, nullptr)) {}
+};
+
+// The worker has one thread: once a task handed over now has run there, so has every task before
+// it. (Waiting on its future would not do: a task not yet started runs on the waiting thread.)
+bool drainWorker()
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    [[maybe_unused]] const QFuture<void> done = QtConcurrent::run(&replyWorker(), [ran] { *ran = true; });
+    return QTest::qWaitFor([&] { return ran->load(); }, kPatienceMs);
+}
+
 } // namespace
 
 class TestWorkerThreads : public QObject
@@ -75,6 +112,40 @@ private slots:
         const int screens = niceOfThisThread();
         // Nothing runs below 19: a test run at 19 already leaves the workers there.
         QCOMPARE(*niceOfThread(thread), std::min(screens + 5, 19));
+    }
+
+    // A menu's load swaps its new data in and leaves what it replaced to be freed: not while the
+    // tiles are made and drawn, but on the reply worker once no call has been in flight for two
+    // seconds; and never more than one such value waiting.
+    void replacedDataIsFreedOnTheWorkerOnceTheKioskIsIdle()
+    {
+        ManualClock clock;
+        auto first = std::make_shared<Freed>();
+        releaseOnWorkerWhenIdle(Noted(first));
+        QCoreApplication::processEvents();
+        clock.advance(std::chrono::milliseconds(1999));
+        QCoreApplication::processEvents();
+        QVERIFY(drainWorker());
+        QVERIFY2(!first->done, "freed before the kiosk was idle");
+
+        clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(QTest::qWaitFor([&] { return first->done.load(); }, kPatienceMs));
+        QCOMPARE(first->thread, QStringLiteral("reply worker"));
+    }
+    void aSecondValueFreesTheWaitingOneAtOnce()
+    {
+        ManualClock clock;
+        auto first = std::make_shared<Freed>();
+        auto second = std::make_shared<Freed>();
+        releaseOnWorkerWhenIdle(Noted(first));
+        releaseOnWorkerWhenIdle(Noted(second));
+        QVERIFY(drainWorker());
+        QVERIFY2(first->done, "the waiting value was not freed when another came");
+        QCOMPARE(first->thread, QStringLiteral("reply worker"));
+        QVERIFY2(!second->done, "the newer value did not wait for the idle moment");
+
+        clock.advance(std::chrono::milliseconds(2000));
+        QVERIFY(QTest::qWaitFor([&] { return second->done.load(); }, kPatienceMs));
     }
 };
 

@@ -24,6 +24,8 @@ constexpr std::chrono::milliseconds kIdleBeforeTrim{2000};
 struct IdleTrim
 {
     bool due = false;
+    // What waits to be freed with the trim (releaseWhenIdle).
+    std::function<void()> release;
     // Made afresh for each wait, so that it runs on the clock of the moment (tests install their
     // own clocks, and a timer keeps the clock it was made on).
     std::unique_ptr<KioskTimer> timer;
@@ -56,9 +58,13 @@ void trimWhenIdle()
         return;
     }
     t.due = false;
+    [[maybe_unused]] const QFuture<void> done = QtConcurrent::run(&replyWorker(), [release = std::exchange(t.release, {})] {
+        if (release)
+            release();
 #if defined(__GLIBC__)
-    [[maybe_unused]] const QFuture<void> done = QtConcurrent::run(&replyWorker(), [] { malloc_trim(0); });
+        malloc_trim(0);
 #endif
+    });
 }
 
 bool isAscii(const QByteArray &raw)
@@ -116,6 +122,15 @@ ReplyWorkCount::~ReplyWorkCount()
 int replyWorkUnderWay()
 {
     return s_replyWorkUnderWay;
+}
+
+void releaseWhenIdle(std::function<void()> release)
+{
+    IdleTrim &t = idleTrim();
+    if (std::function<void()> waiting = std::exchange(t.release, std::move(release))) {
+        [[maybe_unused]] const QFuture<void> done = QtConcurrent::run(&replyWorker(), std::move(waiting));
+    }
+    releaseFreedMemoryWhenIdle();
 }
 
 void releaseFreedMemoryWhenIdle()

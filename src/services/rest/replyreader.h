@@ -22,6 +22,7 @@
 #include <QCoroTask>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,19 @@ void releaseOnWorker(T value)
     [[maybe_unused]] const QFuture<void> done =
         QtConcurrent::run(&replyWorker(), [held = std::move(held)]() mutable { held.reset(); });
 }
+
+// Frees `value` on the reply worker once the kiosk is idle: with the allocator's trim below, no
+// call in flight for two seconds. For what a screen replaced in the turn it shows its new state: freed
+// at once, it took the processor the screens' thread and the render thread need for that state's
+// first frame. One value waits at a time: another handed over before that moment frees the waiting
+// one at once. Called on the screens' thread.
+template<class T>
+void releaseOnWorkerWhenIdle(T value)
+{
+    auto held = std::make_shared<T>(std::move(value));
+    releaseWhenIdle([held = std::move(held)]() mutable { held.reset(); });
+}
+void releaseWhenIdle(std::function<void()> release);
 
 // After a large reply, the memory the allocator keeps (freed, but still the process's) goes back to
 // the system once the kiosk is idle: no call in flight (callsInFlight) for two seconds. Giving it back walks
