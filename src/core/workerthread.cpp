@@ -16,7 +16,6 @@ namespace WorkerThread {
 void becomeWorker(const char *name)
 {
 #if defined(Q_OS_LINUX)
-    pthread_setname_np(pthread_self(), name);
     // QThread's priorities below normal change nothing on Linux (every SCHED_OTHER thread has the
     // one static priority 0) but the idle one, which any program's busy loop would starve. The nice
     // value is the thread's own on Linux; a thread starts with its maker's.
@@ -25,6 +24,8 @@ void becomeWorker(const char *name)
     const int nice = ::getpriority(PRIO_PROCESS, thread);
     if (errno == 0)
         ::setpriority(PRIO_PROCESS, thread, std::min(nice + kNiceSteps, 19));
+    // Named last: a thread listed under its name already runs at its lower priority.
+    pthread_setname_np(pthread_self(), name);
 #else
     QThread::currentThread()->setObjectName(QString::fromLatin1(name));
     QThread::currentThread()->setPriority(QThread::LowPriority);

@@ -107,7 +107,7 @@ private slots:
             replyWorker().start([] {});
         else
             SpUtil::putStringSoon(QStringLiteral("someKey"), QStringLiteral("a value"));
-        // Each names itself first thing, on its own thread.
+        // Each lowers its priority and then names itself, on its own thread.
         QVERIFY(QTest::qWaitFor([&] { return niceOfThread(thread).has_value(); }, kPatienceMs));
         const int screens = niceOfThisThread();
         // Nothing runs below 19: a test run at 19 already leaves the workers there.
