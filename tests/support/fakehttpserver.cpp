@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 QByteArray FakeHttpServer::Request::query() const
 {
     const qsizetype q = target.indexOf('?');
@@ -155,7 +157,11 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         buffer.remove(0, headerEnd + 4 + length);
 
         m_requests.append(request);
-        const Reply reply = replyFor(request);
+        Reply reply = replyFor(request);
+        // As an HTTP/1.1 server must: a request that asks for its connection to be closed gets the
+        // one reply on it. Kept open, the client would send its next request on it.
+        if (request.header("Connection").value_or(QByteArray()).toLower().contains("close"))
+            reply.headers.append({QByteArrayLiteral("Connection"), QByteArrayLiteral("close")});
         // A reply that does not go out now holds the request until it does (or for ever).
         m_held.removeIf([](const Held &held) { return !held.socket; });
         const quint64 id = m_nextHeldId++;
@@ -209,6 +215,11 @@ void FakeHttpServer::answer(QTcpSocket *socket, const Reply &reply)
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     out += reply.body;
     socket->write(out);
+    const bool closes = std::any_of(reply.headers.cbegin(), reply.headers.cend(), [](const auto &header) {
+        return header.first.toLower() == "connection" && header.second.toLower().contains("close");
+    });
+    if (closes)
+        socket->disconnectFromHost(); // once what was written has gone out
 }
 
 QHostAddress listenOnLoopback(const QList<std::pair<FakeHttpServer *, quint16>> &servers, int first)
