@@ -154,13 +154,14 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         if (buffer.size() < headerEnd + 4 + length)
             break;
         request.body = buffer.mid(headerEnd + 4, length);
+        request.clientPort = socket->peerPort();
         buffer.remove(0, headerEnd + 4 + length);
 
         m_requests.append(request);
         Reply reply = replyFor(request);
         // As an HTTP/1.1 server must: a request that asks for its connection to be closed gets the
         // one reply on it. Kept open, the client would send its next request on it.
-        if (request.header("Connection").value_or(QByteArray()).toLower().contains("close"))
+        if (!m_keepsConnectionsOpen && request.header("Connection").value_or(QByteArray()).toLower().contains("close"))
             reply.headers.append({QByteArrayLiteral("Connection"), QByteArrayLiteral("close")});
         // A reply that does not go out now holds the request until it does (or for ever).
         m_held.removeIf([](const Held &held) { return !held.socket; });

@@ -33,6 +33,7 @@ public:
         QByteArray target; // path and query, exactly as sent
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
+        quint16 clientPort = 0; // the client's end of the connection it came on
 
         QByteArray path() const { return target.split('?').first(); }
         QByteArray query() const;
@@ -74,6 +75,8 @@ public:
     void on(const QByteArray &method, const QByteArray &path, Reply reply);
     void enqueue(const QByteArray &method, const QByteArray &path, Reply reply);
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // A peer that keeps every connection open, even one a request asks it to close.
+    void setKeepsConnectionsOpen(bool keeps) { m_keepsConnectionsOpen = keeps; }
 
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -113,6 +116,7 @@ private:
     quint64 m_nextHeldId = 0;
     QList<Route> m_routes;
     Handler m_handler;
+    bool m_keepsConnectionsOpen = false;
 };
 
 // Picks a free loopback address 127.0.0.N (N from `first` up) on which every given port can be

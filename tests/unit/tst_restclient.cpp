@@ -13,6 +13,7 @@
 #include "support/testwait.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <QTest>
 
 using Reply = FakeHttpServer::Reply;
@@ -321,6 +322,28 @@ private slots:
         QCOMPARE(r.outcomeUnknown(), unknown);
         QCOMPARE(proxy.count(method, path), 1);
         QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
+    // A request that must not go twice has a connection of its own, even to a peer that keeps
+    // connections open: one sent on the connection of the request before would fail unsent when
+    // that connection closes under it.
+    void requestsSentOnceNeverShareAConnection()
+    {
+        server().setKeepsConnectionsOpen(true);
+        server().on("POST", "/api/Order", Reply::json("{}"));
+        ApiClient client = OrderApi::create();
+        for (int i = 0; i < 3; ++i) {
+            ApiRequest request;
+            request.method = "POST";
+            request.path = QStringLiteral("/api/Order");
+            request.body = rec::Json::object();
+            QVERIFY(!call(client, request).failed());
+        }
+        QSet<quint16> connections;
+        for (const FakeHttpServer::Request &request : server().requests())
+            connections.insert(request.clientPort);
+        QCOMPARE(server().requests().size(), 3);
+        QCOMPARE(connections.size(), 3);
     }
 
     void wholeCallDeadlineHoldsWhileTheReplyTrickles()

@@ -19,11 +19,15 @@ QNetworkAccessManager *makeManager()
     return m;
 }
 
-// The manager of requests that must not be sent twice: each goes on a connection of its own.
-QNetworkAccessManager &onceAccess()
+// The holder of the managers of requests that must not be sent twice. Each such request has a
+// manager of its own, gone with its reply, and so a connection that no other request shares or
+// follows on: a shared manager hands a request a channel whose last request is ending, and when
+// that connection closes (the peer honouring "Connection: close", or a call cut off by its
+// deadline) the request is failed unsent, since its body cannot be sent again.
+QObject &onceManagers()
 {
-    static QNetworkAccessManager *manager = makeManager();
-    return *manager;
+    static QObject *holder = new QObject;
+    return *holder;
 }
 
 // A request body that can be read once and never rewound: the transport cannot send the request
@@ -90,7 +94,9 @@ QNetworkAccessManager &networkAccess()
 
 QList<QNetworkAccessManager *> networkManagers()
 {
-    return {&networkAccess(), &onceAccess()};
+    QList<QNetworkAccessManager *> managers{&networkAccess()};
+    managers += onceManagers().findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly);
+    return managers;
 }
 
 bool isIdempotent(const QByteArray &method)
@@ -112,8 +118,11 @@ QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, co
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     auto *device = new OneShotBody(body, nullptr);
-    QNetworkReply *reply = onceAccess().sendCustomRequest(request, method, device);
+    QNetworkAccessManager *manager = makeManager();
+    manager->setParent(&onceManagers());
+    QNetworkReply *reply = manager->sendCustomRequest(request, method, device);
     device->setParent(reply);
+    QObject::connect(reply, &QObject::destroyed, manager, &QObject::deleteLater);
     return reply;
 }
 

@@ -8,10 +8,11 @@
 // - No redirection is followed: a 3xx reply is the call's answer, so a request never leaves for
 //   an address the kiosk was not given.
 // - A request that is not idempotent (anything but GET, HEAD, PUT, DELETE, OPTIONS), or one whose
-//   caller says it changes what the peer holds, reaches its peer at most once. The transport would otherwise send it again by itself when the connection
-//   closes before a byte of the reply; such a request goes on a connection of its own, opened for
-//   it and closed after it, and its body cannot be rewound, so a closed connection fails the call
-//   (CallFailure::ConnectionLost) instead.
+//   caller says it changes what the peer holds, reaches its peer at most once. The transport would
+//   otherwise send it again by itself when the connection closes before a byte of the reply; such
+//   a request goes on a connection of its own (a manager of its own, gone with the reply), opened
+//   for it and closed after it, and its body cannot be rewound, so a closed connection fails the
+//   call (CallFailure::ConnectionLost) instead.
 
 #include "callfailure.h"
 #include "core/clock.h"
@@ -29,7 +30,8 @@ class QNetworkReply;
 
 // The manager of idempotent requests (connections are kept and reused).
 QNetworkAccessManager &networkAccess();
-// Both managers of the transport, whose children are the replies under way.
+// The managers of the transport (the shared one and each once-only request's own), whose children
+// are the replies under way.
 QList<QNetworkAccessManager *> networkManagers();
 
 bool isIdempotent(const QByteArray &method);
