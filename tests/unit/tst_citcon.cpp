@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(result->success, std::optional(false));
         QCOMPARE(result->message, std::optional(message));
         QCOMPARE(calls("/inquiry"), 0);
-        QVERIFY(pos.waitForLogs(3).contains("error: citcon pay refused, transaction T1 -- {code: " + message
+        QVERIFY(pos.waitForLog("error: citcon pay refused, transaction T1 -- {code: " + message
                                             + ", error_message: ****, merchant_id: m-77, method: ****, pos_local_time: "
                                               "2024-03-01T12:00:00, reference: r-1, result: fail, subTotal: 21.50, "
                                               "terminal_id: t-1, tip: 3.23, total: 24.73, transaction_id: T1}"));
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(result->message, std::optional(QStringLiteral("status 400")));
         QVERIFY(!result->outcomeUnknown);
         QVERIFY(!cart.lastCitconResponse());
-        QVERIFY(pos.waitForLogs(2).contains("error: citcon pay failed, order 0123456789ABCDEF-7 -- status 400"));
+        QVERIFY(pos.waitForLog("error: citcon pay failed, order 0123456789ABCDEF-7 -- status 400"));
         expectOrderUntouched();
     }
 
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(result->success, std::optional(false));
         QVERIFY(!result->outcomeUnknown);
         QCOMPARE(vendor->requests().size(), 0);
-        QVERIFY(pos.waitForLogs(1).contains("error: citcon pay -- order 0123456789ABCDEF-7: no tip stored"));
+        QVERIFY(pos.waitForLog("error: citcon pay -- order 0123456789ABCDEF-7: no tip stored"));
         expectOrderUntouched();
     }
 
@@ -355,7 +355,7 @@ private slots:
             if (r.path().endsWith("/inquiry"))
                 QCOMPARE(r.bodyText(), QString::fromLatin1(kInquiryBody));
         }
-        QVERIFY(pos.waitForLogs(5).contains(
+        QVERIFY(pos.waitForLog(
             "info: citcon inquiry api response: {code: 00, error_message: ****, merchant_id: m-77, method: ****, "
             "pos_local_time: 2024-03-01T12:00:00, reference: r-1, result: success, subTotal: 21.50, terminal_id: t-1, "
             "tip: 3.23, total: 24.73, transaction_id: T1}"));
@@ -389,10 +389,13 @@ private slots:
         if (success) {
             expectKitchenAndUnlock();
         } else {
-            const QStringList logs = pos.waitForLogs(4);
-            QVERIFY2(std::any_of(logs.begin(), logs.end(),
-                                 [](const QString &l) { return l.startsWith("error: citcon payment") && l.contains("transaction T1"); }),
-                     qPrintable(logs.join('\n')));
+            const auto failureLogged = [this] {
+                const QStringList logs = pos.logs();
+                return std::any_of(logs.begin(), logs.end(), [](const QString &l) {
+                    return l.startsWith("error: citcon payment") && l.contains("transaction T1");
+                });
+            };
+            QVERIFY2(waitUntil(failureLogged), qPrintable(pos.logs().join('\n')));
             QVERIFY(pos.flow().isEmpty());
         }
     }
@@ -457,7 +460,7 @@ private slots:
             expectKitchenAndUnlock();
             break;
         case End::Declined:
-            QVERIFY(pos.waitForLogs(6).contains(
+            QVERIFY(pos.waitForLog(
                 "error: citcon payment not completed in time, transaction T1 -- {code: 01, error_message: ****, "
                 "merchant_id: m-77, method: ****, pos_local_time: 2024-03-01T12:00:00, reference: r-1, result: "
                 "cancelled, subTotal: 21.50, terminal_id: t-1, tip: 3.23, total: 24.73, transaction_id: T1}"));
@@ -486,9 +489,8 @@ private slots:
         nextPoll();
         QTRY_VERIFY_WITH_TIMEOUT(result, kPatienceMs);
         QCOMPARE(result->success, std::optional(true));
-        const QStringList logs = pos.waitForLogs(7);
-        QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- status 503"));
-        QVERIFY(logs.contains("error: citcon inquiry failed, transaction T1 -- error_message: required, but absent or null"));
+        QVERIFY(pos.waitForLog("error: citcon inquiry failed, transaction T1 -- status 503"));
+        QVERIFY(pos.waitForLog("error: citcon inquiry failed, transaction T1 -- error_message: required, but absent or null"));
         expectKitchenAndUnlock();
     }
 
@@ -814,7 +816,7 @@ private slots:
         QCOMPARE(reply.response->result, std::optional<QString>(QStringLiteral("cancelled")));
         QCOMPARE(vendor->requests().last().bodyText(),
                  QStringLiteral(R"({"localTime":null,"note":null,"transactionId":"T1","merchant":"b1"})"));
-        QVERIFY(pos.waitForLogs(5).contains(
+        QVERIFY(pos.waitForLog(
             R"(info: citcon cancel api: {localTime: null, note: null, transactionId: T1, merchant: b1})"));
     }
 

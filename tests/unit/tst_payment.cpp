@@ -862,9 +862,8 @@ private slots:
         reply["statusID"] = 2;
         pos.payments->on("POST", "/api/pax/pay", orderReply(reply));
         QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
-        const QStringList logs = pos.waitForLogs(5);
-        QVERIFY(logs.contains("info: credit card payment got duplcate transaction, go to signature page"));
-        QVERIFY(logs.contains("info: " + QString::fromLatin1(kApprovedSaleLogged).replace("\"statusID\":5", "\"statusID\":2")));
+        QVERIFY(pos.waitForLog("info: credit card payment got duplcate transaction, go to signature page"));
+        QVERIFY(pos.waitForLog("info: " + QString::fromLatin1(kApprovedSaleLogged).replace("\"statusID\":5", "\"statusID\":2")));
         verifyNoCardholderDataLogged();
     }
 
@@ -999,8 +998,7 @@ private slots:
         QCOMPARE(result.message, std::optional(message));
         QCOMPARE(result.outcomeUnknown, unknown);
         QVERIFY(!provider.ccPaymentResponse());
-        const QStringList logs = pos.waitForLogs(3);
-        QVERIFY2(logs.contains(log), qPrintable(logs.join('\n')));
+        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
         verifyNoCardholderDataLogged();
     }
 
@@ -1032,10 +1030,9 @@ private slots:
         QCOMPARE(result->message, std::optional<QString>(QStringLiteral("ccProcessing.somthingWrong")));
         // Sent and never answered: the card may have been charged.
         QVERIFY(result->outcomeUnknown);
-        const QStringList logs = pos.waitForLogs(4);
-        QVERIFY(logs.contains("error: payment API exception 0123456789ABCDEF : receive time-out"));
-        QVERIFY2(logs.contains("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF, amount 22.0, tip 3.23: receive time-out"),
-                 qPrintable(logs.join('\n')));
+        QVERIFY(pos.waitForLog("error: payment API exception 0123456789ABCDEF : receive time-out"));
+        QVERIFY2(pos.waitForLog("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF, amount 22.0, tip 3.23: receive time-out"),
+                 qPrintable(pos.logs().join('\n')));
     }
 
     void testingModeSendsNoSale()
@@ -1066,7 +1063,7 @@ private slots:
 
         const rec::Json record = rec::parse(pos.last("/v2/Payment/credit-card")->body.toStdString());
         QVERIFY(record["companyID"].is_null() && record["branchID"].is_null());
-        QVERIFY(pos.waitForLogs(7).contains(
+        QVERIFY(pos.waitForLog(
             "error: create credit card payment -- the stored branch does not read: id: expected text, got number"));
     }
 
@@ -1091,7 +1088,7 @@ private slots:
         QCOMPARE(*record->header("pos_id"), kPos);
         QCOMPARE(provider.order().orderStatus, std::optional<QString>(QStringLiteral("paid")));
         QCOMPARE(changed.count(), 1);
-        QVERIFY(pos.waitForLogs(7).contains("info: complete credit card payment true"));
+        QVERIFY(pos.waitForLog("info: complete credit card payment true"));
         verifyNoCardholderDataLogged();
     }
 
@@ -1341,15 +1338,15 @@ private slots:
         QVERIFY(provider.ccPaymentResponse());
         // A sale the POS server does not hold stays kept, for the next start to record or report.
         QCOMPARE(PendingCardSale::kept().size(), outcome == Card::ApprovedNotRecorded ? 1 : 0);
-        const QStringList logs = pos.waitForLogs(second ? 8 : 5);
-        QVERIFY(logs.contains("info: complete credit card payment false"));
+        QVERIFY(pos.waitForLog("info: complete credit card payment false"));
         if (outcome == Card::BalanceLeft)
-            QVERIFY2(logs.contains("error: card payment recorded with a balance left -- order 0123456789ABCDEF-7, "
-                                   "charged 25.23, left 21.50"),
-                     qPrintable(logs.join('\n')));
+            QVERIFY2(pos.waitForLog("error: card payment recorded with a balance left -- order 0123456789ABCDEF-7, "
+                                    "charged 25.23, left 21.50"),
+                     qPrintable(pos.logs().join('\n')));
         if (outcome == Card::ApprovedNotRecorded) {
-            QVERIFY(logs.contains("error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum "
-                                  "0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23"));
+            QVERIFY(pos.waitForLog("error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum "
+                                   "0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23"));
+            const QStringList logs = pos.waitForLogs(second ? 8 : 5);
             QCOMPARE(logs.count("error: create credit card payment -- answered status 500, which may come after the record "
                                 "was entered: the order is read back"),
                      2);
@@ -1496,7 +1493,7 @@ private slots:
         QCOMPARE(PendingCardSale::kept().size(), outcome == Card::Complete ? 0 : 1);
         QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
         if (outcome == Card::ApprovedNotRecorded)
-            QVERIFY(pos.logs().contains("info: complete credit card payment false"));
+            QVERIFY(pos.waitForLog("info: complete credit card payment false"));
         verifyNoCardholderDataLogged();
     }
 };

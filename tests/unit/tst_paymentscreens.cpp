@@ -588,7 +588,7 @@ private slots:
         QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
         QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
         QCOMPARE(pos.payments->requests().count() - prints(), 3); // three sales
-        QVERIFY(pos.waitForLogs(1).contains("info: Credit card payment failed change to cash payment automatically"));
+        QVERIFY(pos.waitForLog("info: Credit card payment failed change to cash payment automatically"));
         if (guestTapsOk) {
             closeKeyed(QStringLiteral("ok"));
         } else {

@@ -185,6 +185,13 @@ public:
         });
     }
 
+    // Waits until the line has arrived. Lines travel on parallel connections, so one written later
+    // may arrive first: a test that looks for a line waits for that line.
+    bool waitForLog(const QString &line) const
+    {
+        return waitUntil([&] { return logs().contains(line); });
+    }
+
     // Waits until n log lines have arrived, then answers them sorted (they travel on parallel
     // connections, so their order of arrival is not the order they were written in).
     QStringList waitForLogs(int n) const
