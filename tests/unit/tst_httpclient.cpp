@@ -159,23 +159,25 @@ private slots:
         QTest::addColumn<bool>("unknown");
         QTest::addColumn<bool>("paymentUnknown"); // the same for a call that moves money
         QTest::addColumn<int>("reached"); // requests the server got
+        QTest::addColumn<QString>("logged"); // what the log is told of the failure
         using F = FaultProxy::Fault;
         QTest::newRow("refused by the peer") << QByteArray("POST") << int(F::None) << 500 << CallFailure::Refused << 500
-                                             << false << true << 1;
+                                             << false << true << 1 << QStringLiteral("status 500: {}");
         QTest::newRow("a 4xx of the peer") << QByteArray("POST") << int(F::None) << 409 << CallFailure::Refused << 409
-                                           << false << false << 1;
+                                           << false << false << 1 << QStringLiteral("status 409: {}");
         QTest::newRow("closed after acting: POST sent once")
             << QByteArray("POST") << int(F::ForwardThenClose) << 200 << CallFailure::ConnectionLost << 0 << true << true
-            << 1;
+            << 1 << QStringLiteral("connection closed before a reply; the request was not sent again");
         QTest::newRow("closed after acting: DELETE")
             << QByteArray("DELETE") << int(F::ForwardThenClose) << 200 << CallFailure::ConnectionLost << 0 << true
-            << true << -1;
+            << true << -1 << QStringLiteral("Connection closed");
         QTest::newRow("302 not followed") << QByteArray("GET") << int(F::Redirect) << 200 << CallFailure::Refused
-                                          << 302 << false << true << 0;
+                                          << 302 << false << true << 0 << QStringLiteral("status 302: ");
         QTest::newRow("307 POST not followed") << QByteArray("POST") << int(F::Redirect) << 200
-                                               << CallFailure::Refused << 307 << false << true << 0;
+                                               << CallFailure::Refused << 307 << false << true << 0
+                                               << QStringLiteral("status 307: ");
         QTest::newRow("oversize") << QByteArray("GET") << int(F::Oversize) << 200 << CallFailure::TooLarge << 0
-                                  << true << true << 0;
+                                  << true << true << 0 << QStringLiteral("reply larger than 4194304 bytes");
     }
 
     void failureKinds()
@@ -188,6 +190,7 @@ private slots:
         QFETCH(bool, unknown);
         QFETCH(bool, paymentUnknown);
         QFETCH(int, reached);
+        QFETCH(QString, logged);
         // Where a redirection points: a second server on loopback, which must see nothing.
         FakeHttpServer elsewhere;
         QVERIFY(!listenOnLoopback({{&elsewhere, 0}}, 70).isNull());
@@ -210,6 +213,7 @@ private slots:
 
         QVERIFY(!r.ok());
         QCOMPARE(r.failureKind, kind);
+        QCOMPARE(*r.failure, logged);
         QCOMPARE(r.status, replyStatus);
         QCOMPARE(r.outcomeUnknown(), unknown);
         QCOMPARE(r.paymentOutcomeUnknown(), paymentUnknown);

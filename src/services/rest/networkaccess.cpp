@@ -306,5 +306,9 @@ QString CallWatch::failureText() const
         return m_stoppedText;
     if (failure() == CallFailure::None)
         return QString();
+    // Qt's own text for this is "Unknown error": the connection closed before a reply, and the
+    // transport would have had to send the request again, which a body read once cannot be.
+    if (m_reply->error() == QNetworkReply::ContentReSendError)
+        return QStringLiteral("connection closed before a reply; the request was not sent again");
     return m_reply->errorString();
 }
