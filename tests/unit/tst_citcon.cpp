@@ -245,9 +245,9 @@ private slots:
         QCOMPARE(result->message, std::optional(message));
         QCOMPARE(calls("/inquiry"), 0);
         QVERIFY(pos.waitForLog("error: citcon pay refused, transaction T1 -- {code: " + message
-                                            + ", error_message: ****, merchant_id: m-77, method: ****, pos_local_time: "
-                                              "2024-03-01T12:00:00, reference: r-1, result: fail, subTotal: 21.50, "
-                                              "terminal_id: t-1, tip: 3.23, total: 24.73, transaction_id: T1}"));
+                               + ", error_message: ****, merchant_id: m-77, method: ****, pos_local_time: "
+                                 "2024-03-01T12:00:00, reference: r-1, result: fail, subTotal: 21.50, "
+                                 "terminal_id: t-1, tip: 3.23, total: 24.73, transaction_id: T1}"));
         QVERIFY(pos.flow().isEmpty()); // nothing to the kitchen
     }
 
@@ -677,7 +677,7 @@ private slots:
         QCOMPARE(pos.flow(), flow);
         QCOMPARE(vendor->requests().size(), 0);
         QCOMPARE(PendingWalletPayment::kept().size(), stillKept ? 1 : 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
+        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
     }
 
     // The screen's payment reads the order first: one the POS server holds with nothing left to

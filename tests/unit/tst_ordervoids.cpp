@@ -245,7 +245,7 @@ private slots:
 
         QCOMPARE(pos.flow(), flow);
         QCOMPARE(OpenOrderMark::isSet(kOrderId), stillMarked);
-        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
+        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
     }
 };
 

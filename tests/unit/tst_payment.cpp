@@ -496,7 +496,7 @@ private slots:
         const QString prefix = card ? u"credit card payment -- "_s : u"cash payment -- "_s;
         const QString line = u"error: "_s + prefix + u"not started: the order is no longer open (status \""_s
                              + QString::fromLatin1(status) + u"\")"_s;
-        QVERIFY2(waitUntil([&] { return pos.logs().contains(line); }), qPrintable(pos.logs().join(u'\n')));
+        QVERIFY2(pos.waitForLog(line), qPrintable(pos.logs().join(u'\n')));
     }
 
     // An order with nothing paid owes its total, whatever its balance says (a POS server may fill
@@ -533,7 +533,7 @@ private slots:
             QVERIFY(pos.payments->requests().first().bodyText().startsWith(u"{\"tip\":3.23,\"amount\":22.0,"_s));
         } else {
             const QString line = u"error: credit card payment -- not started: the order has nothing on it to pay"_s;
-            QVERIFY2(waitUntil([&] { return pos.logs().contains(line); }), qPrintable(pos.logs().join(u'\n')));
+            QVERIFY2(pos.waitForLog(line), qPrintable(pos.logs().join(u'\n')));
         }
     }
 
@@ -1291,7 +1291,7 @@ private slots:
             QVERIFY(record["signature"] == "");
         }
         QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().size(), printed ? 1 : 0, kPatienceMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
+        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
         verifyNoCardholderDataLogged();
     }
 
@@ -1413,7 +1413,7 @@ private slots:
         QCOMPARE(*answer, outcome);
         QCOMPARE(pos.count("/v2/Payment/credit-card"), records);
         QCOMPARE(pos.count("/api/Details/send/all"), outcome == Card::Complete ? 1 : 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
+        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
         if (outcome == Card::BalanceLeft) {
             QCOMPARE(provider.order().balanceAmount, std::optional(3.5));
             QCOMPARE(provider.cardCharged(), 25.23);
@@ -1491,7 +1491,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Details/send/all"), outcome == Card::Complete ? 1 : 0);
         QCOMPARE(PendingCardSale::kept().size(), outcome == Card::Complete ? 0 : 1);
-        QTRY_VERIFY2_WITH_TIMEOUT(pos.logs().contains(log), qPrintable(pos.logs().join('\n')), kPatienceMs);
+        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
         if (outcome == Card::ApprovedNotRecorded)
             QVERIFY(pos.waitForLog("info: complete credit card payment false"));
         verifyNoCardholderDataLogged();
