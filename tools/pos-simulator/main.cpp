@@ -63,7 +63,11 @@ int main(int argc, char *argv[])
                        "answer-late:<ms> (handled at once, answered after the delay), status-500, status-404 or "
                        "status-409 (refused with that status, nothing changed), not-json (status 200, a body that is "
                        "not JSON), lost-reply (handled, the connection closed unanswered), acted-500 (handled, then "
-                       "answered status 500), other-order (answered with another terminal's order). Repeatable."),
+                       "answered status 500), acted-status:<status>[:<location>] (handled, then answered with that "
+                       "status and, if given, that Location header), other-order (answered with another terminal's "
+                       "order), voided-behind (the staff void the order just before the request, which then sees the "
+                       "void), balance-zero-until-paid (handled, and an order with nothing paid answered with "
+                       "\"balanceAmount\": 0). Repeatable."),
         QStringLiteral("route=kind"));
     const QCommandLineOption rewards(QStringLiteral("rewards"),
                                      QStringLiteral("The store runs its rewards programme (\"enableRewards\": true in its "
