@@ -677,7 +677,7 @@ private slots:
         QCOMPARE(pos.flow(), flow);
         QCOMPARE(vendor->requests().size(), 0);
         QCOMPARE(PendingWalletPayment::kept().size(), stillKept ? 1 : 0);
-        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
+        QVERIFY(pos.waitForLog(log));
     }
 
     // The screen's payment reads the order first: one the POS server holds with nothing left to

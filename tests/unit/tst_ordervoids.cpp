@@ -245,7 +245,7 @@ private slots:
 
         QCOMPARE(pos.flow(), flow);
         QCOMPARE(OpenOrderMark::isSet(kOrderId), stillMarked);
-        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
+        QVERIFY(pos.waitForLog(log));
     }
 };
 

@@ -496,7 +496,7 @@ private slots:
         const QString prefix = card ? u"credit card payment -- "_s : u"cash payment -- "_s;
         const QString line = u"error: "_s + prefix + u"not started: the order is no longer open (status \""_s
                              + QString::fromLatin1(status) + u"\")"_s;
-        QVERIFY2(pos.waitForLog(line), qPrintable(pos.logs().join(u'\n')));
+        QVERIFY(pos.waitForLog(line));
     }
 
     // An order with nothing paid owes its total, whatever its balance says (a POS server may fill
@@ -533,7 +533,7 @@ private slots:
             QVERIFY(pos.payments->requests().first().bodyText().startsWith(u"{\"tip\":3.23,\"amount\":22.0,"_s));
         } else {
             const QString line = u"error: credit card payment -- not started: the order has nothing on it to pay"_s;
-            QVERIFY2(pos.waitForLog(line), qPrintable(pos.logs().join(u'\n')));
+            QVERIFY(pos.waitForLog(line));
         }
     }
 
@@ -998,7 +998,7 @@ private slots:
         QCOMPARE(result.message, std::optional(message));
         QCOMPARE(result.outcomeUnknown, unknown);
         QVERIFY(!provider.ccPaymentResponse());
-        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
+        QVERIFY(pos.waitForLog(log));
         verifyNoCardholderDataLogged();
     }
 
@@ -1031,8 +1031,7 @@ private slots:
         // Sent and never answered: the card may have been charged.
         QVERIFY(result->outcomeUnknown);
         QVERIFY(pos.waitForLog("error: payment API exception 0123456789ABCDEF : receive time-out"));
-        QVERIFY2(pos.waitForLog("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF, amount 22.0, tip 3.23: receive time-out"),
-                 qPrintable(pos.logs().join('\n')));
+        QVERIFY(pos.waitForLog("error: card outcome unknown -- ecrRefNum 0123456789ABCDEF, amount 22.0, tip 3.23: receive time-out"));
     }
 
     void testingModeSendsNoSale()
@@ -1291,7 +1290,7 @@ private slots:
             QVERIFY(record["signature"] == "");
         }
         QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().size(), printed ? 1 : 0, kPatienceMs);
-        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
+        QVERIFY(pos.waitForLog(log));
         verifyNoCardholderDataLogged();
     }
 
@@ -1340,9 +1339,8 @@ private slots:
         QCOMPARE(PendingCardSale::kept().size(), outcome == Card::ApprovedNotRecorded ? 1 : 0);
         QVERIFY(pos.waitForLog("info: complete credit card payment false"));
         if (outcome == Card::BalanceLeft)
-            QVERIFY2(pos.waitForLog("error: card payment recorded with a balance left -- order 0123456789ABCDEF-7, "
-                                    "charged 25.23, left 21.50"),
-                     qPrintable(pos.logs().join('\n')));
+            QVERIFY(pos.waitForLog("error: card payment recorded with a balance left -- order 0123456789ABCDEF-7, "
+                                   "charged 25.23, left 21.50"));
         if (outcome == Card::ApprovedNotRecorded) {
             QVERIFY(pos.waitForLog("error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum "
                                    "0123456789ABCDEF, authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23"));
@@ -1413,7 +1411,7 @@ private slots:
         QCOMPARE(*answer, outcome);
         QCOMPARE(pos.count("/v2/Payment/credit-card"), records);
         QCOMPARE(pos.count("/api/Details/send/all"), outcome == Card::Complete ? 1 : 0);
-        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
+        QVERIFY(pos.waitForLog(log));
         if (outcome == Card::BalanceLeft) {
             QCOMPARE(provider.order().balanceAmount, std::optional(3.5));
             QCOMPARE(provider.cardCharged(), 25.23);
@@ -1491,7 +1489,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Details/send/all"), outcome == Card::Complete ? 1 : 0);
         QCOMPARE(PendingCardSale::kept().size(), outcome == Card::Complete ? 0 : 1);
-        QVERIFY2(pos.waitForLog(log), qPrintable(pos.logs().join('\n')));
+        QVERIFY(pos.waitForLog(log));
         if (outcome == Card::ApprovedNotRecorded)
             QVERIFY(pos.waitForLog("info: complete credit card payment false"));
         verifyNoCardholderDataLogged();

@@ -186,10 +186,14 @@ public:
     }
 
     // Waits until the line has arrived. Lines travel on parallel connections, so one written later
-    // may arrive first: a test that looks for a line waits for that line.
+    // may arrive first: a test that looks for a line waits for that line. On time-out the lines
+    // that did arrive are printed.
     bool waitForLog(const QString &line) const
     {
-        return waitUntil([&] { return logs().contains(line); });
+        if (waitUntil([&] { return logs().contains(line); }))
+            return true;
+        qWarning().noquote() << "log line not found:" << line << "\nlines:" << logs().join(u'\n');
+        return false;
     }
 
     // Waits until n log lines have arrived, then answers them sorted (they travel on parallel
