@@ -8,6 +8,7 @@
 #include "core/loadprobe.h"
 #include "services/order/openordermark.h"
 #include "services/settings/globalhelper.h"
+#include "services/settings/settingsfolderlock.h"
 #include "services/settings/sputil.h"
 #include "ui/appshell.h"
 #include "ui/fullscreen.h"
@@ -18,11 +19,17 @@
 #include <QQmlEngine>
 #include <QQuickView>
 
+#include <cstdio>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace {
+
+// The exit status of a kiosk that did not start because its settings folder is another kiosk's
+// (or cannot be held): a launcher tells it from a kiosk that failed.
+constexpr int kSettingsFolderHeld = 3;
 
 // Blocks of 256 KB and more get a mapping of their own, given back to the system when freed.
 // Left to itself glibc raises that threshold to the largest block freed so far (up to 32 MB), and
@@ -58,6 +65,13 @@ int main(int argc, char *argv[])
     // The settings store opens before anything reads it.
     if (!SpUtil::openNow())
         qWarning("The settings store could not be opened; the kiosk runs with empty settings.");
+    // Held until the process ends. A second kiosk on these settings ends here, before it has
+    // written, sent or settled anything.
+    SettingsFolderLock folderLock(SpUtil::fileName());
+    if (!folderLock.take()) {
+        std::fprintf(stderr, "%s\n", qPrintable(folderLock.refusal()));
+        return kSettingsFolderHeld;
+    }
     GlobalHelper::setVersionNumber(QGuiApplication::applicationVersion());
 
     AppShell shell;
