@@ -27,10 +27,6 @@
 
 namespace {
 
-// The exit status of a kiosk that did not start because its settings folder is another kiosk's
-// (or cannot be held): a launcher tells it from a kiosk that failed.
-constexpr int kSettingsFolderHeld = 3;
-
 // Blocks of 256 KB and more get a mapping of their own, given back to the system when freed.
 // Left to itself glibc raises that threshold to the largest block freed so far (up to 32 MB), and
 // with it the size of free memory it keeps at the heap's top: after the first orders the store
@@ -70,7 +66,7 @@ int main(int argc, char *argv[])
     SettingsFolderLock folderLock(SpUtil::fileName());
     if (!folderLock.take()) {
         std::fprintf(stderr, "%s\n", qPrintable(folderLock.refusal()));
-        return kSettingsFolderHeld;
+        return SettingsFolderLock::kRefusedExitStatus;
     }
     GlobalHelper::setVersionNumber(QGuiApplication::applicationVersion());
 

@@ -67,7 +67,7 @@ private slots:
         const auto second = journey.launchApplication(true);
         QVERIFY(journey.ui().waitFor([&] { return second->state() == QProcess::NotRunning; }));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-        QVERIFY(second->exitCode() != 0);
+        QCOMPARE(second->exitCode(), SettingsFolderLock::kRefusedExitStatus);
         const QString said = QString::fromLocal8Bit(second->readAllStandardError());
         QVERIFY2(said.contains(u"Another kiosk runs on the settings in "_s
                                + QDir::toNativeSeparators(QFileInfo(settingsFile).absolutePath())),

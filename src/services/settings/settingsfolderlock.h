@@ -19,6 +19,10 @@
 class SettingsFolderLock
 {
 public:
+    // The exit status of a kiosk that did not start because it could not take the lock: a launcher
+    // tells it from a kiosk that failed.
+    static constexpr int kRefusedExitStatus = 3;
+
     // The lock of the folder that holds the store's file (SpUtil::fileName()); not taken yet.
     explicit SettingsFolderLock(const QString &storeFile);
     SettingsFolderLock(const SettingsFolderLock &) = delete;
