@@ -34,6 +34,7 @@ Rectangle {
             urls: start.adPictures
             stopOnDrag: true
             fillMode: Image.Stretch
+            onTapped: start.startClick()
         }
 
         Image {
@@ -53,8 +54,11 @@ Rectangle {
             visible: start.loading
         }
 
-        // A tap anywhere starts; the carousel's drag still turns the pictures.
+        // A tap anywhere starts: on the pictures the carousel reports it (its view takes the press
+        // from anything beneath it, and a drag turns the pictures instead); elsewhere, over the
+        // logo, this handler does.
         TapHandler {
+            enabled: !start.showCarousel
             onTapped: start.startClick()
         }
 

@@ -3,13 +3,16 @@ import Kiosk
 
 // An advertisement carousel, 300 design points high: one page per picture address, each picture
 // covering its page. Two or more pictures turn every 3 seconds and loop, with a row of dots; one
-// stands still with a single bar; none leave the band blank.
+// stands still with a single bar; none leave the band blank. A tap on a picture says so (tapped); a
+// drag turns the pictures and is no tap.
 Item {
     id: carousel
     property var urls: []
     property alias state: pages
     property bool stopOnDrag: false
     property int fillMode: Image.PreserveAspectCrop
+
+    signal tapped()
 
     height: 300
     clip: true
@@ -53,6 +56,12 @@ Item {
             source: modelData
             fillMode: carousel.fillMode // qmllint disable unqualified
             asynchronous: false
+
+            // On the page itself: the view takes every press for its drag, so nothing beneath it
+            // sees a tap; a handler of the page gives the tap up once the drag begins.
+            TapHandler {
+                onTapped: carousel.tapped() // qmllint disable unqualified
+            }
         }
     }
 
@@ -63,6 +72,10 @@ Item {
         visible: pages.count === 1
         source: pages.count === 1 ? carousel.urls[0] : ""
         fillMode: carousel.fillMode
+
+        TapHandler {
+            onTapped: carousel.tapped()
+        }
     }
 
     // The page indicator: 10 points inside the bottom edge.

@@ -8,6 +8,7 @@
 #include "core/loadprobe.h"
 #include "services/order/openordermark.h"
 #include "services/settings/globalhelper.h"
+#include "services/settings/settingsfolderlock.h"
 #include "services/settings/sputil.h"
 #include "ui/appshell.h"
 #include "ui/fullscreen.h"
@@ -17,6 +18,8 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+
+#include <cstdio>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -58,6 +61,13 @@ int main(int argc, char *argv[])
     // The settings store opens before anything reads it.
     if (!SpUtil::openNow())
         qWarning("The settings store could not be opened; the kiosk runs with empty settings.");
+    // Held until the process ends. A second kiosk on these settings ends here, before it has
+    // written, sent or settled anything.
+    SettingsFolderLock folderLock(SpUtil::fileName());
+    if (!folderLock.take()) {
+        std::fprintf(stderr, "%s\n", qPrintable(folderLock.refusal()));
+        return SettingsFolderLock::kRefusedExitStatus;
+    }
     GlobalHelper::setVersionNumber(QGuiApplication::applicationVersion());
 
     AppShell shell;

@@ -551,6 +551,27 @@ bool GuestJourney::restartUntil(const std::function<bool()> &done)
     return held || fail(QStringLiteral("the kiosk started again did not get there: ") + kiosk.errorString());
 }
 
+std::unique_ptr<QProcess> GuestJourney::launchApplication(bool keepErrors)
+{
+    SpUtil::close();
+    auto application = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("KIOSK_WINDOW_SIZE"), QStringLiteral("540x960"));
+    environment.insert(QStringLiteral("KIOSK_LAN_PROBE_ADDRESS"), QStringLiteral("127.0.135.1"));
+    application->setProcessEnvironment(environment);
+    application->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    application->start(QStringLiteral(KIOSK_APP), {});
+    application->waitForStarted(kPatienceMs);
+    return application;
+}
+
+void GuestJourney::endApplication(QProcess &application)
+{
+    application.kill();
+    application.waitForFinished(kPatienceMs);
+}
+
 bool GuestJourney::waitForAttract()
 {
     if (!waitForRoute(QStringLiteral("/")))

@@ -31,6 +31,7 @@
 #include <optional>
 
 class AppShell;
+class QProcess;
 class QTestData;
 class MenuPageState;
 class OptionPageState;
@@ -211,6 +212,14 @@ public:
     // again here. While it runs the store is read from its file (SpUtil::fileName() before). False,
     // with the reason in failure(), when `done` did not come to hold.
     bool restartUntil(const std::function<bool()> &done);
+
+    // The application as a process of its own on this kiosk's settings store and simulator, started
+    // and not waited for: the kiosk of this process stops dead first, as for restartUntil, and stays
+    // so. Its standard error is forwarded, or kept for the test to read when `keepErrors`. The test
+    // ends it (endApplication) before the journey ends.
+    std::unique_ptr<QProcess> launchApplication(bool keepErrors = false);
+    // Kills the process and waits until it has gone.
+    static void endApplication(QProcess &application);
 
     // Every request since the mark on any of the simulator's services (order, payment, vendor), log
     // lines and pictures left out, as "METHOD /path".

@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 using uitest::textOf;
@@ -217,6 +218,84 @@ private slots:
         QVERIFY(m_ui->tap(target));
         QCOMPARE(m_shell->currentRoute(), QStringLiteral("/home"));
         QVERIFY(m_ui->isShown(QStringLiteral("toGoTile")));
+    }
+
+    // With the store's pictures on the attract area a tap on them starts, as the call to tap under
+    // them does, and starts once: one picture standing still, or two or three turning (their view
+    // takes the press for its drag), tapped by the mouse or by a finger on the touch screen. The
+    // gear over them opens the passcode pad and starts nothing.
+    void aTapOnThePicturesStartsOnce_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("finger");
+        for (const int pictures : {1, 2, 3}) {
+            for (const char *target : {"attractArea", "tapToOrder", "settingsGear"})
+                QTest::addRow("%d picture(s), %s", pictures, target) << pictures << QString::fromLatin1(target) << false;
+            QTest::addRow("%d picture(s), attractArea by a finger", pictures) << pictures << u"attractArea"_s << true;
+        }
+    }
+    void aTapOnThePicturesStartsOnce()
+    {
+        QFETCH(int, pictures);
+        QFETCH(QString, target);
+        QFETCH(bool, finger);
+        SettingsProvider::instance().selfOrderSetting = setting(true, pictures);
+        showAttractScreen();
+        QVERIFY(m_ui->isShown(pictures > 1 ? QStringLiteral("carouselPages") : QStringLiteral("carouselSingle")));
+        // The middle of the area is a picture's.
+        const QPoint middle = *m_ui->centreOf(QStringLiteral("attractArea"));
+        QVERIFY(m_ui->covers(pictures > 1 ? QStringLiteral("carouselPages") : QStringLiteral("carouselSingle"), middle));
+        if (finger) {
+            QVERIFY(m_ui->waitOutTapGuards());
+            QPointingDevice *screen = QTest::createTouchDevice();
+            QTest::touchEvent(&m_ui->view(), screen).press(0, middle);
+            QTest::touchEvent(&m_ui->view(), screen).release(0, middle);
+            m_ui->settle();
+        } else {
+            QVERIFY(m_ui->tap(target));
+        }
+        if (target == QLatin1String("settingsGear")) {
+            QVERIFY(m_ui->waitFor([&] { return m_ui->isShown(QStringLiteral("passcodeBox")); }));
+            QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+            return;
+        }
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/home"));
+        QCOMPARE(m_shell->navigator().depth(), 2);
+        QVERIFY(m_ui->isShown(QStringLiteral("toGoTile")));
+    }
+
+    // A drag across the pictures turns them (and, on the attract screen, stops their turning by
+    // themselves); it starts nothing, with one picture that has nowhere to turn either.
+    void aDragTurnsThePicturesAndStartsNothing_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("one picture") << 1;
+        QTest::newRow("two pictures") << 2;
+        QTest::newRow("three pictures") << 3;
+    }
+    void aDragTurnsThePicturesAndStartsNothing()
+    {
+        QFETCH(int, pictures);
+        SettingsProvider::instance().selfOrderSetting = setting(true, pictures);
+        showAttractScreen();
+        QObject *pages = m_ui->find(QStringLiteral("attractCarousel"))->property("state").value<QObject *>();
+        QCOMPARE(pages->property("turning").toBool(), pictures > 1);
+        const QPoint from = *m_ui->centreOf(QStringLiteral("attractArea"));
+        QVERIFY(m_ui->waitOutTapGuards());
+        QTest::mousePress(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int dx = 40; dx <= 600; dx += 40)
+            QTest::mouseMove(&m_ui->view(), from - QPoint(dx, 0));
+        QTest::mouseRelease(&m_ui->view(), Qt::LeftButton, Qt::NoModifier, from - QPoint(600, 0));
+        if (pictures > 1) {
+            QQuickItem *view = m_ui->find(QStringLiteral("carouselPages"));
+            QVERIFY(m_ui->waitFor([&] { return !view->property("moving").toBool(); }));
+        }
+        m_ui->settle();
+        QCOMPARE(pages->property("currentIndex").toInt(), pictures > 1 ? 1 : 0);
+        QVERIFY(!pages->property("turning").toBool());
+        QCOMPARE(m_shell->currentRoute(), QStringLiteral("/"));
+        QCOMPARE(m_shell->navigator().depth(), 1);
     }
 
     void theLanguageStrip()

@@ -3,17 +3,21 @@
 #include "records/enginetest.h"
 #include "services/settings/baseurl.h"
 #include "services/settings/globalhelper.h"
+#include "services/settings/settingsfolderlock.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "support/testsettings.h"
 #include "support/testwait.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -314,6 +318,43 @@ private slots:
         QCOMPARE(BaseUrl::getCloudUrl(), QStringLiteral("http://127.0.0.5:8080"));
         SpUtil::putString(QStringLiteral("qrPaymentServer"), QStringLiteral("http://127.0.0.5:8081/payment/citcon"));
         QCOMPARE(BaseUrl::qrPaymentServer(), QStringLiteral("http://127.0.0.5:8081/payment/citcon"));
+    }
+
+    // One kiosk per settings folder: while a kiosk holds the folder, another is refused at once and
+    // told which folder and which process; once the holder goes, the folder is free again.
+    void aHeldSettingsFolderRefusesTheNextKiosk()
+    {
+        TestSettings settings;
+        const QString store = SpUtil::fileName();
+        auto first = std::make_unique<SettingsFolderLock>(store);
+        QVERIFY(first->take());
+        QVERIFY(QFile::exists(SettingsFolderLock::lockFileName(store)));
+
+        SettingsFolderLock second(store);
+        QVERIFY(!second.take());
+        QVERIFY2(second.refusal().contains(QFileInfo(store).absolutePath()), qPrintable(second.refusal()));
+        QVERIFY2(second.refusal().contains(QString::number(QCoreApplication::applicationPid())), qPrintable(second.refusal()));
+        // The store's own writes go on beside the lock (QSettings takes a lock file of its own for
+        // each write, which must not be this one).
+        QVERIFY(SpUtil::putString(QStringLiteral("branchId"), QStringLiteral("b1")));
+
+        first.reset();
+        QVERIFY(!QFile::exists(SettingsFolderLock::lockFileName(store)));
+        QVERIFY(second.take());
+    }
+
+    // A kiosk that died while it made the lock (a power cut between the file's making and its
+    // contents reaching the disk) leaves a file that names no kiosk: it does not stop the next one.
+    void aLockThatNamesNoKioskIsTakenOver()
+    {
+        TestSettings settings;
+        const QString store = SpUtil::fileName();
+        QFile left(SettingsFolderLock::lockFileName(store));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
+        SettingsFolderLock lock(store);
+        QVERIFY2(lock.take(), qPrintable(lock.refusal()));
+        QCOMPARE(lock.refusal(), QString());
     }
 };
 
