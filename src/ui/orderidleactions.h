@@ -13,7 +13,7 @@ namespace OrderIdleActions {
 
 // The void of the current order (OrderVoids::voidGuestOrder, with the idle log texts): POST
 // "/api/Order/void", tried again while unanswered, then the unlock. A kiosk without an open order
-// sends nothing.
+// sends nothing; one whose order reads void already sends only the unlock.
 QCoro::Task<> voidOrder();
 // Completes the card payment with the empty signature.
 QCoro::Task<> completeCardPayment();

@@ -170,6 +170,26 @@ private slots:
         QCOMPARE(pos.waitForLogs(int(logs.size())), sorted(logs));
     }
 
+    // The staff voided the order on the POS server, and a read brought it so: the guest who gives
+    // it up (here the idle time-out) sends no second void, which would only be refused. The order
+    // is left as it stands, unmarked and unlocked, as the voided order's dialog leaves it.
+    void anOrderReadVoidIsNotVoidedAgain()
+    {
+        open(order("open"));
+        QVERIFY(OpenOrderMark::isSet(kOrderId));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(withStatus("Voided")));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        QVERIFY(QCoro::waitFor(provider.reloadOrder(QStringLiteral("read"))));
+        pos.orders->clearRequests();
+
+        QCoro::waitFor(OrderVoids::voidGuestOrder(OrderVoids::idleTexts()));
+        QVERIFY(pos.waitForRest());
+
+        QCOMPARE(pos.flow(), QList<QByteArray>{kUnlock});
+        QVERIFY(!OpenOrderMark::isSet(kOrderId));
+        QVERIFY(pos.waitForLog("info: void order " + kOrderId + " -- not sent: the order is void already (status \"Voided\")"));
+    }
+
     // What a start does with an order marked open when the kiosk stopped, by what the order
     // service answers for it.
     void aMarkedOrderIsSettledAtStart_data()

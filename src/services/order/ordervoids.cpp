@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "openordermark.h"
+#include "orderbalance.h"
 #include "services/logging/logservice.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
@@ -124,12 +125,21 @@ QCoro::Task<> voidGuestOrder(LogTexts texts)
     TakingOrderProvider &provider = TakingOrderProvider::instance();
     co_await provider.whenOpened();
     const std::optional<QString> orderId = provider.order().id;
+    const QString status = provider.order().orderStatus.value_or(QString());
+    const bool voidAlready = OrderBalance::standing(provider.order()) == OrderBalance::Standing::Void;
     provider.letGoOfOrder();
     if (!orderId || orderId->isEmpty()) {
         if (texts.noOrderIsError)
             LogService::error(texts.noOrder);
         else
             LogService::info(texts.noOrder);
+        co_return;
+    }
+    if (voidAlready) {
+        // The staff's void stands; a second one would only be refused.
+        LogService::info(u"void order %1 -- not sent: the order is void already (status \"%2\")"_s.arg(*orderId, status));
+        OpenOrderMark::clear(*orderId);
+        TakeOwnService::unlockOrder();
         co_return;
     }
     co_await voidOrder(*orderId, std::move(texts), provider.openingNumber());

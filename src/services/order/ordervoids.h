@@ -16,6 +16,10 @@
 // (OpenOrderMark): a kiosk that stops meanwhile, or whose tries all go unanswered, voids it at its
 // next start.
 //
+// An order the POS server holds void already (the staff voided it, and the kiosk's copy says so) is
+// not voided again when the guest gives it up: the void would be refused. Its mark is cleared and
+// it is unlocked, as the voided order's dialog leaves it.
+//
 // The unlock names no order (the order service unlocks the kiosk's last one): it follows a void
 // whose tries ended on an answer of any status, and only while the kiosk has opened no order since
 // the void was asked for; otherwise it would unlock the next guest's order. A void whose last try
@@ -53,8 +57,8 @@ QCoro::Task<> voidOrder(QString orderId, LogTexts texts, int openingNumber);
 
 // The guest has given the order up: an opening still under way is waited for (its call has the
 // order service's time-out) so that the order it opens is the one voided, nothing more of the order
-// is read back or shown (TakingOrderProvider::letGoOfOrder), and the order is voided. With no order
-// opened nothing is sent and texts.noOrder is logged.
+// is read back or shown (TakingOrderProvider::letGoOfOrder), and the order is voided, unless it
+// reads void already. With no order opened nothing is sent and texts.noOrder is logged.
 QCoro::Task<> voidGuestOrder(LogTexts texts);
 
 } // namespace OrderVoids
