@@ -60,8 +60,10 @@ private slots:
         pos.stop();
     }
 
-    // The menu's cancel, answered by each try in turn (0: no answer). The cancel waits for the
-    // first try only; the others follow after pauses of 2, 4, 8, 16 and 32 s.
+    // The menu's cancel, answered by each try in turn (0: no answer; 302 comes with a Location).
+    // The cancel waits for the first try only; the others follow after pauses of 2, 4, 8, 16 and
+    // 32 s. Only a 200 or a 4xx ends the tries: any other answer may come before or after the
+    // order service voided the order.
     void aVoidIsTriedAgainUntilAnswered_data()
     {
         QTest::addColumn<QList<int>>("answers");
@@ -94,6 +96,19 @@ private slots:
         QTest::newRow("no answer, then voided")
             << QList<int>{0, 200} << false << true << false
             << QStringList{"error: delete order error", tried(1, noAnswer, 2), "info: " + order + "voided on try 2 of 6"};
+        // A redirection is never followed, and says nothing of what the order service did.
+        QTest::newRow("a redirection to elsewhere, then refused as void already")
+            << QList<int>{302, 409} << false << true << false
+            << QStringList{"error: delete order error -- moved", tried(1, "status 302 (moved)", 2),
+                           "error: " + order + "try 2 of 6: status 409 (order is void); not tried again"};
+        QTest::newRow("a redirection without a place to go, then voided")
+            << QList<int>{303, 200} << false << true << false
+            << QStringList{"error: delete order error -- " + kServerError, tried(1, "status 303 (" + kServerError + ")", 2),
+                           "info: " + order + "voided on try 2 of 6"};
+        // An interim status carries no body.
+        QTest::newRow("an interim status as the answer, then voided")
+            << QList<int>{102, 200} << false << true << false
+            << QStringList{"error: delete order error -- ", tried(1, "status 102 ()", 2), "info: " + order + "voided on try 2 of 6"};
         QTest::newRow("a server error, then refused as void already")
             << QList<int>{500, 409} << false << true << false
             << QStringList{"error: delete order error -- " + kServerError, tried(1, serverError, 2),
@@ -124,11 +139,14 @@ private slots:
         open(order("open"));
         QVERIFY(OpenOrderMark::isSet(kOrderId));
         for (int answer : answers) {
-            pos.orders->enqueue("POST", "/api/Order/void",
-                                answer == 0     ? Reply{.noAnswer = true}
-                                : answer == 200 ? orderReply(withStatus("void"))
-                                : answer == 409 ? Reply::text("order is void", 409)
-                                                : Reply::text(kServerError.toUtf8(), answer));
+            Reply reply = answer == 0     ? Reply{.noAnswer = true}
+                          : answer == 200 ? orderReply(withStatus("void"))
+                          : answer == 409 ? Reply::text("order is void", 409)
+                          : answer == 302 ? Reply::text("moved", 302)
+                                          : Reply::text(kServerError.toUtf8(), answer);
+            if (answer == 302)
+                reply.headers.append(std::pair<QByteArray, QByteArray>("Location", "/elsewhere"));
+            pos.orders->enqueue("POST", "/api/Order/void", reply);
         }
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
         rec::Json next = order("open");
@@ -164,6 +182,7 @@ private slots:
         QVERIFY(pos.waitForRest());
 
         QCOMPARE(pos.count("/api/Order/void"), int(answers.size()));
+        QCOMPARE(pos.count("/elsewhere"), 0);
         QCOMPARE(pos.last("/api/Order/void")->method + ' ' + pos.last("/api/Order/void")->target, kVoid);
         QCOMPARE(pos.count("/api/Order/unlock"), unlocked ? 1 : 0);
         QCOMPARE(OpenOrderMark::isSet(kOrderId), stillMarked);

@@ -16,10 +16,15 @@ namespace OrderVoids {
 
 namespace {
 
-// The order service could not void it now; it may later.
+// Only an answer that says what became of the void ends the tries: a 2xx (taken) or a refusal of
+// the request itself (a 4xx: void or paid already, no such order), by the rule of every answer that
+// may follow the act. Any other answer (a 1xx, a 3xx with or without a Location, never followed, a
+// 5xx, none in time, a reply cut off) may come before or after the order service voided it; a
+// repeat is safe, as a void that was taken is refused the next time. A request that never left is
+// tried again too.
 bool worthAnotherTry(const ApiResponse &r)
 {
-    return r.failed() || r.status >= 500;
+    return r.failureKind == CallFailure::Unreachable || r.paymentOutcomeUnknown();
 }
 
 QString what(const ApiResponse &r)

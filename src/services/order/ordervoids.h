@@ -8,11 +8,13 @@
 // one who voids; without a "Self order" staff record it goes without "void_by" and the gap is
 // logged.
 //
-// The caller awaits the first try only. A try that gets no answer, or a server error (5xx), is
+// The caller awaits the first try only. A try whose answer does not say what became of the void (no
+// answer in time, a reply cut off, a 1xx, a 3xx with or without a Location, which is never
+// followed, a 5xx: the rule of every answer that may follow the act, paymentOutcomeUnknown) is
 // tried again in the background after a pause that doubles from kFirstPause, kTries tries in all,
-// each logged, while the next guest goes on. Any other answer ends the tries: 200 is the void, and
-// a refusal of the request itself (409: the order is void or paid already; 404: no such order) is
-// not tried again. Until the tries have ended on an answer the order stays marked open
+// each logged, while the next guest goes on. Only a 2xx or a refusal of the request itself ends the
+// tries: 200 is the void, and a 4xx (409: the order is void or paid already; 404: no such order) is
+// not tried again. Until the tries have ended on such an answer the order stays marked open
 // (OpenOrderMark): a kiosk that stops meanwhile, or whose tries all go unanswered, voids it at its
 // next start.
 //
