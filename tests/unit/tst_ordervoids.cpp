@@ -215,7 +215,7 @@ private slots:
     {
         QTest::addColumn<int>("readStatus");
         QTest::addColumn<QByteArray>("orderStatus");
-        QTest::addColumn<bool>("withPayment");
+        QTest::addColumn<double>("payment"); // listed, and what the order calls paid; -1: none
         QTest::addColumn<QString>("answeredId");
         QTest::addColumn<bool>("cardSaleKept");
         QTest::addColumn<QList<QByteArray>>("flow");
@@ -224,29 +224,33 @@ private slots:
 
         const QString prefix = "open order left over -- order " + kOrderId;
         QTest::newRow("open with no payment: voided, then unlocked")
-            << 200 << QByteArray("open") << false << kOrderId << false << QList<QByteArray>{kRead, kVoid, kUnlock}
+            << 200 << QByteArray("open") << -1.0 << kOrderId << false << QList<QByteArray>{kRead, kVoid, kUnlock}
             << false << "info: open order left over -- voided: order " + kOrderId;
         QTest::newRow("open with a payment: left to the staff")
-            << 200 << QByteArray("open") << true << kOrderId << false << QList<QByteArray>{kRead} << false
+            << 200 << QByteArray("open") << 10.0 << kOrderId << false << QList<QByteArray>{kRead} << false
             << "info: " + prefix + " is open with a payment: not voided";
-        QTest::newRow("held for the counter") << 200 << QByteArray("hold") << false << kOrderId << false
+        // A payment of nothing is no money on the order.
+        QTest::newRow("open with a payment of nothing listed: voided")
+            << 200 << QByteArray("open") << 0.0 << kOrderId << false << QList<QByteArray>{kRead, kVoid, kUnlock}
+            << false << "info: open order left over -- voided: order " + kOrderId;
+        QTest::newRow("held for the counter") << 200 << QByteArray("hold") << -1.0 << kOrderId << false
                                               << QList<QByteArray>{kRead} << false
                                               << "info: " + prefix + " is hold: not voided";
-        QTest::newRow("paid") << 200 << QByteArray("paid") << true << kOrderId << false << QList<QByteArray>{kRead}
+        QTest::newRow("paid") << 200 << QByteArray("paid") << 10.0 << kOrderId << false << QList<QByteArray>{kRead}
                               << false << "info: " + prefix + " is paid with a payment: not voided";
-        QTest::newRow("void already") << 200 << QByteArray("void") << false << kOrderId << false
+        QTest::newRow("void already") << 200 << QByteArray("void") << -1.0 << kOrderId << false
                                       << QList<QByteArray>{kRead} << false << "info: " + prefix + " is void: not voided";
         QTest::newRow("an approved card sale kept for it: not even read")
-            << 200 << QByteArray("open") << false << kOrderId << true << QList<QByteArray>{} << false
+            << 200 << QByteArray("open") << -1.0 << kOrderId << true << QList<QByteArray>{} << false
             << "info: " + prefix + " has an approved card sale: not voided";
         QTest::newRow("unknown to the order service")
-            << 404 << QByteArray() << false << kOrderId << false << QList<QByteArray>{kRead} << false
+            << 404 << QByteArray() << -1.0 << kOrderId << false << QList<QByteArray>{kRead} << false
             << "error: " + prefix + " was refused (status 404): not voided";
         QTest::newRow("the order service cannot answer: kept for the next start")
-            << 503 << QByteArray() << false << kOrderId << false << QList<QByteArray>{kRead} << true
+            << 503 << QByteArray() << -1.0 << kOrderId << false << QList<QByteArray>{kRead} << true
             << "error: " + prefix + " could not be read: status 503; kept for the next start";
         QTest::newRow("answered with another order: kept for the next start")
-            << 200 << QByteArray("open") << false << QStringLiteral("ANOTHER-ORDER") << false
+            << 200 << QByteArray("open") << -1.0 << QStringLiteral("ANOTHER-ORDER") << false
             << QList<QByteArray>{kRead} << true
             << "error: " + prefix + " was answered with order ANOTHER-ORDER; kept for the next start";
     }
@@ -255,7 +259,7 @@ private slots:
     {
         QFETCH(int, readStatus);
         QFETCH(QByteArray, orderStatus);
-        QFETCH(bool, withPayment);
+        QFETCH(double, payment);
         QFETCH(QString, answeredId);
         QFETCH(bool, cardSaleKept);
         QFETCH(QList<QByteArray>, flow);
@@ -270,9 +274,9 @@ private slots:
 
         rec::Json answered = withStatus(orderStatus.constData());
         answered["id"] = answeredId.toStdString();
-        if (withPayment) {
-            answered["paymentList"] = rec::Json::array({rec::Json{{"paymentType", "Credit Card"}, {"amount", 10.0}}});
-            answered["paidAmount"] = 10.0;
+        if (payment >= 0) {
+            answered["paymentList"] = rec::Json::array({rec::Json{{"paymentType", "Credit Card"}, {"paidAmount", payment}}});
+            answered["paidAmount"] = payment;
         }
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
                        readStatus == 200 ? orderReply(answered) : Reply::text("not now", readStatus));
