@@ -31,7 +31,7 @@ CcSignaturePageState::~CcSignaturePageState()
 double CcSignaturePageState::bannerTotal() const
 {
     const auto &provider = TakingOrderProvider::instance();
-    if (provider.order().orderStatus == QLatin1String("paid"))
+    if (OrderBalance::standing(provider.order()) == OrderBalance::Standing::Paid)
         return provider.order().totalAmount.value_or(0);
     // What the card paid: what the order had left to pay, the surcharge and the tip.
     return OrderBalance::due(provider.order()).value_or(0) + provider.ccSurchargeAmount() + GlobalHelper::tip();

@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <utility>
 
 namespace PaymentEnd {
@@ -24,21 +25,30 @@ namespace {
 
 const QColor kBarrier(0, 0, 0, 138);
 
+// From now until the caller clears it, an idle time-out runs `handOver` in place of the route's
+// action, without asking, and returns to the start: a dialog that leaves the order to the staff
+// never has it voided, and the kiosk does not stay on it.
+QPointer<AppShell> handOverOnIdle(std::function<void()> handOver)
+{
+    QPointer<AppShell> shell(AppShell::current());
+    if (shell) {
+        shell->idleActions().setHandOver([handOver]() -> QCoro::Task<> {
+            handOver();
+            co_return;
+        });
+        // A screen that held the timer quiet (the card screen during its sale, the wallet's
+        // scanner) may have let it run out.
+        if (!shell->idleTimerActive())
+            shell->initializeTimer();
+    }
+    return shell;
+}
+
 // While the dialog shows, the order is handed over: an idle time-out unlocks it and returns to the
 // start instead of voiding it.
 QCoro::Task<> afterOk(QPointer<Navigator> navigator, int dialog)
 {
-    QPointer<AppShell> shell(AppShell::current());
-    if (shell) {
-        shell->idleActions().setHandOver([]() -> QCoro::Task<> {
-            TakeOwnService::unlockOrder();
-            co_return;
-        });
-        // A screen that held the timer quiet (the card screen during its sale) may have let it run
-        // out.
-        if (!shell->idleTimerActive())
-            shell->initializeTimer();
-    }
+    QPointer<AppShell> shell = handOverOnIdle([] { TakeOwnService::unlockOrder(); });
     const QVariant result = co_await navigator->popped(dialog);
     if (shell)
         shell->idleActions().clearHandOver();
@@ -117,25 +127,33 @@ QCoro::Task<> orderNotPayable(Navigator &navigator, orderApiV2::Order order, Not
 {
     QPointer<Navigator> guard(&navigator);
     const QString number = orderNumber(order);
+    const QString orderId = order.id.value_or(QString());
     const QString reason = why == NotPayable::Voided         ? QStringLiteral("voided")
                            : why == NotPayable::NothingToPay ? QStringLiteral("nothingToPay")
                                                              : QStringLiteral("notConfirmed");
+    // Nothing is sent but the unlock, which leaves the order to the staff as after every hand-over.
+    const auto leaveToTheStaff = [orderId] {
+        OpenOrderMark::clear(orderId);
+        TakeOwnService::unlockOrder();
+    };
     const int dialog = DialogHelper::showOn(
         navigator, kOrderNotConfirmedDialog,
         {{QStringLiteral("orderNumber"), number}, {QStringLiteral("reason"), reason}}, kBarrier, true);
+    // A void on the POS server stands, also when nobody answers: the idle time-out ends a voided
+    // order's dialog as either choice does, never with the route's void. (Left alone, any other
+    // order is voided by the route's time-out, as "start over" does.)
+    QPointer<AppShell> shell = why == NotPayable::Voided ? handOverOnIdle(leaveToTheStaff) : QPointer<AppShell>();
     const QVariant answer = co_await navigator.popped(dialog);
+    if (shell)
+        shell->idleActions().clearHandOver();
     if (!guard)
         co_return;
-    const QString orderId = order.id.value_or(QString());
     if (answer.toString() == QLatin1String("startOver") && why != NotPayable::Voided) {
         co_await OrderVoids::voidGuestOrder(OrderVoids::cancelTexts());
     } else if (answer.toString() == QLatin1String("startOver") || answer.toString() == QLatin1String("counter")) {
-        // A void on the POS server stands: nothing is sent but the unlock, which leaves the order
-        // to the staff as after every hand-over.
-        OpenOrderMark::clear(orderId);
         if (why == NotPayable::NotConfirmed)
-            PrintService::printOrder(std::move(order));
-        TakeOwnService::unlockOrder();
+            PrintService::printOrder(order);
+        leaveToTheStaff();
     } else {
         // Closed by something else (the idle handling): it has gone on already.
         co_return;

@@ -47,9 +47,10 @@ public:
     void setPlacing(const void *holder, bool placing);
     bool placing() const { return !m_placing.isEmpty(); }
 
-    // While an order is handed over to the counter (printed, the guest told where to pay), the
-    // time-out runs this in place of the route's action, so the order is never voided, and no route
-    // is quiet, so the kiosk never stays on the counter's dialog. The run or clearHandOver ends it.
+    // While an order is handed over to the counter (printed, the guest told where to pay), or left
+    // as the POS server voided it (the voided order's dialog), the time-out runs this in place of
+    // the route's action, so the order is never voided by it, and no route is quiet, so the kiosk
+    // never stays on the dialog. The run or clearHandOver ends it.
     void setHandOver(Action action);
     void clearHandOver() { m_handOver = nullptr; }
     bool handingOver() const { return bool(m_handOver); }

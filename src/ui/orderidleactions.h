@@ -12,8 +12,9 @@ class IdleActions;
 namespace OrderIdleActions {
 
 // The void of the current order (OrderVoids::voidGuestOrder, with the idle log texts): POST
-// "/api/Order/void", tried again while unanswered, then the unlock. A kiosk without an open order
-// sends nothing.
+// "/api/Order/void", tried again while its answer does not say what became of it, then the unlock.
+// A kiosk without an open order sends nothing; one whose order reads void already sends only the
+// unlock.
 QCoro::Task<> voidOrder();
 // Completes the card payment with the empty signature.
 QCoro::Task<> completeCardPayment();

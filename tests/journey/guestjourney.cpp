@@ -531,6 +531,22 @@ bool GuestJourney::endOnAttract(const QString &button)
     return waitForAttract();
 }
 
+bool GuestJourney::leaveAlone()
+{
+    // The minute passes once what the kiosk sent has arrived: a log line under way would outlive
+    // its own limit.
+    if (!waitForRest())
+        return false;
+    m_clock->advance(AppShell::kIdleTimeout);
+    const QString question = QStringLiteral("idleYes");
+    const auto asked = [&] { return m_ui->isShown(question) || route() == QLatin1String("/"); };
+    if (!m_ui->waitFor(asked))
+        return fail(QStringLiteral("the idle time-out did nothing on \"%1\"").arg(route()));
+    if (m_ui->isShown(question))
+        m_clock->advance(AppShell::kAnswerTimeout);
+    return waitForAttract();
+}
+
 bool GuestJourney::restartUntil(const std::function<bool()> &done)
 {
     SpUtil::close();

@@ -228,6 +228,12 @@ public:
     // payment recorded on the simulator's order at once. Whether the order now reads paid.
     bool payOnThePosServer(const QString &orderId);
 
+    // ---- the idle time-out ----------------------------------------------------------------------
+
+    // Nobody touches the kiosk once it rests: its idle time-out runs out, then its question when it
+    // asks one; waits for the attract screen, in English.
+    bool leaveAlone();
+
     // ---- table rows ----------------------------------------------------------------------------
 
     // The rows of one case in both languages, named "<name>, English" and "<name>, Chinese":

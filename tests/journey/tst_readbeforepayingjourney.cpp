@@ -22,17 +22,21 @@
 #include "pages/qrcodepaystate.h"
 #include "pages/tipinputpagestate.h"
 #include "route/routenames.h"
+#include "services/order/openordermark.h"
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
 #include "services/store/settingsprovider.h"
 #include "services/util/amounts.h"
+#include "ui/appshell.h"
+#include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
 #include <QSet>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
 using Language = GuestJourney::Language;
 
 namespace {
@@ -143,25 +147,38 @@ private slots:
     // The staff void the order on the POS server (its status "void", its balance as it was) while
     // the guest is on the payment method, the card's tip screen or the wallet's scanner. The money
     // step that follows reads it and moves nothing: no hold, no sale, no wallet pay, no record. The
-    // guest is told in their words that the order is no longer open, with its number, and starts
-    // over (English rows) or sees the counter (Chinese rows); nothing voids the order again, and
-    // the kiosk logs why the step did not start.
+    // guest is told in their words that the order is no longer open, with its number (that dialog
+    // alone, no "updated" toast beside it), and starts over (English rows), sees the counter
+    // (Chinese rows) or walks away (the idle time-out ends the dialog as its choices do); nothing
+    // voids the order again or prints it, and the kiosk logs why the step did not start.
     void aVoidedOrderIsNotPaid_data()
     {
         QTest::addColumn<VoidedWhile>("voidedWhile");
+        QTest::addColumn<bool>("leftAlone");
         QTest::addColumn<Language>("language");
-        GuestJourney::addRowsInBothLanguages("on the payment method, then cash",
-                                             [](QTestData &row) { row << VoidedWhile::OnPaymentMethod; });
-        GuestJourney::addRowsInBothLanguages("on the card's tip screen", [](QTestData &row) { row << VoidedWhile::OnCardTip; });
-        GuestJourney::addRowsInBothLanguages("on the wallet's scanner", [](QTestData &row) { row << VoidedWhile::OnWalletScanner; });
+        for (const bool leftAlone : {false, true}) {
+            const auto name = [&](const char *where) {
+                return QByteArray(where) + (leftAlone ? ", left to the idle time-out" : "");
+            };
+            GuestJourney::addRowsInBothLanguages(name("on the payment method, then cash").constData(), [=](QTestData &row) {
+                row << VoidedWhile::OnPaymentMethod << leftAlone;
+            });
+            GuestJourney::addRowsInBothLanguages(name("on the card's tip screen").constData(),
+                                                 [=](QTestData &row) { row << VoidedWhile::OnCardTip << leftAlone; });
+            GuestJourney::addRowsInBothLanguages(name("on the wallet's scanner").constData(),
+                                                 [=](QTestData &row) { row << VoidedWhile::OnWalletScanner << leftAlone; });
+        }
     }
 
     void aVoidedOrderIsNotPaid()
     {
         QFETCH(VoidedWhile, voidedWhile);
+        QFETCH(bool, leftAlone);
         QFETCH(Language, language);
         GuestJourney journey;
         QVERIFY2(journey.start(kFirstAddress), journey.failure());
+        // The application's idle time-out: the order screens' void.
+        OrderIdleActions::install(journey.shell().idleActions());
         const auto voidNow = [&] {
             // The next read of the order comes after the staff voided it.
             journey.pos().faults().set(u"GET /api/Order/*"_s,
@@ -199,9 +216,19 @@ private slots:
         QCOMPARE(uitest::textOf(journey.ui().find(u"orderNotConfirmedNumber"_s)), u"# "_s + orderNumber);
         QVERIFY(words("orderVoided.title") != u"orderVoided.title"_s);
 
+        QVERIFY2(!journey.toastsShown().contains(words("orderUpdated")), qPrintable(journey.toastsShown().join(u" | ")));
+
         const QString answer = language == Language::English ? u"orderNotConfirmedStartOver"_s : u"orderNotConfirmedCounter"_s;
-        QVERIFY2(journey.endOnAttract(answer), journey.failure());
+        QVERIFY2(leftAlone ? journey.leaveAlone() : journey.endOnAttract(answer), journey.failure());
         QVERIFY(journey.ui().waitFor([&] { return journey.allCallsSince(mark).contains(u"GET /api/Order/unlock"_s); }));
+        QVERIFY(!OpenOrderMark::isSet(orderId));
+        const QString logged = logPrefix + u"not started: the order is no longer open (status \"void\")"_s;
+        QVERIFY2(journey.ui().waitFor([&] { return !journey.logsSince(mark).filter(logged).isEmpty(); }),
+                 qPrintable(journey.logsSince(mark).join(u"\n")));
+        // Past every pause of a void's tries.
+        QVERIFY2(journey.waitForRest(), journey.failure());
+        journey.clock().advance(3min);
+        QVERIFY2(journey.waitForRest(), journey.failure());
         const QStringList calls = journey.allCallsSince(mark);
         for (const QString &none : {u"GET /api/Order/hold"_s, u"POST /api/pax/pay"_s, u"POST /payment/citcon/pay"_s,
                                     u"POST /v2/Payment/credit-card"_s, u"POST /api/Details/send/all"_s,
@@ -209,12 +236,10 @@ private slots:
             QVERIFY2(!calls.contains(none), qPrintable(calls.join(u", ")));
         QVERIFY(journey.pos().payments().sales().isEmpty());
         QVERIFY(journey.pos().vendor().wallets().isEmpty());
+        QCOMPARE(journey.pos().payments().receiptsRendered(), 0);
         const orderApiV2::Order &voided = *journey.pos().orders().order(orderId);
         QCOMPARE(voided.orderStatus, u"void"_s);
         QVERIFY(voided.paymentList.empty());
-        const QString logged = logPrefix + u"not started: the order is no longer open (status \"void\")"_s;
-        QVERIFY2(journey.ui().waitFor([&] { return !journey.logsSince(mark).filter(logged).isEmpty(); }),
-                 qPrintable(journey.logsSince(mark).join(u"\n")));
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 

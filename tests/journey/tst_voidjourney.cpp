@@ -18,7 +18,9 @@
 #include "services/order/takingorderprovider.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
+#include "ui/appshell.h"
 #include "ui/loadingview.h"
+#include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
 #include <QSettings>
@@ -193,6 +195,66 @@ private slots:
         QVERIFY2(tile && journey.tapTile(*tile), journey.failure());
         QCOMPARE(linesOf(orders.order(nextOrder)), 1);
         QCOMPARE(orders.order(nextOrder)->orderStatus, u"open"_s);
+    }
+
+    // The order service voids the order and answers with a redirection, with a place to go or
+    // without: the kiosk follows nothing and does not take that for the void's end. The guest is
+    // on the attract screen at once; the void goes again after two seconds, and the order service
+    // refuses it (the order is void), which ends the tries: the mark goes and the order is
+    // unlocked, once.
+    void aVoidAnsweredWithARedirectionIsTriedAgain_data()
+    {
+        QTest::addColumn<QString>("location"); // "": none
+        QTest::addColumn<bool>("leftAlone"); // the idle time-out voids it; else the menu's cancel
+        QTest::newRow("302 with a Location, the idle time-out") << u"/api/Order/void/elsewhere"_s << true;
+        QTest::newRow("302 without a Location, the menu's cancel") << QString() << false;
+    }
+
+    void aVoidAnsweredWithARedirectionIsTriedAgain()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, leftAlone);
+        GuestJourney journey;
+        QVERIFY2(journey.start(238), journey.failure());
+        // The application's idle time-out: the order screens' void.
+        OrderIdleActions::install(journey.shell().idleActions());
+        QVERIFY2(journey.startOrder(u"to go"_s, Language::English), journey.failure());
+        const auto tile = journey.findTile(plain);
+        QVERIFY2(tile && journey.tapTile(*tile), journey.failure());
+        auto &orders = journey.pos().orders();
+        const QString orderId = *journey.serverOrder()->id;
+        const QString number = *journey.serverOrder()->orderNumber;
+        possim::Fault redirected{.kind = possim::FaultKind::ActedStatus, .times = 1, .status = 302};
+        if (!location.isEmpty())
+            redirected.location = location;
+        journey.pos().faults().set(u"POST /api/Order/void"_s, redirected);
+
+        const qsizetype mark = journey.mark();
+        QVERIFY2(leftAlone ? journey.leaveAlone() : journey.cancelOrder(), journey.failure());
+        const QString order = u"void order %1 -- "_s.arg(orderId);
+        const QString triedAgain = order + u"try 1 of 6: status 302 (simulated status 302 after handling the request); tried again in 2 s"_s;
+        QVERIFY2(journey.ui().waitFor([&] { return journey.logsSince(mark).contains(u"error: "_s + triedAgain); }),
+                 journey.whereItIs(mark).constData());
+        QCOMPARE(orders.order(orderId)->orderStatus, u"void"_s);
+        QVERIFY(OpenOrderMark::isSet(orderId));
+        QVERIFY(!journey.callsSince(mark).contains(u"GET /api/Order/unlock"_s));
+
+        journey.clock().advance(OrderVoids::kFirstPause);
+        const QString ended = order + u"try 2 of 6: status 409 (order %1 is void and cannot be voided); not tried again"_s.arg(number);
+        QVERIFY2(journey.ui().waitFor([&] { return journey.logsSince(mark).contains(u"error: "_s + ended); }),
+                 journey.whereItIs(mark).constData());
+        QVERIFY(journey.ui().waitFor([&] { return journey.callsSince(mark).contains(u"GET /api/Order/unlock"_s); }));
+        QVERIFY(journey.ui().waitFor([&] { return !OpenOrderMark::isSet(orderId); }));
+
+        // Nothing more follows, and nothing reached the place the redirection named.
+        QVERIFY2(journey.waitForRest(), journey.failure());
+        journey.clock().advance(std::chrono::minutes(3));
+        QVERIFY2(journey.waitForRest(), journey.failure());
+        const QStringList calls = journey.allCallsSince(mark);
+        QCOMPARE(calls.count(u"POST /api/Order/void"_s), 2);
+        QCOMPARE(calls.count(u"GET /api/Order/unlock"_s), 1);
+        QVERIFY2(calls.filter(u"elsewhere"_s).isEmpty(), qPrintable(calls.join(u", ")));
+        QCOMPARE(orders.order(orderId)->voidReason, std::optional(u"Customer left"_s));
     }
 
     // A cash order is handed to the counter; the next guest's order, one line on it, is open when

@@ -518,9 +518,19 @@ private slots:
         rec::Json grewNotYet = order("open");
         grewNotYet["totalAmount"] = 31.16;
         grewNotYet["balanceAmount"] = 31.16;
+        rec::Json paidInCapitals = paid;
+        paidInCapitals["orderStatus"] = "PAID";
+        // A payment of nothing is none: the order that grew still owes its total.
+        rec::Json grewNothingPaid = grewNotYet;
+        grewNothingPaid["balanceAmount"] = 0;
+        grewNothingPaid["paymentList"] = rec::parse(R"([{"paymentType":"Citcon","paidAmount":0}])");
         QTest::newRow("a balance left") << QList<Reply>{orderReply(left)} << QByteArray("balance") << 6.43;
         QTest::newRow("the payment shows on the second read")
             << QList<Reply>{orderReply(notYet), orderReply(paid)} << QByteArray("settled") << 0.0;
+        QTest::newRow("the order reads PAID") << QList<Reply>{orderReply(paidInCapitals)} << QByteArray("settled") << 0.0;
+        QTest::newRow("the order grew, a payment of nothing listed and a balance of 0")
+            << QList<Reply>{orderReply(grewNothingPaid), orderReply(grewNothingPaid), orderReply(grewNothingPaid)}
+            << QByteArray("balance") << 9.66;
         // The relay tells the POS server later than the kiosk looks: the charge covered the order.
         QTest::newRow("the payment does not show yet, the charge covers the order")
             << QList<Reply>{orderReply(notYet), orderReply(notYet), orderReply(notYet)} << QByteArray("settled") << 0.0;
@@ -645,6 +655,16 @@ private slots:
         rec::Json paid = order("open");
         paid["orderStatus"] = "paid";
         QTest::newRow("the order reads paid") << orderReply(paid) << kitchen << false << "info: " + prefix + "paid: " + described;
+        rec::Json closed = order("open");
+        closed["orderStatus"] = "Closed";
+        QTest::newRow("the order reads Closed") << orderReply(closed) << kitchen << false << "info: " + prefix + "paid: " + described;
+        // As the live settling judges it: nothing left to pay now on an order that owed its total.
+        rec::Json nothingLeft = order("open");
+        nothingLeft["paymentList"] = rec::parse(R"([{"paymentType":"Citcon","paymentTypeNote":"R-77","paidAmount":21.5}])");
+        nothingLeft["paidAmount"] = 21.5;
+        nothingLeft["balanceAmount"] = 0;
+        QTest::newRow("the order has nothing left, its payment named otherwise")
+            << orderReply(nothingLeft) << kitchen << false << "info: " + prefix + "paid: " + described;
         rec::Json left = shown;
         left["totalAmount"] = 31.16;
         left["balanceAmount"] = 6.43;

@@ -60,8 +60,10 @@ private slots:
         pos.stop();
     }
 
-    // The menu's cancel, answered by each try in turn (0: no answer). The cancel waits for the
-    // first try only; the others follow after pauses of 2, 4, 8, 16 and 32 s.
+    // The menu's cancel, answered by each try in turn (0: no answer; 302 comes with a Location).
+    // The cancel waits for the first try only; the others follow after pauses of 2, 4, 8, 16 and
+    // 32 s. Only a 200 or a 4xx ends the tries: any other answer may come before or after the
+    // order service voided the order.
     void aVoidIsTriedAgainUntilAnswered_data()
     {
         QTest::addColumn<QList<int>>("answers");
@@ -94,6 +96,19 @@ private slots:
         QTest::newRow("no answer, then voided")
             << QList<int>{0, 200} << false << true << false
             << QStringList{"error: delete order error", tried(1, noAnswer, 2), "info: " + order + "voided on try 2 of 6"};
+        // A redirection is never followed, and says nothing of what the order service did.
+        QTest::newRow("a redirection to elsewhere, then refused as void already")
+            << QList<int>{302, 409} << false << true << false
+            << QStringList{"error: delete order error -- moved", tried(1, "status 302 (moved)", 2),
+                           "error: " + order + "try 2 of 6: status 409 (order is void); not tried again"};
+        QTest::newRow("a redirection without a place to go, then voided")
+            << QList<int>{303, 200} << false << true << false
+            << QStringList{"error: delete order error -- " + kServerError, tried(1, "status 303 (" + kServerError + ")", 2),
+                           "info: " + order + "voided on try 2 of 6"};
+        // An interim status carries no body.
+        QTest::newRow("an interim status as the answer, then voided")
+            << QList<int>{102, 200} << false << true << false
+            << QStringList{"error: delete order error -- ", tried(1, "status 102 ()", 2), "info: " + order + "voided on try 2 of 6"};
         QTest::newRow("a server error, then refused as void already")
             << QList<int>{500, 409} << false << true << false
             << QStringList{"error: delete order error -- " + kServerError, tried(1, serverError, 2),
@@ -124,11 +139,14 @@ private slots:
         open(order("open"));
         QVERIFY(OpenOrderMark::isSet(kOrderId));
         for (int answer : answers) {
-            pos.orders->enqueue("POST", "/api/Order/void",
-                                answer == 0     ? Reply{.noAnswer = true}
-                                : answer == 200 ? orderReply(withStatus("void"))
-                                : answer == 409 ? Reply::text("order is void", 409)
-                                                : Reply::text(kServerError.toUtf8(), answer));
+            Reply reply = answer == 0     ? Reply{.noAnswer = true}
+                          : answer == 200 ? orderReply(withStatus("void"))
+                          : answer == 409 ? Reply::text("order is void", 409)
+                          : answer == 302 ? Reply::text("moved", 302)
+                                          : Reply::text(kServerError.toUtf8(), answer);
+            if (answer == 302)
+                reply.headers.append(std::pair<QByteArray, QByteArray>("Location", "/elsewhere"));
+            pos.orders->enqueue("POST", "/api/Order/void", reply);
         }
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
         rec::Json next = order("open");
@@ -164,10 +182,31 @@ private slots:
         QVERIFY(pos.waitForRest());
 
         QCOMPARE(pos.count("/api/Order/void"), int(answers.size()));
+        QCOMPARE(pos.count("/elsewhere"), 0);
         QCOMPARE(pos.last("/api/Order/void")->method + ' ' + pos.last("/api/Order/void")->target, kVoid);
         QCOMPARE(pos.count("/api/Order/unlock"), unlocked ? 1 : 0);
         QCOMPARE(OpenOrderMark::isSet(kOrderId), stillMarked);
         QCOMPARE(pos.waitForLogs(int(logs.size())), sorted(logs));
+    }
+
+    // The staff voided the order on the POS server, and a read brought it so: the guest who gives
+    // it up (here the idle time-out) sends no second void, which would only be refused. The order
+    // is left as it stands, unmarked and unlocked, as the voided order's dialog leaves it.
+    void anOrderReadVoidIsNotVoidedAgain()
+    {
+        open(order("open"));
+        QVERIFY(OpenOrderMark::isSet(kOrderId));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(withStatus("Voided")));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        QVERIFY(QCoro::waitFor(provider.reloadOrder(QStringLiteral("read"))));
+        pos.orders->clearRequests();
+
+        QCoro::waitFor(OrderVoids::voidGuestOrder(OrderVoids::idleTexts()));
+        QVERIFY(pos.waitForRest());
+
+        QCOMPARE(pos.flow(), QList<QByteArray>{kUnlock});
+        QVERIFY(!OpenOrderMark::isSet(kOrderId));
+        QVERIFY(pos.waitForLog("info: void order " + kOrderId + " -- not sent: the order is void already (status \"Voided\")"));
     }
 
     // What a start does with an order marked open when the kiosk stopped, by what the order
@@ -176,7 +215,7 @@ private slots:
     {
         QTest::addColumn<int>("readStatus");
         QTest::addColumn<QByteArray>("orderStatus");
-        QTest::addColumn<bool>("withPayment");
+        QTest::addColumn<double>("payment"); // listed, and what the order calls paid; -1: none
         QTest::addColumn<QString>("answeredId");
         QTest::addColumn<bool>("cardSaleKept");
         QTest::addColumn<QList<QByteArray>>("flow");
@@ -185,29 +224,33 @@ private slots:
 
         const QString prefix = "open order left over -- order " + kOrderId;
         QTest::newRow("open with no payment: voided, then unlocked")
-            << 200 << QByteArray("open") << false << kOrderId << false << QList<QByteArray>{kRead, kVoid, kUnlock}
+            << 200 << QByteArray("open") << -1.0 << kOrderId << false << QList<QByteArray>{kRead, kVoid, kUnlock}
             << false << "info: open order left over -- voided: order " + kOrderId;
         QTest::newRow("open with a payment: left to the staff")
-            << 200 << QByteArray("open") << true << kOrderId << false << QList<QByteArray>{kRead} << false
+            << 200 << QByteArray("open") << 10.0 << kOrderId << false << QList<QByteArray>{kRead} << false
             << "info: " + prefix + " is open with a payment: not voided";
-        QTest::newRow("held for the counter") << 200 << QByteArray("hold") << false << kOrderId << false
+        // A payment of nothing is no money on the order.
+        QTest::newRow("open with a payment of nothing listed: voided")
+            << 200 << QByteArray("open") << 0.0 << kOrderId << false << QList<QByteArray>{kRead, kVoid, kUnlock}
+            << false << "info: open order left over -- voided: order " + kOrderId;
+        QTest::newRow("held for the counter") << 200 << QByteArray("hold") << -1.0 << kOrderId << false
                                               << QList<QByteArray>{kRead} << false
                                               << "info: " + prefix + " is hold: not voided";
-        QTest::newRow("paid") << 200 << QByteArray("paid") << true << kOrderId << false << QList<QByteArray>{kRead}
+        QTest::newRow("paid") << 200 << QByteArray("paid") << 10.0 << kOrderId << false << QList<QByteArray>{kRead}
                               << false << "info: " + prefix + " is paid with a payment: not voided";
-        QTest::newRow("void already") << 200 << QByteArray("void") << false << kOrderId << false
+        QTest::newRow("void already") << 200 << QByteArray("void") << -1.0 << kOrderId << false
                                       << QList<QByteArray>{kRead} << false << "info: " + prefix + " is void: not voided";
         QTest::newRow("an approved card sale kept for it: not even read")
-            << 200 << QByteArray("open") << false << kOrderId << true << QList<QByteArray>{} << false
+            << 200 << QByteArray("open") << -1.0 << kOrderId << true << QList<QByteArray>{} << false
             << "info: " + prefix + " has an approved card sale: not voided";
         QTest::newRow("unknown to the order service")
-            << 404 << QByteArray() << false << kOrderId << false << QList<QByteArray>{kRead} << false
+            << 404 << QByteArray() << -1.0 << kOrderId << false << QList<QByteArray>{kRead} << false
             << "error: " + prefix + " was refused (status 404): not voided";
         QTest::newRow("the order service cannot answer: kept for the next start")
-            << 503 << QByteArray() << false << kOrderId << false << QList<QByteArray>{kRead} << true
+            << 503 << QByteArray() << -1.0 << kOrderId << false << QList<QByteArray>{kRead} << true
             << "error: " + prefix + " could not be read: status 503; kept for the next start";
         QTest::newRow("answered with another order: kept for the next start")
-            << 200 << QByteArray("open") << false << QStringLiteral("ANOTHER-ORDER") << false
+            << 200 << QByteArray("open") << -1.0 << QStringLiteral("ANOTHER-ORDER") << false
             << QList<QByteArray>{kRead} << true
             << "error: " + prefix + " was answered with order ANOTHER-ORDER; kept for the next start";
     }
@@ -216,7 +259,7 @@ private slots:
     {
         QFETCH(int, readStatus);
         QFETCH(QByteArray, orderStatus);
-        QFETCH(bool, withPayment);
+        QFETCH(double, payment);
         QFETCH(QString, answeredId);
         QFETCH(bool, cardSaleKept);
         QFETCH(QList<QByteArray>, flow);
@@ -231,9 +274,9 @@ private slots:
 
         rec::Json answered = withStatus(orderStatus.constData());
         answered["id"] = answeredId.toStdString();
-        if (withPayment) {
-            answered["paymentList"] = rec::Json::array({rec::Json{{"paymentType", "Credit Card"}, {"amount", 10.0}}});
-            answered["paidAmount"] = 10.0;
+        if (payment >= 0) {
+            answered["paymentList"] = rec::Json::array({rec::Json{{"paymentType", "Credit Card"}, {"paidAmount", payment}}});
+            answered["paidAmount"] = payment;
         }
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
                        readStatus == 200 ? orderReply(answered) : Reply::text("not now", readStatus));

@@ -337,6 +337,8 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("nothing due") << 0.0 << "open";
         QTest::newRow("already paid") << 21.5 << "paid";
+        QTest::newRow("closed") << 21.5 << "closed";
+        QTest::newRow("PAID") << 21.5 << "PAID";
     }
 
     void makePaymentWithoutSomethingToPay()
@@ -395,34 +397,41 @@ private slots:
         QTest::addColumn<QByteArray>("status");
         QTest::addColumn<double>("total");
         QTest::addColumn<double>("paid");
-        QTest::addColumn<bool>("payment"); // one in the payment list
+        QTest::addColumn<double>("payment"); // the amount of one in the payment list; -1: none
         QTest::addColumn<double>("balance");
         QTest::addColumn<Standing>("standing");
         QTest::addColumn<double>("due"); // -1: none
         QTest::addColumn<bool>("settled");
         QTest::addColumn<bool>("nothingToPay");
 
-        QTest::newRow("open, nothing paid") << QByteArray("open") << 21.5 << 0.0 << false << 21.5 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("open, nothing paid") << QByteArray("open") << 21.5 << 0.0 << -1.0 << 21.5 << Standing::Open << 21.5 << false << false;
         QTest::newRow("nothing paid, the balance held at 0")
-            << QByteArray("open") << 21.5 << 0.0 << false << 0.0 << Standing::Open << 21.5 << false << false;
-        QTest::newRow("nothing paid, no balance") << QByteArray("open") << 21.5 << 0.0 << false << -1.0 << Standing::Open << 21.5 << false << false;
-        QTest::newRow("nothing paid, no total") << QByteArray("open") << -1.0 << 0.0 << false << 5.0 << Standing::Open << 5.0 << false << false;
-        QTest::newRow("nothing paid, no amounts") << QByteArray("open") << -1.0 << -1.0 << false << -1.0 << Standing::Open << -1.0 << false << false;
-        QTest::newRow("every line taken off") << QByteArray("open") << 0.0 << 0.0 << false << 0.0 << Standing::Open << 0.0 << false << true;
-        QTest::newRow("part paid") << QByteArray("open") << 21.5 << 10.0 << true << 11.5 << Standing::Open << 11.5 << false << false;
-        QTest::newRow("part paid, no balance") << QByteArray("open") << 21.5 << 10.0 << false << -1.0 << Standing::Open << 11.5 << false << false;
+            << QByteArray("open") << 21.5 << 0.0 << -1.0 << 0.0 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("nothing paid, no balance") << QByteArray("open") << 21.5 << 0.0 << -1.0 << -1.0 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("nothing paid, no total") << QByteArray("open") << -1.0 << 0.0 << -1.0 << 5.0 << Standing::Open << 5.0 << false << false;
+        QTest::newRow("nothing paid, no amounts") << QByteArray("open") << -1.0 << -1.0 << -1.0 << -1.0 << Standing::Open << -1.0 << false << false;
+        QTest::newRow("every line taken off") << QByteArray("open") << 0.0 << 0.0 << -1.0 << 0.0 << Standing::Open << 0.0 << false << true;
+        QTest::newRow("part paid") << QByteArray("open") << 21.5 << 10.0 << 10.0 << 11.5 << Standing::Open << 11.5 << false << false;
+        QTest::newRow("part paid, no balance") << QByteArray("open") << 21.5 << 10.0 << -1.0 << -1.0 << Standing::Open << 11.5 << false << false;
         QTest::newRow("paid in full, under a cent left")
-            << QByteArray("open") << 21.5 << 21.5 << false << 0.004 << Standing::Open << 0.004 << true << false;
+            << QByteArray("open") << 21.5 << 21.5 << -1.0 << 0.004 << Standing::Open << 0.004 << true << false;
         QTest::newRow("a payment listed, nothing left")
-            << QByteArray("open") << 21.5 << 0.0 << true << 0.0 << Standing::Open << 0.0 << true << false;
-        QTest::newRow("paid") << QByteArray("paid") << 21.5 << 0.0 << false << 21.5 << Standing::Paid << 0.0 << true << false;
-        QTest::newRow("closed") << QByteArray("closed") << 21.5 << 0.0 << false << 21.5 << Standing::Paid << 0.0 << true << false;
+            << QByteArray("open") << 21.5 << 0.0 << 10.0 << 0.0 << Standing::Open << 0.0 << true << false;
+        QTest::newRow("paid") << QByteArray("paid") << 21.5 << 0.0 << -1.0 << 21.5 << Standing::Paid << 0.0 << true << false;
+        QTest::newRow("closed") << QByteArray("closed") << 21.5 << 0.0 << -1.0 << 21.5 << Standing::Paid << 0.0 << true << false;
+        QTest::newRow("PAID") << QByteArray("PAID") << 21.5 << 0.0 << -1.0 << 21.5 << Standing::Paid << 0.0 << true << false;
+        QTest::newRow("Closed") << QByteArray("Closed") << 21.5 << 0.0 << -1.0 << 21.5 << Standing::Paid << 0.0 << true << false;
+        // A payment of nothing is none: the order owes its total, whatever its balance says.
+        QTest::newRow("a payment of nothing listed, the balance held at 0")
+            << QByteArray("open") << 21.5 << 0.0 << 0.0 << 0.0 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("paid under a cent, the balance held at 0")
+            << QByteArray("open") << 21.5 << 0.004 << -1.0 << 0.0 << Standing::Open << 21.5 << false << false;
         for (const char *gone : {"void", "VOID", "Voided", "cancelled", "CANCELED", "deleted"}) {
-            QTest::addRow("%s", gone) << QByteArray(gone) << 21.5 << 0.0 << false << 21.5 << Standing::Void << 21.5 << false << false;
+            QTest::addRow("%s", gone) << QByteArray(gone) << 21.5 << 0.0 << -1.0 << 21.5 << Standing::Void << 21.5 << false << false;
         }
         // A status the kiosk does not know is an order still to pay.
-        QTest::newRow("held") << QByteArray("held") << 21.5 << 0.0 << false << 0.0 << Standing::Open << 21.5 << false << false;
-        QTest::newRow("void in a longer word") << QByteArray("voidable") << 21.5 << 0.0 << false << 21.5 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("held") << QByteArray("held") << 21.5 << 0.0 << -1.0 << 0.0 << Standing::Open << 21.5 << false << false;
+        QTest::newRow("void in a longer word") << QByteArray("voidable") << 21.5 << 0.0 << -1.0 << 21.5 << Standing::Open << 21.5 << false << false;
     }
 
     void orderStandingAndDue()
@@ -430,7 +439,7 @@ private slots:
         QFETCH(QByteArray, status);
         QFETCH(double, total);
         QFETCH(double, paid);
-        QFETCH(bool, payment);
+        QFETCH(double, payment);
         QFETCH(double, balance);
         QFETCH(OrderBalance::Standing, standing);
         QFETCH(double, due);
@@ -447,8 +456,8 @@ private slots:
         amount("totalAmount", total);
         amount("paidAmount", paid);
         amount("balanceAmount", balance);
-        if (payment)
-            json["paymentList"] = rec::parse(R"([{"paymentType":"Cash","paidAmount":10.0}])");
+        if (payment >= 0)
+            json["paymentList"] = rec::Json::array({rec::Json{{"paymentType", "Cash"}, {"paidAmount", payment}}});
         const orderApiV2::Order read = orderApiV2::Order::fromJson(json);
 
         QCOMPARE(OrderBalance::standing(read), standing);

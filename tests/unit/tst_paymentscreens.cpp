@@ -727,6 +727,8 @@ private slots:
         QTest::addColumn<double>("banner");
         QTest::newRow("not yet paid: total, surcharge and tip") << QByteArray("open") << 25.5;
         QTest::newRow("paid: the plain total") << QByteArray("paid") << 21.5;
+        QTest::newRow("closed: the plain total") << QByteArray("closed") << 21.5;
+        QTest::newRow("PAID: the plain total") << QByteArray("PAID") << 21.5;
     }
     void signatureBanner()
     {

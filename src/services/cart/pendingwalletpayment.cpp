@@ -9,6 +9,7 @@
 #include "services/settings/keptlist.h"
 #include "services/settings/settingskeys.h"
 #include "services/util/numbertext.h"
+#include "walletoutcome.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,13 +72,14 @@ QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
     co_return std::nullopt;
 }
 
-// Whether the order shows the payment: a payment naming its transaction (on a server that writes
-// no references, one of its amount), or the order reads paid.
+// Whether the order shows the payment, by the rule of the live settling; of the order before the
+// payment only its id is known.
 bool shows(const Kept &kept, const orderApiV2::Order &order)
 {
-    const QStringList references = kept.transactionId ? QStringList{*kept.transactionId} : QStringList{};
-    return OrderBalance::holdsPayment(order, references, kept.amount, OrderBalance::ReferencedAmount::Any)
-           || order.orderStatus == u"paid"_s || order.orderStatus == u"closed"_s;
+    orderApiV2::Order before;
+    before.id = kept.orderId;
+    const WalletOutcome::Payment payment{std::move(before), kept.amount, kept.amount - kept.tip, kept.transactionId, false};
+    return WalletOutcome::shows(payment, order);
 }
 
 // Answers whether the kept payment is settled (sent to the kitchen, or reported to the staff).

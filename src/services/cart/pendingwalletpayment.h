@@ -9,12 +9,13 @@
 // the payment removes it, on the disk, before the kitchen is told (WalletOutcome::settle, or a
 // refusal of the relay). A kiosk that stops in between (a crash, a power cut, while it reads the
 // order back) finds it at its next start and, before a guest can open an order, settles it by the
-// order the POS server holds: an order that shows the payment (a payment naming the transaction, or
-// of the amount on a server that writes no references) or reads paid, with nothing left to pay, goes
-// to the kitchen, once; one that shows it with a balance left, or does not show it, is a log line
-// for the staff with the order, the transaction and the amounts. The order is then unlocked; it is
-// never voided and the wallet is never asked again. Only an order that cannot be read leaves the
-// payment kept for the next start.
+// order the POS server holds, judged by the live settling's rule (WalletOutcome::shows: a payment
+// naming the transaction, or of the amount on a server that writes no references, or nothing left
+// to pay now): an order that shows the payment with nothing left to pay goes to the kitchen, once;
+// one that shows it with a balance left, or does not show it, is a log line for the staff with the
+// order, the transaction and the amounts. The order is then unlocked; it is never voided and the
+// wallet is never asked again. Only an order that cannot be read leaves the payment kept for the
+// next start.
 
 #include <QCoroTask>
 #include <QList>

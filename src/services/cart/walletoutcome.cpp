@@ -26,18 +26,6 @@ QString transactionText(const Payment &payment)
     return payment.transactionId ? CardholderData::shown("transaction_id", payment.transactionId) : u"none"_s;
 }
 
-bool shows(const Payment &payment, const orderApiV2::Order &after)
-{
-    const QStringList references = payment.transactionId ? QStringList{*payment.transactionId} : QStringList{};
-    if (OrderBalance::holdsPayment(after, references, payment.charge, OrderBalance::ReferencedAmount::Any))
-        return true;
-    const double paidBefore = payment.before.paidAmount.value_or(0);
-    const double paidAfter = after.paidAmount.value_or(0);
-    if (payment.towardsDue >= OrderBalance::kCent && paidAfter - paidBefore > payment.towardsDue - OrderBalance::kCent)
-        return true;
-    return OrderBalance::settled(after) && !OrderBalance::settled(payment.before);
-}
-
 void logUnconfirmed(const Payment &payment, const QString &detail)
 {
     CardholderData::logError(u"citcon payment outcome unknown -- order %1, transaction %2, total %3: %4"_s.arg(
@@ -45,6 +33,20 @@ void logUnconfirmed(const Payment &payment, const QString &detail)
 }
 
 } // namespace
+
+bool shows(const Payment &payment, const orderApiV2::Order &after)
+{
+    const QStringList references = payment.transactionId ? QStringList{*payment.transactionId} : QStringList{};
+    if (OrderBalance::holdsPayment(after, references, payment.charge, OrderBalance::ReferencedAmount::Any))
+        return true;
+    if (payment.beforeRead) {
+        const double paidBefore = payment.before.paidAmount.value_or(0);
+        const double paidAfter = after.paidAmount.value_or(0);
+        if (payment.towardsDue >= OrderBalance::kCent && paidAfter - paidBefore > payment.towardsDue - OrderBalance::kCent)
+            return true;
+    }
+    return OrderBalance::settled(after) && !(payment.beforeRead && OrderBalance::settled(payment.before));
+}
 
 Verdict judge(const Payment &payment, const orderApiV2::Order &after, Relay relay)
 {

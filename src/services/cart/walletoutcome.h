@@ -5,15 +5,15 @@
 // not read, a cancel at the deadline that is not answered). The relay reports the payment to the
 // POS server itself, which may show it a few seconds later; the kiosk never asks the wallet again.
 //
-// The order shows the payment when it holds a payment naming the relay's transaction (on a server
-// that writes no references, one of the amount charged), when what it calls paid has grown by the
-// amount charged towards the order, or when it now has nothing left to pay (it owed something when
-// the payment started: a money step does not start otherwise). Then its balance decides: nothing
-// left, the order is paid; else the rest is the counter's. An order that does not show the
-// payment yet after a relay's "paid" is judged by the money: the amount charged towards the order
-// against what it says is due (covered, it is paid; short, the counter takes the rest). After an
-// unknown outcome an order without the payment confirms nothing: the counter, never a second try.
-// An order that cannot be read confirms nothing either.
+// The order shows the payment (shows(), below) when it holds a payment naming the relay's
+// transaction (on a server that writes no references, one of the amount charged), when what it
+// calls paid has grown by the amount charged towards the order, or when it now has nothing left to
+// pay (it owed something when the payment started: a money step does not start otherwise). Then
+// its balance decides: nothing left, the order is paid; else the rest is the counter's. An order
+// that does not show the payment yet after a relay's "paid" is judged by the money: the amount
+// charged towards the order against what it says is due (covered, it is paid; short, the counter
+// takes the rest). After an unknown outcome an order without the payment confirms nothing: the
+// counter, never a second try. An order that cannot be read confirms nothing either.
 
 #include "records/orderApiV2.h"
 #include "services/order/paymentprocessresult.h"
@@ -37,7 +37,17 @@ struct Payment
     double towardsDue = 0;
     // The relay's transaction, when its pay reply came.
     std::optional<QString> transactionId;
+    // Whether `before` is the order as it was read then: a kiosk started again knows only the
+    // order's id (PendingWalletPayment), not what it called paid.
+    bool beforeRead = true;
 };
+
+// Whether the order read after the payment shows it, the one rule of the live settling and of the
+// settling at the next start: it holds a payment naming the relay's transaction (on a server that
+// writes no references, one of the amount charged); or what it calls paid has grown by the amount
+// charged towards the order (where what it called paid before was read); or it has nothing left to
+// pay now (OrderBalance::settled), having owed something before (a money step starts on no other).
+bool shows(const Payment &payment, const orderApiV2::Order &after);
 
 // What the relay said of it.
 enum class Relay { Paid, Unknown };

@@ -1,5 +1,6 @@
 #include "openordermark.h"
 
+#include "orderbalance.h"
 #include "orderbyid.h"
 #include "ordervoids.h"
 #include "pendingcardsale.h"
@@ -52,11 +53,6 @@ void store(const QStringList &ids)
     });
 }
 
-bool hasPayment(const orderApiV2::Order &order)
-{
-    return !order.paymentList.empty() || order.paidAmount.value_or(0) != 0;
-}
-
 // The order as the order service holds it now. Gone: the service answered that read with a refusal
 // (no such order: nothing to void); Unknown: it could not tell (the mark stays).
 struct Read
@@ -96,9 +92,9 @@ QCoro::Task<> settleOne(QString orderId)
     }
     const orderApiV2::Order &order = read.order;
     const QString status = order.orderStatus.value_or(QString());
-    if (status != u"open"_s || hasPayment(order)) {
+    if (status != u"open"_s || OrderBalance::anyPaid(order)) {
         LogService::info(kPrefix + u"order %1 is %2%3: not voided"_s.arg(
-                                       orderId, status, hasPayment(order) ? u" with a payment"_s : QString()));
+                                       orderId, status, OrderBalance::anyPaid(order) ? u" with a payment"_s : QString()));
         clear(orderId);
         co_return;
     }

@@ -16,27 +16,35 @@ namespace OrderBalance {
 // Amounts below a cent are rounding, not money owed.
 inline constexpr double kCent = 0.005;
 
-// Where the order stands by its status: paid ("paid", "closed"), no longer standing (voided or
-// cancelled, in the words POS servers use for it, in any case), or anything else, which the kiosk
-// takes for an order still to pay.
+// Where the order stands by its status, in any case: paid or closed ("paid", "closed"), no longer
+// standing (voided or cancelled, in the words POS servers use for it), or anything else, which the
+// kiosk takes for an order still to pay. Every "paid or closed" of the kiosk is Standing::Paid.
 enum class Standing { Open, Paid, Void };
 
 inline Standing standing(const orderApiV2::Order &order)
 {
     const QString status = order.orderStatus.value_or(QString());
-    if (status == QLatin1String("paid") || status == QLatin1String("closed"))
+    const auto is = [&](const char *word) { return status.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+    if (is("paid") || is("closed"))
         return Standing::Paid;
     for (const char *gone : {"void", "voided", "cancelled", "canceled", "deleted"}) {
-        if (status.compare(QLatin1String(gone), Qt::CaseInsensitive) == 0)
+        if (is(gone))
             return Standing::Void;
     }
     return Standing::Open;
 }
 
-// Whether a payment is on the order: one in its payment list, or what it calls paid above nothing.
+// Whether a payment is on the order: what it calls paid is a cent or more, or its payment list
+// holds one that is not less (one whose amount is not given counts: the server says a payment is
+// there). A payment of nothing is none: an order listing one still owes its total, whatever its
+// balance says.
 inline bool anyPaid(const orderApiV2::Order &order)
 {
-    return !order.paymentList.empty() || order.paidAmount.value_or(0.0) > 0;
+    const auto &payments = order.paymentList;
+    return order.paidAmount.value_or(0.0) >= kCent
+           || std::any_of(payments.begin(), payments.end(), [](const orderApiV2::PaymentDetail &p) {
+                  return !p.paidAmount || *p.paidAmount >= kCent;
+              });
 }
 
 // What is left to pay: nothing once the server calls the order paid or closed; on an order with

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "openordermark.h"
+#include "orderbalance.h"
 #include "services/logging/logservice.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/globalhelper.h"
@@ -15,10 +16,15 @@ namespace OrderVoids {
 
 namespace {
 
-// The order service could not void it now; it may later.
+// Only an answer that says what became of the void ends the tries: a 2xx (taken) or a refusal of
+// the request itself (a 4xx: void or paid already, no such order), by the rule of every answer that
+// may follow the act. Any other answer (a 1xx, a 3xx with or without a Location, never followed, a
+// 5xx, none in time, a reply cut off) may come before or after the order service voided it; a
+// repeat is safe, as a void that was taken is refused the next time. A request that never left is
+// tried again too.
 bool worthAnotherTry(const ApiResponse &r)
 {
-    return r.failed() || r.status >= 500;
+    return r.failureKind == CallFailure::Unreachable || r.paymentOutcomeUnknown();
 }
 
 QString what(const ApiResponse &r)
@@ -124,12 +130,21 @@ QCoro::Task<> voidGuestOrder(LogTexts texts)
     TakingOrderProvider &provider = TakingOrderProvider::instance();
     co_await provider.whenOpened();
     const std::optional<QString> orderId = provider.order().id;
+    const QString status = provider.order().orderStatus.value_or(QString());
+    const bool voidAlready = OrderBalance::standing(provider.order()) == OrderBalance::Standing::Void;
     provider.letGoOfOrder();
     if (!orderId || orderId->isEmpty()) {
         if (texts.noOrderIsError)
             LogService::error(texts.noOrder);
         else
             LogService::info(texts.noOrder);
+        co_return;
+    }
+    if (voidAlready) {
+        // The staff's void stands; a second one would only be refused.
+        LogService::info(u"void order %1 -- not sent: the order is void already (status \"%2\")"_s.arg(*orderId, status));
+        OpenOrderMark::clear(*orderId);
+        TakeOwnService::unlockOrder();
         co_return;
     }
     co_await voidOrder(*orderId, std::move(texts), provider.openingNumber());

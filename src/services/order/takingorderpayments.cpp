@@ -99,7 +99,7 @@ void TakingOrderProvider::setTip(const TipSelection &selection)
 
 QCoro::Task<bool> TakingOrderProvider::makePayment(double amount, bool toKitchen, PaymentCheck *check)
 {
-    if (amount > 0 && order().orderStatus != u"paid"_s)
+    if (amount > 0 && OrderBalance::standing(order()) != OrderBalance::Standing::Paid)
         co_return co_await makeCashPayment(toKitchen, check);
     co_return false;
 }

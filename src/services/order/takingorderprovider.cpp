@@ -13,6 +13,7 @@
 #include "takeownservice.h"
 
 #include <QCoroSignal>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -258,6 +259,8 @@ QCoro::Task<TakingOrderProvider::OrderCheck> TakingOrderProvider::confirmOrder()
 QCoro::Task<TakingOrderProvider::PaymentCheck> TakingOrderProvider::checkBeforePayment(QString logPrefix)
 {
     const int guest = m_guest;
+    ++m_paymentChecks;
+    const auto checked = qScopeGuard([this] { --m_paymentChecks; });
     bool updated = false;
     // A read of its own, sent now: one sent before the step started may have been answered before
     // a change the POS server still held. As in confirmOrder, a change whose outcome became unknown
@@ -361,7 +364,11 @@ QCoro::Task<> TakingOrderProvider::runReadBack(std::shared_ptr<OrderReadBack> ca
                 if (!(m_order == shown))
                     emit changed();
             }
-            if (check == OrderCheck::Updated)
+            // A money step that finds the order void says so in its dialog: "updated, check it"
+            // beside it would tell the guest something else.
+            const bool toldByTheHalt =
+                m_paymentChecks > 0 && OrderBalance::standing(m_order) == OrderBalance::Standing::Void;
+            if (check == OrderCheck::Updated && !toldByTheHalt)
                 Messages::showMessage(Messages::text("orderUpdated"));
         }
     }

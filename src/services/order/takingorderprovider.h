@@ -392,6 +392,9 @@ private:
     int m_orderGuest = 0;
     std::shared_ptr<OrderReadBack> m_readBack; // the read under way, if any
     bool m_readBackLooping = false;
+    // The money steps reading the order now (checkBeforePayment): what their halt says, the guest
+    // is told by it.
+    int m_paymentChecks = 0;
     // The guest-facing limit of the opening under way.
     KioskTimer *m_openingLimit = nullptr;
 };
