@@ -3,8 +3,10 @@
 // kept on it: a kiosk that dies right after the request, its settings store's writer slow, never
 // voids that order at its next start. Each case runs against the fakes of the POS server, the
 // payment service and the wallet's relay, with the store's writer held until the step has come to
-// rest, and the file on the disk copied at the moment the money's request arrives.
+// rest, and the file on the disk copied at the moment the money's request arrives. A disk that does
+// not answer holds no money step past its limit.
 
+#include "core/clock.h"
 #include "services/cart/cartprovider.h"
 #include "services/cart/pendingwalletpayment.h"
 #include "services/order/openordermark.h"
@@ -23,6 +25,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 enum class Step { CardSale, WalletPay, CashHold };
+// A money step and the awaited write it starts with: the mark's removal.
+enum class Guarded { CardStep, WalletPay, CashHold };
 
 const QByteArray kVoid = "/api/Order/void";
 
@@ -88,6 +92,8 @@ QByteArray relayDeclined()
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Guarded)
+Q_DECLARE_METATYPE(PaymentHalt)
 
 class TestMoneyOnDisk : public QObject
 {
@@ -112,6 +118,31 @@ private:
             break;
         }
         done = true;
+    }
+
+    // The halt the step came to; PaymentHalt::None when it went ahead.
+    QCoro::Task<> haltOf(Guarded step, std::optional<PaymentHalt> &halt)
+    {
+        PaymentHalt came = PaymentHalt::None;
+        switch (step) {
+        case Guarded::CardStep: {
+            const PaymentProcessResult result = co_await provider.makeCreditCardPayment();
+            came = result.halt;
+            break;
+        }
+        case Guarded::WalletPay: {
+            const PaymentProcessResult result = co_await CartProvider::instance().payHeldOrder(u"286512345678901234"_s);
+            came = result.halt;
+            break;
+        }
+        case Guarded::CashHold: {
+            PaymentCheck check;
+            co_await provider.makeCashPayment(false, &check);
+            came = check.halt;
+            break;
+        }
+        }
+        halt = came;
     }
 
 private slots:
@@ -204,6 +235,55 @@ private slots:
             const QString line = u"error: wallet payment left over -- the order does not show it: order "_s + kOrderId;
             QVERIFY(waitUntil([&] { return !pos.logs().filter(line).isEmpty(); }));
         }
+    }
+
+    // A disk that does not answer holds no guest for ever: once the limit has passed on the kiosk's
+    // clock, the step does not start (nothing reaches the terminal, the wallet's relay, the hold or
+    // the kitchen) and answers why. The writer never finishes until the test lets it go at its end.
+    void aDiskThatDoesNotAnswerStartsNoMoneyStep_data()
+    {
+        QTest::addColumn<Guarded>("step");
+        QTest::addColumn<QString>("log");
+        const QString mark = u"error: open order -- the mark of order "_s + kOrderId
+                             + u" was not off the disk within 5 seconds: no money moves for it"_s;
+        QTest::newRow("the card step: the mark's removal") << Guarded::CardStep << mark;
+        QTest::newRow("the wallet's pay: the mark's removal") << Guarded::WalletPay << mark;
+        QTest::newRow("the cash hold: the mark's removal") << Guarded::CashHold << mark;
+    }
+
+    void aDiskThatDoesNotAnswerStartsNoMoneyStep()
+    {
+        QFETCH(Guarded, step);
+        QFETCH(QString, log);
+        ManualClock clock;
+        const rec::Json open = order("open");
+        pos.orders->enqueue("POST", "/api/Order", orderReply(open));
+        QCoro::waitFor(provider.initOrder(u"to go"_s));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(open));
+        QVERIFY(waitUntil([] { return onDisk().contains("openOrders"); }));
+        pos.orders->clearRequests();
+
+        std::optional<PaymentHalt> halt;
+        std::optional<QCoro::Task<>> running;
+        SlowDisk disk;
+        running.emplace(haltOf(step, halt));
+        QVERIFY(waitUntil([&] { return disk.writerHeld() && SpUtil::writesAwaited() > 0; }));
+        clock.advance(kDiskWriteLimit - std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+        QVERIFY(!halt);
+        clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(waitUntil([&] { return halt.has_value(); }));
+        QCOMPARE(*halt, PaymentHalt::DiskTooSlow);
+        QVERIFY(pos.waitForLog(log));
+
+        // The writer let go: its late write lands and answers nobody, and once it has (the rest
+        // counts the writes awaited) the writer has left the hold. Nothing was asked of the peers
+        // but the money step's read of the order.
+        disk.release();
+        QVERIFY(pos.waitForRest({relay.get()}));
+        QCOMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/" + kOrderId.toUtf8()});
+        QVERIFY(pos.payments->requests().isEmpty());
+        QVERIFY(relay->requests().isEmpty());
     }
 };
 

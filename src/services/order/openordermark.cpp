@@ -132,14 +132,19 @@ void clear(const QString &orderId)
         store(ids);
 }
 
-QCoro::Task<> clearBeforeMoneyMoves(QString orderId)
+QCoro::Task<DiskWrite> clearBeforeMoneyMoves(QString orderId)
 {
     QStringList ids = marked();
     ids.removeAll(orderId);
     // Written even when the order is not marked (any more): a removal queued before may still be on
     // its way to the disk, and the awaited write puts everything before it there too.
-    if (!co_await kMarks.writeOnDisk(std::move(ids)))
+    const DiskWrite removed = co_await kMarks.writeOnDisk(std::move(ids));
+    if (removed.tooSlow())
+        LogService::error(u"open order -- the mark of order %1 was not off the disk within %2 seconds: no money moves for it"_s.arg(
+            orderId, QString::number(kDiskWriteLimit.count() / 1000)));
+    else if (!removed)
         LogService::error(u"open order -- the mark of order %1 could not be removed from the disk"_s.arg(orderId));
+    co_return removed;
 }
 
 bool isSet(const QString &orderId)

@@ -115,7 +115,14 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen, PaymentCh
         *check = checked;
     if (!checked.mayPay())
         co_return false;
-    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
+    // No hold while the mark may still be on the disk: one that does not answer in time holds
+    // nothing, and the screen sends the guest to the counter.
+    const DiskWrite unmarked = co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
+    if (unmarked.tooSlow()) {
+        if (check)
+            *check = PaymentCheck::diskTooSlow();
+        co_return false;
+    }
     const orderApiV2::Order shown = order();
     if (toKitchen)
         co_await sendToKitchen(shown);
@@ -186,7 +193,9 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
     const PaymentCheck check = co_await checkBeforePayment(u"credit card payment -- "_s);
     if (!check.mayPay())
         co_return check.halted();
-    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
+    const DiskWrite unmarked = co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
+    if (unmarked.tooSlow())
+        co_return PaymentCheck::diskTooSlow().halted();
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records

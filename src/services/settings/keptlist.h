@@ -15,8 +15,29 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <utility>
+
+// What became of an awaited write: on the disk, failed, or not answered within kDiskWriteLimit. Its
+// truth is whether it is on the disk.
+struct DiskWrite
+{
+    enum Outcome { Written, Failed, TooSlow };
+    Outcome outcome = Failed;
+
+    bool tooSlow() const { return outcome == TooSlow; }
+    explicit operator bool() const { return outcome == Written; }
+};
+
+// How long a money step waits for its write, on the kiosk's clock. The disk's syncs take 3 to 150 ms
+// on a loaded machine; a disk that has not answered after seconds may never answer, and a guest must
+// not wait for it with no way out.
+inline constexpr std::chrono::milliseconds kDiskWriteLimit{5'000};
+
+// The awaited write's answer, or DiskWrite::TooSlow once kDiskWriteLimit has passed. A write given up
+// on goes on on the store's own thread and lands when the disk lets it; nobody waits for it then.
+QCoro::Task<DiskWrite> withinDiskWriteLimit(QCoro::Task<bool> write);
 
 template<typename Record>
 class KeptList
@@ -57,13 +78,13 @@ public:
         return QString::fromStdString(rec::dump(root));
     }
 
-    // Stores the records, or removes the key when there are none; answers once that is on the disk
-    // (true) or could not be put there (false).
-    QCoro::Task<bool> writeOnDisk(QList<Record> records) const
+    // Stores the records, or removes the key when there are none (read at once); answers once that
+    // is on the disk, could not be put there, or has not got there within the limit.
+    QCoro::Task<DiskWrite> writeOnDisk(QList<Record> records) const
     {
         if (records.isEmpty())
-            co_return co_await SpUtil::removeOnDisk(m_key);
-        co_return co_await SpUtil::putStringOnDisk(m_key, text(records));
+            co_return co_await withinDiskWriteLimit(SpUtil::removeOnDisk(m_key));
+        co_return co_await withinDiskWriteLimit(SpUtil::putStringOnDisk(m_key, text(records)));
     }
 
 private:
