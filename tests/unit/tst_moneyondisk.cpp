@@ -27,6 +27,9 @@ namespace {
 enum class Step { CardSale, WalletPay, CashHold };
 // A money step and the awaited write it starts with: the mark's removal.
 enum class Guarded { CardStep, WalletPay, CashHold };
+// Where a card payment is settled: the completion after the signature, or a start that finds its
+// approved sale kept (recorded before the kiosk stopped, or recorded by the start).
+enum class Settling { Completion, FoundRecorded, RecordedAtStart };
 
 const QByteArray kVoid = "/api/Order/void";
 
@@ -81,6 +84,10 @@ QByteArray onDisk()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The terminal's approval of the open order's sale, a tip of 3.23 in it.
+const QByteArray kApproved = R"({"authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF","transactionNum":"884","statusID":5,)"
+                             R"("totalAmount":24.73,"tipAmount":3.23,"saleAmount":21.5,"cardType":"VISA"})";
+
 // A relay reply: declined (what the kiosk hears no longer matters once it is dead).
 QByteArray relayDeclined()
 {
@@ -93,6 +100,7 @@ QByteArray relayDeclined()
 
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Guarded)
+Q_DECLARE_METATYPE(Settling)
 Q_DECLARE_METATYPE(PaymentHalt)
 
 class TestMoneyOnDisk : public QObject
@@ -235,6 +243,60 @@ private slots:
             const QString line = u"error: wallet payment left over -- the order does not show it: order "_s + kOrderId;
             QVERIFY(waitUntil([&] { return !pos.logs().filter(line).isEmpty(); }));
         }
+    }
+
+    // The kitchen hears of a card payment at most once: the kept sale is off the disk before the
+    // kitchen's request leaves, after the completion and at a start alike, so a kiosk that dies
+    // right after that request finds nothing to send there again.
+    void theKeptSaleIsOffTheDiskBeforeTheKitchen_data()
+    {
+        QTest::addColumn<Settling>("settling");
+        QTest::newRow("the completion after the signature") << Settling::Completion;
+        QTest::newRow("a start: an approved sale found recorded") << Settling::FoundRecorded;
+        QTest::newRow("a start: an approved sale recorded then") << Settling::RecordedAtStart;
+    }
+
+    void theKeptSaleIsOffTheDiskBeforeTheKitchen()
+    {
+        QFETCH(Settling, settling);
+        const rec::Json open = order("open");
+        pos.orders->enqueue("POST", "/api/Order", orderReply(open));
+        QCoro::waitFor(provider.initOrder(u"to go"_s));
+        rec::Json paid = open;
+        paid["paymentList"] = rec::parse(R"([{"paymentType":"VISA","paymentTypeNote":"0123456789ABCDEF","paidAmount":24.73}])");
+        paid["paidAmount"] = 24.73;
+        paid["balanceAmount"] = 0.0;
+        paid["orderStatus"] = "paid";
+        const bool recordedBefore = settling == Settling::FoundRecorded;
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(recordedBefore ? paid : open));
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), orderReply(open));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        std::optional<QByteArray> atTheKitchen;
+        pos.orders->setHandler([&](const FakeHttpServer::Request &request) {
+            if (request.path() != "/api/Details/send/all")
+                return Reply::text("not here", 404);
+            atTheKitchen = onDisk();
+            return Reply::empty(200);
+        });
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApproved));
+
+        if (settling == Settling::Completion) {
+            QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+            QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(u""_s)), TakingOrderProvider::CardCompletion::Complete);
+        } else {
+            PaymentResponseData approved;
+            approved.fromJson(rec::parse(kApproved.toStdString()));
+            QCoro::waitFor(PendingCardSale::keep(provider.order(), approved, 0));
+            // The kiosk that starts again knows no order.
+            provider.reset();
+            QVERIFY(onDisk().contains("pendingCardSales"));
+            QCoro::waitFor(PendingCardSale::settle());
+        }
+        QVERIFY(pos.waitForRest());
+        QVERIFY(atTheKitchen);
+        QVERIFY2(!atTheKitchen->contains("pendingCardSales"), atTheKitchen->constData());
+        QCOMPARE(pos.count("/api/Details/send/all"), 1);
     }
 
     // A disk that does not answer holds no guest for ever: once the limit has passed on the kiosk's

@@ -1215,20 +1215,27 @@ private slots:
         QTest::addColumn<QString>("log");
         const QByteArray read = "GET /api/Order/" + kOrderId.toUtf8();
         const QByteArray lock = "GET /api/Order/lock/" + kOrderId.toUtf8();
-        QTest::newRow("recorded before the kiosk stopped")
-            << 200 << QByteArray("holds") << QList<int>{} << QList<QByteArray>{read} << false << false
+        const QByteArray kitchen = "POST /api/Details/send/all?include_packer=true";
+        // The kept sale goes only once the kitchen is about to hear of it: one found recorded was
+        // never sent there.
+        QTest::newRow("recorded before the kiosk stopped: kitchen, then unlock")
+            << 200 << QByteArray("holds") << QList<int>{} << QList<QByteArray>{read, lock, kitchen, "GET /api/Order/unlock"}
+            << false << false
             << "info: card sale left over -- already recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
+        QTest::newRow("recorded with a balance left before the kiosk stopped: printed for the staff")
+            << 200 << QByteArray("holds, 5.00 left") << QList<int>{} << QList<QByteArray>{read, "GET /api/Order/unlock"}
+            << true << false
+            << "error: card sale left over -- already recorded with a balance left: order 0123456789ABCDEF-7, "
+               "ecrRefNum 0123456789ABCDEF, left 5.00";
         // Its status alone says nothing of this sale.
         QTest::newRow("reads paid without the sale: recorded now")
             << 200 << QByteArray("paid") << QList<int>{200}
-            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, "POST /api/Details/send/all?include_packer=true",
-                           "GET /api/Order/unlock"}
+            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, kitchen, "GET /api/Order/unlock"}
             << false << false
             << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
         QTest::newRow("recorded now, then kitchen and unlock")
             << 200 << QByteArray("open") << QList<int>{200}
-            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, "POST /api/Details/send/all?include_packer=true",
-                           "GET /api/Order/unlock"}
+            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, kitchen, "GET /api/Order/unlock"}
             << false << false
             << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
         // Each answer is followed by a read of the order, which still lacks the sale.
@@ -1259,7 +1266,9 @@ private slots:
         // The kiosk that starts again knows neither the order nor its staff record yet.
         provider.reset();
         selfOrderStaff().reset();
-        const rec::Json read = status == "holds" ? orderHoldingTheSale(0) : orderWithStatus(status.constData());
+        const rec::Json read = status == "holds"                ? orderHoldingTheSale(0)
+                               : status == "holds, 5.00 left" ? orderHoldingTheSale(5)
+                                                              : orderWithStatus(status.constData());
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
                        readBack == 200 ? orderReply(read) : Reply::text("busy", readBack));
         for (int code : records)

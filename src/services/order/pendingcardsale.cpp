@@ -2,13 +2,13 @@
 
 #include "cardholderdata.h"
 #include "cardrecord.h"
+#include "openordermark.h"
 #include "orderbalance.h"
 #include "orderbyid.h"
 #include "services/logging/logservice.h"
 #include "services/print/printservice.h"
-#include "services/settings/keptlist.h"
 #include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
+#include "services/util/numbertext.h"
 #include "takeownservice.h"
 #include "takingorderprovider.h"
 
@@ -79,14 +79,21 @@ std::optional<Kept> fromJson(const rec::Json &json)
 
 constexpr KeptList<Kept> kKept{SettingsKeys::pendingCardSales, "sales", toJson, fromJson};
 
-void store(const QList<Kept> &sales)
+const QString kPrefix = u"card sale left over -- "_s;
+
+QString seconds(std::chrono::milliseconds limit)
 {
-    if (sales.isEmpty()) {
-        SpUtil::remove(SettingsKeys::pendingCardSales);
-        return;
-    }
-    if (!SpUtil::putString(SettingsKeys::pendingCardSales, kKept.text(sales)))
-        LogService::error(u"card sale -- the kept sales could not be written to the settings store"_s);
+    return QString::number(limit.count() / 1000);
+}
+
+// The kept sales with the order's replaced by `kept`, or without it.
+QList<Kept> replaced(const QString &orderId, std::optional<Kept> kept)
+{
+    QList<Kept> sales = PendingCardSale::kept();
+    sales.removeIf([&](const Kept &k) { return k.orderId == orderId; });
+    if (kept)
+        sales.append(std::move(*kept));
+    return sales;
 }
 
 QString describe(const Kept &kept)
@@ -100,35 +107,57 @@ QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
     const OrderById::Read read = co_await OrderById::read(orderId);
     if (read.read())
         co_return read.order;
-    LogService::error(u"card sale left over -- order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
+    LogService::error(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
     co_return std::nullopt;
 }
 
-// Answers whether the kept sale is settled (recorded, found recorded, or refused and reported).
+// The kept sale leaves the disk before anything follows from it: a kiosk that stops right after
+// must not tell the kitchen, or print for the staff, a second time at its next start. Its order
+// stays out of the open orders a start voids.
+QCoro::Task<> letGo(const Kept &kept)
+{
+    OpenOrderMark::clear(kept.orderId);
+    co_await forget(kept.orderId);
+}
+
+// The POS server holds the sale's record (`how` it came to hold it): the order is settled
+// as the completion settles a recorded sale, by what it has left to pay.
+QCoro::Task<> settleRecorded(Kept kept, orderApiV2::Order order, QString how)
+{
+    co_await letGo(kept);
+    if (OrderBalance::settled(order)) {
+        LogService::info(kPrefix + how + u": "_s + describe(kept));
+        co_await TakingOrderProvider::sendToKitchen(order);
+    } else {
+        // The staff must take it from here: the line in the POS server's log and the printed order.
+        const std::optional<double> left = OrderBalance::due(order);
+        LogService::error(kPrefix + how + u" with a balance left: "_s + describe(kept) + u", left "_s
+                          + (left ? NumberText::fixed2(*left) : u"unknown"_s));
+        PrintService::printOrder(order);
+    }
+}
+
+// Answers whether the kept sale is settled (to the kitchen, or reported to the staff).
 QCoro::Task<bool> settleOne(Kept kept)
 {
     const std::optional<orderApiV2::Order> order = co_await readOrder(kept.orderId);
     if (!order)
         co_return false;
-    // Whether the server took the record is what its order holds, not its status: an order with
-    // a balance left holds a record and is not "paid".
     if (CardRecord::holdsSale(*order, kept.sale)) {
-        LogService::info(u"card sale left over -- already recorded: "_s + describe(kept));
-        co_return true;
-    }
-    const CardRecord::Outcome outcome =
-        co_await CardRecord::record(kept.sale, *order, QString(""), kept.surcharge, kept.staffId);
-    const orderApiV2::Order settled = outcome.order.value_or(*order);
-    if (outcome.recorded && OrderBalance::settled(settled)) {
-        LogService::info(u"card sale left over -- recorded: "_s + describe(kept));
-        co_await TakingOrderProvider::sendToKitchen(settled);
+        // Whether the server took the record is what its order holds, not its status: an order with
+        // a balance left holds a record and is not "paid".
+        co_await settleRecorded(kept, *order, u"already recorded"_s);
     } else {
-        // The staff must take it from here: the line in the POS server's log and the printed order.
-        if (outcome.recorded)
-            LogService::error(u"card sale left over -- recorded with a balance left: "_s + describe(kept));
-        else
+        const CardRecord::Outcome outcome =
+            co_await CardRecord::record(kept.sale, *order, QString(""), kept.surcharge, kept.staffId);
+        const orderApiV2::Order settled = outcome.order.value_or(*order);
+        if (outcome.recorded) {
+            co_await settleRecorded(kept, settled, u"recorded"_s);
+        } else {
+            co_await letGo(kept);
             CardRecord::logNotRecorded(kept.orderId, kept.sale, outcome.unsure);
-        PrintService::printOrder(settled);
+            PrintService::printOrder(settled);
+        }
     }
     co_await TakeOwnService::unlockOrder();
     co_return true;
@@ -139,19 +168,24 @@ QCoro::Task<bool> settleOne(Kept kept)
 QCoro::Task<> keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge)
 {
     const QString orderId = order.id.value_or(QString());
-    QList<Kept> sales = kept();
-    sales.removeIf([&](const Kept &k) { return k.orderId == orderId; });
-    sales.append(Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale)});
+    QList<Kept> sales =
+        replaced(orderId, Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale)});
     // Written by the store's own thread and awaited: the screens' thread does not wait for the disk.
-    if (!co_await kKept.writeOnDisk(std::move(sales)))
+    const DiskWrite written = co_await kKept.writeOnDisk(std::move(sales));
+    if (written.tooSlow())
+        LogService::error(u"card sale -- the approved sale of order %1 was not kept on the disk within %2 seconds"_s.arg(
+            orderId, seconds(kDiskWriteLimit)));
+    else if (!written)
         LogService::error(u"card sale -- the approved sale could not be kept in the settings store"_s);
 }
 
-void forget(const QString &orderId)
+QCoro::Task<> forget(QString orderId)
 {
-    QList<Kept> sales = kept();
-    if (sales.removeIf([&](const Kept &k) { return k.orderId == orderId; }) > 0)
-        store(sales);
+    const DiskWrite written = co_await kKept.writeOnDisk(replaced(orderId, std::nullopt));
+    if (!written)
+        LogService::error(u"card sale -- the settled sale of order %1 %2"_s.arg(
+            orderId, written.tooSlow() ? u"was not off the disk within %1 seconds"_s.arg(seconds(kDiskWriteLimit))
+                                       : u"could not be removed from the settings store"_s));
 }
 
 QList<Kept> kept()
@@ -161,10 +195,8 @@ QList<Kept> kept()
 
 QCoro::Task<> settle()
 {
-    for (const Kept &k : kept()) {
-        if (co_await settleOne(k))
-            forget(k.orderId);
-    }
+    for (const Kept &k : kept())
+        co_await settleOne(k);
 }
 
 } // namespace PendingCardSale

@@ -3,17 +3,24 @@
 // An approved card sale survives the kiosk stopping before the order service has recorded it.
 //
 // From the terminal's approval until the completion after the signature has ended, the sale is kept
-// in the settings store under "pendingCardSales", on the disk before the card step answers: the order's id, the surcharge, the kiosk's staff
-// id and the terminal reply's amounts and references, never card-holder data (no card number,
-// name, expiry, signature or free text). A kiosk that stops in between (a crash, a power cut) finds
-// it at its next start and settles it before a guest can open an order: an order that holds the sale
-// (CardRecord::holdsSale) was recorded already; otherwise the sale is recorded as the completion would have done it (kitchen,
-// unlock). A sale the order service refuses is logged to the POS server and the order printed for
-// the staff. Either way the kept sale is then removed; only a POS server that cannot be reached
-// leaves it for the next start.
+// in the settings store under "pendingCardSales", on the disk before the card step answers: the
+// order's id, the surcharge, the kiosk's staff id and the terminal reply's amounts and references,
+// never card-holder data (no card number, name, expiry, signature or free text). It goes off the
+// disk once the POS server holds its record, before the kitchen is told, so that a sale found kept
+// at the next start was never told to the kitchen.
+//
+// A kiosk that stops in between (a crash, a power cut) finds it at its next start and settles it
+// before a guest can open an order, by the order the POS server holds: a sale the order holds
+// (CardRecord::holdsSale) is settled as the completion settles a recorded sale (nothing left to pay,
+// the kitchen; a balance left, an error line and the order printed for the staff); otherwise the
+// sale is recorded as the completion would have done it, and one the order service does not take
+// is logged and the order printed for the staff. The kept sale is removed first, then the order is
+// unlocked; it is never voided. Only an order that cannot be read leaves the sale kept for the next
+// start.
 
 #include "records/convert.h"
 #include "records/orderApiV2.h"
+#include "services/settings/keptlist.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -33,10 +40,11 @@ struct Kept
 };
 
 // Keeps the approved sale of the order (one per order: a newer approval replaces it), on the disk
-// once the task answers (SpUtil::putStringOnDisk).
+// once the task answers (a failure or a time-out is logged).
 QCoro::Task<> keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge);
-// Removes the sale kept for the order.
-void forget(const QString &orderId);
+// Removes the sale kept for the order, on the disk once the task answers (a failure or a time-out is
+// logged).
+QCoro::Task<> forget(QString orderId);
 QList<Kept> kept();
 
 // Settles every kept sale.

@@ -235,10 +235,11 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCom
     // record is in. An order that reads paid without it was not paid by this card.
     const orderApiV2::Order &paid = record.order ? *record.order : order();
     const bool complete = record.recorded && OrderBalance::settled(paid);
-    // The kept sale goes once the POS server holds it; one it does not hold stays for the next
-    // start, which tries the record once more and else prints the order for the staff.
+    // The kept sale goes once the POS server holds it, off the disk before the kitchen is told; one
+    // it does not hold stays for the next start, which tries the record once more and else prints
+    // the order for the staff.
     if (record.recorded || !m_ccPaymentResponse)
-        PendingCardSale::forget(text(paid.id));
+        co_await PendingCardSale::forget(text(paid.id));
     LogService::info(u"complete credit card payment "_s + (complete ? u"true"_s : u"false"_s));
 
     CardCompletion outcome = CardCompletion::Incomplete;
