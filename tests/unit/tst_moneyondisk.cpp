@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 using namespace orderfixture;
@@ -128,8 +129,9 @@ private:
         done = true;
     }
 
-    // The halt the step came to; PaymentHalt::None when it went ahead.
-    QCoro::Task<> haltOf(Guarded step, std::optional<PaymentHalt> &halt)
+    // The halt the step came to; PaymentHalt::None when it went ahead. Shared: a step that outlives a
+    // failed check still has somewhere to put it.
+    QCoro::Task<> haltOf(Guarded step, std::shared_ptr<std::optional<PaymentHalt>> halt)
     {
         PaymentHalt came = PaymentHalt::None;
         switch (step) {
@@ -150,7 +152,7 @@ private:
             break;
         }
         }
-        halt = came;
+        *halt = came;
     }
 
 private slots:
@@ -325,17 +327,17 @@ private slots:
         QVERIFY(waitUntil([] { return onDisk().contains("openOrders"); }));
         pos.orders->clearRequests();
 
-        std::optional<PaymentHalt> halt;
+        const auto halt = std::make_shared<std::optional<PaymentHalt>>();
         std::optional<QCoro::Task<>> running;
         SlowDisk disk;
         running.emplace(haltOf(step, halt));
         QVERIFY(waitUntil([&] { return disk.writerHeld() && SpUtil::writesAwaited() > 0; }));
         clock.advance(kDiskWriteLimit - std::chrono::milliseconds(1));
         QCoreApplication::processEvents();
-        QVERIFY(!halt);
+        QVERIFY(!*halt);
         clock.advance(std::chrono::milliseconds(1));
-        QVERIFY(waitUntil([&] { return halt.has_value(); }));
-        QCOMPARE(*halt, PaymentHalt::DiskTooSlow);
+        QVERIFY(waitUntil([&] { return halt->has_value(); }));
+        QCOMPARE(**halt, PaymentHalt::DiskTooSlow);
         QVERIFY(pos.waitForLog(log));
 
         // The writer let go: its late write lands and answers nobody, and once it has (the rest
