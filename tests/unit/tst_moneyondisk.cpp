@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "services/cart/cartprovider.h"
 #include "services/cart/pendingwalletpayment.h"
+#include "services/order/cardsale.h"
 #include "services/order/openordermark.h"
 #include "services/order/pendingcardsale.h"
 #include "tst_takingorder_support.h"
@@ -26,11 +27,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 enum class Step { CardSale, WalletPay, CashHold };
-// A money step and the awaited write it starts with: the mark's removal.
-enum class Guarded { CardStep, WalletPay, CashHold };
+// A money step and the awaited write it starts with: the card's step (the mark's removal), the card
+// sale alone (the sale kept under way), the wallet's pay and the cash hold (the mark's removal).
+enum class Guarded { CardStep, CardSale, WalletPay, CashHold };
 // Where a card payment is settled: the completion after the signature, or a start that finds its
-// approved sale kept (recorded before the kiosk stopped, or recorded by the start).
-enum class Settling { Completion, FoundRecorded, RecordedAtStart };
+// sale kept (approved and recorded before the kiosk stopped, approved and recorded by the start, or
+// under way and recorded before the kiosk stopped).
+enum class Settling { Completion, FoundRecorded, RecordedAtStart, UnderWayFoundRecorded };
 
 const QByteArray kVoid = "/api/Order/void";
 
@@ -140,6 +143,11 @@ private:
             came = result.halt;
             break;
         }
+        case Guarded::CardSale: {
+            const CardSale::Outcome sale = co_await CardSale::run(provider.order(), 0.5);
+            came = sale.result.halt;
+            break;
+        }
         case Guarded::WalletPay: {
             const PaymentProcessResult result = co_await CartProvider::instance().payHeldOrder(u"286512345678901234"_s);
             came = result.halt;
@@ -222,6 +230,8 @@ private slots:
         QVERIFY2(!leftBehind->contains("openOrders"), leftBehind->constData());
         if (step == Step::WalletPay)
             QVERIFY2(leftBehind->contains("pendingWalletPayments"), leftBehind->constData());
+        if (step == Step::CardSale)
+            QVERIFY2(leftBehind->contains("pendingCardSales"), leftBehind->constData());
 
         // The next start, on what the disk held: the order service still reads the order open with
         // no payment (the relay has not told it yet).
@@ -245,6 +255,13 @@ private slots:
             const QString line = u"error: wallet payment left over -- the order does not show it: order "_s + kOrderId;
             QVERIFY(waitUntil([&] { return !pos.logs().filter(line).isEmpty(); }));
         }
+        if (step == Step::CardSale) {
+            // The staff are told: the terminal may have charged the card, and it is not asked again.
+            const QString line = u"error: card sale left over -- a card sale was under way when the kiosk stopped: "
+                                 u"check the terminal before taking payment again -- order "_s + kOrderId;
+            QVERIFY(waitUntil([&] { return !pos.logs().filter(line).isEmpty(); }));
+            QCOMPARE(pos.count("/api/pax/pay"), 1);
+        }
     }
 
     // The kitchen hears of a card payment at most once: the kept sale is off the disk before the
@@ -256,6 +273,7 @@ private slots:
         QTest::newRow("the completion after the signature") << Settling::Completion;
         QTest::newRow("a start: an approved sale found recorded") << Settling::FoundRecorded;
         QTest::newRow("a start: an approved sale recorded then") << Settling::RecordedAtStart;
+        QTest::newRow("a start: a sale under way found recorded") << Settling::UnderWayFoundRecorded;
     }
 
     void theKeptSaleIsOffTheDiskBeforeTheKitchen()
@@ -269,7 +287,7 @@ private slots:
         paid["paidAmount"] = 24.73;
         paid["balanceAmount"] = 0.0;
         paid["orderStatus"] = "paid";
-        const bool recordedBefore = settling == Settling::FoundRecorded;
+        const bool recordedBefore = settling == Settling::FoundRecorded || settling == Settling::UnderWayFoundRecorded;
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(recordedBefore ? paid : open));
         pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
         pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), orderReply(open));
@@ -287,9 +305,13 @@ private slots:
             QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
             QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(u""_s)), TakingOrderProvider::CardCompletion::Complete);
         } else {
-            PaymentResponseData approved;
-            approved.fromJson(rec::parse(kApproved.toStdString()));
-            QCoro::waitFor(PendingCardSale::keep(provider.order(), approved, 0));
+            if (settling == Settling::UnderWayFoundRecorded) {
+                QVERIFY(QCoro::waitFor(PendingCardSale::keepUnderWay(kOrderId, {21.5, 3.23, u"0123456789ABCDEF"_s})));
+            } else {
+                PaymentResponseData approved;
+                approved.fromJson(rec::parse(kApproved.toStdString()));
+                QCoro::waitFor(PendingCardSale::keep(provider.order(), approved, 0));
+            }
             // The kiosk that starts again knows no order.
             provider.reset();
             QVERIFY(onDisk().contains("pendingCardSales"));
@@ -311,6 +333,9 @@ private slots:
         const QString mark = u"error: open order -- the mark of order "_s + kOrderId
                              + u" was not off the disk within 5 seconds: no money moves for it"_s;
         QTest::newRow("the card step: the mark's removal") << Guarded::CardStep << mark;
+        QTest::newRow("the card sale: the sale kept under way")
+            << Guarded::CardSale
+            << u"error: card sale -- the sale of order "_s + kOrderId + u" was not kept on the disk within 5 seconds: not sent"_s;
         QTest::newRow("the wallet's pay: the mark's removal") << Guarded::WalletPay << mark;
         QTest::newRow("the cash hold: the mark's removal") << Guarded::CashHold << mark;
     }
@@ -342,10 +367,13 @@ private slots:
 
         // The writer let go: its late write lands and answers nobody, and once it has (the rest
         // counts the writes awaited) the writer has left the hold. Nothing was asked of the peers
-        // but the money step's read of the order.
+        // but the money step's read of the order (the sale alone reads none).
         disk.release();
         QVERIFY(pos.waitForRest({relay.get()}));
-        QCOMPARE(pos.flow(), QList<QByteArray>{"GET /api/Order/" + kOrderId.toUtf8()});
+        QList<QByteArray> read;
+        if (step != Guarded::CardSale)
+            read << "GET /api/Order/" + kOrderId.toUtf8();
+        QCOMPARE(pos.flow(), read);
         QVERIFY(pos.payments->requests().isEmpty());
         QVERIFY(relay->requests().isEmpty());
     }

@@ -81,9 +81,14 @@ QCoro::Task<Read> readOrder(QString orderId)
 
 QCoro::Task<> settleOne(QString orderId)
 {
+    // A card sale kept for the order (approved, or under way when the kiosk stopped) may have
+    // charged the card: the order is the staff's or the kitchen's, never voided here.
     const QList<PendingCardSale::Kept> sales = PendingCardSale::kept();
-    if (std::any_of(sales.begin(), sales.end(), [&](const PendingCardSale::Kept &k) { return k.orderId == orderId; })) {
-        LogService::info(kPrefix + u"order %1 has an approved card sale: not voided"_s.arg(orderId));
+    const auto sale = std::find_if(sales.begin(), sales.end(),
+                                   [&](const PendingCardSale::Kept &k) { return k.orderId == orderId; });
+    if (sale != sales.end()) {
+        LogService::info(kPrefix + u"order %1 has %2: not voided"_s.arg(
+                                       orderId, sale->underWay ? u"a card sale under way"_s : u"an approved card sale"_s));
         clear(orderId);
         co_return;
     }

@@ -8,6 +8,7 @@
 #include "services/logging/logservice.h"
 #include "services/print/printservice.h"
 #include "services/settings/settingskeys.h"
+#include "services/util/amounts.h"
 #include "services/util/numbertext.h"
 #include "takeownservice.h"
 #include "takingorderprovider.h"
@@ -54,8 +55,29 @@ rec::Json toJson(const Kept &kept)
     json["orderId"] = kept.orderId.toStdString();
     json["surcharge"] = kept.surcharge;
     json["staffId"] = kept.staffId ? rec::Json(*kept.staffId) : rec::Json();
-    json["sale"] = keptKeys(kept.sale);
+    if (kept.underWay) {
+        rec::Json sent = rec::Json::object();
+        sent["amount"] = kept.underWay->amount;
+        sent["tip"] = kept.underWay->tip;
+        sent["reference"] = kept.underWay->reference.toStdString();
+        json["underWay"] = std::move(sent);
+    } else {
+        json["sale"] = keptKeys(kept.sale);
+    }
     return json;
+}
+
+std::optional<Sent> sentFromJson(const rec::Json &json)
+{
+    if (!json.is_object() || !json.contains("amount") || !json["amount"].is_number() || !json.contains("reference")
+        || !json["reference"].is_string())
+        return std::nullopt;
+    Sent sent;
+    sent.amount = json["amount"].get<double>();
+    if (json.contains("tip") && json["tip"].is_number())
+        sent.tip = json["tip"].get<double>();
+    sent.reference = QString::fromStdString(json["reference"].get<std::string>());
+    return sent;
 }
 
 std::optional<Kept> fromJson(const rec::Json &json)
@@ -69,6 +91,11 @@ std::optional<Kept> fromJson(const rec::Json &json)
             kept.surcharge = json["surcharge"].get<double>();
         if (json.contains("staffId") && json["staffId"].is_number_integer())
             kept.staffId = json["staffId"].get<qint64>();
+        if (json.contains("underWay")) {
+            kept.underWay = sentFromJson(json["underWay"]);
+            if (!kept.underWay)
+                return std::nullopt;
+        }
         if (json.contains("sale") && json["sale"].is_object())
             kept.sale.fromJson(json["sale"]);
         return kept;
@@ -98,7 +125,8 @@ QList<Kept> replaced(const QString &orderId, std::optional<Kept> kept)
 
 QString describe(const Kept &kept)
 {
-    return u"order %1, ecrRefNum %2"_s.arg(kept.orderId, CardholderData::shown("ecrRefNum", kept.sale.ecrRefNum));
+    const std::optional<QString> reference = kept.underWay ? std::optional(kept.underWay->reference) : kept.sale.ecrRefNum;
+    return u"order %1, ecrRefNum %2"_s.arg(kept.orderId, CardholderData::shown("ecrRefNum", reference));
 }
 
 // The order as the order service holds it now; absent when it cannot be read (the sale stays kept).
@@ -120,7 +148,7 @@ QCoro::Task<> letGo(const Kept &kept)
     co_await forget(kept.orderId);
 }
 
-// The POS server holds the sale's record (`how` it came to hold it): the order is settled
+// The POS server holds a card payment of the sale (`how` it came to hold it): the order is settled
 // as the completion settles a recorded sale, by what it has left to pay.
 QCoro::Task<> settleRecorded(Kept kept, orderApiV2::Order order, QString how)
 {
@@ -137,13 +165,34 @@ QCoro::Task<> settleRecorded(Kept kept, orderApiV2::Order order, QString how)
     }
 }
 
+// A sale the terminal had not answered when the kiosk stopped: only the order tells whether it went
+// through and was recorded. One the order does not show may still have charged the card, so it is
+// never sold again: the staff check the terminal.
+QCoro::Task<> settleUnderWay(Kept kept, orderApiV2::Order order)
+{
+    const Sent &sent = *kept.underWay;
+    const double total = MathHelper::roundDouble(sent.amount + sent.tip);
+    if (OrderBalance::holdsPayment(order, {sent.reference}, total, OrderBalance::ReferencedAmount::Any)) {
+        co_await settleRecorded(kept, order, u"a sale under way, found recorded"_s);
+        co_return;
+    }
+    co_await letGo(kept);
+    LogService::error(kPrefix + u"a card sale was under way when the kiosk stopped: check the terminal before taking "
+                                u"payment again -- order %1, number %2, amount %3, tip %4, ecrRefNum %5"_s.arg(
+                                    kept.orderId, order.orderNumber.value_or(u"unknown"_s), NumberText::fixed2(sent.amount),
+                                    NumberText::fixed2(sent.tip), CardholderData::shown("ecrRefNum", sent.reference)));
+    PrintService::printOrder(order);
+}
+
 // Answers whether the kept sale is settled (to the kitchen, or reported to the staff).
 QCoro::Task<bool> settleOne(Kept kept)
 {
     const std::optional<orderApiV2::Order> order = co_await readOrder(kept.orderId);
     if (!order)
         co_return false;
-    if (CardRecord::holdsSale(*order, kept.sale)) {
+    if (kept.underWay) {
+        co_await settleUnderWay(kept, *order);
+    } else if (CardRecord::holdsSale(*order, kept.sale)) {
         // Whether the server took the record is what its order holds, not its status: an order with
         // a balance left holds a record and is not "paid".
         co_await settleRecorded(kept, *order, u"already recorded"_s);
@@ -165,11 +214,23 @@ QCoro::Task<bool> settleOne(Kept kept)
 
 } // namespace
 
+QCoro::Task<DiskWrite> keepUnderWay(QString orderId, Sent sent)
+{
+    QList<Kept> sales = replaced(orderId, Kept{orderId, 0, std::nullopt, {}, std::move(sent)});
+    const DiskWrite written = co_await kKept.writeOnDisk(std::move(sales));
+    if (written.tooSlow())
+        LogService::error(u"card sale -- the sale of order %1 was not kept on the disk within %2 seconds: not sent"_s.arg(
+            orderId, seconds(kDiskWriteLimit)));
+    else if (!written)
+        LogService::error(u"card sale -- the sale of order %1 could not be kept in the settings store"_s.arg(orderId));
+    co_return written;
+}
+
 QCoro::Task<> keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge)
 {
     const QString orderId = order.id.value_or(QString());
     QList<Kept> sales =
-        replaced(orderId, Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale)});
+        replaced(orderId, Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale), std::nullopt});
     // Written by the store's own thread and awaited: the screens' thread does not wait for the disk.
     const DiskWrite written = co_await kKept.writeOnDisk(std::move(sales));
     if (written.tooSlow())
@@ -186,6 +247,16 @@ QCoro::Task<> forget(QString orderId)
         LogService::error(u"card sale -- the settled sale of order %1 %2"_s.arg(
             orderId, written.tooSlow() ? u"was not off the disk within %1 seconds"_s.arg(seconds(kDiskWriteLimit))
                                        : u"could not be removed from the settings store"_s));
+}
+
+void forgetSoon(const QString &orderId)
+{
+    QList<Kept> sales = kept();
+    if (sales.removeIf([&](const Kept &k) { return k.orderId == orderId; }) == 0)
+        return;
+    kKept.writeSoon(sales, [orderId] {
+        LogService::error(u"card sale -- the sale of order %1 could not be removed from the settings store"_s.arg(orderId));
+    });
 }
 
 QList<Kept> kept()

@@ -196,12 +196,17 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
     const DiskWrite unmarked = co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
     if (unmarked.tooSlow())
         co_return PaymentCheck::diskTooSlow().halted();
+    // The sale is kept on the disk from before it leaves (CardSale::run) until its end.
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records
         // the sale at its next start: on the disk before the record can go.
         co_await PendingCardSale::keep(order(), *sale.reply, m_ccSurchargeAmount);
         m_ccPaymentResponse = std::move(sale.reply);
+    } else {
+        // Declined or refused, never sent, or its outcome unknown: the guest is told, an unknown one
+        // is handed to the counter with its log line, and nothing is left for a restart to settle.
+        PendingCardSale::forgetSoon(text(order().id));
     }
     co_return sale.result;
 }

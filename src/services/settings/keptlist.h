@@ -3,9 +3,9 @@
 // A list of records kept in the settings store under one key, stored as one JSON object that holds
 // them as an array under one name ({"sales": [...]}): what a restart settles (the open-order marks,
 // the kept card sales and wallet payments). Each kind says how one record is written and read; an
-// entry that does not read is left out. How a change is put to the disk (at once, soon, or awaited
-// before money moves) stays each kind's own choice: text() gives what is stored, writeOnDisk() is
-// the awaited write.
+// entry that does not read is left out. How a change is put to the disk (soon, or awaited before
+// money moves) stays each kind's own choice: text() gives what is stored, writeOnDisk() is the
+// awaited write and writeSoon() the one put on the disk shortly.
 
 #include "records/engine/json.h"
 #include "services/settings/sputil.h"
@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -85,6 +86,16 @@ public:
         if (records.isEmpty())
             co_return co_await withinDiskWriteLimit(SpUtil::removeOnDisk(m_key));
         co_return co_await withinDiskWriteLimit(SpUtil::putStringOnDisk(m_key, text(records)));
+    }
+
+    // Stores the records, or removes the key, to be put on the disk shortly by the store's own
+    // thread; `failed` names what could not be written, for the log.
+    void writeSoon(const QList<Record> &records, std::function<void()> failed = {}) const
+    {
+        if (records.isEmpty())
+            SpUtil::removeSoon(m_key);
+        else
+            SpUtil::putStringSoon(m_key, text(records), std::move(failed));
     }
 
 private:
