@@ -2,12 +2,14 @@ import QtQuick
 import Kiosk
 
 // A payment that cannot be completed at the kiosk: the guest is sent to the counter with the
-// order's number. "ok" closes it with "ok", on which the opener returns the kiosk to "/"
-// (KitDialogs::payAtCounter). A tap beside it does nothing.
+// order's number. With `notStarted` the payment never started (nothing was charged). "ok" closes it
+// with "ok", on which the opener returns the kiosk to "/" (KitDialogs::payAtCounter). A tap beside
+// it does nothing.
 Item {
     id: dialog
     property int routeId
     property string orderNumber
+    property bool notStarted: false
 
     DialogFrame {
         cardName: "payAtCounterPanel"
@@ -17,7 +19,7 @@ Item {
         Text {
             objectName: "payAtCounterTitle"
             width: parent.width
-            text: qsTr("ccProcessing.paymentFailed")
+            text: dialog.notStarted ? qsTr("paymentNotStarted.title") : qsTr("ccProcessing.paymentFailed")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontIcon
@@ -45,7 +47,7 @@ Item {
             objectName: "payAtCounterHint"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 660
-            text: qsTr("ccProcessing.proceedToCashier")
+            text: dialog.notStarted ? qsTr("paymentNotStarted.hint") : qsTr("ccProcessing.proceedToCashier")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontButton

@@ -86,6 +86,14 @@ QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QStri
     co_await afterOk(&navigator, KitDialogs::openPayAtCounter(navigator, number));
 }
 
+QCoro::Task<> notStarted(Navigator &navigator, orderApiV2::Order order)
+{
+    OpenOrderMark::clear(order.id.value_or(QString()));
+    const QVariantMap properties{{QStringLiteral("orderNumber"), orderNumber(order)}, {QStringLiteral("notStarted"), true}};
+    PrintService::printOrder(std::move(order));
+    co_await afterOk(&navigator, DialogHelper::showOn(navigator, KitDialogs::kPayAtCounterDialog, properties, kBarrier, true));
+}
+
 QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order)
 {
     return toCounterNotToPayAgain(navigator, std::move(order), false);

@@ -37,6 +37,10 @@ void backToStart(Navigator &navigator);
 // to take is never voided, and the kiosk does not stay on the dialog.
 QCoro::Task<> sendToCounter(Navigator &navigator, orderApiV2::Order order, QString number);
 
+// The same after a money step that did not start because the kiosk's disk did not answer in time:
+// the dialog says nothing was charged and asks the guest to pay at the counter with the number.
+QCoro::Task<> notStarted(Navigator &navigator, orderApiV2::Order order);
+
 // The same after a card sale that was charged but could not be recorded: the dialog says the card
 // was charged and asks the guest to show the receipt at the counter.
 QCoro::Task<> chargedNotRecorded(Navigator &navigator, orderApiV2::Order order);

@@ -51,6 +51,10 @@ bool react(Navigator &navigator, PaymentHalt halt, const QString &message, const
         leave();
         PaymentEnd::alreadyPaid(navigator, order);
         return false;
+    case PaymentHalt::DiskTooSlow:
+        leave();
+        PaymentEnd::notStarted(navigator, order);
+        return false;
     }
     return true;
 }

@@ -13,6 +13,8 @@
 // - The POS server holds it voided or cancelled, or with nothing on it to pay and nothing paid: the
 //   same dialog in words that say so (PaymentEnd::orderNotPayable).
 // - Nothing is left to pay: never asked again (PaymentEnd::alreadyPaid).
+// - The kiosk's disk did not take in time what it must hold before money moves: nothing was charged,
+//   and the guest pays at the counter, the order printed (PaymentEnd::notStarted).
 
 #include "services/order/paymentprocessresult.h"
 

@@ -353,7 +353,9 @@ private slots:
 
         const qsizetype mark = journey.mark();
         const auto stillKept = [&] { return QSettings(settingsFile, QSettings::IniFormat).contains(SettingsKeys::pendingCardSales); };
-        QVERIFY2(journey.restartUntil([&] { return !stillKept(); }), journey.failure());
+        // The kept sale leaves the disk before the kitchen is told; the unlock ends the settling.
+        QVERIFY2(journey.restartUntil([&] { return !stillKept() && journey.callsSince(mark).contains(u"GET /api/Order/unlock"_s); }),
+                 journey.failure());
 
         const orderApiV2::Order *paid = journey.pos().orders().order(orderId);
         QCOMPARE(paid->orderStatus, u"paid"_s);

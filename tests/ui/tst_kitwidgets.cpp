@@ -292,6 +292,8 @@ private slots:
         const Row rows[] = {
             {"pay at the counter", "widgets/PayAtCounterDialog.qml", {{"orderNumber", "1042"}}, "payAtCounterPanel",
              QSizeF(716, 550), false},
+            {"payment not started", "widgets/PayAtCounterDialog.qml", {{"orderNumber", "1042"}, {"notStarted", true}},
+             "payAtCounterPanel", QSizeF(716, 550), false},
             {"card failure", "dialogs/CardFailureDialog.qml", {{"message", "Declined by the card issuer"}},
              "cardFailurePanel", QSizeF(716, 396), true},
             {"card charged", "dialogs/CardChargedDialog.qml", {{"orderNumber", "A017"}}, "cardChargedPanel", QSizeF(), false},
@@ -406,6 +408,35 @@ private slots:
         // "/" in place of every route (the login check then sends a kiosk without a store on).
         QVERIFY(m_ui->waitFor([&] { return nav.routes().size() == 1; }));
         QCOMPARE(named.value(0), QStringLiteral("/"));
+    }
+
+    // The counter's dialog in its two wordings: a payment that failed, and one that never started
+    // (nothing was charged).
+    void payAtCounterWording_data()
+    {
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("failed") << QVariantMap{} << "ccProcessing.paymentFailed" << "ccProcessing.proceedToCashier";
+        QTest::newRow("never started") << QVariantMap{{"notStarted", true}} << "paymentNotStarted.title"
+                                       << "paymentNotStarted.hint";
+    }
+
+    void payAtCounterWording()
+    {
+        QFETCH(QVariantMap, properties);
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
+        AppShell shell;
+        shell.setAnimations(false);
+        Navigator &nav = shell.navigator();
+        nav.pushNamed(QStringLiteral("/home"));
+        properties.insert(QStringLiteral("orderNumber"), QStringLiteral("1042"));
+        DialogHelper::showOn(nav, KitDialogs::kPayAtCounterDialog, properties, QColor(0, 0, 0, 138), true);
+        QVERIFY(m_ui->loadRoot());
+        QCOMPARE(m_ui->find(QStringLiteral("payAtCounterTitle"))->property("text").toString(), Translator::instance().text(title));
+        QCOMPARE(m_ui->find(QStringLiteral("payAtCounterHint"))->property("text").toString(), Translator::instance().text(hint));
+        QCOMPARE(m_ui->find(QStringLiteral("payAtCounterNumber"))->property("text").toString(), QStringLiteral("# 1042"));
     }
 
     void pictureLoadsThroughTheCacheOrShowsThePlaceholder()

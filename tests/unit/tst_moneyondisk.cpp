@@ -3,10 +3,13 @@
 // kept on it: a kiosk that dies right after the request, its settings store's writer slow, never
 // voids that order at its next start. Each case runs against the fakes of the POS server, the
 // payment service and the wallet's relay, with the store's writer held until the step has come to
-// rest, and the file on the disk copied at the moment the money's request arrives.
+// rest, and the file on the disk copied at the moment the money's request arrives. A disk that does
+// not answer holds no money step past its limit.
 
+#include "core/clock.h"
 #include "services/cart/cartprovider.h"
 #include "services/cart/pendingwalletpayment.h"
+#include "services/order/cardsale.h"
 #include "services/order/openordermark.h"
 #include "services/order/pendingcardsale.h"
 #include "tst_takingorder_support.h"
@@ -15,6 +18,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 using namespace orderfixture;
@@ -23,6 +27,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 enum class Step { CardSale, WalletPay, CashHold };
+// A money step and the awaited write it starts with: the card's step (the mark's removal), the card
+// sale alone (the sale kept under way), the wallet's pay and the cash hold (the mark's removal).
+enum class Guarded { CardStep, CardSale, WalletPay, CashHold };
+// Where a card payment is settled: the completion after the signature, or a start that finds its
+// sale kept (approved and recorded before the kiosk stopped, approved and recorded by the start, or
+// under way and recorded before the kiosk stopped).
+enum class Settling { Completion, FoundRecorded, RecordedAtStart, UnderWayFoundRecorded };
 
 const QByteArray kVoid = "/api/Order/void";
 
@@ -77,6 +88,10 @@ QByteArray onDisk()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The terminal's approval of the open order's sale, a tip of 3.23 in it.
+const QByteArray kApproved = R"({"authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF","transactionNum":"884","statusID":5,)"
+                             R"("totalAmount":24.73,"tipAmount":3.23,"saleAmount":21.5,"cardType":"VISA"})";
+
 // A relay reply: declined (what the kiosk hears no longer matters once it is dead).
 QByteArray relayDeclined()
 {
@@ -88,6 +103,9 @@ QByteArray relayDeclined()
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Guarded)
+Q_DECLARE_METATYPE(Settling)
+Q_DECLARE_METATYPE(PaymentHalt)
 
 class TestMoneyOnDisk : public QObject
 {
@@ -112,6 +130,37 @@ private:
             break;
         }
         done = true;
+    }
+
+    // The halt the step came to; PaymentHalt::None when it went ahead. Shared: a step that outlives a
+    // failed check still has somewhere to put it.
+    QCoro::Task<> haltOf(Guarded step, std::shared_ptr<std::optional<PaymentHalt>> halt)
+    {
+        PaymentHalt came = PaymentHalt::None;
+        switch (step) {
+        case Guarded::CardStep: {
+            const PaymentProcessResult result = co_await provider.makeCreditCardPayment();
+            came = result.halt;
+            break;
+        }
+        case Guarded::CardSale: {
+            const CardSale::Outcome sale = co_await CardSale::run(provider.order(), 0.5);
+            came = sale.result.halt;
+            break;
+        }
+        case Guarded::WalletPay: {
+            const PaymentProcessResult result = co_await CartProvider::instance().payHeldOrder(u"286512345678901234"_s);
+            came = result.halt;
+            break;
+        }
+        case Guarded::CashHold: {
+            PaymentCheck check;
+            co_await provider.makeCashPayment(false, &check);
+            came = check.halt;
+            break;
+        }
+        }
+        *halt = came;
     }
 
 private slots:
@@ -181,6 +230,8 @@ private slots:
         QVERIFY2(!leftBehind->contains("openOrders"), leftBehind->constData());
         if (step == Step::WalletPay)
             QVERIFY2(leftBehind->contains("pendingWalletPayments"), leftBehind->constData());
+        if (step == Step::CardSale)
+            QVERIFY2(leftBehind->contains("pendingCardSales"), leftBehind->constData());
 
         // The next start, on what the disk held: the order service still reads the order open with
         // no payment (the relay has not told it yet).
@@ -204,6 +255,127 @@ private slots:
             const QString line = u"error: wallet payment left over -- the order does not show it: order "_s + kOrderId;
             QVERIFY(waitUntil([&] { return !pos.logs().filter(line).isEmpty(); }));
         }
+        if (step == Step::CardSale) {
+            // The staff are told: the terminal may have charged the card, and it is not asked again.
+            const QString line = u"error: card sale left over -- a card sale was under way when the kiosk stopped: "
+                                 u"check the terminal before taking payment again -- order "_s + kOrderId;
+            QVERIFY(waitUntil([&] { return !pos.logs().filter(line).isEmpty(); }));
+            QCOMPARE(pos.count("/api/pax/pay"), 1);
+        }
+    }
+
+    // The kitchen hears of a card payment at most once: the kept sale is off the disk before the
+    // kitchen's request leaves, after the completion and at a start alike, so a kiosk that dies
+    // right after that request finds nothing to send there again.
+    void theKeptSaleIsOffTheDiskBeforeTheKitchen_data()
+    {
+        QTest::addColumn<Settling>("settling");
+        QTest::newRow("the completion after the signature") << Settling::Completion;
+        QTest::newRow("a start: an approved sale found recorded") << Settling::FoundRecorded;
+        QTest::newRow("a start: an approved sale recorded then") << Settling::RecordedAtStart;
+        QTest::newRow("a start: a sale under way found recorded") << Settling::UnderWayFoundRecorded;
+    }
+
+    void theKeptSaleIsOffTheDiskBeforeTheKitchen()
+    {
+        QFETCH(Settling, settling);
+        const rec::Json open = order("open");
+        pos.orders->enqueue("POST", "/api/Order", orderReply(open));
+        QCoro::waitFor(provider.initOrder(u"to go"_s));
+        rec::Json paid = open;
+        paid["paymentList"] = rec::parse(R"([{"paymentType":"VISA","paymentTypeNote":"0123456789ABCDEF","paidAmount":24.73}])");
+        paid["paidAmount"] = 24.73;
+        paid["balanceAmount"] = 0.0;
+        paid["orderStatus"] = "paid";
+        const bool recordedBefore = settling == Settling::FoundRecorded || settling == Settling::UnderWayFoundRecorded;
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(recordedBefore ? paid : open));
+        pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
+        pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), orderReply(open));
+        pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
+        std::optional<QByteArray> atTheKitchen;
+        pos.orders->setHandler([&](const FakeHttpServer::Request &request) {
+            if (request.path() != "/api/Details/send/all")
+                return Reply::text("not here", 404);
+            atTheKitchen = onDisk();
+            return Reply::empty(200);
+        });
+        pos.payments->on("POST", "/api/pax/pay", Reply::json(kApproved));
+
+        if (settling == Settling::Completion) {
+            QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
+            QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(u""_s)), TakingOrderProvider::CardCompletion::Complete);
+        } else {
+            if (settling == Settling::UnderWayFoundRecorded) {
+                QVERIFY(QCoro::waitFor(PendingCardSale::keepUnderWay(kOrderId, {21.5, 3.23, u"0123456789ABCDEF"_s})));
+            } else {
+                PaymentResponseData approved;
+                approved.fromJson(rec::parse(kApproved.toStdString()));
+                QCoro::waitFor(PendingCardSale::keep(provider.order(), approved, 0));
+            }
+            // The kiosk that starts again knows no order.
+            provider.reset();
+            QVERIFY(onDisk().contains("pendingCardSales"));
+            QCoro::waitFor(PendingCardSale::settle());
+        }
+        QVERIFY(pos.waitForRest());
+        QVERIFY(atTheKitchen);
+        QVERIFY2(!atTheKitchen->contains("pendingCardSales"), atTheKitchen->constData());
+        QCOMPARE(pos.count("/api/Details/send/all"), 1);
+    }
+
+    // A disk that does not answer holds no guest for ever: once the limit has passed on the kiosk's
+    // clock, the step does not start (nothing reaches the terminal, the wallet's relay, the hold or
+    // the kitchen) and answers why. The writer never finishes until the test lets it go at its end.
+    void aDiskThatDoesNotAnswerStartsNoMoneyStep_data()
+    {
+        QTest::addColumn<Guarded>("step");
+        QTest::addColumn<QString>("log");
+        const QString mark = u"error: open order -- the mark of order "_s + kOrderId
+                             + u" was not off the disk within 5 seconds: no money moves for it"_s;
+        QTest::newRow("the card step: the mark's removal") << Guarded::CardStep << mark;
+        QTest::newRow("the card sale: the sale kept under way")
+            << Guarded::CardSale
+            << u"error: card sale -- the sale of order "_s + kOrderId + u" was not kept on the disk within 5 seconds: not sent"_s;
+        QTest::newRow("the wallet's pay: the mark's removal") << Guarded::WalletPay << mark;
+        QTest::newRow("the cash hold: the mark's removal") << Guarded::CashHold << mark;
+    }
+
+    void aDiskThatDoesNotAnswerStartsNoMoneyStep()
+    {
+        QFETCH(Guarded, step);
+        QFETCH(QString, log);
+        ManualClock clock;
+        const rec::Json open = order("open");
+        pos.orders->enqueue("POST", "/api/Order", orderReply(open));
+        QCoro::waitFor(provider.initOrder(u"to go"_s));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(open));
+        QVERIFY(waitUntil([] { return onDisk().contains("openOrders"); }));
+        pos.orders->clearRequests();
+
+        const auto halt = std::make_shared<std::optional<PaymentHalt>>();
+        std::optional<QCoro::Task<>> running;
+        SlowDisk disk;
+        running.emplace(haltOf(step, halt));
+        QVERIFY(waitUntil([&] { return disk.writerHeld() && SpUtil::writesAwaited() > 0; }));
+        clock.advance(kDiskWriteLimit - std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+        QVERIFY(!*halt);
+        clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(waitUntil([&] { return halt->has_value(); }));
+        QCOMPARE(**halt, PaymentHalt::DiskTooSlow);
+        QVERIFY(pos.waitForLog(log));
+
+        // The writer let go: its late write lands and answers nobody, and once it has (the rest
+        // counts the writes awaited) the writer has left the hold. Nothing was asked of the peers
+        // but the money step's read of the order (the sale alone reads none).
+        disk.release();
+        QVERIFY(pos.waitForRest({relay.get()}));
+        QList<QByteArray> read;
+        if (step != Guarded::CardSale)
+            read << "GET /api/Order/" + kOrderId.toUtf8();
+        QCOMPARE(pos.flow(), read);
+        QVERIFY(pos.payments->requests().isEmpty());
+        QVERIFY(relay->requests().isEmpty());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "services/order/cardholderdata.h"
 #include "services/order/cardrecord.h"
+#include "services/order/openordermark.h"
 #include "services/order/orderbalance.h"
 #include "services/order/pendingcardsale.h"
 #include "services/rest/jsonconvert.h"
@@ -1224,20 +1225,27 @@ private slots:
         QTest::addColumn<QString>("log");
         const QByteArray read = "GET /api/Order/" + kOrderId.toUtf8();
         const QByteArray lock = "GET /api/Order/lock/" + kOrderId.toUtf8();
-        QTest::newRow("recorded before the kiosk stopped")
-            << 200 << QByteArray("holds") << QList<int>{} << QList<QByteArray>{read} << false << false
+        const QByteArray kitchen = "POST /api/Details/send/all?include_packer=true";
+        // The kept sale goes only once the kitchen is about to hear of it: one found recorded was
+        // never sent there.
+        QTest::newRow("recorded before the kiosk stopped: kitchen, then unlock")
+            << 200 << QByteArray("holds") << QList<int>{} << QList<QByteArray>{read, lock, kitchen, "GET /api/Order/unlock"}
+            << false << false
             << "info: card sale left over -- already recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
+        QTest::newRow("recorded with a balance left before the kiosk stopped: printed for the staff")
+            << 200 << QByteArray("holds, 5.00 left") << QList<int>{} << QList<QByteArray>{read, "GET /api/Order/unlock"}
+            << true << false
+            << "error: card sale left over -- already recorded with a balance left: order 0123456789ABCDEF-7, "
+               "ecrRefNum 0123456789ABCDEF, left 5.00";
         // Its status alone says nothing of this sale.
         QTest::newRow("reads paid without the sale: recorded now")
             << 200 << QByteArray("paid") << QList<int>{200}
-            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, "POST /api/Details/send/all?include_packer=true",
-                           "GET /api/Order/unlock"}
+            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, kitchen, "GET /api/Order/unlock"}
             << false << false
             << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
         QTest::newRow("recorded now, then kitchen and unlock")
             << 200 << QByteArray("open") << QList<int>{200}
-            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, "POST /api/Details/send/all?include_packer=true",
-                           "GET /api/Order/unlock"}
+            << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, kitchen, "GET /api/Order/unlock"}
             << false << false
             << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
         // Each answer is followed by a read of the order, which still lacks the sale.
@@ -1268,7 +1276,9 @@ private slots:
         // The kiosk that starts again knows neither the order nor its staff record yet.
         provider.reset();
         selfOrderStaff().reset();
-        const rec::Json read = status == "holds" ? orderHoldingTheSale(0) : orderWithStatus(status.constData());
+        const rec::Json read = status == "holds"                ? orderHoldingTheSale(0)
+                               : status == "holds, 5.00 left" ? orderHoldingTheSale(5)
+                                                              : orderWithStatus(status.constData());
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
                        readBack == 200 ? orderReply(read) : Reply::text("busy", readBack));
         for (int code : records)
@@ -1301,6 +1311,82 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().size(), printed ? 1 : 0, kPatienceMs);
         QVERIFY(pos.waitForLog(log));
         verifyNoCardholderDataLogged();
+    }
+
+    // What the next start does with a sale the terminal had not answered when the kiosk stopped,
+    // by the order the order service answers: the card may have been charged, so it is never sold
+    // again, and the order, marked open as well, is never voided.
+    void saleUnderWaySettledAtStart_data()
+    {
+        QTest::addColumn<int>("readBack"); // the read's status
+        QTest::addColumn<QByteArray>("payment"); // the reference of a card payment on the order read; none: ""
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QList<QByteArray>>("flow");
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<bool>("stillKept");
+        QTest::addColumn<QString>("log");
+        const QByteArray read = "GET /api/Order/" + kOrderId.toUtf8();
+        const QByteArray unlock = "GET /api/Order/unlock";
+        const QString staffLine = "error: card sale left over -- a card sale was under way when the kiosk stopped: check "
+                                  "the terminal before taking payment again -- order 0123456789ABCDEF-7, number A017, "
+                                  "amount 22.00, tip 3.23, ecrRefNum 0123456789ABCDEF";
+        QTest::newRow("its card payment on the order, nothing left: kitchen, then unlock")
+            << 200 << QByteArray("0123456789ABCDEF") << 0.0
+            << QList<QByteArray>{read, "GET /api/Order/lock/" + kOrderId.toUtf8(),
+                                 "POST /api/Details/send/all?include_packer=true", unlock}
+            << false << false
+            << "info: card sale left over -- a sale under way, found recorded: order 0123456789ABCDEF-7, ecrRefNum "
+               "0123456789ABCDEF";
+        QTest::newRow("its card payment with a balance left: printed for the staff")
+            << 200 << QByteArray("0123456789ABCDEF") << 5.0 << QList<QByteArray>{read, unlock} << true << false
+            << "error: card sale left over -- a sale under way, found recorded with a balance left: order "
+               "0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF, left 5.00";
+        QTest::newRow("no payment on the order: the staff's line, printed")
+            << 200 << QByteArray() << 21.5 << QList<QByteArray>{read, unlock} << true << false << staffLine;
+        QTest::newRow("paid by another payment: the staff's line, printed")
+            << 200 << QByteArray("991") << 0.0 << QList<QByteArray>{read, unlock} << true << false << staffLine;
+        QTest::newRow("the order cannot be read: kept, and not voided")
+            << 503 << QByteArray() << 21.5 << QList<QByteArray>{read} << false << true
+            << "info: open order left over -- order 0123456789ABCDEF-7 has a card sale under way: not voided";
+    }
+
+    void saleUnderWaySettledAtStart()
+    {
+        QFETCH(int, readBack);
+        QFETCH(QByteArray, payment);
+        QFETCH(double, left);
+        QFETCH(QList<QByteArray>, flow);
+        QFETCH(bool, printed);
+        QFETCH(bool, stillKept);
+        QFETCH(QString, log);
+        holdOrder(order("open"));
+        OpenOrderMark::set(kOrderId);
+        QVERIFY(QCoro::waitFor(PendingCardSale::keepUnderWay(kOrderId, {22.0, 3.23, QStringLiteral("0123456789ABCDEF")})));
+        provider.reset();
+
+        rec::Json read = order("open");
+        if (!payment.isEmpty()) {
+            read["paymentList"] = rec::Json::array(
+                {rec::Json{{"paymentType", "VISA"}, {"paymentTypeNote", payment.toStdString()}, {"paidAmount", 25.23}}});
+            read["paidAmount"] = 25.23;
+            read["balanceAmount"] = left;
+            read["orderStatus"] = left > 0 ? "open" : "paid";
+        }
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
+                       readBack == 200 ? orderReply(read) : Reply::text("busy", readBack));
+        pos.orders->on("POST", "/api/Order/void", orderReply(orderWithStatus("void")));
+        answerKitchenAndUnlock();
+
+        // The start settles the kept sales, then the orders marked open.
+        QCoro::waitFor(PendingCardSale::settle());
+        QCoro::waitFor(OpenOrderMark::settle());
+        QVERIFY(pos.waitForRest());
+
+        QCOMPARE(pos.flow(), flow);
+        QCOMPARE(PendingCardSale::kept().size(), stillKept ? 1 : 0);
+        QCOMPARE(pos.count("/api/pax/pay"), 0);
+        QCOMPARE(pos.payments->requests().size(), printed ? 1 : 0);
+        QVERIFY(pos.waitForLog(log));
     }
 
     void cardRecordFailures_data()

@@ -9,6 +9,7 @@
 #include "pages/ccsignaturepad.h"
 #include "pages/ccsignaturepagestate.h"
 #include "pages/paymentcomplete.h"
+#include "pages/paymenthalt.h"
 #include "pages/paymentmethodpagestate.h"
 #include "pages/tipinputpagestate.h"
 #include "services/rest/cardterminalapi.h"
@@ -644,6 +645,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
         QCOMPARE(pos.count("/api/Order/void"), 0);
         QCOMPARE(pos.payments->requests().count() - prints(), 1);
+    }
+
+    // A money step the kiosk's disk held back (its write before money moves not answered in time)
+    // charged nothing: the guest is sent to the counter with the order's number and told so, the
+    // order printed; "ok" unlocks it and returns to the start, and it is never voided.
+    void aStepTheDiskHeldBackSendsTheGuestToTheCounter()
+    {
+        pos.orders->on("POST", "/api/Order/void", Reply::empty(200));
+        holdOrder(order("open"));
+        nav().pushNamed(RouteNames::ccProcessing);
+        bool left = false;
+        const PaymentHaltReaction::Screen screen{
+            .tipKind = TipInputPageState::kCreditCard, .leaving = [&] { left = true; }, .tell = {}};
+        const PaymentCheck halt = PaymentCheck::diskTooSlow();
+        QVERIFY(!PaymentHaltReaction::react(nav(), halt.halt, halt.message, screen));
+        QVERIFY(left);
+
+        QTRY_VERIFY_WITH_TIMEOUT(DialogNavigatorKey::isOpen(nav()), kPatienceMs);
+        QCOMPARE(nav().top()->source, KitDialogs::kPayAtCounterDialog);
+        QCOMPARE(nav().top()->properties.value("notStarted"), QVariant(true));
+        QCOMPARE(nav().top()->properties.value("orderNumber").toString(), QStringLiteral("A017"));
+        QTRY_COMPARE_WITH_TIMEOUT(prints(), 1, kPatienceMs);
+        closeKeyed(QStringLiteral("ok"));
+        verifyBackAtStartInEnglish();
+        QTRY_COMPARE_WITH_TIMEOUT(pos.count("/api/Order/unlock"), 1, kPatienceMs);
+        QVERIFY(pos.waitForRest());
+        QCOMPARE(pos.count("/api/Order/void"), 0);
+        QCOMPARE(pos.payments->requests().count() - prints(), 0);
     }
 
     void cardBackAfterAFailureReturnsToTheTipScreen()

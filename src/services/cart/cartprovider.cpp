@@ -92,11 +92,19 @@ QCoro::Task<PaymentProcessResult> CartProvider::proccessingCitconPayment(QString
         co_return PaymentProcessResult::failed(why);
     }
     // On the disk before the pay leaves: the order unmarked (never voided at a restart from now
-    // on) and the payment kept (settled by the order at a restart).
-    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order.id));
+    // on) and the payment kept (settled by the order at a restart). A disk that does not answer in
+    // time sends nothing.
+    const DiskWrite unmarked = co_await OpenOrderMark::clearBeforeMoneyMoves(text(order.id));
+    if (unmarked.tooSlow())
+        co_return PaymentCheck::diskTooSlow().halted();
     const std::optional<double> tip = GlobalHelper::storedTip();
     PendingWalletPayment::Kept kept{text(order.id), *charge, tip.value_or(0), std::nullopt};
-    co_await PendingWalletPayment::keep(kept);
+    const DiskWrite keptOnDisk = co_await PendingWalletPayment::keep(kept);
+    if (keptOnDisk.tooSlow()) {
+        // Never sent: nothing to settle. Not awaited, as the disk is not answering.
+        PendingWalletPayment::forget(text(order.id));
+        co_return PaymentCheck::diskTooSlow().halted();
+    }
     const CitconRequest request{
         .barcode = code,
         .currency = u"USD"_s,

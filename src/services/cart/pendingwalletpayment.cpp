@@ -108,13 +108,16 @@ QCoro::Task<bool> settleOne(Kept kept)
 
 } // namespace
 
-QCoro::Task<bool> keep(Kept payment)
+QCoro::Task<DiskWrite> keep(Kept payment)
 {
     QList<Kept> payments = kept();
     payments.removeIf([&](const Kept &k) { return k.orderId == payment.orderId; });
     payments.append(payment);
-    const bool written = co_await kKept.writeOnDisk(std::move(payments));
-    if (!written)
+    const DiskWrite written = co_await kKept.writeOnDisk(std::move(payments));
+    if (written.tooSlow())
+        CardholderData::logError(u"citcon pay -- the payment of order %1 was not kept on the disk within %2 seconds"_s.arg(
+            payment.orderId, QString::number(kDiskWriteLimit.count() / 1000)));
+    else if (!written)
         CardholderData::logError(u"citcon pay -- the payment of order %1 could not be kept on the disk"_s.arg(payment.orderId));
     co_return written;
 }

@@ -17,6 +17,8 @@
 // wallet is never asked again. Only an order that cannot be read leaves the payment kept for the
 // next start.
 
+#include "services/settings/keptlist.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -35,8 +37,9 @@ struct Kept
 };
 
 // Keeps the payment of its order (one per order: a newer one replaces it), on the disk once the
-// task answers; false (logged) when the store could not write it.
-QCoro::Task<bool> keep(Kept payment);
+// task answers; not written, or not within kDiskWriteLimit, when the store could not put it there
+// (logged).
+QCoro::Task<DiskWrite> keep(Kept payment);
 // Removes the payment kept for the order, on the disk once the task answers.
 QCoro::Task<> forget(QString orderId);
 QList<Kept> kept();

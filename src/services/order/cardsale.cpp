@@ -2,6 +2,7 @@
 
 #include "cardholderdata.h"
 #include "orderbalance.h"
+#include "pendingcardsale.h"
 #include "services/messages/messagesink.h"
 #include "services/rest/cardterminalapi.h"
 #include "services/rest/jsonconvert.h"
@@ -16,6 +17,11 @@ namespace {
 
 // The terminal brand whose terminals listen on port 10009; every other brand on 8443.
 const QString kPax = u"pax"_s;
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
 
 QString sequenceText(const orderApiV2::Order &order)
 {
@@ -157,6 +163,13 @@ QCoro::Task<CardSale::Outcome> CardSale::run(orderApiV2::Order order, double sur
         body["terminalPort"] = terminalPortFor(terminalType).toStdString();
         body["eCRRefNum"] = ref.toStdString();
         CardholderData::logInfo(u"payment API: "_s + QString::fromStdString(rec::dump(body)));
+        // Kept on the disk before it leaves: a kiosk that stops before the terminal's answer tells the
+        // staff at its next start that the card may have been charged. A disk that does not answer
+        // in time sends nothing.
+        PendingCardSale::Sent sent{body["amount"].get<double>(), *tip, ref};
+        const DiskWrite kept = co_await PendingCardSale::keepUnderWay(text(order.id), std::move(sent));
+        if (kept.tooSlow())
+            co_return Outcome{PaymentCheck::diskTooSlow().halted(), std::nullopt};
 
         const HttpResult result = co_await CardTerminalApi::sale(terminalType, body);
         if (!result.ok()) {

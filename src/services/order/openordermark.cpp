@@ -77,9 +77,14 @@ QCoro::Task<Read> readOrder(QString orderId)
 
 QCoro::Task<> settleOne(QString orderId)
 {
+    // A card sale kept for the order (approved, or under way when the kiosk stopped) may have
+    // charged the card: the order is the staff's or the kitchen's, never voided here.
     const QList<PendingCardSale::Kept> sales = PendingCardSale::kept();
-    if (std::any_of(sales.begin(), sales.end(), [&](const PendingCardSale::Kept &k) { return k.orderId == orderId; })) {
-        LogService::info(kPrefix + u"order %1 has an approved card sale: not voided"_s.arg(orderId));
+    const auto sale = std::find_if(sales.begin(), sales.end(),
+                                   [&](const PendingCardSale::Kept &k) { return k.orderId == orderId; });
+    if (sale != sales.end()) {
+        LogService::info(kPrefix + u"order %1 has %2: not voided"_s.arg(
+                                       orderId, sale->underWay ? u"a card sale under way"_s : u"an approved card sale"_s));
         clear(orderId);
         co_return;
     }
@@ -128,14 +133,19 @@ void clear(const QString &orderId)
         store(ids);
 }
 
-QCoro::Task<> clearBeforeMoneyMoves(QString orderId)
+QCoro::Task<DiskWrite> clearBeforeMoneyMoves(QString orderId)
 {
     QStringList ids = marked();
     ids.removeAll(orderId);
     // Written even when the order is not marked (any more): a removal queued before may still be on
     // its way to the disk, and the awaited write puts everything before it there too.
-    if (!co_await kMarks.writeOnDisk(std::move(ids)))
+    const DiskWrite removed = co_await kMarks.writeOnDisk(std::move(ids));
+    if (removed.tooSlow())
+        LogService::error(u"open order -- the mark of order %1 was not off the disk within %2 seconds: no money moves for it"_s.arg(
+            orderId, QString::number(kDiskWriteLimit.count() / 1000)));
+    else if (!removed)
         LogService::error(u"open order -- the mark of order %1 could not be removed from the disk"_s.arg(orderId));
+    co_return removed;
 }
 
 bool isSet(const QString &orderId)

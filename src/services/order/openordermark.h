@@ -14,6 +14,8 @@
 // that cannot be reached (no answer, a server error, a reply that is not that order) leaves it for
 // the next start.
 
+#include "services/settings/keptlist.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -22,10 +24,11 @@ namespace OpenOrderMark {
 
 void set(const QString &orderId);
 void clear(const QString &orderId);
-// Clears the mark and answers once the store holds no mark of the order on the disk (the failure
-// to get it there is logged): a money step starts only then, so that a kiosk that dies right after
-// the money's request never voids at its next start an order that may be paid.
-QCoro::Task<> clearBeforeMoneyMoves(QString orderId);
+// Clears the mark and answers once the store holds no mark of the order on the disk, the write
+// failed, or it has not got there within kDiskWriteLimit (each logged): a money step starts only
+// after a write that answered, so that a kiosk that dies right after the money's request never voids
+// at its next start an order that may be paid. A disk that does not answer in time holds the step.
+QCoro::Task<DiskWrite> clearBeforeMoneyMoves(QString orderId);
 bool isSet(const QString &orderId);
 QStringList marked();
 

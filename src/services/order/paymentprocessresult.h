@@ -3,6 +3,7 @@
 // The outcome of one card or QR-code wallet payment attempt, as the payment screens read it.
 
 #include "records/convert.h"
+#include "services/messages/messagesink.h"
 
 #include <QString>
 
@@ -27,6 +28,10 @@ enum class PaymentHalt {
     // The POS server's order has nothing on it to pay and nothing paid (every line taken off): the
     // guest is told so, and starts over or sees the counter.
     NothingToPay,
+    // What the step puts on the kiosk's disk before money moves (the order's open mark removed, the
+    // payment kept for a restart to settle) was not there within its limit: the disk hangs. The
+    // guest pays at the counter, the order printed.
+    DiskTooSlow,
 };
 
 struct PaymentProcessResult
@@ -71,4 +76,7 @@ struct PaymentCheck
     bool mayPay() const { return halt == PaymentHalt::None; }
     // The payment's result when it does not start for this reason.
     PaymentProcessResult halted() const { return PaymentProcessResult::halted(halt, message); }
+
+    // The step's write before money moves did not answer in time (DiskWrite::TooSlow).
+    static PaymentCheck diskTooSlow() { return {PaymentHalt::DiskTooSlow, Messages::text("paymentNotStarted.hint")}; }
 };

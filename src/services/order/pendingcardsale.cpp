@@ -2,13 +2,14 @@
 
 #include "cardholderdata.h"
 #include "cardrecord.h"
+#include "openordermark.h"
 #include "orderbalance.h"
 #include "orderbyid.h"
 #include "services/logging/logservice.h"
 #include "services/print/printservice.h"
-#include "services/settings/keptlist.h"
 #include "services/settings/settingskeys.h"
-#include "services/settings/sputil.h"
+#include "services/util/amounts.h"
+#include "services/util/numbertext.h"
 #include "takeownservice.h"
 #include "takingorderprovider.h"
 
@@ -54,8 +55,29 @@ rec::Json toJson(const Kept &kept)
     json["orderId"] = kept.orderId.toStdString();
     json["surcharge"] = kept.surcharge;
     json["staffId"] = kept.staffId ? rec::Json(*kept.staffId) : rec::Json();
-    json["sale"] = keptKeys(kept.sale);
+    if (kept.underWay) {
+        rec::Json sent = rec::Json::object();
+        sent["amount"] = kept.underWay->amount;
+        sent["tip"] = kept.underWay->tip;
+        sent["reference"] = kept.underWay->reference.toStdString();
+        json["underWay"] = std::move(sent);
+    } else {
+        json["sale"] = keptKeys(kept.sale);
+    }
     return json;
+}
+
+std::optional<Sent> sentFromJson(const rec::Json &json)
+{
+    if (!json.is_object() || !json.contains("amount") || !json["amount"].is_number() || !json.contains("reference")
+        || !json["reference"].is_string())
+        return std::nullopt;
+    Sent sent;
+    sent.amount = json["amount"].get<double>();
+    if (json.contains("tip") && json["tip"].is_number())
+        sent.tip = json["tip"].get<double>();
+    sent.reference = QString::fromStdString(json["reference"].get<std::string>());
+    return sent;
 }
 
 std::optional<Kept> fromJson(const rec::Json &json)
@@ -69,6 +91,11 @@ std::optional<Kept> fromJson(const rec::Json &json)
             kept.surcharge = json["surcharge"].get<double>();
         if (json.contains("staffId") && json["staffId"].is_number_integer())
             kept.staffId = json["staffId"].get<qint64>();
+        if (json.contains("underWay")) {
+            kept.underWay = sentFromJson(json["underWay"]);
+            if (!kept.underWay)
+                return std::nullopt;
+        }
         if (json.contains("sale") && json["sale"].is_object())
             kept.sale.fromJson(json["sale"]);
         return kept;
@@ -79,19 +106,27 @@ std::optional<Kept> fromJson(const rec::Json &json)
 
 constexpr KeptList<Kept> kKept{SettingsKeys::pendingCardSales, "sales", toJson, fromJson};
 
-void store(const QList<Kept> &sales)
+const QString kPrefix = u"card sale left over -- "_s;
+
+QString seconds(std::chrono::milliseconds limit)
 {
-    if (sales.isEmpty()) {
-        SpUtil::remove(SettingsKeys::pendingCardSales);
-        return;
-    }
-    if (!SpUtil::putString(SettingsKeys::pendingCardSales, kKept.text(sales)))
-        LogService::error(u"card sale -- the kept sales could not be written to the settings store"_s);
+    return QString::number(limit.count() / 1000);
+}
+
+// The kept sales with the order's replaced by `kept`, or without it.
+QList<Kept> replaced(const QString &orderId, std::optional<Kept> kept)
+{
+    QList<Kept> sales = PendingCardSale::kept();
+    sales.removeIf([&](const Kept &k) { return k.orderId == orderId; });
+    if (kept)
+        sales.append(std::move(*kept));
+    return sales;
 }
 
 QString describe(const Kept &kept)
 {
-    return u"order %1, ecrRefNum %2"_s.arg(kept.orderId, CardholderData::shown("ecrRefNum", kept.sale.ecrRefNum));
+    const std::optional<QString> reference = kept.underWay ? std::optional(kept.underWay->reference) : kept.sale.ecrRefNum;
+    return u"order %1, ecrRefNum %2"_s.arg(kept.orderId, CardholderData::shown("ecrRefNum", reference));
 }
 
 // The order as the order service holds it now; absent when it cannot be read (the sale stays kept).
@@ -100,35 +135,78 @@ QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
     const OrderById::Read read = co_await OrderById::read(orderId);
     if (read.read())
         co_return read.order;
-    LogService::error(u"card sale left over -- order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
+    LogService::error(kPrefix + u"order %1 %2; kept for the next start"_s.arg(orderId, read.why()));
     co_return std::nullopt;
 }
 
-// Answers whether the kept sale is settled (recorded, found recorded, or refused and reported).
+// The kept sale leaves the disk before anything follows from it: a kiosk that stops right after
+// must not tell the kitchen, or print for the staff, a second time at its next start. Its order
+// stays out of the open orders a start voids.
+QCoro::Task<> letGo(const Kept &kept)
+{
+    OpenOrderMark::clear(kept.orderId);
+    co_await forget(kept.orderId);
+}
+
+// The POS server holds a card payment of the sale (`how` it came to hold it): the order is settled
+// as the completion settles a recorded sale, by what it has left to pay.
+QCoro::Task<> settleRecorded(Kept kept, orderApiV2::Order order, QString how)
+{
+    co_await letGo(kept);
+    if (OrderBalance::settled(order)) {
+        LogService::info(kPrefix + how + u": "_s + describe(kept));
+        co_await TakingOrderProvider::sendToKitchen(order);
+    } else {
+        // The staff must take it from here: the line in the POS server's log and the printed order.
+        const std::optional<double> left = OrderBalance::due(order);
+        LogService::error(kPrefix + how + u" with a balance left: "_s + describe(kept) + u", left "_s
+                          + (left ? NumberText::fixed2(*left) : u"unknown"_s));
+        PrintService::printOrder(order);
+    }
+}
+
+// A sale the terminal had not answered when the kiosk stopped: only the order tells whether it went
+// through and was recorded. One the order does not show may still have charged the card, so it is
+// never sold again: the staff check the terminal.
+QCoro::Task<> settleUnderWay(Kept kept, orderApiV2::Order order)
+{
+    const Sent &sent = *kept.underWay;
+    const double total = MathHelper::roundDouble(sent.amount + sent.tip);
+    if (OrderBalance::holdsPayment(order, {sent.reference}, total, OrderBalance::ReferencedAmount::Any)) {
+        co_await settleRecorded(kept, order, u"a sale under way, found recorded"_s);
+        co_return;
+    }
+    co_await letGo(kept);
+    LogService::error(kPrefix + u"a card sale was under way when the kiosk stopped: check the terminal before taking "
+                                u"payment again -- order %1, number %2, amount %3, tip %4, ecrRefNum %5"_s.arg(
+                                    kept.orderId, order.orderNumber.value_or(u"unknown"_s), NumberText::fixed2(sent.amount),
+                                    NumberText::fixed2(sent.tip), CardholderData::shown("ecrRefNum", sent.reference)));
+    PrintService::printOrder(order);
+}
+
+// Answers whether the kept sale is settled (to the kitchen, or reported to the staff).
 QCoro::Task<bool> settleOne(Kept kept)
 {
     const std::optional<orderApiV2::Order> order = co_await readOrder(kept.orderId);
     if (!order)
         co_return false;
-    // Whether the server took the record is what its order holds, not its status: an order with
-    // a balance left holds a record and is not "paid".
-    if (CardRecord::holdsSale(*order, kept.sale)) {
-        LogService::info(u"card sale left over -- already recorded: "_s + describe(kept));
-        co_return true;
-    }
-    const CardRecord::Outcome outcome =
-        co_await CardRecord::record(kept.sale, *order, QString(""), kept.surcharge, kept.staffId);
-    const orderApiV2::Order settled = outcome.order.value_or(*order);
-    if (outcome.recorded && OrderBalance::settled(settled)) {
-        LogService::info(u"card sale left over -- recorded: "_s + describe(kept));
-        co_await TakingOrderProvider::sendToKitchen(settled);
+    if (kept.underWay) {
+        co_await settleUnderWay(kept, *order);
+    } else if (CardRecord::holdsSale(*order, kept.sale)) {
+        // Whether the server took the record is what its order holds, not its status: an order with
+        // a balance left holds a record and is not "paid".
+        co_await settleRecorded(kept, *order, u"already recorded"_s);
     } else {
-        // The staff must take it from here: the line in the POS server's log and the printed order.
-        if (outcome.recorded)
-            LogService::error(u"card sale left over -- recorded with a balance left: "_s + describe(kept));
-        else
+        const CardRecord::Outcome outcome =
+            co_await CardRecord::record(kept.sale, *order, QString(""), kept.surcharge, kept.staffId);
+        const orderApiV2::Order settled = outcome.order.value_or(*order);
+        if (outcome.recorded) {
+            co_await settleRecorded(kept, settled, u"recorded"_s);
+        } else {
+            co_await letGo(kept);
             CardRecord::logNotRecorded(kept.orderId, kept.sale, outcome.unsure);
-        PrintService::printOrder(settled);
+            PrintService::printOrder(settled);
+        }
     }
     co_await TakeOwnService::unlockOrder();
     co_return true;
@@ -136,22 +214,49 @@ QCoro::Task<bool> settleOne(Kept kept)
 
 } // namespace
 
+QCoro::Task<DiskWrite> keepUnderWay(QString orderId, Sent sent)
+{
+    QList<Kept> sales = replaced(orderId, Kept{orderId, 0, std::nullopt, {}, std::move(sent)});
+    const DiskWrite written = co_await kKept.writeOnDisk(std::move(sales));
+    if (written.tooSlow())
+        LogService::error(u"card sale -- the sale of order %1 was not kept on the disk within %2 seconds: not sent"_s.arg(
+            orderId, seconds(kDiskWriteLimit)));
+    else if (!written)
+        LogService::error(u"card sale -- the sale of order %1 could not be kept in the settings store"_s.arg(orderId));
+    co_return written;
+}
+
 QCoro::Task<> keep(const orderApiV2::Order &order, const PaymentResponseData &sale, double surcharge)
 {
     const QString orderId = order.id.value_or(QString());
-    QList<Kept> sales = kept();
-    sales.removeIf([&](const Kept &k) { return k.orderId == orderId; });
-    sales.append(Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale)});
+    QList<Kept> sales =
+        replaced(orderId, Kept{orderId, surcharge, CardRecord::kioskStaffId(), withoutCardholderData(sale), std::nullopt});
     // Written by the store's own thread and awaited: the screens' thread does not wait for the disk.
-    if (!co_await kKept.writeOnDisk(std::move(sales)))
+    const DiskWrite written = co_await kKept.writeOnDisk(std::move(sales));
+    if (written.tooSlow())
+        LogService::error(u"card sale -- the approved sale of order %1 was not kept on the disk within %2 seconds"_s.arg(
+            orderId, seconds(kDiskWriteLimit)));
+    else if (!written)
         LogService::error(u"card sale -- the approved sale could not be kept in the settings store"_s);
 }
 
-void forget(const QString &orderId)
+QCoro::Task<> forget(QString orderId)
+{
+    const DiskWrite written = co_await kKept.writeOnDisk(replaced(orderId, std::nullopt));
+    if (!written)
+        LogService::error(u"card sale -- the settled sale of order %1 %2"_s.arg(
+            orderId, written.tooSlow() ? u"was not off the disk within %1 seconds"_s.arg(seconds(kDiskWriteLimit))
+                                       : u"could not be removed from the settings store"_s));
+}
+
+void forgetSoon(const QString &orderId)
 {
     QList<Kept> sales = kept();
-    if (sales.removeIf([&](const Kept &k) { return k.orderId == orderId; }) > 0)
-        store(sales);
+    if (sales.removeIf([&](const Kept &k) { return k.orderId == orderId; }) == 0)
+        return;
+    kKept.writeSoon(sales, [orderId] {
+        LogService::error(u"card sale -- the sale of order %1 could not be removed from the settings store"_s.arg(orderId));
+    });
 }
 
 QList<Kept> kept()
@@ -161,10 +266,8 @@ QList<Kept> kept()
 
 QCoro::Task<> settle()
 {
-    for (const Kept &k : kept()) {
-        if (co_await settleOne(k))
-            forget(k.orderId);
-    }
+    for (const Kept &k : kept())
+        co_await settleOne(k);
 }
 
 } // namespace PendingCardSale

@@ -115,7 +115,14 @@ QCoro::Task<bool> TakingOrderProvider::makeCashPayment(bool toKitchen, PaymentCh
         *check = checked;
     if (!checked.mayPay())
         co_return false;
-    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
+    // No hold while the mark may still be on the disk: one that does not answer in time holds
+    // nothing, and the screen sends the guest to the counter.
+    const DiskWrite unmarked = co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
+    if (unmarked.tooSlow()) {
+        if (check)
+            *check = PaymentCheck::diskTooSlow();
+        co_return false;
+    }
     const orderApiV2::Order shown = order();
     if (toKitchen)
         co_await sendToKitchen(shown);
@@ -186,13 +193,20 @@ QCoro::Task<PaymentProcessResult> TakingOrderProvider::makeCreditCardPayment()
     const PaymentCheck check = co_await checkBeforePayment(u"credit card payment -- "_s);
     if (!check.mayPay())
         co_return check.halted();
-    co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
+    const DiskWrite unmarked = co_await OpenOrderMark::clearBeforeMoneyMoves(text(order().id));
+    if (unmarked.tooSlow())
+        co_return PaymentCheck::diskTooSlow().halted();
+    // The sale is kept on the disk from before it leaves (CardSale::run) until its end.
     CardSale::Outcome sale = co_await CardSale::run(order(), m_ccSurchargeAmount);
     if (sale.reply) {
         // Kept until the completion has ended, so that a kiosk that stops before it still records
         // the sale at its next start: on the disk before the record can go.
         co_await PendingCardSale::keep(order(), *sale.reply, m_ccSurchargeAmount);
         m_ccPaymentResponse = std::move(sale.reply);
+    } else {
+        // Declined or refused, never sent, or its outcome unknown: the guest is told, an unknown one
+        // is handed to the counter with its log line, and nothing is left for a restart to settle.
+        PendingCardSale::forgetSoon(text(order().id));
     }
     co_return sale.result;
 }
@@ -226,10 +240,11 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCom
     // record is in. An order that reads paid without it was not paid by this card.
     const orderApiV2::Order &paid = record.order ? *record.order : order();
     const bool complete = record.recorded && OrderBalance::settled(paid);
-    // The kept sale goes once the POS server holds it; one it does not hold stays for the next
-    // start, which tries the record once more and else prints the order for the staff.
+    // The kept sale goes once the POS server holds it, off the disk before the kitchen is told; one
+    // it does not hold stays for the next start, which tries the record once more and else prints
+    // the order for the staff.
     if (record.recorded || !m_ccPaymentResponse)
-        PendingCardSale::forget(text(paid.id));
+        co_await PendingCardSale::forget(text(paid.id));
     LogService::info(u"complete credit card payment "_s + (complete ? u"true"_s : u"false"_s));
 
     CardCompletion outcome = CardCompletion::Incomplete;
