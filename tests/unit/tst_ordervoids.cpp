@@ -229,6 +229,9 @@ private slots:
         QTest::newRow("open with a payment: left to the staff")
             << 200 << QByteArray("open") << 10.0 << kOrderId << false << QList<QByteArray>{kRead} << false
             << "info: " + prefix + " is open with a payment: not voided";
+        QTest::newRow("open in capitals with no payment: voided")
+            << 200 << QByteArray("OPEN") << -1.0 << kOrderId << false << QList<QByteArray>{kRead, kVoid, kUnlock}
+            << false << "info: open order left over -- voided: order " + kOrderId;
         // A payment of nothing is no money on the order.
         QTest::newRow("open with a payment of nothing listed: voided")
             << 200 << QByteArray("open") << 0.0 << kOrderId << false << QList<QByteArray>{kRead, kVoid, kUnlock}

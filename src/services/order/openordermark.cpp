@@ -97,7 +97,7 @@ QCoro::Task<> settleOne(QString orderId)
     }
     const orderApiV2::Order &order = read.order;
     const QString status = order.orderStatus.value_or(QString());
-    if (status != u"open"_s || OrderBalance::anyPaid(order)) {
+    if (status.compare(u"open"_s, Qt::CaseInsensitive) != 0 || OrderBalance::anyPaid(order)) {
         LogService::info(kPrefix + u"order %1 is %2%3: not voided"_s.arg(
                                        orderId, status, OrderBalance::anyPaid(order) ? u" with a payment"_s : QString()));
         clear(orderId);
