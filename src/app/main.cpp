@@ -100,5 +100,9 @@ int main(int argc, char *argv[])
     } else {
         FullScreen::show(view);
     }
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    // A value the store's writer still holds (written "soon") reaches the disk before the process
+    // ends, while the lock still keeps a second kiosk off these settings.
+    SpUtil::close();
+    return status;
 }
