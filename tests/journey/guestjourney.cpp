@@ -21,6 +21,7 @@
 #include "support/kioskrest.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
+#include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
 #include <QProcess>
@@ -129,6 +130,8 @@ bool GuestJourney::start(int firstAddress)
     });
 
     m_shell = std::make_unique<AppShell>();
+    // As the application's main() does: an idle time-out voids the order a guest left.
+    OrderIdleActions::install(m_shell->idleActions());
     m_ui = std::make_unique<QmlHarness>();
     m_shell->start();
     if (!m_ui->loadRoot())
