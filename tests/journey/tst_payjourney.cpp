@@ -267,7 +267,10 @@ private slots:
         QCOMPARE(journey.ui().find(u"payAtCounterNumber"_s)->property("text").toString(),
                  u"# "_s + *journey.pos().orders().order(orderId)->orderNumber);
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
-        QVERIFY(journey.logsSince(mark).contains(u"info: "_s + QLatin1String(CcProcessingPageState::kSwitchToCashLog)));
+        // The line goes to the POS server on a call of its own, which may come after the receipt.
+        QVERIFY(journey.ui().waitFor([&] {
+            return journey.logsSince(mark).contains(u"info: "_s + QLatin1String(CcProcessingPageState::kSwitchToCashLog));
+        }));
 
         // Each sale after a read of the order.
         const QString read = u"GET /api/Order/"_s + orderId;
@@ -320,7 +323,9 @@ private slots:
         QCOMPARE(sorted(calls.mid(6)), QStringList({u"GET /api/Order/unlock"_s, u"POST /api/printv2/order/image"_s}));
         // The sale stays kept until it is recorded or reported at the next start.
         QCOMPARE(PendingCardSale::kept().size(), 1);
-        QVERIFY(journey.logsSince(mark).filter(u"error: card sale approved but not recorded -- order "_s + orderId).size() == 1);
+        QVERIFY(journey.ui().waitFor([&] {
+            return journey.logsSince(mark).filter(u"error: card sale approved but not recorded -- order "_s + orderId).size() == 1;
+        }));
 
         // "ok": the order unlocked, the kiosk back on the attract screen.
         QVERIFY2(journey.endOnAttract(u"cardChargedOk"_s), journey.failure());
@@ -353,8 +358,13 @@ private slots:
 
         const qsizetype mark = journey.mark();
         const auto stillKept = [&] { return QSettings(settingsFile, QSettings::IniFormat).contains(SettingsKeys::pendingCardSales); };
-        // The kept sale leaves the disk before the kitchen is told; the unlock ends the settling.
-        QVERIFY2(journey.restartUntil([&] { return !stillKept() && journey.callsSince(mark).contains(u"GET /api/Order/unlock"_s); }),
+        // The kept sale leaves the disk before the kitchen is told; the unlock ends the settling. Its
+        // line goes to the POS server on a call of its own, which may come after the unlock.
+        const QString recorded = u"card sale left over -- recorded: order "_s + orderId;
+        QVERIFY2(journey.restartUntil([&] {
+            return !stillKept() && journey.callsSince(mark).contains(u"GET /api/Order/unlock"_s)
+                   && journey.logsSince(mark).join(u'\n').contains(recorded);
+        }),
                  journey.failure());
 
         const orderApiV2::Order *paid = journey.pos().orders().order(orderId);
@@ -365,7 +375,6 @@ private slots:
         const QStringList calls = journey.callsSince(mark);
         QCOMPARE(calls.count(u"POST /v2/Payment/credit-card"_s), 1);
         QVERIFY2(calls.contains(u"POST /api/Details/send/all"_s), qPrintable(calls.join(u", ")));
-        QVERIFY(journey.logsSince(mark).join(u'\n').contains(u"card sale left over -- recorded: order "_s + orderId));
     }
 
     // The terminal approves, but its answer never reaches the kiosk: the connection closes once the

@@ -186,7 +186,7 @@ private slots:
         QVERIFY2(journey.waitForAttract(), journey.failure());
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().payments().receiptsRendered() == 1; }));
         QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
-        QVERIFY(!journey.logsSince(mark).filter(u"error: card outcome unknown -- ecrRefNum "_s).isEmpty());
+        QVERIFY(journey.ui().waitFor([&] { return !journey.logsSince(mark).filter(u"error: card outcome unknown -- ecrRefNum "_s).isEmpty(); }));
 
         // Nothing later sells again or gives the order up.
         journey.clock().advance(3min);
