@@ -110,6 +110,15 @@ bool watching(const State &s)
     return s.windowOpen || s.tapWindowOpen;
 }
 
+// The window of a tap that showed no menu ends: its longest gap.
+void closeTapWindow(State &s, double at)
+{
+    line(at, QStringLiteral("tap-gui-gap %1 ms, %2 ms after the tap")
+                 .arg(s.tapLongestGap, 0, 'f', 1)
+                 .arg(s.tapLongestGapAt, 0, 'f', 1));
+    s.tapWindowOpen = false;
+}
+
 // On the screens' thread: a ping posted at `postedAt` is handled now.
 void pingHandled(double postedAt)
 {
@@ -141,7 +150,7 @@ void pingHandled(double postedAt)
                           .arg(s.tapLongestGapAt, 0, 'f', 1));
             s.tapWindowOpen = false;
         } else if (!s.menuShown && now - s.tapAt > kTapWindowMs) {
-            s.tapWindowOpen = false;
+            closeTapWindow(s, now);
         }
     }
     s.wake.notify_all();
@@ -291,6 +300,9 @@ void mark(const char *what, bool withFrame)
     State &s = state();
     std::lock_guard lock(s.mutex);
     const double at = monotonicMs();
+    // A tap ends the window of the one before, when that showed no menu.
+    if (qstrcmp(what, "tap") == 0 && s.tapWindowOpen && !s.menuShown)
+        closeTapWindow(s, at);
     line(at, QString::fromLatin1(what));
     if (withFrame)
         s.marksToSync.push_back(QString::fromLatin1(what));

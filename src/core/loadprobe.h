@@ -16,6 +16,8 @@
 //   load-probe 1235318.0 +1162.5 frame menu-tiles
 //   load-probe 1235320.1 +1164.6 menu-gui-gap 11.9 ms, 0.1 ms after the tap
 //   load-probe 1236001.2 +1845.7 route-built MenuPage.qml 96.4 ms
+//   load-probe 1237502.5 +3346.9 tap
+//   load-probe 1240503.1 +6347.6 tap-gui-gap 4.2 ms, 310.4 ms after the tap
 //
 // "route-built" follows every push of a route: the time its QML (page or dialog) took to be created,
 // which for the first route of a file includes loading that file's code.
@@ -27,7 +29,9 @@
 // after, is not in it). "menu-gui-gap" follows each menu shown: the longest wait from the tap that
 // showed it (or the menu's showing, without a tap) until the loop ran again after the first frame
 // with its tiles, which the grid's delegates are made for before it is drawn; with when that wait
-// began. "frame X" is the first frame that shows the state after the moment X (a frame
+// began. "tap-gui-gap" follows each tap that shows no menu (a review's "+", a payment's Confirm):
+// the longest wait from the tap for 3 seconds, or until the next tap, with when it began.
+// "frame X" is the first frame that shows the state after the moment X (a frame
 // synchronised with the scene after it). "tap" is a pointer released on the window. Without the
 // switch every call is a test of one flag.
 

@@ -24,11 +24,19 @@ void becomeWorker(const char *name)
     const int nice = ::getpriority(PRIO_PROCESS, thread);
     if (errno == 0)
         ::setpriority(PRIO_PROCESS, thread, std::min(nice + kNiceSteps, 19));
+#else
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
     // Named last: a thread listed under its name already runs at its lower priority.
+    nameThisThread(name);
+}
+
+void nameThisThread(const char *name)
+{
+#if defined(Q_OS_LINUX)
     pthread_setname_np(pthread_self(), name);
 #else
     QThread::currentThread()->setObjectName(QString::fromLatin1(name));
-    QThread::currentThread()->setPriority(QThread::LowPriority);
 #endif
 }
 

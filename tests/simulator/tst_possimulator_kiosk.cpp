@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "services/cart/cartprovider.h"
 #include "services/order/takingorderprovider.h"
+#include "services/rest/networkaccess.h"
 #include "services/store/storedata.h"
 
 #include <QCoroTask>
@@ -261,13 +262,13 @@ private slots:
                 return r.target == QLatin1String("/payment/citcon/inquiry") && r.status;
             });
         };
-        // Each round: the poller asleep (its deadline and its 2-second wait, not a call's time-out),
-        // 2 seconds on, and the
-        // inquiry answered. The clock moves only while nothing is on its way: the order service's
-        // calls time out on it too.
+        // Each round: the poller asleep (no call on its way, so no call's time-out runs, and its
+        // 2-second wait armed), 2 seconds on, and the inquiry answered. The clock moves only while
+        // nothing is on its way: the order service's calls time out on it too. The timers are not
+        // counted: the memory's idle trim may wait on the same clock, for as long as a poll.
         for (int round = 1; round <= 40 && !result; ++round) {
             QVERIFY(QTest::qWaitFor([&] {
-                return result || (clock.activeTimers() == 2 && clock.activeTimers(CartProvider::kPollInterval) == 1);
+                return result || (callsInFlight() == 0 && clock.activeTimers(CartProvider::kPollInterval) >= 1);
             }, kPatienceMs));
             if (result)
                 break;

@@ -5,6 +5,7 @@
 #include "records/enginetest.h"
 #include "services/rest/apiclient.h"
 #include "services/rest/jsondecoder.h"
+#include "services/rest/networkaccess.h"
 #include "services/rest/orderapi.h"
 #include "services/settings/settingskeys.h"
 #include "services/settings/sputil.h"
@@ -13,8 +14,14 @@
 #include "support/testwait.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSet>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using Reply = FakeHttpServer::Reply;
 using QueryList = QList<std::pair<QString, QueryValue>>;
@@ -344,6 +351,37 @@ private slots:
             connections.insert(request.clientPort);
         QCOMPARE(server().requests().size(), 3);
         QCOMPARE(connections.size(), 3);
+    }
+
+    // Deleting a manager ends its HTTP thread and waits for it: the manager of a request sent once
+    // is deleted on another thread, never on the one that made the call (the screens').
+    void aRequestSentOnceLeavesItsManagerToAnotherThread()
+    {
+        server().on("POST", "/api/Order", Reply::json("{}"));
+        ApiRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/api/Order");
+        request.body = rec::Json::object();
+        auto call = OrderApi::create().send(request);
+        QNetworkAccessManager *manager = nullptr;
+        for (QNetworkAccessManager *candidate : networkManagers()) {
+            for (const QNetworkReply *reply : candidate->findChildren<QNetworkReply *>()) {
+                if (reply->url().path() == request.path)
+                    manager = candidate;
+            }
+        }
+        QVERIFY(manager);
+        QVERIFY(manager != &networkAccess());
+        // Written on the thread that deletes the manager, which may outlive a failed test.
+        struct Deletion
+        {
+            std::atomic<QThread *> thread = nullptr;
+        };
+        auto deletion = std::make_shared<Deletion>();
+        connect(manager, &QObject::destroyed, [deletion] { deletion->thread = QThread::currentThread(); });
+        QVERIFY(!QCoro::waitFor(std::move(call)).failed());
+        QVERIFY(waitUntil([&] { return deletion->thread.load() != nullptr; }));
+        QVERIFY(deletion->thread.load() != QThread::currentThread());
     }
 
     void wholeCallDeadlineHoldsWhileTheReplyTrickles()

@@ -1,6 +1,7 @@
-// The kiosk's own worker threads run below the screens' thread, so that on a busy machine they
-// take the processor it leaves, not the one it needs for its next frame; and what a screen replaced
-// as it shows its new state waits for an idle moment to be freed there.
+// The kiosk's background threads run below the screens' thread, so that on a busy machine they
+// take the processor it leaves, not the one it needs for its next frame; the reply worker, whose
+// work the next screen waits for, runs beside it; and what a screen replaced as it shows its new
+// state waits for an idle moment to be freed there.
 
 #include "core/clock.h"
 #include "services/rest/replyreader.h"
@@ -90,28 +91,32 @@ class TestWorkerThreads : public QObject
     Q_OBJECT
 
 private slots:
-    void runBelowTheScreensThread_data()
+    // The reply worker reads and prepares what the next screen waits for: at the screens' thread's
+    // priority. The writer's work waits for nobody: below it.
+    void runAtTheirPriority_data()
     {
         QTest::addColumn<QByteArray>("thread");
-        QTest::newRow("the reply worker") << QByteArray("reply worker");
-        QTest::newRow("the settings store's writer") << QByteArray("settings writer");
+        QTest::addColumn<int>("stepsBelow");
+        QTest::newRow("the reply worker") << QByteArray("reply worker") << 0;
+        QTest::newRow("the settings store's writer") << QByteArray("settings writer") << 5;
     }
-    void runBelowTheScreensThread()
+    void runAtTheirPriority()
     {
 #if !defined(Q_OS_LINUX)
         QSKIP("the threads' names and nice values are read from Linux's /proc");
 #endif
         QFETCH(QByteArray, thread);
+        QFETCH(int, stepsBelow);
         TestSettings settings;
         if (thread == "reply worker")
             replyWorker().start([] {});
         else
             SpUtil::putStringSoon(QStringLiteral("someKey"), QStringLiteral("a value"));
-        // Each lowers its priority and then names itself, on its own thread.
+        // Each sets its priority and then names itself, on its own thread.
         QVERIFY(QTest::qWaitFor([&] { return niceOfThread(thread).has_value(); }, kPatienceMs));
         const int screens = niceOfThisThread();
         // Nothing runs below 19: a test run at 19 already leaves the workers there.
-        QCOMPARE(*niceOfThread(thread), std::min(screens + 5, 19));
+        QCOMPARE(*niceOfThread(thread), std::min(screens + stepsBelow, 19));
     }
 
     // A menu's load swaps its new data in and leaves what it replaced to be freed: not while the

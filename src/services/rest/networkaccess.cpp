@@ -1,12 +1,17 @@
 #include "networkaccess.h"
 
+#include "core/workerthread.h"
+
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -28,6 +33,53 @@ QObject &onceManagers()
 {
     static QObject *holder = new QObject;
     return *holder;
+}
+
+// Deletes the spent managers of once-only requests. Deleting a manager ends its HTTP thread and
+// waits until that thread has gone, which on a busy machine is a wait for a processor: on the
+// calling thread (the screens') it held every "+" and every payment step up to tens of
+// milliseconds. Here nothing waits for it.
+class SpentManagers final : public QThread
+{
+public:
+    SpentManagers() { setObjectName(QStringLiteral("spent managers")); }
+
+protected:
+    void run() override
+    {
+        WorkerThread::becomeWorker("spent managers");
+        exec();
+    }
+};
+
+SpentManagers &spentManagers()
+{
+    static SpentManagers *thread = new SpentManagers;
+    return *thread;
+}
+
+// The managers handed over are all gone before Qt's own state is taken down with the application.
+void deleteSpentManagersNow()
+{
+    spentManagers().quit();
+    spentManagers().wait();
+}
+
+// The manager of a once-only request whose reply is gone: deleted on the spent managers' thread.
+void retire(QNetworkAccessManager *manager)
+{
+    SpentManagers &thread = spentManagers();
+    {
+        static std::mutex starting;
+        const std::lock_guard lock(starting);
+        if (!thread.isRunning()) {
+            thread.start();
+            qAddPostRoutine(deleteSpentManagersNow);
+        }
+    }
+    manager->setParent(nullptr);
+    manager->moveToThread(&thread);
+    manager->deleteLater();
 }
 
 // A request body that can be read once and never rewound: the transport cannot send the request
@@ -122,7 +174,9 @@ QNetworkReply *sendRequest(QNetworkRequest request, const QByteArray &method, co
     manager->setParent(&onceManagers());
     QNetworkReply *reply = manager->sendCustomRequest(request, method, device);
     device->setParent(reply);
-    QObject::connect(reply, &QObject::destroyed, manager, &QObject::deleteLater);
+    // Queued: while the reply is being destroyed it is still the manager's child, and would move
+    // with it.
+    QObject::connect(reply, &QObject::destroyed, manager, [manager] { retire(manager); }, Qt::QueuedConnection);
     return reply;
 }
 

@@ -12,7 +12,8 @@
 //   otherwise send it again by itself when the connection closes before a byte of the reply; such
 //   a request goes on a connection of its own (a manager of its own, gone with the reply), opened
 //   for it and closed after it, and its body cannot be rewound, so a closed connection fails the
-//   call (CallFailure::ConnectionLost) instead.
+//   call (CallFailure::ConnectionLost) instead. The spent manager is deleted on a thread of its
+//   own: deleting one waits for its HTTP thread to end, which the caller's thread never does.
 
 #include "callfailure.h"
 #include "core/clock.h"
@@ -30,8 +31,8 @@ class QNetworkReply;
 
 // The manager of idempotent requests (connections are kept and reused).
 QNetworkAccessManager &networkAccess();
-// The managers of the transport (the shared one and each once-only request's own), whose children
-// are the replies under way.
+// The managers of the transport (the shared one and each once-only request's own until its reply
+// is gone), whose children are the replies under way.
 QList<QNetworkAccessManager *> networkManagers();
 
 bool isIdempotent(const QByteArray &method);

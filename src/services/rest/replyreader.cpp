@@ -97,7 +97,10 @@ QThreadPool &replyWorker()
         // Its one thread never ends, and so keeps what its first task makes of it.
         p->setExpiryTimeout(-1);
         p->setObjectName(QStringLiteral("reply worker"));
-        p->start([] { WorkerThread::becomeWorker("reply worker"); });
+        // At the screens' thread's priority: the guest waits for what it reads and prepares (below
+        // it, on a loaded machine, the menu's records and tiles waited for a processor). What it
+        // frees for the screens waits until the kiosk is idle (releaseOnWorkerWhenIdle).
+        p->start([] { WorkerThread::nameThisThread("reply worker"); });
         return p;
     }();
     return *pool;
