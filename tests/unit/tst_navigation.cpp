@@ -309,15 +309,16 @@ private slots:
         QList<const RouteHandler *> handlers;
         for (const QString &n : names)
             handlers << before->handler(n).get();
+        const auto *notFound = before->notFoundHandler().get();
         const int builds = m_shell->rootBuilds();
 
-        m_shell->rebuildRoot();
+        m_shell->rebuildRoot(); // deletes the router `before` points to
 
         QCOMPARE(m_shell->rootBuilds(), builds + 1);
         QCOMPARE(m_shell->appRouter().routeNames(), names);
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(m_shell->appRouter().handler(names[i]).get(), handlers[i]);
-        QCOMPARE(m_shell->appRouter().notFoundHandler().get(), before->notFoundHandler().get());
+        QCOMPARE(m_shell->appRouter().notFoundHandler().get(), notFound);
     }
 
     // ---- the login check -------------------------------------------------------------------------
