@@ -14,9 +14,6 @@
 #include <QCoroTask>
 #include <QTest>
 
-#include <condition_variable>
-#include <mutex>
-
 using namespace orderfixture;
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,49 +22,6 @@ namespace {
 enum class Step { CardSale, WalletPay, CashHold };
 
 const QByteArray kVoid = "/api/Order/void";
-
-// The settings store's writer held before each write until released: a disk that takes as long
-// as the test needs.
-class SlowDisk
-{
-public:
-    SlowDisk()
-    {
-        SpUtil::setBeforeDiskWrite([this] {
-            std::unique_lock lock(m_mutex);
-            ++m_waiting;
-            m_wake.wait(lock, [this] { return m_released; });
-            --m_waiting;
-        });
-    }
-    ~SlowDisk()
-    {
-        release();
-        SpUtil::setBeforeDiskWrite({});
-    }
-    SlowDisk(const SlowDisk &) = delete;
-    SlowDisk &operator=(const SlowDisk &) = delete;
-
-    bool writerHeld()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_waiting > 0;
-    }
-    void release()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_released = true;
-        }
-        m_wake.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    int m_waiting = 0;
-    bool m_released = false;
-};
 
 // The settings file as it is on the disk (a QSettings of this process would show the store's
 // values not yet written).
@@ -171,7 +125,8 @@ private slots:
         bool done = false;
         std::optional<QCoro::Task<>> running;
         {
-            SlowDisk disk;
+            // A disk as slow as the test needs.
+            SpUtil::WriterHold disk;
             running.emplace(run(step, done));
             // The step waits for its write while the writer is held, or sends its request.
             QVERIFY(waitUntil([&] { return leftBehind || (disk.writerHeld() && SpUtil::writesAwaited() > 0); }));

@@ -260,6 +260,46 @@ private slots:
         QCOMPARE(inode(), cleared);
     }
 
+    // A test's slow disk: while a hold is up the store's own thread waits before each write, the
+    // value read at once all the while; released, or gone, it lets the writer go on, and its end
+    // returns only once the writer has left it (the next hold does not find it there).
+    void aHeldWriterWritesOnceLetGo_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("released") << true;
+        QTest::newRow("gone unreleased") << false;
+    }
+    void aHeldWriterWritesOnceLetGo()
+    {
+        QFETCH(bool, released);
+        TestSettings settings;
+        const QString key = QStringLiteral("openOrders");
+        const QString file = SpUtil::fileName();
+        const auto onDisk = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            SpUtil::WriterHold disk;
+            SpUtil::putStringSoon(key, QStringLiteral("A-1"));
+            QVERIFY(waitUntil([&] { return disk.writerHeld(); }));
+            QCOMPARE(SpUtil::getString(key), QStringLiteral("A-1"));
+            QVERIFY2(!onDisk().contains("A-1"), onDisk().constData());
+            if (released) {
+                disk.release();
+                QVERIFY2(waitUntil([&] { return onDisk().contains("A-1"); }), onDisk().constData());
+                QVERIFY(!disk.writerHeld());
+            }
+        }
+        {
+            SpUtil::WriterHold next;
+            QVERIFY(!next.writerHeld());
+        }
+        QVERIFY2(waitUntil([&] { return onDisk().contains("A-1"); }), onDisk().constData());
+        SpUtil::putStringSoon(key, QStringLiteral("B-2"));
+        QVERIFY2(waitUntil([&] { return onDisk().contains("B-2"); }), onDisk().constData());
+    }
+
     void tipIsStoredAsShortestDecimalText_data()
     {
         QTest::addColumn<double>("tip");

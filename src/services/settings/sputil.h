@@ -59,9 +59,27 @@ public:
     static QCoro::Task<bool> removeOnDisk(const QString &key);
     // The awaited writes not answered yet: while there are any, a money step waits for the disk.
     static int writesAwaited();
-    // Called on the store's own thread before each write to disk it makes (a test's slow disk); none
-    // by default.
-    static void setBeforeDiskWrite(std::function<void()> hook);
+
+    // A disk as slow as a test needs: while a hold is up, the store's own thread waits before each
+    // write to disk it makes, until the hold is released or goes. Its end releases the writer and
+    // returns only once the writer has left the hold, so nothing of it outlives its owner: a test
+    // that holds the writer for ever lets it go by letting the hold go, however the test ends. The
+    // writer runs no code of the test's (a hook of the test's own, on the writer's thread, could
+    // still be in use as its owner went). One hold at a time. Closing the store while the hold
+    // holds waits for ever (the closing waits for the writer): the hold goes first.
+    class WriterHold
+    {
+    public:
+        WriterHold();
+        ~WriterHold();
+        WriterHold(const WriterHold &) = delete;
+        WriterHold &operator=(const WriterHold &) = delete;
+
+        // Whether the writer waits in the hold now.
+        bool writerHeld() const;
+        // Lets the writer go, now and at every later write.
+        void release();
+    };
 
     // The JSON object stored as text under the key; an empty object when the store is closed,
     // nothing is stored, the text is "" or it is not a JSON object.
