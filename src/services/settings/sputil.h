@@ -45,8 +45,9 @@ public:
     // The same writes, put on disk by the store's own thread: the value is read at once, and the
     // calling thread does not wait for the disk (a lock file and the file, each synced to it: 3 to
     // 150 ms on a loaded machine). A write that fails calls `failed` on the thread that runs the
-    // application's event loop. Closing the store waits for them. For a value written while a guest
-    // waits on the screens (the open-order mark, written as the menu loads).
+    // application's event loop. Closing the store waits for them. For every value a guest's way
+    // writes, while the guest waits on the screens (the open-order mark as the menu loads, the tip,
+    // the member signed in).
     static void putStringSoon(const QString &key, const QString &value, std::function<void()> failed = {});
     static void removeSoon(const QString &key);
     // The same writes, awaited: the value is read at once, the store's own thread puts it on disk,
@@ -101,10 +102,22 @@ public:
     template<class T>
     static bool putObject(const QString &key, const T *record)
     {
-        return putString(key, record ? QString::fromStdString(rec::dump(record->toJson())) : QString(""));
+        return putString(key, objectText(record));
+    }
+    // The same, put on disk by the store's own thread (putStringSoon).
+    template<class T>
+    static void putObjectSoon(const QString &key, const T *record)
+    {
+        putStringSoon(key, objectText(record));
     }
 
 private:
+    template<class T>
+    static QString objectText(const T *record)
+    {
+        return record ? QString::fromStdString(rec::dump(record->toJson())) : QString("");
+    }
+
     SpUtil();
     ~SpUtil();
 
