@@ -102,6 +102,10 @@ private slots:
         QSKIP("the threads' names and nice values are read from Linux's /proc");
 #endif
         QFETCH(QByteArray, thread);
+        const int screens = niceOfThisThread();
+        // Nothing runs below 19, so there a worker lowered is not told from one left as it was.
+        if (screens >= 19)
+            QSKIP("the test runs at nice 19, below which no thread goes: run it at a lower nice value");
         TestSettings settings;
         if (thread == "reply worker")
             replyWorker().start([] {});
@@ -109,8 +113,6 @@ private slots:
             SpUtil::putStringSoon(QStringLiteral("someKey"), QStringLiteral("a value"));
         // Each lowers its priority and then names itself, on its own thread.
         QVERIFY(QTest::qWaitFor([&] { return niceOfThread(thread).has_value(); }, kPatienceMs));
-        const int screens = niceOfThisThread();
-        // Nothing runs below 19: a test run at 19 already leaves the workers there.
         QCOMPARE(*niceOfThread(thread), std::min(screens + 5, 19));
     }
 
