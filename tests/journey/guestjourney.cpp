@@ -3,6 +3,7 @@
 #include "tst_possimulator_support.h"
 
 #include "orderservice.h"
+#include "pages/lanprobe.h"
 #include "pages/menupagestate.h"
 #include "pages/optionpagestate.h"
 #include "pages/paymentmethodpagestate.h"
@@ -19,6 +20,7 @@
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "support/kioskrest.h"
+#include "support/loopbackhost.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 #include "ui/translator.h"
@@ -533,12 +535,17 @@ bool GuestJourney::endOnAttract(const QString &button)
 
 bool GuestJourney::restartUntil(const std::function<bool()> &done)
 {
+    // Whatever it probes is this process's own.
+    QString noSubnet;
+    const QHostAddress probed = claimLoopbackProbeSubnet(&noSubnet);
+    if (probed.isNull())
+        return fail(QStringLiteral("no subnet for the kiosk's LAN probe: ") + noSubnet);
     SpUtil::close();
     QProcess kiosk;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("KIOSK_WINDOW_SIZE"), QStringLiteral("540x960"));
-    environment.insert(QStringLiteral("KIOSK_LAN_PROBE_ADDRESS"), QStringLiteral("127.0.135.1"));
+    environment.insert(QString::fromLatin1(LanProbe::kAddressVariable), probed.toString());
     kiosk.setProcessEnvironment(environment);
     kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     kiosk.start(QStringLiteral(KIOSK_APP), {});
