@@ -111,9 +111,11 @@ private slots:
             replyWorker().start([] {});
         else
             SpUtil::putStringSoon(QStringLiteral("someKey"), QStringLiteral("a value"));
-        // Each lowers its priority and then names itself, on its own thread.
-        QVERIFY(QTest::qWaitFor([&] { return niceOfThread(thread).has_value(); }, kPatienceMs));
-        QCOMPARE(*niceOfThread(thread), std::min(screens + 5, 19));
+        // Each lowers its priority on its own thread as it starts. A pool's thread may be listed under
+        // its pool's name before that (Qt names it so): the value is waited for, and a worker left
+        // as it was fails at the patience limit.
+        const int lowered = std::min(screens + 5, 19);
+        QVERIFY(QTest::qWaitFor([&] { return niceOfThread(thread) == lowered; }, kPatienceMs));
     }
 
     // A menu's load swaps its new data in and leaves what it replaced to be freed: not while the
