@@ -228,7 +228,8 @@ QCoro::Task<> JoinLoyaltyState::signIn()
     const MemberConfirmModelDataData &customer = *reply->data->data;
     if (!customer.id)
         co_return;
-    SpUtil::putString(SettingsKeys::customerId, *customer.id);
+    // The guest waits for the menu: the store's own thread puts the member on disk.
+    SpUtil::putStringSoon(SettingsKeys::customerId, *customer.id);
     if (customer.phoneNumbers.empty() || !customer.phoneNumbers.front().phone)
         co_return;
     OrderStart::openFor(m_orderType, {*customer.id, customer.fName.value_or(QString()),
@@ -266,7 +267,7 @@ QCoro::Task<> JoinLoyaltyState::joinNow()
     if (!reply->data || !reply->data->customerID)
         co_return;
     const MemberConfirmModelDataData &customer = *reply->data;
-    SpUtil::putString(SettingsKeys::customerId, *customer.customerID);
+    SpUtil::putStringSoon(SettingsKeys::customerId, *customer.customerID);
     OrderStart::openFor(m_orderType, {*customer.customerID, customer.fName.value_or(QString()),
                                       customer.phone.value_or(QString())});
     goToMenu();

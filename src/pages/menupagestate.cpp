@@ -33,11 +33,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // What the load stores whether or not the screen is still there: the logo and the name maps. The
-// maps they replace are freed on the reply worker.
+// maps they replace are freed on the reply worker. A changed logo goes to disk on the store's own
+// thread: the guest waits for the tiles.
 void storeLogoAndNames(MenuCatalogue &catalogue)
 {
     if (catalogue.logoUrl && SpUtil::getString(SettingsKeys::logoUrl) != *catalogue.logoUrl)
-        SpUtil::putString(SettingsKeys::logoUrl, *catalogue.logoUrl);
+        SpUtil::putStringSoon(SettingsKeys::logoUrl, *catalogue.logoUrl);
     std::swap(GlobalHelper::modifierItemNameList, catalogue.modifierItemNames);
     std::swap(GlobalHelper::modifierGroupNameList, catalogue.modifierGroupNames);
     std::swap(GlobalHelper::variantsNameList, catalogue.variantNames);

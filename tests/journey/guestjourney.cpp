@@ -3,6 +3,7 @@
 #include "tst_possimulator_support.h"
 
 #include "orderservice.h"
+#include "pages/lanprobe.h"
 #include "pages/menupagestate.h"
 #include "pages/optionpagestate.h"
 #include "pages/paymentmethodpagestate.h"
@@ -19,6 +20,7 @@
 #include "services/store/myorderprovider.h"
 #include "services/store/settingsprovider.h"
 #include "support/kioskrest.h"
+#include "support/loopbackhost.h"
 #include "ui/appshell.h"
 #include "ui/loadingview.h"
 #include "ui/orderidleactions.h"
@@ -39,6 +41,30 @@ QString textOf(QQuickItem *item)
 {
     return item ? item->property("text").toString() : QString();
 }
+
+// The kiosk's changes of its order that come once the order service has had a request since the
+// mark: the reply to what the guest did at the mark. A change that came before (the opening's
+// reply, which an add waits for, taken late on a busy machine) is none of it.
+class RepliesSince
+{
+public:
+    RepliesSince(const GuestJourney &journey, qsizetype mark)
+        : m_watch(QObject::connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, [this, &journey, mark] {
+              if (!journey.callsSince(mark).isEmpty())
+                  ++m_count;
+          }))
+    {
+    }
+    ~RepliesSince() { QObject::disconnect(m_watch); }
+    RepliesSince(const RepliesSince &) = delete;
+    RepliesSince &operator=(const RepliesSince &) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    QMetaObject::Connection m_watch;
+};
 
 } // namespace
 
@@ -327,12 +353,9 @@ bool GuestJourney::tapTile(const Tile &tile)
         return fail(QStringLiteral("no tile %1 in category %2").arg(tile.row).arg(tile.category));
     const qsizetype before = mark();
     // The add is over when the kiosk has taken the server's reply as its order.
-    int replaced = 0;
-    const QMetaObject::Connection watch =
-        QObject::connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, [&] { ++replaced; });
+    const RepliesSince replies(*this, before);
     const bool tapped = m_ui->tap(QStringLiteral("itemCell_%1").arg(tile.row));
-    const bool answered = tapped && waitForCalls(before, 1) && m_ui->waitFor([&] { return replaced > 0; });
-    QObject::disconnect(watch);
+    const bool answered = tapped && waitForCalls(before, 1) && m_ui->waitFor([&] { return replies.count() > 0; });
     if (!tapped)
         return fail(QStringLiteral("the tile %1 cannot be tapped").arg(tile.row));
     return answered || fail(QStringLiteral("the add was not answered"));
@@ -408,13 +431,10 @@ bool GuestJourney::leaveOptions()
         return fail(QStringLiteral("not on the option screen's first page"));
     const qsizetype before = mark();
     // The line is gone when the kiosk has taken the server's reply as its order.
-    int replaced = 0;
-    const QMetaObject::Connection watch =
-        QObject::connect(&TakingOrderProvider::instance(), &TakingOrderProvider::changed, [&] { ++replaced; });
+    const RepliesSince replies(*this, before);
     const bool tapped = m_ui->tap(QStringLiteral("optionBack"));
     const bool answered = tapped && waitForCalls(before, 1)
-                          && m_ui->waitFor([&] { return replaced > 0 && !nav().contains(top->id); });
-    QObject::disconnect(watch);
+                          && m_ui->waitFor([&] { return replies.count() > 0 && !nav().contains(top->id); });
     if (!tapped)
         return fail(QStringLiteral("no back on the option screen"));
     return answered || fail(QStringLiteral("the option screen's line was not removed"));
@@ -424,6 +444,15 @@ bool GuestJourney::leaveOptions()
 
 bool GuestJourney::openReview()
 {
+    // The button takes taps once the order the kiosk shows has a line.
+    const auto enabled = [&] {
+        QQuickItem *button = m_ui->find(QStringLiteral("viewOrderButton"));
+        return button && button->isEnabled();
+    };
+    if (!m_ui->waitFor(enabled))
+        return fail(QStringLiteral("the review button is not enabled: the kiosk shows %1 dishes, the POS server holds %2")
+                        .arg(dishesShown())
+                        .arg(dishes(serverOrder())));
     if (!m_ui->tap(QStringLiteral("viewOrderButton")))
         return fail(QStringLiteral("no review button on the menu"));
     if (!waitForRoute(QStringLiteral("/viewOrder")))
@@ -552,12 +581,17 @@ bool GuestJourney::leaveAlone()
 
 bool GuestJourney::restartUntil(const std::function<bool()> &done)
 {
+    // Whatever it probes is this process's own.
+    QString noSubnet;
+    const QHostAddress probed = claimLoopbackProbeSubnet(&noSubnet);
+    if (probed.isNull())
+        return fail(QStringLiteral("no subnet for the kiosk's LAN probe: ") + noSubnet);
     SpUtil::close();
     QProcess kiosk;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("KIOSK_WINDOW_SIZE"), QStringLiteral("540x960"));
-    environment.insert(QStringLiteral("KIOSK_LAN_PROBE_ADDRESS"), QStringLiteral("127.0.135.1"));
+    environment.insert(QString::fromLatin1(LanProbe::kAddressVariable), probed.toString());
     kiosk.setProcessEnvironment(environment);
     kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     kiosk.start(QStringLiteral(KIOSK_APP), {});

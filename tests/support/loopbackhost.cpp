@@ -57,25 +57,44 @@ QString hostClaimPath(const QString &folder, int n)
 
 enum class Claim { Taken, HeldElsewhere, Unwritable };
 
-// Claims the host with a lock on its file; `error` says why the file could not be opened.
+// Takes the lock on the claim file; `*fd` is the open file that holds it. `error` says why the
+// file could not be opened.
+Claim lockClaimFile(const QString &claimPath, int *fd, int *error)
+{
+    *fd = ::open(QFile::encodeName(claimPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (*fd < 0) {
+        *error = errno;
+        return Claim::Unwritable;
+    }
+    ::fchmod(*fd, 0666);
+    if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(*fd);
+        return Claim::HeldElsewhere;
+    }
+    return Claim::Taken;
+}
+
+// Claims the host with a lock on its file.
 Claim claim(const QString &folder, int n, int *error)
 {
     Claims &c = claims();
     if (c.held.contains(n))
         return Claim::Taken;
-    const QByteArray path = QFile::encodeName(hostClaimPath(folder, n));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *error = errno;
-        return Claim::Unwritable;
-    }
-    ::fchmod(fd, 0666);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return Claim::HeldElsewhere;
-    }
-    c.held.emplace(n, fd);
-    return Claim::Taken;
+    int fd = -1;
+    const Claim claimed = lockClaimFile(hostClaimPath(folder, n), &fd, error);
+    if (claimed == Claim::Taken)
+        c.held.emplace(n, fd);
+    return claimed;
+}
+
+// The subnets 127.0.M.0/24 a kiosk's LAN probe may be given: above 127.0.134 and 127.0.135, the
+// fixed ones of the in-process screens and of the tests' environment.
+constexpr int kFirstProbeSubnet = 136;
+constexpr int kLastProbeSubnet = 254;
+
+QString subnetClaimPath(const QString &folder, int m)
+{
+    return folder + QStringLiteral("/127.0.%1.0-24").arg(m);
 }
 
 void release(int n)
@@ -105,6 +124,45 @@ QString loopbackClaimPath(int n)
 bool loopbackHostHeld(int n)
 {
     return claims().held.contains(n);
+}
+
+QString loopbackProbeSubnetClaimPath(int m)
+{
+    return subnetClaimPath(claimFolderUnder(QDir::tempPath()), m);
+}
+
+QHostAddress claimLoopbackProbeSubnet(QString *why)
+{
+    static int claimed = 0; // the process's own once claimed; its lock file is never closed
+    const auto address = [](int m) { return QHostAddress(QStringLiteral("127.0.%1.1").arg(m)); };
+    if (claimed)
+        return address(claimed);
+    const QString folder = claimFolderUnder(QDir::tempPath());
+    prepareFolder(folder);
+    int error = 0;
+    bool unwritable = false;
+    for (int m = kFirstProbeSubnet; m <= kLastProbeSubnet && !unwritable; ++m) {
+        int fd = -1;
+        const Claim got = lockClaimFile(subnetClaimPath(folder, m), &fd, &error);
+        if (got == Claim::Taken) {
+            claimed = m;
+            return address(m);
+        }
+        unwritable = got == Claim::Unwritable;
+    }
+    const QString reason =
+        unwritable ? QStringLiteral("the claim folder %1 cannot be written (%2); make it a folder this user can write, or "
+                               "point TMPDIR at another folder")
+                    .arg(folder, QString::fromLocal8Bit(std::strerror(error)))
+                   : QStringLiteral("every probe subnet 127.0.%1-%2.0/24 is held by a test process (lock files in %3); "
+                               "wait for the others to end, or end those that are stuck (fuser -v %3/* lists them)")
+                    .arg(kFirstProbeSubnet)
+                    .arg(kLastProbeSubnet)
+                    .arg(folder);
+    qWarning("claimLoopbackProbeSubnet: %s", qPrintable(reason));
+    if (why)
+        *why = reason;
+    return QHostAddress();
 }
 
 QHostAddress bindLoopbackHost(int first, const std::function<bool(const QHostAddress &)> &bind, QString *why)

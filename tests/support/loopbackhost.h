@@ -29,6 +29,15 @@ QHostAddress bindLoopbackHost(int first, const std::function<bool(const QHostAdd
 QHostAddress bindLoopbackHostUnder(const QString &tempFolder, int first,
                                    const std::function<bool(const QHostAddress &)> &bind, QString *why = nullptr);
 
+// A subnet 127.0.M.0/24 for a kiosk's LAN probe, which connects to every host of the subnet of the
+// address it is given (KIOSK_LAN_PROBE_ADDRESS): no test server binds there (they bind 127.0.0.N),
+// and the subnet is claimed as a host is, for the life of the process, so no other test process's
+// kiosk probes it meanwhile. Answers the address to give the kiosk, 127.0.M.1, the same one each
+// time; a null address when none can be had, and `why` (and a warning) says why.
+QHostAddress claimLoopbackProbeSubnet(QString *why = nullptr);
+
 // For the test of the claims: the lock file that claims 127.0.0.N, and whether this process holds it.
 QString loopbackClaimPath(int n);
 bool loopbackHostHeld(int n);
+// The lock file that claims the probe subnet 127.0.M.0/24.
+QString loopbackProbeSubnetClaimPath(int m);

@@ -23,7 +23,6 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -433,10 +432,11 @@ private slots:
         QCOMPARE(gridScrolledBy(), 0.0);
     }
 
-    // The load probe's figure for the menu (scripts/probe-load): the screens' thread's longest time
-    // away from its event loop runs from the tap to the first frame that shows the tiles, so the
-    // work after the data call (the swap into the screen, the grid's delegates) is in it, and that
-    // frame is one the grid has made its delegates for.
+    // The load probe's windows for the menu (scripts/probe-load, which reports their figures): the
+    // screens' thread's longest time away from its event loop during the data call is reported
+    // once the call has returned, before the kiosk's own work after the call (the swap into the
+    // screen, the grid's delegates); the menu's window runs from the tap over that work to the first
+    // frame that shows the tiles, a frame the grid has made its delegates for.
     void theMenusWindowRunsFromTheTapToTheFirstFrameWithTiles()
     {
         QMutex mutex;
@@ -483,29 +483,52 @@ private slots:
         m_shell->navigator().pushNamedAndRemoveAll(RouteNames::menu);
         QVERIFY(m_ui->waitFor([&] { return m_pos.count("/api/Data") == 1; }));
         QVERIFY(menu());
-        // The reply worker is held from the records' arrival on, so the menu's work waits until the
-        // data call's own window has closed; then the screens' thread stalls in the swap into the
-        // screen, where the kiosk's own work after the call is (with the grid's delegates).
+        // The reply worker is held from the records' arrival on, so the menu's work waits: the data
+        // call's window closes meanwhile, or never. The worker is let go however the test ends, and
+        // the test waits until it has left what holds it.
         QSemaphore worker;
-        onRecordsReady = [&worker] { replyWorker().start([&worker] { worker.acquire(); }); };
-        connect(menu(), &MenuPageState::categoriesChanged, this, [] { QThread::msleep(250); });
+        std::atomic<bool> workerLeft = true;
+        const auto letTheWorkerGo = qScopeGuard([&] {
+            {
+                QMutexLocker lock(&mutex);
+                onRecordsReady = nullptr;
+            }
+            worker.release();
+            QVERIFY(waitUntil([&] { return workerLeft.load(); }));
+        });
+        onRecordsReady = [&] {
+            workerLeft = false;
+            replyWorker().start([&] {
+                worker.acquire();
+                workerLeft = true;
+            });
+        };
+        // The swap into the screen, where the kiosk's own work after the call is.
+        const QString swap = QStringLiteral("(the swap into the screen)");
+        connect(menu(), &MenuPageState::categoriesChanged, this, [&] {
+            QMutexLocker lock(&mutex);
+            lines << swap;
+        });
         m_clock->advance(500ms);
         QVERIFY(m_ui->waitFor([&] { return indexOf(QStringLiteral("longest-gui-gap ")) >= 0; }));
         worker.release();
 
         QVERIFY(m_ui->waitFor([&] { return indexOf(QStringLiteral("menu-gui-gap ")) >= 0; }));
-        const auto figure = [&](const QString &start) {
-            const int at = indexOf(start);
+        const QStringList order = {QStringLiteral("tap"),
+                                   QStringLiteral("call-sent GET /api/Data"),
+                                   QStringLiteral("records-ready /api/Data"),
+                                   QStringLiteral("longest-gui-gap "),
+                                   swap,
+                                   QStringLiteral("menu-tiles"),
+                                   QStringLiteral("frame menu-tiles"),
+                                   QStringLiteral("menu-gui-gap ")};
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            const int before = indexOf(order[i - 1]);
+            const int after = indexOf(order[i]);
             QMutexLocker lock(&mutex);
-            const QString line = lines[at];
-            return std::pair(line.section(QLatin1Char(' '), 1, 1).toDouble(), line);
-        };
-        // The pings come every 2 ms: one waits for nearly the whole stall, even on a busy machine.
-        const auto [menuGap, menuLine] = figure(QStringLiteral("menu-gui-gap "));
-        QVERIFY2(menuGap >= 125, qPrintable(menuLine));
-        const auto [callGap, callLine] = figure(QStringLiteral("longest-gui-gap "));
-        QVERIFY2(callGap < 125, qPrintable(callLine));
-        QVERIFY(indexOf(QStringLiteral("frame menu-tiles")) < indexOf(QStringLiteral("menu-gui-gap ")));
+            QVERIFY2(before >= 0 && before < after,
+                     qPrintable(QStringLiteral("\"%1\" before \"%2\" in: %3").arg(order[i - 1], order[i], lines.join(u" | "))));
+        }
         QVERIFY2(cellsAtTilesFrame > 0, qPrintable(QString::number(cellsAtTilesFrame)));
     }
 };

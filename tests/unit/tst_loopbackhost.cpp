@@ -116,6 +116,19 @@ private slots:
         }
     }
 
+    // A kiosk's LAN probe connects to every host of its subnet: the subnet it is given is one no
+    // test server binds in, and this process's alone, the same each time.
+    void aProbeSubnetIsTheProcessesOwn()
+    {
+        const QHostAddress probed = claimLoopbackProbeSubnet();
+        QVERIFY(!probed.isNull());
+        QVERIFY(probed.isLoopback());
+        const int subnet = int(probed.toIPv4Address() >> 8 & 0xff);
+        QVERIFY2(subnet > 135, qPrintable(probed.toString()));
+        QVERIFY(!OtherProcess(loopbackProbeSubnetClaimPath(subnet)).holds());
+        QCOMPARE(claimLoopbackProbeSubnet(), probed);
+    }
+
     // When no host can be had, the failure says the real reason and what to do about it.
     void theFailureSaysWhyAndWhatToDo_data()
     {

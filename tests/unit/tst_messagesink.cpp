@@ -50,7 +50,7 @@ private slots:
                                         [&changedOn] { changedOn << QThread::currentThread(); }, Qt::DirectConnection);
         QThread *worker = QThread::create([] { Messages::showMessage(QStringLiteral("from a worker")); });
         worker->start();
-        QVERIFY(worker->wait(5000));
+        QVERIFY(worker->wait(QDeadlineTimer(kPatienceMs)));
         delete worker;
         QTRY_COMPARE_WITH_TIMEOUT(LoadingView::instance().toastText(), QStringLiteral("from a worker"), kPatienceMs);
         disconnect(connection);

@@ -17,9 +17,7 @@
 #include <QCoroTask>
 #include <QTest>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 using namespace orderfixture;
 using namespace Qt::Literals::StringLiterals;
@@ -36,49 +34,6 @@ enum class Guarded { CardStep, CardSale, WalletPay, CashHold };
 enum class Settling { Completion, FoundRecorded, RecordedAtStart, UnderWayFoundRecorded };
 
 const QByteArray kVoid = "/api/Order/void";
-
-// The settings store's writer held before each write until released: a disk that takes as long
-// as the test needs.
-class SlowDisk
-{
-public:
-    SlowDisk()
-    {
-        SpUtil::setBeforeDiskWrite([this] {
-            std::unique_lock lock(m_mutex);
-            ++m_waiting;
-            m_wake.wait(lock, [this] { return m_released; });
-            --m_waiting;
-        });
-    }
-    ~SlowDisk()
-    {
-        release();
-        SpUtil::setBeforeDiskWrite({});
-    }
-    SlowDisk(const SlowDisk &) = delete;
-    SlowDisk &operator=(const SlowDisk &) = delete;
-
-    bool writerHeld()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_waiting > 0;
-    }
-    void release()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_released = true;
-        }
-        m_wake.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    int m_waiting = 0;
-    bool m_released = false;
-};
 
 // The settings file as it is on the disk (a QSettings of this process would show the store's
 // values not yet written).
@@ -220,7 +175,8 @@ private slots:
         bool done = false;
         std::optional<QCoro::Task<>> running;
         {
-            SlowDisk disk;
+            // A disk as slow as the test needs.
+            SpUtil::WriterHold disk;
             running.emplace(run(step, done));
             // The step waits for its write while the writer is held, or sends its request.
             QVERIFY(waitUntil([&] { return leftBehind || (disk.writerHeld() && SpUtil::writesAwaited() > 0); }));
@@ -354,7 +310,7 @@ private slots:
 
         const auto halt = std::make_shared<std::optional<PaymentHalt>>();
         std::optional<QCoro::Task<>> running;
-        SlowDisk disk;
+        SpUtil::WriterHold disk;
         running.emplace(haltOf(step, halt));
         QVERIFY(waitUntil([&] { return disk.writerHeld() && SpUtil::writesAwaited() > 0; }));
         clock.advance(kDiskWriteLimit - std::chrono::milliseconds(1));
@@ -365,8 +321,8 @@ private slots:
         QCOMPARE(**halt, PaymentHalt::DiskTooSlow);
         QVERIFY(pos.waitForLog(log));
 
-        // The writer let go: its late write lands and answers nobody, and once it has (the rest
-        // counts the writes awaited) the writer has left the hold. Nothing was asked of the peers
+        // The writer let go: its late write lands and answers nobody (the rest counts the writes
+        // awaited). Nothing was asked of the peers
         // but the money step's read of the order (the sale alone reads none).
         disk.release();
         QVERIFY(pos.waitForRest({relay.get()}));

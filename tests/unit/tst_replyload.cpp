@@ -50,7 +50,7 @@ const rec::RecordType &initDataWaitingForATick()
                                       [](void *) {
                                           s_readerThread = QThread::currentThread();
                                           // only reached if the screens' thread is stuck
-                                          s_sawTick = s_ticked.tryAcquire(1, 10'000);
+                                          s_sawTick = s_ticked.tryAcquire(1, kPatienceMs);
                                       },
                                       data.create, data.destroy, data.clone, data.readable, data.classHash,
                                       data.identity};

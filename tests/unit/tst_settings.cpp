@@ -232,36 +232,89 @@ private slots:
         QCOMPARE(error, QStringLiteral("id: expected text, got number"));
     }
 
-    // Every load of the store's data names the branch again; the file (written anew under another
-    // inode, and synced, on the screens' thread) is written only when the branch is not the one it
-    // holds.
-    void theSameBranchAgainWritesNothing()
+    // Every load of the store's data names the branch again, while the next guest's menu loads: the
+    // file is written only when the branch changed (anew, under another inode), and then by the
+    // store's own thread, not the caller's.
+    void theBranchIsWrittenOnlyWhenItChanged()
     {
         TestSettings settings;
         const auto inode = [] {
             struct stat st {};
             return ::stat(QFile::encodeName(SpUtil::fileName()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
         };
+        // The closing waits for the store's own thread.
+        const auto inodeOnceWritten = [&inode] {
+            SpUtil::close();
+            SpUtil::openNow();
+            return inode();
+        };
         const auto branch = localApi::Branch::fromJson(rec::parse(R"({"id":"b1","name":"Main St","companyID":"c1"})"));
         GlobalHelper::setBranch(&branch);
-        const ino_t written = inode();
+        const ino_t written = inodeOnceWritten();
         QVERIFY(written != 0);
+        QCOMPARE(GlobalHelper::branch(), branch);
 
         const auto same = localApi::Branch::fromJson(rec::parse(R"({"name":"Main St","id":"b1","companyID":"c1"})"));
         GlobalHelper::setBranch(&same);
-        QCOMPARE(inode(), written);
+        QCOMPARE(inodeOnceWritten(), written);
 
         const auto renamed = localApi::Branch::fromJson(rec::parse(R"({"id":"b1","name":"High St","companyID":"c1"})"));
-        GlobalHelper::setBranch(&renamed);
-        QVERIFY(inode() != written);
+        {
+            SpUtil::WriterHold disk;
+            GlobalHelper::setBranch(&renamed);
+            QCOMPARE(GlobalHelper::branch(), renamed);
+            QCOMPARE(inode(), written);
+            QVERIFY(waitUntil([&] { return disk.writerHeld(); }));
+        }
+        const ino_t rewritten = inodeOnceWritten();
+        QVERIFY(rewritten != written);
         QCOMPARE(GlobalHelper::branch(), renamed);
-        const ino_t rewritten = inode();
         GlobalHelper::setBranch(nullptr);
-        QVERIFY(inode() != rewritten);
+        const ino_t cleared = inodeOnceWritten();
+        QVERIFY(cleared != rewritten);
         QVERIFY(!GlobalHelper::branch().id);
-        const ino_t cleared = inode();
         GlobalHelper::setBranch(nullptr);
-        QCOMPARE(inode(), cleared);
+        QCOMPARE(inodeOnceWritten(), cleared);
+    }
+
+    // A test's slow disk: while a hold is up the store's own thread waits before each write, the
+    // value read at once all the while; released, or gone, it lets the writer go on, and its end
+    // returns only once the writer has left it (the next hold does not find it there).
+    void aHeldWriterWritesOnceLetGo_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("released") << true;
+        QTest::newRow("gone unreleased") << false;
+    }
+    void aHeldWriterWritesOnceLetGo()
+    {
+        QFETCH(bool, released);
+        TestSettings settings;
+        const QString key = QStringLiteral("openOrders");
+        const QString file = SpUtil::fileName();
+        const auto onDisk = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            SpUtil::WriterHold disk;
+            SpUtil::putStringSoon(key, QStringLiteral("A-1"));
+            QVERIFY(waitUntil([&] { return disk.writerHeld(); }));
+            QCOMPARE(SpUtil::getString(key), QStringLiteral("A-1"));
+            QVERIFY2(!onDisk().contains("A-1"), onDisk().constData());
+            if (released) {
+                disk.release();
+                QVERIFY2(waitUntil([&] { return onDisk().contains("A-1"); }), onDisk().constData());
+                QVERIFY(!disk.writerHeld());
+            }
+        }
+        {
+            SpUtil::WriterHold next;
+            QVERIFY(!next.writerHeld());
+        }
+        QVERIFY2(waitUntil([&] { return onDisk().contains("A-1"); }), onDisk().constData());
+        SpUtil::putStringSoon(key, QStringLiteral("B-2"));
+        QVERIFY2(waitUntil([&] { return onDisk().contains("B-2"); }), onDisk().constData());
     }
 
     void tipIsStoredAsShortestDecimalText_data()

@@ -107,16 +107,20 @@ private slots:
 #endif
         QFETCH(QByteArray, thread);
         QFETCH(int, stepsBelow);
+        const int screens = niceOfThisThread();
+        // Nothing runs below 19, so there a worker lowered is not told from one left as it was.
+        if (stepsBelow > 0 && screens >= 19)
+            QSKIP("the test runs at nice 19, below which no thread goes: run it at a lower nice value");
         TestSettings settings;
         if (thread == "reply worker")
             replyWorker().start([] {});
         else
             SpUtil::putStringSoon(QStringLiteral("someKey"), QStringLiteral("a value"));
-        // Each sets its priority and then names itself, on its own thread.
-        QVERIFY(QTest::qWaitFor([&] { return niceOfThread(thread).has_value(); }, kPatienceMs));
-        const int screens = niceOfThisThread();
-        // Nothing runs below 19: a test run at 19 already leaves the workers there.
-        QCOMPARE(*niceOfThread(thread), std::min(screens + stepsBelow, 19));
+        // Each sets its priority as it starts, on its own thread. A pool's thread may be listed under
+        // its pool's name before that (Qt names it so): the value is waited for, and a worker left as
+        // it was fails at the patience limit.
+        const int expected = std::min(screens + stepsBelow, 19);
+        QVERIFY(QTest::qWaitFor([&] { return niceOfThread(thread) == expected; }, kPatienceMs));
     }
 
     // A menu's load swaps its new data in and leaves what it replaced to be freed: not while the

@@ -74,7 +74,10 @@ std::optional<double> GlobalHelper::storedTip()
 
 void GlobalHelper::setTip(double value)
 {
-    SpUtil::putString(SettingsKeys::tip, NumberText::decimal(value));
+    // The tip screen's Confirm, as the card's or the wallet's screen comes: the store's own thread
+    // puts it on disk (SpUtil::putStringSoon), where a synced write of the screens' thread held the
+    // next screen up to hundreds of milliseconds on a busy machine. Those screens read it at once.
+    SpUtil::putStringSoon(SettingsKeys::tip, NumberText::decimal(value));
 }
 
 localApi::Branch GlobalHelper::branch(QString *error)
@@ -85,11 +88,10 @@ localApi::Branch GlobalHelper::branch(QString *error)
 void GlobalHelper::setBranch(const localApi::Branch *branch)
 {
     // Every load of the store's data names the branch again (after each order, while the next
-    // guest's menu loads), and it seldom changes. Each write syncs the whole file to the disk on the
-    // calling thread, the screens', at the moment the settings store's own thread writes the new
-    // order's open-order mark: the file is written only when the branch changed.
+    // guest's menu loads), and it seldom changes: it is written only when it changed, and then by
+    // the store's own thread, as the new order's open-order mark is, not by the screens' thread.
     if (SpUtil::contains(SettingsKeys::branch)
         && (branch ? GlobalHelper::branch() == *branch : SpUtil::getString(SettingsKeys::branch).isEmpty()))
         return;
-    SpUtil::putObject(SettingsKeys::branch, branch);
+    SpUtil::putObjectSoon(SettingsKeys::branch, branch);
 }

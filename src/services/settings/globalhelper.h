@@ -2,8 +2,9 @@
 
 // Named accessors over the settings store, and the name maps of the loaded menu.
 //
-// Every setter writes through SpUtil, which syncs the store to disk before it returns; the next
-// read sees the new value.
+// Every setter writes through SpUtil; the next read sees the new value. The staff's settings are on
+// disk when the setter returns; what a guest's way writes (the tip, the branch a load of the store's
+// data names) is put there by the store's own thread (SpUtil::putStringSoon).
 
 #include "records/localApi.h"
 

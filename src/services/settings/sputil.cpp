@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -114,18 +115,35 @@ bool syncFolder(const QString &fileName)
 #endif
 }
 
-std::mutex beforeDiskWriteMutex;
-std::function<void()> beforeDiskWriteHook;
-
-void beforeDiskWrite()
+// The state of the writer's hold (SpUtil::WriterHold), never destroyed: the writer's thread may
+// still come to it as the process ends.
+struct HoldState
 {
-    std::function<void()> hook;
-    {
-        const std::lock_guard lock(beforeDiskWriteMutex);
-        hook = beforeDiskWriteHook;
-    }
-    if (hook)
-        hook();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool up = false; // a hold is up
+    bool holding = false; // and not released
+    bool writerInside = false;
+};
+
+HoldState &holdState()
+{
+    static HoldState *state = new HoldState;
+    return *state;
+}
+
+// On the writer's thread, before each write to disk.
+void waitWhileHeld()
+{
+    HoldState &hold = holdState();
+    std::unique_lock lock(hold.mutex);
+    if (!hold.holding)
+        return;
+    hold.writerInside = true;
+    hold.changed.notify_all();
+    hold.changed.wait(lock, [&hold] { return !hold.holding; });
+    hold.writerInside = false;
+    hold.changed.notify_all();
 }
 
 } // namespace
@@ -167,7 +185,9 @@ private:
     void run(const QString &fileName, QSettings::Format format)
     {
         WorkerThread::becomeWorker("settings writer");
-        StoreSettings settings(fileName, format);
+        // Made at the first write: a QSettings syncs its file as it is made, with whatever the
+        // store holds by then.
+        std::optional<StoreSettings> settings;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_wanted || m_stop; });
@@ -176,9 +196,11 @@ private:
             m_wanted = false;
             std::vector<std::function<void(bool)>> done = std::exchange(m_done, {});
             lock.unlock();
-            beforeDiskWrite();
-            syncPrivately(settings);
-            const bool written = settings.status() == QSettings::NoError && syncFolder(fileName);
+            waitWhileHeld();
+            if (!settings)
+                settings.emplace(fileName, format);
+            syncPrivately(*settings);
+            const bool written = settings->status() == QSettings::NoError && syncFolder(fileName);
             for (std::function<void(bool)> &d : done)
                 d(written);
             lock.lock();
@@ -243,10 +265,40 @@ int SpUtil::writesAwaited()
     return s_writesAwaited;
 }
 
-void SpUtil::setBeforeDiskWrite(std::function<void()> hook)
+SpUtil::WriterHold::WriterHold()
 {
-    const std::lock_guard lock(beforeDiskWriteMutex);
-    beforeDiskWriteHook = std::move(hook);
+    HoldState &hold = holdState();
+    const std::lock_guard lock(hold.mutex);
+    Q_ASSERT_X(!hold.up, "SpUtil::WriterHold", "one hold at a time");
+    hold.up = true;
+    hold.holding = true;
+}
+
+SpUtil::WriterHold::~WriterHold()
+{
+    HoldState &hold = holdState();
+    std::unique_lock lock(hold.mutex);
+    hold.holding = false;
+    hold.changed.notify_all();
+    hold.changed.wait(lock, [&hold] { return !hold.writerInside; });
+    hold.up = false;
+}
+
+bool SpUtil::WriterHold::writerHeld() const
+{
+    HoldState &hold = holdState();
+    const std::lock_guard lock(hold.mutex);
+    return hold.writerInside;
+}
+
+void SpUtil::WriterHold::release()
+{
+    HoldState &hold = holdState();
+    {
+        const std::lock_guard lock(hold.mutex);
+        hold.holding = false;
+    }
+    hold.changed.notify_all();
 }
 
 QCoro::Task<SpUtil *> SpUtil::getInstance()

@@ -45,8 +45,9 @@ public:
     // The same writes, put on disk by the store's own thread: the value is read at once, and the
     // calling thread does not wait for the disk (a lock file and the file, each synced to it: 3 to
     // 150 ms on a loaded machine). A write that fails calls `failed` on the thread that runs the
-    // application's event loop. Closing the store waits for them. For a value written while a guest
-    // waits on the screens (the open-order mark, written as the menu loads).
+    // application's event loop. Closing the store waits for them. For every value a guest's way
+    // writes, while the guest waits on the screens (the open-order mark as the menu loads, the tip,
+    // the member signed in).
     static void putStringSoon(const QString &key, const QString &value, std::function<void()> failed = {});
     static void removeSoon(const QString &key);
     // The same writes, awaited: the value is read at once, the store's own thread puts it on disk,
@@ -59,9 +60,27 @@ public:
     static QCoro::Task<bool> removeOnDisk(const QString &key);
     // The awaited writes not answered yet: while there are any, a money step waits for the disk.
     static int writesAwaited();
-    // Called on the store's own thread before each write to disk it makes (a test's slow disk); none
-    // by default.
-    static void setBeforeDiskWrite(std::function<void()> hook);
+
+    // A disk as slow as a test needs: while a hold is up, the store's own thread waits before each
+    // write to disk it makes, until the hold is released or goes. Its end releases the writer and
+    // returns only once the writer has left the hold, so nothing of it outlives its owner: a test
+    // that holds the writer for ever lets it go by letting the hold go, however the test ends. The
+    // writer runs no code of the test's (a hook of the test's own, on the writer's thread, could
+    // still be in use as its owner went). One hold at a time. Closing the store while the hold
+    // holds waits for ever (the closing waits for the writer): the hold goes first.
+    class WriterHold
+    {
+    public:
+        WriterHold();
+        ~WriterHold();
+        WriterHold(const WriterHold &) = delete;
+        WriterHold &operator=(const WriterHold &) = delete;
+
+        // Whether the writer waits in the hold now.
+        bool writerHeld() const;
+        // Lets the writer go, now and at every later write.
+        void release();
+    };
 
     // The JSON object stored as text under the key; an empty object when the store is closed,
     // nothing is stored, the text is "" or it is not a JSON object.
@@ -83,10 +102,22 @@ public:
     template<class T>
     static bool putObject(const QString &key, const T *record)
     {
-        return putString(key, record ? QString::fromStdString(rec::dump(record->toJson())) : QString(""));
+        return putString(key, objectText(record));
+    }
+    // The same, put on disk by the store's own thread (putStringSoon).
+    template<class T>
+    static void putObjectSoon(const QString &key, const T *record)
+    {
+        putStringSoon(key, objectText(record));
     }
 
 private:
+    template<class T>
+    static QString objectText(const T *record)
+    {
+        return record ? QString::fromStdString(rec::dump(record->toJson())) : QString("");
+    }
+
     SpUtil();
     ~SpUtil();
 

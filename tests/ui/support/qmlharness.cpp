@@ -127,14 +127,31 @@ QQuickItem *QmlHarness::find(const QString &objectName) const
 bool QmlHarness::tap(const QString &objectName)
 {
     settle();
-    if (!waitOutTapGuards())
+    if (!readyForTheFinger())
         return false;
-    const std::optional<QPoint> centre = centreOf(objectName);
-    if (!centre)
+    QQuickItem *target = find(objectName);
+    if (!target)
         return false;
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, *centre);
+    const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre);
     settle();
     return true;
+}
+
+bool QmlHarness::readyForTheFinger()
+{
+    // Drawing the window delivers what is queued, which may bring a guard up (a dialog shown, a
+    // route uncovered or changed in place) after the last one was waited out: the finger comes down
+    // on a frame drawn with no guard holding, with nothing delivered in between.
+    for (int tries = 0; tries < 10; ++tries) {
+        if (!waitOutTapGuards())
+            return false;
+        settle();
+        m_view->grabWindow();
+        if (tapGuardLeft(m_view->contentItem()).count() == 0)
+            return true;
+    }
+    return false;
 }
 
 std::optional<QPoint> QmlHarness::centreOf(const QString &objectName)
@@ -151,9 +168,10 @@ std::optional<QPoint> QmlHarness::centreOf(const QString &objectName)
 
 bool QmlHarness::tapAt(QPoint point)
 {
-    if (!waitOutTapGuards())
+    if (!readyForTheFinger())
         return false;
-    tapNowAt(point);
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, point);
+    settle();
     return true;
 }
 

@@ -92,6 +92,10 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
+    // Waits out the guards and draws the window until a frame is drawn with none holding; false
+    // when one still holds after a few.
+    bool readyForTheFinger();
+
     std::unique_ptr<QQuickView> m_view;
     QQuickItem *m_item = nullptr;
     QStringList m_warnings;
