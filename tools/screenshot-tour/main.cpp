@@ -954,6 +954,17 @@ int main(int argc, char *argv[])
         tour.shoot(QString::fromLatin1(name));
         nav.remove(counter);
     }
+    // The same dialog when the payment never started (its disk write did not answer in time).
+    for (const auto &[locale, name] :
+         {std::pair{"en_US", "22-payment-not-started"}, std::pair{"zh_CH", "22-payment-not-started-zh"}}) {
+        Translator::instance().setLocale(QString::fromLatin1(locale));
+        const QVariantMap properties{{QStringLiteral("orderNumber"), QStringLiteral("1042")},
+                                     {QStringLiteral("notStarted"), true}};
+        const int counter =
+            DialogHelper::showOn(nav, KitDialogs::kPayAtCounterDialog, properties, QColor(0, 0, 0, 138), true);
+        tour.shoot(QString::fromLatin1(name));
+        nav.remove(counter);
+    }
     Translator::instance().setLocale(QStringLiteral("en_US"));
 
     // The wallet payment, the receipt choice, the text or e-mail entry and the loyalty screen, in
@@ -1075,7 +1086,7 @@ int main(int argc, char *argv[])
     tour.checkEveryScreenPictured();
 
     std::printf("%d screenshots in %s\n", tour.count(), qPrintable(out));
-    const int expected = 99 + (realDisplay ? 1 : 0) + (walletShot - 70);
+    const int expected = 101 + (realDisplay ? 1 : 0) + (walletShot - 70);
     if (tour.count() != expected)
         std::fprintf(stderr, "the tour took %d screenshots, not %d\n", tour.count(), expected);
     const int status = tour.failures() == 0 && tour.count() == expected ? 0 : 1;
