@@ -9,9 +9,9 @@
 
 namespace {
 
-// The first of the write's answer and the limit, awaited. The waiting task resumes within the call
-// that answers, not from a later event: between the write's answer and the money step's request no
-// turn of the event loop may find the kiosk at rest (no write awaited, nothing under way), or a test
+// The first of the write's answer and the limit. The waiting task resumes within the call that
+// answers, not from a later event: between the write's answer and the money step's request no turn
+// of the event loop may find the kiosk at rest (no write awaited, nothing under way), or a test
 // moving the clock while the kiosk rests would move it past the step.
 class FirstAnswer
 {
@@ -25,9 +25,19 @@ public:
             std::exchange(m_waiting, {}).resume();
     }
 
-    bool await_ready() const noexcept { return m_outcome.has_value(); }
-    void await_suspend(std::coroutine_handle<> waiting) noexcept { m_waiting = waiting; }
-    DiskWrite await_resume() const noexcept { return DiskWrite{*m_outcome}; }
+    // What the task awaits: it holds the shared answer, not the answer itself, so that a copy of it
+    // (g++ 12 copies an awaited lvalue into the coroutine's frame) still waits on the one answer.
+    class Awaiter
+    {
+    public:
+        explicit Awaiter(std::shared_ptr<FirstAnswer> first) : m_first(std::move(first)) {}
+        bool await_ready() const noexcept { return m_first->m_outcome.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { m_first->m_waiting = waiting; }
+        DiskWrite await_resume() const noexcept { return DiskWrite{*m_first->m_outcome}; }
+
+    private:
+        std::shared_ptr<FirstAnswer> m_first;
+    };
 
 private:
     std::optional<DiskWrite::Outcome> m_outcome;
@@ -49,5 +59,6 @@ QCoro::Task<DiskWrite> withinDiskWriteLimit(QCoro::Task<bool> write)
     limit->start(kDiskWriteLimit);
     QCoro::connect(std::move(write), limit.get(),
                    [first](bool written) { first->give(written ? DiskWrite::Written : DiskWrite::Failed); });
-    co_return co_await *first;
+    FirstAnswer::Awaiter answer(first);
+    co_return co_await answer;
 }
