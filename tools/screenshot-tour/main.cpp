@@ -83,6 +83,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -988,7 +989,7 @@ int main(int argc, char *argv[])
     OrderStart::setOpener([](const QString &) {});
     SpUtil::putString(SettingsKeys::cloudApiServer, QStringLiteral("http://%1:8080/").arg(hosts().pos.toString()));
     QCoro::waitFor(TakingOrderProvider::instance().initOrder(QStringLiteral("to go")));
-    const auto setReceiptOptions = [](std::initializer_list<int> kinds) {
+    const auto setReceiptOptions = [](const std::vector<int> &kinds) {
         if (!SettingsProvider::instance().selfOrderSetting)
             SettingsProvider::instance().selfOrderSetting = localApi::SelfOrderSetting{};
         auto &options = SettingsProvider::instance().selfOrderSetting->receiptOptions;
@@ -1036,9 +1037,11 @@ int main(int argc, char *argv[])
         clock.advance(QrcodePayState::kSuccessDelay);
 
         // The receipt choice with one, two and three kinds offered.
-        for (const auto &[kinds, name] : {std::pair{std::initializer_list<int>{0}, "receipt-one"},
-                                          std::pair{std::initializer_list<int>{2, 0}, "receipt-two"},
-                                          std::pair{std::initializer_list<int>{0, 1, 2}, "receipt-three"}}) {
+        // Vectors, not initializer lists: a list's array inside a pair of a list ends with that pair's
+        // making, before the loop reads it.
+        for (const auto &[kinds, name] : {std::pair{std::vector<int>{0}, "receipt-one"},
+                                          std::pair{std::vector<int>{2, 0}, "receipt-two"},
+                                          std::pair{std::vector<int>{0, 1, 2}, "receipt-three"}}) {
             setReceiptOptions(kinds);
             nav.pushNamedAndRemoveAll(QStringLiteral("/receipt"));
             shootNext(QString::fromLatin1(name), locale);
