@@ -662,6 +662,11 @@ bool GuestJourney::orderToReview(Language language, bool askName)
     setting->receiptOptions = {};
     for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
         setting->receiptOptions.push_back(entry);
+    return reviewPlainItem();
+}
+
+bool GuestJourney::reviewPlainItem()
+{
     const auto plain = findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
     if (!plain)
         return fail(QStringLiteral("no item without choices"));
@@ -684,8 +689,17 @@ bool GuestJourney::orderToCardTip(Language language)
 
 QrcodePayState *GuestJourney::orderToWalletScanner(Language language)
 {
-    if (!orderToPaymentMethod(language, false)
-        || !choosePayment(QStringLiteral("walletTile1"), QStringLiteral("/tipInput")) || !chooseTip(1)
+    return orderToPaymentMethod(language, false) ? chooseWallet(1) : nullptr;
+}
+
+QrcodePayState *GuestJourney::toWalletScanner(int tipPreset)
+{
+    return reviewPlainItem() && checkOut(QStringLiteral("/paymentMethod")) ? chooseWallet(tipPreset) : nullptr;
+}
+
+QrcodePayState *GuestJourney::chooseWallet(int tipPreset)
+{
+    if (!choosePayment(QStringLiteral("walletTile1"), QStringLiteral("/tipInput")) || !chooseTip(tipPreset)
         || !confirmTip(QStringLiteral("/qrcodePay")))
         return nullptr;
     QrcodePayState *qr = nullptr;
