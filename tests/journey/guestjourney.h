@@ -232,6 +232,9 @@ public:
     // The order is paid in full on the POS server behind the kiosk's back, as at the counter: a
     // payment recorded on the simulator's order at once. Whether the order now reads paid.
     bool payOnThePosServer(const QString &orderId);
+    // Every line of the order is taken off on the POS server behind the kiosk's back, as the staff
+    // do at the counter: nothing is left on it to pay. Whether its total now reads 0.
+    bool takeEveryLineOffOnThePosServer(const QString &orderId);
 
     // ---- the idle time-out ----------------------------------------------------------------------
 
