@@ -139,18 +139,23 @@ QCoro::Task<> orderNotPayable(Navigator &navigator, orderApiV2::Order order, Not
     const QString reason = why == NotPayable::Voided         ? QStringLiteral("voided")
                            : why == NotPayable::NothingToPay ? QStringLiteral("nothingToPay")
                                                              : QStringLiteral("notConfirmed");
-    // Nothing is sent but the unlock, which leaves the order to the staff as after every hand-over.
-    const auto leaveToTheStaff = [orderId] {
+    // The counter's choice, and a voided order's either choice: nothing is sent but the unlock,
+    // which leaves the order to the staff as after every hand-over; an order the POS server would
+    // not read goes to them on paper.
+    const auto seeTheCounter = [orderId, order, why] {
+        if (why == NotPayable::NotConfirmed)
+            PrintService::printOrder(order);
         OpenOrderMark::clear(orderId);
         TakeOwnService::unlockOrder();
     };
     const int dialog = DialogHelper::showOn(
         navigator, kOrderNotConfirmedDialog,
         {{QStringLiteral("orderNumber"), number}, {QStringLiteral("reason"), reason}}, kBarrier, true);
-    // A void on the POS server stands, also when nobody answers: the idle time-out ends a voided
-    // order's dialog as either choice does, never with the route's void. (Left alone, any other
-    // order is voided by the route's time-out, as "start over" does.)
-    QPointer<AppShell> shell = why == NotPayable::Voided ? handOverOnIdle(leaveToTheStaff) : QPointer<AppShell>();
+    // Left alone, on any screen, the dialog ends as its counter's choice does. The hand-over wakes
+    // the card screen's time-out, held quiet since its sale began, and stands in for the wallet
+    // screen's own countdown, stopped as it gave the order up; a guest who walked away chose
+    // nothing, so nothing voids an order the POS server may hold void already or not know at all.
+    QPointer<AppShell> shell = handOverOnIdle(seeTheCounter);
     const QVariant answer = co_await navigator.popped(dialog);
     if (shell)
         shell->idleActions().clearHandOver();
@@ -159,9 +164,7 @@ QCoro::Task<> orderNotPayable(Navigator &navigator, orderApiV2::Order order, Not
     if (answer.toString() == QLatin1String("startOver") && why != NotPayable::Voided) {
         co_await OrderVoids::voidGuestOrder(OrderVoids::cancelTexts());
     } else if (answer.toString() == QLatin1String("startOver") || answer.toString() == QLatin1String("counter")) {
-        if (why == NotPayable::NotConfirmed)
-            PrintService::printOrder(order);
-        leaveToTheStaff();
+        seeTheCounter();
     } else {
         // Closed by something else (the idle handling): it has gone on already.
         co_return;

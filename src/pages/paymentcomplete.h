@@ -79,9 +79,9 @@ enum class NotPayable {
 // order's number, and either starts over or takes the number to the counter; either way the kiosk
 // goes back to the start. Starting over voids the order, unless it is void already; the counter
 // leaves it unvoided and unlocked for the staff, printed only when the POS server would not read it
-// (the staff then have the order on paper; a void or empty order is no bill to print). A voided
-// order's dialog left alone ends as its choices do (IdleActions::setHandOver: unlocked, back to the
-// start without asking); any other is voided by the route's idle time-out.
+// (the staff then have the order on paper; a void or empty order is no bill to print). Left alone,
+// on any screen, the dialog ends as the counter's choice does (IdleActions::setHandOver: printed when
+// so, unlocked, back to the start without asking, once): the idle time-out never voids the order.
 QCoro::Task<> orderNotPayable(Navigator &navigator, orderApiV2::Order order, NotPayable why);
 
 // Holds the idle time-out off while a screen places a cash order (IdleActions::setPlacing), from

@@ -26,6 +26,9 @@
 #include "ui/orderidleactions.h"
 #include "ui/translator.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
 #include <QTest>
@@ -662,6 +665,11 @@ bool GuestJourney::orderToReview(Language language, bool askName)
     setting->receiptOptions = {};
     for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
         setting->receiptOptions.push_back(entry);
+    return reviewPlainItem();
+}
+
+bool GuestJourney::reviewPlainItem()
+{
     const auto plain = findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
     if (!plain)
         return fail(QStringLiteral("no item without choices"));
@@ -684,8 +692,17 @@ bool GuestJourney::orderToCardTip(Language language)
 
 QrcodePayState *GuestJourney::orderToWalletScanner(Language language)
 {
-    if (!orderToPaymentMethod(language, false)
-        || !choosePayment(QStringLiteral("walletTile1"), QStringLiteral("/tipInput")) || !chooseTip(1)
+    return orderToPaymentMethod(language, false) ? chooseWallet(1) : nullptr;
+}
+
+QrcodePayState *GuestJourney::toWalletScanner(int tipPreset)
+{
+    return reviewPlainItem() && checkOut(QStringLiteral("/paymentMethod")) ? chooseWallet(tipPreset) : nullptr;
+}
+
+QrcodePayState *GuestJourney::chooseWallet(int tipPreset)
+{
+    if (!choosePayment(QStringLiteral("walletTile1"), QStringLiteral("/tipInput")) || !chooseTip(tipPreset)
         || !confirmTip(QStringLiteral("/qrcodePay")))
         return nullptr;
     QrcodePayState *qr = nullptr;
@@ -735,6 +752,27 @@ bool GuestJourney::payOnThePosServer(const QString &orderId)
     orders.recordWalletPayment(orderId, orders.order(orderId)->balanceAmount.value_or(0), QStringLiteral("COUNTER-1"));
     return orders.order(orderId)->orderStatus == QLatin1String("paid")
            || fail(QStringLiteral("the order paid on the POS server reads ") + orders.order(orderId)->orderStatus.value_or(QString()));
+}
+
+bool GuestJourney::takeEveryLineOffOnThePosServer(const QString &orderId)
+{
+    possim::OrderService &orders = m_pos->orders();
+    const orderApiV2::Order *order = orders.order(orderId);
+    if (!order || order->seatList.empty())
+        return fail(QStringLiteral("the POS server holds no order with lines ") + orderId);
+    QJsonArray lines;
+    for (const auto &line : order->seatList.front().detailsList)
+        lines.append(line.id.value_or(QString()));
+    possim::SimRequest request;
+    request.method = "DELETE";
+    request.path = QStringLiteral("/api/Details");
+    request.target = request.path.toLatin1();
+    request.body = QJsonDocument(QJsonObject{{QStringLiteral("detailIDs"), lines}}).toJson(QJsonDocument::Compact);
+    const possim::SimReply reply = orders.handle(request);
+    if (reply.status != 200)
+        return fail(QStringLiteral("the lines were not taken off: ") + QString::fromUtf8(reply.body));
+    return orders.order(orderId)->totalAmount.value_or(-1) == 0
+           || fail(QStringLiteral("the emptied order's total reads %1").arg(orders.order(orderId)->totalAmount.value_or(-1)));
 }
 
 // ---- table rows ---------------------------------------------------------------------------------

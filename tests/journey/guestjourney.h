@@ -199,6 +199,11 @@ public:
     // The same order on through the wallet's tile and the first preset tip to the wallet's
     // scanner, waiting for a code, with no customer name asked. The scanner's state, or nullptr.
     QrcodePayState *orderToWalletScanner(Language language);
+    // On the payment method screen: the wallet's tile, the tip preset of that index and its
+    // confirm; waits for the wallet's scanner to wait for a code. The scanner's state, or nullptr.
+    QrcodePayState *chooseWallet(int tipPreset);
+    // From the menu: the first item without choices, the review, its check-out, then chooseWallet.
+    QrcodePayState *toWalletScanner(int tipPreset);
     // The same order paid at once by a scanned code, then the receipt choice's option
     // ("textOption", "emailOption"): waits for the text or e-mail screen.
     bool orderToReceiptEntry(Language language, const QString &option);
@@ -227,6 +232,9 @@ public:
     // The order is paid in full on the POS server behind the kiosk's back, as at the counter: a
     // payment recorded on the simulator's order at once. Whether the order now reads paid.
     bool payOnThePosServer(const QString &orderId);
+    // Every line of the order is taken off on the POS server behind the kiosk's back, as the staff
+    // do at the counter: nothing is left on it to pay. Whether its total now reads 0.
+    bool takeEveryLineOffOnThePosServer(const QString &orderId);
 
     // ---- the idle time-out ----------------------------------------------------------------------
 
@@ -253,6 +261,8 @@ public:
 
 private:
     bool fail(const QString &why);
+    // On the menu: the first tile without choices tapped, then the review opened.
+    bool reviewPlainItem();
     // On the attract screen: the language, the start tap and the order-type tile.
     bool chooseOrderType(const QString &orderType, Language language);
 

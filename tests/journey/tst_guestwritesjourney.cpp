@@ -89,14 +89,7 @@ private slots:
         setting->acceptCitconPmt = true;
         setting->displayCustomerName = false;
 
-        const auto plain = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-        QVERIFY(plain);
-        QVERIFY2(journey.tapTile(*plain), journey.failure());
-        QVERIFY2(journey.openReview(), journey.failure());
-        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
-        QVERIFY2(journey.choosePayment(u"walletTile1"_s, RouteNames::tipInput), journey.failure());
-        QVERIFY2(journey.chooseTip(1), journey.failure());
-        QVERIFY2(journey.confirmTip(RouteNames::qrcodePay), journey.failure());
+        QVERIFY2(journey.toWalletScanner(1), journey.failure());
 
         // The writer waits with what the way wrote, which the screens read meanwhile.
         QVERIFY(journey.ui().waitFor([&] { return disk->writerHeld(); }));

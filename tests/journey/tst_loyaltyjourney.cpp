@@ -195,17 +195,8 @@ private slots:
         for (const rec::Json &entry : rec::parse(R"([{"receiptOption":0},{"receiptOption":1},{"receiptOption":2}])"))
             setting->receiptOptions.push_back(entry);
 
-        const auto plain = journey.findTile([](const localApi::MapperMenuMenuItem &link) { return !MenuPageState::opensOptions(link); });
-        QVERIFY(plain);
-        QVERIFY2(journey.tapTile(*plain), journey.failure());
-        QVERIFY2(journey.openReview(), journey.failure());
-        QVERIFY2(journey.checkOut(RouteNames::paymentMethod), journey.failure());
-        QVERIFY2(journey.choosePayment(u"walletTile1"_s, RouteNames::tipInput), journey.failure());
-        QVERIFY2(journey.chooseTip(0), journey.failure());
-        QVERIFY2(journey.confirmTip(RouteNames::qrcodePay), journey.failure());
-        QrcodePayState *qr = nullptr;
-        QVERIFY(journey.ui().waitFor([&] { return (qr = journey.stateOf<QrcodePayState>(u"scanner"_s)) != nullptr; }));
-        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"scanningView"_s); }));
+        QrcodePayState *qr = journey.toWalletScanner(0);
+        QVERIFY2(qr, journey.failure());
         journey.scan(u"NOW-7"_s);
         QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }));
         QVERIFY(journey.ui().waitFor([&] { return journey.pos().orders().order(orderId)->orderStatus == u"paid"_s; }));

@@ -179,11 +179,8 @@ private slots:
             break;
         }
         case Pay::Wallet: {
-            QVERIFY2(journey.choosePayment(u"walletTile1"_s, RouteNames::tipInput), journey.failure());
-            QVERIFY2(journey.chooseTip(1), journey.failure());
-            QVERIFY2(journey.confirmTip(RouteNames::qrcodePay), journey.failure());
-            QrcodePayState *qr = nullptr;
-            QVERIFY(journey.ui().waitFor([&] { return (qr = journey.stateOf<QrcodePayState>(u"scanner"_s)) != nullptr; }));
+            QrcodePayState *qr = journey.chooseWallet(1);
+            QVERIFY2(qr, journey.failure());
             journey.scan(u"NOW-31"_s);
             QVERIFY(journey.ui().waitFor([&] { return qr->paymentStatus() == int(QrcodePayState::Success); }));
             const double tip = journey.pos().orders().order(orderId)->tipsAmount.value_or(0);
@@ -267,11 +264,8 @@ private slots:
             QVERIFY(near(charged, oneDishTotal + TakingOrderProvider::instance().ccSurchargeAmount()));
             QVERIFY2(journey.signAndPay(), journey.failure());
         } else {
-            QVERIFY2(journey.choosePayment(u"walletTile1"_s, RouteNames::tipInput), journey.failure());
-            QVERIFY2(journey.chooseTip(TipInputPageState::kNoTip), journey.failure());
-            QVERIFY2(journey.confirmTip(RouteNames::qrcodePay), journey.failure());
-            QrcodePayState *qr = nullptr;
-            QVERIFY(journey.ui().waitFor([&] { return (qr = journey.stateOf<QrcodePayState>(u"scanner"_s)) != nullptr; }));
+            QrcodePayState *qr = journey.chooseWallet(TipInputPageState::kNoTip);
+            QVERIFY2(qr, journey.failure());
             journey.scan(u"NOW-32"_s);
             QVERIFY(journey.ui().waitFor([&] { return paymentHeld(journey, payRoute); }));
             journey.clock().advance(15s);

@@ -6,6 +6,9 @@
 // - an order voided on the POS server behind the kiosk's back while the guest is on the payment
 //   method, the card's tip screen or the wallet's scanner: no money moves, and the guest is told the
 //   order is no longer open and starts over or sees the counter;
+// - an order the POS server refuses to read, or one whose every line was taken off there, when the
+//   card's sale or the wallet's pay is to start: the guest who walks away from the dialog that says
+//   so leaves the kiosk on the attract screen, the order unlocked for the counter and never voided;
 // - a POS server that sends a balance of 0 for an order with nothing paid: the card asks the
 //   order's total, once;
 // - a POS server that lists an order's lines newest first: the order read is the one shown, and
@@ -50,6 +53,9 @@ enum class PaidWhile { OnReview, OnCardTip, OnWalletTip, OnWalletScanner };
 enum class VoidedWhile { OnPaymentMethod, OnCardTip, OnWalletScanner };
 // The store's one way to pay.
 enum class OnlyWay { Cash, Card };
+// What the read before the card's sale or the wallet's pay finds: the POS server refuses to read
+// the order, or every line of it was taken off there.
+enum class Unpayable { ReadRefused, NothingOnIt };
 
 QString words(const char *key)
 {
@@ -71,6 +77,7 @@ QStringList lineIds(const orderApiV2::Order &order)
 Q_DECLARE_METATYPE(PaidWhile)
 Q_DECLARE_METATYPE(VoidedWhile)
 Q_DECLARE_METATYPE(OnlyWay)
+Q_DECLARE_METATYPE(Unpayable)
 
 class TestReadBeforePayingJourney : public QObject
 {
@@ -240,6 +247,68 @@ private slots:
         const orderApiV2::Order &voided = *journey.pos().orders().order(orderId);
         QCOMPARE(voided.orderStatus, u"void"_s);
         QVERIFY(voided.paymentList.empty());
+        QCOMPARE(journey.ui().warnings(), QStringList());
+    }
+
+    // The card's sale or the wallet's pay does not start: the POS server refuses to read the order,
+    // or nothing is left on it. The card and wallet screens hold their own idle time-outs quiet by
+    // then; a guest who walks away from the dialog still leaves the kiosk on the attract screen, and
+    // the dialog ends as its counter's choice does: the order unlocked once, printed for the staff
+    // when the POS server would not read it, and nothing else sent (no void, no payment).
+    void anUnpayableOrderLeftAloneGoesToTheCounter_data()
+    {
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<Unpayable>("unpayable");
+        QTest::newRow("card, read refused") << true << Unpayable::ReadRefused;
+        QTest::newRow("card, nothing on it") << true << Unpayable::NothingOnIt;
+        QTest::newRow("wallet, read refused") << false << Unpayable::ReadRefused;
+        QTest::newRow("wallet, nothing on it") << false << Unpayable::NothingOnIt;
+    }
+
+    void anUnpayableOrderLeftAloneGoesToTheCounter()
+    {
+        QFETCH(bool, card);
+        QFETCH(Unpayable, unpayable);
+        GuestJourney journey;
+        QVERIFY2(journey.start(kFirstAddress), journey.failure());
+        // The application's idle time-out: the order screens' void.
+        OrderIdleActions::install(journey.shell().idleActions());
+        if (card)
+            QVERIFY2(journey.orderToCardTip(Language::English), journey.failure());
+        else
+            QVERIFY(journey.orderToWalletScanner(Language::English));
+        const QString orderId = *journey.serverOrder()->id;
+        const qsizetype mark = journey.mark();
+        if (unpayable == Unpayable::ReadRefused)
+            journey.pos().faults().set(u"GET /api/Order/"_s + orderId, possim::Fault{.kind = possim::FaultKind::Status404});
+        else
+            QVERIFY2(journey.takeEveryLineOffOnThePosServer(orderId), journey.failure());
+        if (card)
+            QVERIFY2(journey.confirmTip(RouteNames::ccProcessing), journey.failure());
+        else
+            journey.scan(u"NOW-42"_s);
+        QVERIFY(journey.ui().waitFor([&] { return journey.ui().isShown(u"orderNotConfirmedTitle"_s); }));
+        QCOMPARE(uitest::textOf(journey.ui().find(u"orderNotConfirmedTitle"_s)),
+                 words(unpayable == Unpayable::ReadRefused ? "orderNotConfirmed.title" : "nothingToPay.title"));
+
+        QVERIFY2(journey.leaveAlone(), journey.failure());
+        QVERIFY(!journey.ui().isShown(u"orderNotConfirmedTitle"_s));
+        QVERIFY(journey.ui().waitFor([&] { return !journey.pos().orders().lockOf(orderId); }));
+        // Past every pause of a void's tries.
+        QVERIFY2(journey.waitForRest(), journey.failure());
+        journey.clock().advance(3min);
+        QVERIFY2(journey.waitForRest(), journey.failure());
+        const QStringList calls = journey.allCallsSince(mark);
+        QCOMPARE(calls.count(u"GET /api/Order/unlock"_s), 1);
+        for (const QString &none : {u"POST /api/Order/void"_s, u"GET /api/Order/hold"_s, u"POST /api/pax/pay"_s,
+                                    u"POST /payment/citcon/pay"_s, u"POST /v2/Payment/credit-card"_s,
+                                    u"POST /api/Details/send/all"_s})
+            QVERIFY2(!calls.contains(none), qPrintable(calls.join(u", ")));
+        QCOMPARE(journey.pos().payments().receiptsRendered(), unpayable == Unpayable::ReadRefused ? 1 : 0);
+        QCOMPARE(journey.pos().orders().order(orderId)->orderStatus, u"open"_s);
+        QVERIFY(journey.pos().payments().sales().isEmpty());
+        QVERIFY(journey.pos().vendor().wallets().isEmpty());
+        QVERIFY(!OpenOrderMark::isSet(orderId));
         QCOMPARE(journey.ui().warnings(), QStringList());
     }
 

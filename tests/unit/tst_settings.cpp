@@ -17,9 +17,24 @@
 #include <QSettings>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
+
+namespace {
+
+// What the store's file holds on disk now (empty when it cannot be read). The file is named when
+// the reader is made, so it still reads it once the store has closed.
+std::function<QByteArray()> storeFileReader()
+{
+    return [file = SpUtil::fileName()] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+}
+
+} // namespace
 
 class TestSettingsStore : public QObject
 {
@@ -78,11 +93,7 @@ private slots:
     {
         TestSettings settings;
         const QString key = QStringLiteral("openOrders");
-        const QString file = SpUtil::fileName();
-        const auto onDisk = [&file] {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
+        const auto onDisk = storeFileReader();
 
         SpUtil::putStringSoon(key, QStringLiteral("A-1"));
         QCOMPARE(SpUtil::getString(key), QStringLiteral("A-1"));
@@ -291,11 +302,7 @@ private slots:
         QFETCH(bool, released);
         TestSettings settings;
         const QString key = QStringLiteral("openOrders");
-        const QString file = SpUtil::fileName();
-        const auto onDisk = [&file] {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
+        const auto onDisk = storeFileReader();
         {
             SpUtil::WriterHold disk;
             SpUtil::putStringSoon(key, QStringLiteral("A-1"));
