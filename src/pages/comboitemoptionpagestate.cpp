@@ -120,7 +120,7 @@ void ComboItemOptionPageState::build()
                                  {u"price"_s, Formats::dollars(price.price.value_or(0))}};
         }
         m_sections << QVariantMap{{u"kind"_s, u"size"_s},
-                                  {u"title"_s, select + u"Size "_s},
+                                  {u"title"_s, select + textOf("option.size")},
                                   {u"label"_s, textOf("option.required")},
                                   {u"required"_s, true},
                                   {u"tiles"_s, tiles}};

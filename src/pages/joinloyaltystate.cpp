@@ -97,12 +97,14 @@ void JoinLoyaltyState::keyClick(const QString &text, const QString &capsText, bo
     if (!isAction) {
         const QString typed = m_shift ? capsText : text;
         target = m_current == Phone ? filterPhone(target + typed) : target + typed;
+        m_errors[m_current].clear();
     } else if (action == 0) {
         if (target.isEmpty())
             return;
         target.chop(1);
         if (m_current == Phone)
             target = Formats::phoneMask(target);
+        m_errors[m_current].clear();
     } else if (action == 2) {
         m_shift = !m_shift;
     } else {
@@ -121,6 +123,7 @@ void JoinLoyaltyState::numberClick(const QString &digit, bool isBackspace)
     } else {
         phone = Formats::phoneMask(phone + digit);
     }
+    m_errors[Phone].clear();
     emit changed();
 }
 

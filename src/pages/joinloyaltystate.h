@@ -60,7 +60,8 @@ public:
     bool showLetters() const { return m_showKeyboard && m_mode == CreateAccount && m_current != Phone; }
     int currentField() const { return m_current; }
     bool shift() const { return m_shift; }
-    // The fields' messages (translation keys), set by join and sign-in.
+    // The fields' messages (translation keys), set by join and sign-in. A field's message goes
+    // when the guest changes its text: it spoke of the text that was there.
     QString firstNameError() const { return m_errors[FirstName]; }
     QString phoneError() const { return m_errors[Phone]; }
     QString emailError() const { return m_errors[Email]; }

@@ -22,6 +22,12 @@ FooterViewState::FooterViewState(QObject *parent) : QObject(parent)
 QString FooterViewState::orderType() const
 {
     QString type = TakingOrderProvider::instance().order().orderType.value_or(QString());
+    // The two types the order-type screen opens read in the screen's language, in the words of its
+    // tiles; a type the POS server brought from elsewhere shows as it was written.
+    if (type == u"to go"_s)
+        return Translator::instance().text(u"menu.toGo"_s);
+    if (type == u"stay"_s)
+        return Translator::instance().text(u"menu.stay"_s);
     if (!type.isEmpty())
         type[0] = type[0].toUpper();
     return type;

@@ -32,7 +32,8 @@ public:
 
     explicit FooterViewState(QObject *parent = nullptr);
 
-    // The order type with its first letter in upper case ("to go" shows as "To go").
+    // The order type in the screen's language ("to go" shows as "To go" in English, "外带" in
+    // Chinese); a type of no order-type tile with its first letter in upper case.
     QString orderType() const;
     // Whether the first seat has a line; the review button is enabled only then.
     bool hasLines() const;

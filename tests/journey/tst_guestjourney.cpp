@@ -36,7 +36,7 @@ private slots:
         QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("typeShown");
         QTest::newRow("to go, in English") << "to go" << Language::English << "Your Order - To go";
-        QTest::newRow("stay, in Chinese") << "stay" << Language::Chinese << "您的订单 - Stay";
+        QTest::newRow("stay, in Chinese") << "stay" << Language::Chinese << "您的订单 - 堂食";
     }
 
     void orderAndCancel()

@@ -188,6 +188,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        if (!Translator::instance().isLoaded())
+            QVERIFY(Translator::instance().load());
+    }
+
     void init()
     {
         QVERIFY(m_pos.start(160));
@@ -864,28 +870,39 @@ private slots:
 
     void footerSummary_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QByteArray>("order");
         QTest::addColumn<QString>("orderType");
         QTest::addColumn<bool>("hasLines");
         QTest::addColumn<qint64>("itemCount");
         QTest::addColumn<QString>("subtotal");
-        QTest::newRow("empty order") << QByteArray(R"({"id":"o1","orderType":"to go","seatList":[{"detailsList":[]}]})") << "To go"
-                                     << false << qint64(0) << "$0.00";
-        QTest::newRow("no seat") << QByteArray(R"({"id":"o1","orderType":"stay","subtotalAmount":0})") << "Stay" << false << qint64(0)
-                                 << "$0.00";
+        QTest::newRow("empty order") << "en_US" << QByteArray(R"({"id":"o1","orderType":"to go","seatList":[{"detailsList":[]}]})")
+                                     << "To go" << false << qint64(0) << "$0.00";
+        QTest::newRow("no seat") << "en_US" << QByteArray(R"({"id":"o1","orderType":"stay","subtotalAmount":0})") << "Stay" << false
+                                 << qint64(0) << "$0.00";
         QTest::newRow("two lines")
+            << "en_US"
             << QByteArray(R"({"id":"o1","orderType":"to go","subtotalAmount":12.5,"seatList":[{"detailsList":[)"
                           R"({"quantity":2},{"quantity":1}]}]})")
             << "To go" << true << qint64(3) << "$12.50";
+        QTest::newRow("to go, in Chinese") << "zh_CH" << QByteArray(R"({"id":"o1","orderType":"to go","seatList":[]})") << "外带"
+                                           << false << qint64(0) << "$0.00";
+        QTest::newRow("stay, in Chinese") << "zh_CH" << QByteArray(R"({"id":"o1","orderType":"stay","seatList":[]})") << "堂食"
+                                          << false << qint64(0) << "$0.00";
+        QTest::newRow("a type of no tile, in Chinese")
+            << "zh_CH" << QByteArray(R"({"id":"o1","orderType":"delivery","seatList":[]})") << "Delivery" << false << qint64(0)
+            << "$0.00";
     }
 
     void footerSummary()
     {
+        QFETCH(QString, locale);
         QFETCH(QByteArray, order);
         QFETCH(QString, orderType);
         QFETCH(bool, hasLines);
         QFETCH(qint64, itemCount);
         QFETCH(QString, subtotal);
+        Translator::instance().setLocale(locale);
         m_pos.orders->enqueue("POST", "/api/Order", Reply::json(order));
         FooterViewState footer;
         QSignalSpy changed(&footer, &FooterViewState::orderChanged);

@@ -615,6 +615,10 @@ private slots:
         QCOMPARE(sections[0].toMap().value(u"title"_s).toString(), u"Select Size "_s);
         QCOMPARE(sections[0].toMap().value(u"tiles"_s).toList().size(), 2); // the disabled size is left out
         QCOMPARE(sections[1].toMap().value(u"title"_s).toString(), u"Select up to 2 Sauces"_s);
+        // A Chinese screen has no English word in its titles.
+        Translator::instance().setLocale(u"zh_CH"_s);
+        QCOMPARE(screen->sections()[0].toMap().value(u"title"_s).toString(), u"选择规格"_s);
+        Translator::instance().setLocale(u"en_US"_s);
         screen->variantClick(1);
         QVERIFY(until([&] { return screen->isVariantSelected(12); }));
         screen->optionClick(0, 201);

@@ -441,6 +441,43 @@ private slots:
         QCOMPARE(m_vendor->requests().size(), valid ? 1 : 0);
     }
 
+    void aMessageGoesWhenItsFieldChanges_data()
+    {
+        QTest::addColumn<int>("field"); // the field tapped before the key
+        QTest::addColumn<QString>("key"); // a digit on the number pad for the phone, else a letter; "<" is Backspace
+        QTest::addColumn<QStringList>("errors"); // first name, phone, e-mail
+        const QString missing = QStringLiteral("JoinLoyalty.missingInfo");
+        const QString badEmail = QStringLiteral("textEmail.validateYourEmail");
+        QTest::newRow("first name typed") << int(JoinLoyaltyState::FirstName) << "A" << QStringList{"", missing, badEmail};
+        QTest::newRow("phone typed on the pad") << int(JoinLoyaltyState::Phone) << "4" << QStringList{missing, "", badEmail};
+        QTest::newRow("e-mail shortened") << int(JoinLoyaltyState::Email) << "<" << QStringList{missing, missing, ""};
+        QTest::newRow("last name typed, no message of its own") << int(JoinLoyaltyState::LastName) << "B"
+                                                                << QStringList{missing, missing, badEmail};
+        QTest::newRow("backspace on the empty phone changes nothing") << int(JoinLoyaltyState::Phone) << "<"
+                                                                      << QStringList{missing, missing, badEmail};
+    }
+    void aMessageGoesWhenItsFieldChanges()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, key);
+        QFETCH(QStringList, errors);
+        JoinLoyaltyState loyalty;
+        loyalty.inputOnTap(JoinLoyaltyState::Email);
+        typeLetters(loyalty, QStringLiteral("x"));
+        QCoro::waitFor(loyalty.joinNow());
+        QCOMPARE((QStringList{loyalty.firstNameError(), loyalty.phoneError(), loyalty.emailError()}),
+                 (QStringList{QStringLiteral("JoinLoyalty.missingInfo"), QStringLiteral("JoinLoyalty.missingInfo"),
+                              QStringLiteral("textEmail.validateYourEmail")}));
+        loyalty.inputOnTap(field);
+        const bool backspace = key == QLatin1String("<");
+        if (field == JoinLoyaltyState::Phone)
+            loyalty.numberClick(backspace ? QString() : key, backspace);
+        else
+            loyalty.keyClick(backspace ? QString() : key, key, backspace, backspace ? 0 : -1);
+        QCOMPARE((QStringList{loyalty.firstNameError(), loyalty.phoneError(), loyalty.emailError()}), errors);
+        QVERIFY(m_vendor->requests().isEmpty());
+    }
+
     void signInLooksTheMemberUp_data()
     {
         QTest::addColumn<QByteArray>("reply");
