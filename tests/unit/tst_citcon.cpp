@@ -633,13 +633,15 @@ private slots:
 
     // What the next start does with a kept payment, by the order the POS server holds: the kitchen
     // once when it shows the payment (or reads paid) with nothing left; a line for the staff
-    // otherwise; never voided, never charged again. The payment is forgotten before the kitchen
-    // hears of it; an order that cannot be read keeps it for the next start.
+    // otherwise; never voided, never charged again. The payment stays kept, due to the kitchen,
+    // until the kitchen call has answered; an order that cannot be read keeps it for the next start.
     void aKeptPaymentIsSettledAtStart_data()
     {
+        QTest::addColumn<bool>("kitchenDue");
         QTest::addColumn<Reply>("read");
         QTest::addColumn<QList<QByteArray>>("flow");
         QTest::addColumn<bool>("stillKept");
+        QTest::addColumn<bool>("printed");
         QTest::addColumn<QString>("log");
         const QByteArray read = "GET /api/Order/" + kOrderId.toUtf8();
         const QList<QByteArray> kitchen{read, "GET /api/Order/lock/" + kOrderId.toUtf8(),
@@ -651,42 +653,64 @@ private slots:
         shown["paymentList"] = rec::parse(R"([{"paymentType":"Citcon","paymentTypeNote":"T1","paidAmount":24.73}])");
         shown["paidAmount"] = 24.73;
         shown["balanceAmount"] = 0;
-        QTest::newRow("the order shows it") << orderReply(shown) << kitchen << false << "info: " + prefix + "paid: " + described;
+        QTest::newRow("the order shows it")
+            << false << orderReply(shown) << kitchen << false << false << "info: " + prefix + "paid: " + described;
         rec::Json paid = order("open");
         paid["orderStatus"] = "paid";
-        QTest::newRow("the order reads paid") << orderReply(paid) << kitchen << false << "info: " + prefix + "paid: " + described;
+        QTest::newRow("the order reads paid")
+            << false << orderReply(paid) << kitchen << false << false << "info: " + prefix + "paid: " + described;
         rec::Json closed = order("open");
         closed["orderStatus"] = "Closed";
-        QTest::newRow("the order reads Closed") << orderReply(closed) << kitchen << false << "info: " + prefix + "paid: " + described;
+        QTest::newRow("the order reads Closed")
+            << false << orderReply(closed) << kitchen << false << false << "info: " + prefix + "paid: " + described;
         // As the live settling judges it: nothing left to pay now on an order that owed its total.
         rec::Json nothingLeft = order("open");
         nothingLeft["paymentList"] = rec::parse(R"([{"paymentType":"Citcon","paymentTypeNote":"R-77","paidAmount":21.5}])");
         nothingLeft["paidAmount"] = 21.5;
         nothingLeft["balanceAmount"] = 0;
         QTest::newRow("the order has nothing left, its payment named otherwise")
-            << orderReply(nothingLeft) << kitchen << false << "info: " + prefix + "paid: " + described;
+            << false << orderReply(nothingLeft) << kitchen << false << false << "info: " + prefix + "paid: " + described;
         rec::Json left = shown;
         left["totalAmount"] = 31.16;
         left["balanceAmount"] = 6.43;
         QTest::newRow("the order shows it with a balance left")
-            << orderReply(left) << QList<QByteArray>{read, "GET /api/Order/unlock"} << false
+            << false << orderReply(left) << QList<QByteArray>{read, "GET /api/Order/unlock"} << false << false
             << "error: " + prefix + "paid with a balance left: " + described + ", left 6.43";
         QTest::newRow("the order does not show it")
-            << orderReply(order("open")) << QList<QByteArray>{read, "GET /api/Order/unlock"} << false
+            << false << orderReply(order("open")) << QList<QByteArray>{read, "GET /api/Order/unlock"} << false << false
             << "error: " + prefix + "the order does not show it: " + described
                    + "; not charged again, the staff must check the relay";
         QTest::newRow("the order cannot be read: kept for the next start")
-            << Reply::text("busy", 503) << QList<QByteArray>{read} << true
+            << false << Reply::text("busy", 503) << QList<QByteArray>{read} << true << false
+            << "error: " + prefix + "order " + kOrderId + " could not be read: status 503; kept for the next start";
+
+        // The kiosk stopped while the kitchen call of the order this payment settled had not
+        // answered: a settled order is sent there again, any other is the staff's.
+        const QString kitchenDue = prefix + "the kitchen call had not ended when the kiosk stopped";
+        QTest::newRow("due to the kitchen, the order paid: sent again")
+            << true << orderReply(shown) << kitchen << false << false << "info: " + kitchenDue + ", sent again: " + described;
+        QTest::newRow("due to the kitchen, a balance left: printed for the staff")
+            << true << orderReply(left) << QList<QByteArray>{read, "GET /api/Order/unlock"} << false << true
+            << "error: " + kitchenDue + ", the order is not settled: " + described + ", status open, left 6.43";
+        rec::Json voided = shown;
+        voided["orderStatus"] = "void";
+        QTest::newRow("due to the kitchen, the order void: printed for the staff")
+            << true << orderReply(voided) << QList<QByteArray>{read, "GET /api/Order/unlock"} << false << true
+            << "error: " + kitchenDue + ", the order is not settled: " + described + ", status void, left 0.00";
+        QTest::newRow("due to the kitchen, the order cannot be read: kept for the next start")
+            << true << Reply::text("busy", 503) << QList<QByteArray>{read} << true << false
             << "error: " + prefix + "order " + kOrderId + " could not be read: status 503; kept for the next start";
     }
 
     void aKeptPaymentIsSettledAtStart()
     {
+        QFETCH(bool, kitchenDue);
         QFETCH(Reply, read);
         QFETCH(QList<QByteArray>, flow);
         QFETCH(bool, stillKept);
+        QFETCH(bool, printed);
         QFETCH(QString, log);
-        QVERIFY(QCoro::waitFor(PendingWalletPayment::keep({kOrderId, 24.73, 3.23, u"T1"_s})));
+        QVERIFY(QCoro::waitFor(PendingWalletPayment::keep({kOrderId, 24.73, 3.23, u"T1"_s, kitchenDue})));
         // The kiosk that starts again knows no order.
         TakingOrderProvider::instance().reset();
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), read);
@@ -697,6 +721,7 @@ private slots:
         QCOMPARE(pos.flow(), flow);
         QCOMPARE(vendor->requests().size(), 0);
         QCOMPARE(PendingWalletPayment::kept().size(), stillKept ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(pos.payments->requests().size(), printed ? 1 : 0, kPatienceMs);
         QVERIFY(pos.waitForLog(log));
     }
 

@@ -28,10 +28,11 @@ enum class Step { CardSale, WalletPay, CashHold };
 // A money step and the awaited write it starts with: the card's step (the mark's removal), the card
 // sale alone (the sale kept under way), the wallet's pay and the cash hold (the mark's removal).
 enum class Guarded { CardStep, CardSale, WalletPay, CashHold };
-// Where a card payment is settled: the completion after the signature, or a start that finds its
+// Where a payment is settled: the card's completion after the signature, or a start that finds its
 // sale kept (approved and recorded before the kiosk stopped, approved and recorded by the start, or
-// under way and recorded before the kiosk stopped).
-enum class Settling { Completion, FoundRecorded, RecordedAtStart, UnderWayFoundRecorded };
+// under way and recorded before the kiosk stopped); the wallet's settling after the relay's "paid",
+// or a start that finds the payment kept.
+enum class Settling { Completion, FoundRecorded, RecordedAtStart, UnderWayFoundRecorded, WalletPaid, WalletAtStart };
 
 const QByteArray kVoid = "/api/Order/void";
 
@@ -47,12 +48,19 @@ QByteArray onDisk()
 const QByteArray kApproved = R"({"authCode":"A1B2C3","ecrRefNum":"0123456789ABCDEF","transactionNum":"884","statusID":5,)"
                              R"("totalAmount":24.73,"tipAmount":3.23,"saleAmount":21.5,"cardType":"VISA"})";
 
-// A relay reply: declined (what the kiosk hears no longer matters once it is dead).
+// A relay reply: declined (what the kiosk hears no longer matters once it is dead), or paid.
+QByteArray relayReply(const char *code, const char *result)
+{
+    return QByteArray(R"({"code":")") + code
+           + R"(","error_message":"","merchant_id":"m-77","method":"wechatpay",)"
+             R"("pos_local_time":"2024-03-01T12:00:00","reference":"r-1","result":")"
+           + result
+           + R"(","subTotal":"21.50","terminal_id":"t-1","tip":"3.23","total":"24.73","transaction_id":"T1"})";
+}
+
 QByteArray relayDeclined()
 {
-    return R"({"code":"02","error_message":"","merchant_id":"m-77","method":"wechatpay",)"
-           R"("pos_local_time":"2024-03-01T12:00:00","reference":"r-1","result":"fail","subTotal":"21.50",)"
-           R"("terminal_id":"t-1","tip":"3.23","total":"24.73","transaction_id":"T1"})";
+    return relayReply("02", "fail");
 }
 
 } // namespace
@@ -220,21 +228,26 @@ private slots:
         }
     }
 
-    // The kitchen hears of a card payment at most once: the kept sale is off the disk before the
-    // kitchen's request leaves, after the completion and at a start alike, so a kiosk that dies
-    // right after that request finds nothing to send there again.
-    void theKeptSaleIsOffTheDiskBeforeTheKitchen_data()
+    // A settled order's kitchen call is kept on the disk while it is under way: the kept payment is
+    // replaced, before the kitchen's request leaves, by the order due to the kitchen (nothing of the
+    // card), and removed once that call has answered. A kiosk that dies during the call sends the
+    // order at its next start; one that dies after it finds nothing to send again.
+    void aSettledOrderIsDueToTheKitchenOnTheDiskDuringItsCall_data()
     {
         QTest::addColumn<Settling>("settling");
         QTest::newRow("the completion after the signature") << Settling::Completion;
         QTest::newRow("a start: an approved sale found recorded") << Settling::FoundRecorded;
         QTest::newRow("a start: an approved sale recorded then") << Settling::RecordedAtStart;
         QTest::newRow("a start: a sale under way found recorded") << Settling::UnderWayFoundRecorded;
+        QTest::newRow("the wallet's settling after the relay's paid") << Settling::WalletPaid;
+        QTest::newRow("a start: a wallet payment found paid") << Settling::WalletAtStart;
     }
 
-    void theKeptSaleIsOffTheDiskBeforeTheKitchen()
+    void aSettledOrderIsDueToTheKitchenOnTheDiskDuringItsCall()
     {
         QFETCH(Settling, settling);
+        const bool wallet = settling == Settling::WalletPaid || settling == Settling::WalletAtStart;
+        const QByteArray key = wallet ? "pendingWalletPayments" : "pendingCardSales";
         const rec::Json open = order("open");
         pos.orders->enqueue("POST", "/api/Order", orderReply(open));
         QCoro::waitFor(provider.initOrder(u"to go"_s));
@@ -243,8 +256,14 @@ private slots:
         paid["paidAmount"] = 24.73;
         paid["balanceAmount"] = 0.0;
         paid["orderStatus"] = "paid";
-        const bool recordedBefore = settling == Settling::FoundRecorded || settling == Settling::UnderWayFoundRecorded;
-        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(recordedBefore ? paid : open));
+        const bool recordedBefore = settling == Settling::FoundRecorded || settling == Settling::UnderWayFoundRecorded
+                                    || settling == Settling::WalletAtStart;
+        // The wallet's step reads the order open before it pays; the POS server shows the payment
+        // once the relay has told it.
+        if (settling == Settling::WalletPaid)
+            pos.orders->enqueue("GET", "/api/Order/" + kOrderId.toUtf8(), orderReply(open));
+        pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
+                       orderReply(recordedBefore || settling == Settling::WalletPaid ? paid : open));
         pos.orders->on("POST", "/v2/Payment/credit-card", orderReply(paid));
         pos.orders->on("GET", "/api/Order/lock/" + kOrderId.toUtf8(), orderReply(open));
         pos.orders->on("GET", "/api/Order/unlock", Reply::empty(200));
@@ -256,12 +275,17 @@ private slots:
             return Reply::empty(200);
         });
         pos.payments->on("POST", "/api/pax/pay", Reply::json(kApproved));
+        relay->on("POST", "/payment/citcon/pay", Reply::json(relayReply("00", "success")));
 
         if (settling == Settling::Completion) {
             QVERIFY(QCoro::waitFor(provider.makeCreditCardPayment()).succeeded());
             QCOMPARE(QCoro::waitFor(provider.completeCreditCardPayment(u""_s)), TakingOrderProvider::CardCompletion::Complete);
+        } else if (settling == Settling::WalletPaid) {
+            QVERIFY(QCoro::waitFor(CartProvider::instance().payHeldOrder(u"286512345678901234"_s)).succeeded());
         } else {
-            if (settling == Settling::UnderWayFoundRecorded) {
+            if (settling == Settling::WalletAtStart) {
+                QVERIFY(QCoro::waitFor(PendingWalletPayment::keep({kOrderId, 24.73, 3.23, u"T1"_s})));
+            } else if (settling == Settling::UnderWayFoundRecorded) {
                 QVERIFY(QCoro::waitFor(PendingCardSale::keepUnderWay(kOrderId, {21.5, 3.23, u"0123456789ABCDEF"_s})));
             } else {
                 PaymentResponseData approved;
@@ -270,13 +294,19 @@ private slots:
             }
             // The kiosk that starts again knows no order.
             provider.reset();
-            QVERIFY(onDisk().contains("pendingCardSales"));
+            QVERIFY(onDisk().contains(key));
             QCoro::waitFor(PendingCardSale::settle());
+            QCoro::waitFor(PendingWalletPayment::settle());
         }
-        QVERIFY(pos.waitForRest());
+        QVERIFY(pos.waitForRest({relay.get()}));
         QVERIFY(atTheKitchen);
-        QVERIFY2(!atTheKitchen->contains("pendingCardSales"), atTheKitchen->constData());
+        QVERIFY2(atTheKitchen->contains(key) && atTheKitchen->contains("kitchenDue"), atTheKitchen->constData());
+        QVERIFY2(!atTheKitchen->contains("ecrRefNum"), atTheKitchen->constData());
         QCOMPARE(pos.count("/api/Details/send/all"), 1);
+        // The kitchen has answered: nothing is left for a start to send.
+        QVERIFY(PendingCardSale::kept().isEmpty());
+        QVERIFY(PendingWalletPayment::kept().isEmpty());
+        QVERIFY(waitUntil([&] { return !onDisk().contains(key); }));
     }
 
     // A disk that does not answer holds no guest for ever: once the limit has passed on the kiosk's

@@ -1213,9 +1213,12 @@ private slots:
         QVERIFY(!kept.sale.cardType);
     }
 
-    // What the next start does with a kept sale, by what the order service answers.
+    // What the next start does with a kept sale, by what the order service answers. A sale recorded
+    // whose order's kitchen call had not answered when the kiosk stopped ("due to the kitchen") is
+    // sent there again only while its order is settled; it is never recorded again.
     void keptSaleSettledAtStart_data()
     {
+        QTest::addColumn<bool>("kitchenDue");
         QTest::addColumn<int>("readBack"); // 0: no answer
         QTest::addColumn<QByteArray>("status"); // of the order read back; "holds": it holds the sale
         QTest::addColumn<QList<int>>("records");
@@ -1226,43 +1229,59 @@ private slots:
         const QByteArray read = "GET /api/Order/" + kOrderId.toUtf8();
         const QByteArray lock = "GET /api/Order/lock/" + kOrderId.toUtf8();
         const QByteArray kitchen = "POST /api/Details/send/all?include_packer=true";
-        // The kept sale goes only once the kitchen is about to hear of it: one found recorded was
-        // never sent there.
+        // The kept sale goes only once the kitchen is about to hear of it: one found recorded, not due
+        // to the kitchen, was never sent there.
         QTest::newRow("recorded before the kiosk stopped: kitchen, then unlock")
-            << 200 << QByteArray("holds") << QList<int>{} << QList<QByteArray>{read, lock, kitchen, "GET /api/Order/unlock"}
+            << false << 200 << QByteArray("holds") << QList<int>{} << QList<QByteArray>{read, lock, kitchen, "GET /api/Order/unlock"}
             << false << false
             << "info: card sale left over -- already recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
         QTest::newRow("recorded with a balance left before the kiosk stopped: printed for the staff")
-            << 200 << QByteArray("holds, 5.00 left") << QList<int>{} << QList<QByteArray>{read, "GET /api/Order/unlock"}
+            << false << 200 << QByteArray("holds, 5.00 left") << QList<int>{} << QList<QByteArray>{read, "GET /api/Order/unlock"}
             << true << false
             << "error: card sale left over -- already recorded with a balance left: order 0123456789ABCDEF-7, "
                "ecrRefNum 0123456789ABCDEF, left 5.00";
         // Its status alone says nothing of this sale.
         QTest::newRow("reads paid without the sale: recorded now")
-            << 200 << QByteArray("paid") << QList<int>{200}
+            << false << 200 << QByteArray("paid") << QList<int>{200}
             << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, kitchen, "GET /api/Order/unlock"}
             << false << false
             << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
         QTest::newRow("recorded now, then kitchen and unlock")
-            << 200 << QByteArray("open") << QList<int>{200}
+            << false << 200 << QByteArray("open") << QList<int>{200}
             << QList<QByteArray>{read, "POST /v2/Payment/credit-card", lock, kitchen, "GET /api/Order/unlock"}
             << false << false
             << "info: card sale left over -- recorded: order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF";
         // Each answer is followed by a read of the order, which still lacks the sale.
         QTest::newRow("refused: logged and printed for the staff")
-            << 200 << QByteArray("open") << QList<int>{409, 409}
+            << false << 200 << QByteArray("open") << QList<int>{409, 409}
             << QList<QByteArray>{read, "POST /v2/Payment/credit-card", read, "POST /v2/Payment/credit-card", read,
                                  "GET /api/Order/unlock"}
             << true << false
             << "error: card sale approved but not recorded -- order 0123456789ABCDEF-7, ecrRefNum 0123456789ABCDEF, "
                "authCode A1B2C3, saleAmount 22.0, tipAmount 3.23, totalAmount 25.23";
         QTest::newRow("the order cannot be read: kept for the next start")
-            << 503 << QByteArray() << QList<int>{} << QList<QByteArray>{read} << false << true
+            << false << 503 << QByteArray() << QList<int>{} << QList<QByteArray>{read} << false << true
+            << "error: card sale left over -- order 0123456789ABCDEF-7 could not be read: status 503; kept for the next start";
+        const QString kitchenDue = "card sale left over -- the kitchen call had not ended when the kiosk stopped";
+        QTest::newRow("due to the kitchen, the order settled: sent again, then unlock")
+            << true << 200 << QByteArray("holds") << QList<int>{} << QList<QByteArray>{read, lock, kitchen, "GET /api/Order/unlock"}
+            << false << false << "info: " + kitchenDue + ", sent again: order 0123456789ABCDEF-7";
+        QTest::newRow("due to the kitchen, a balance left: printed for the staff")
+            << true << 200 << QByteArray("holds, 5.00 left") << QList<int>{} << QList<QByteArray>{read, "GET /api/Order/unlock"}
+            << true << false
+            << "error: " + kitchenDue + ", the order is not settled: order 0123456789ABCDEF-7, status open, left 5.00";
+        QTest::newRow("due to the kitchen, the order void: printed for the staff")
+            << true << 200 << QByteArray("holds, void") << QList<int>{} << QList<QByteArray>{read, "GET /api/Order/unlock"}
+            << true << false
+            << "error: " + kitchenDue + ", the order is not settled: order 0123456789ABCDEF-7, status void, left 0.00";
+        QTest::newRow("due to the kitchen, the order cannot be read: kept for the next start")
+            << true << 503 << QByteArray() << QList<int>{} << QList<QByteArray>{read} << false << true
             << "error: card sale left over -- order 0123456789ABCDEF-7 could not be read: status 503; kept for the next start";
     }
 
     void keptSaleSettledAtStart()
     {
+        QFETCH(bool, kitchenDue);
         QFETCH(int, readBack);
         QFETCH(QByteArray, status);
         QFETCH(QList<int>, records);
@@ -1273,12 +1292,17 @@ private slots:
         ManualClock clock;
         holdOrder(order("open"));
         QCoro::waitFor(PendingCardSale::keep(provider.order(), JsonConvert::fromJsonAsT<PaymentResponseData>(rec::parse(kApprovedSale)).value(), 0.5));
+        if (kitchenDue)
+            QCoro::waitFor(PendingCardSale::markKitchenDue(kOrderId));
         // The kiosk that starts again knows neither the order nor its staff record yet.
         provider.reset();
         selfOrderStaff().reset();
-        const rec::Json read = status == "holds"                ? orderHoldingTheSale(0)
-                               : status == "holds, 5.00 left" ? orderHoldingTheSale(5)
-                                                              : orderWithStatus(status.constData());
+        rec::Json read = status == "holds"                ? orderHoldingTheSale(0)
+                         : status == "holds, 5.00 left" ? orderHoldingTheSale(5)
+                         : status == "holds, void"      ? orderHoldingTheSale(0)
+                                                        : orderWithStatus(status.constData());
+        if (status == "holds, void")
+            read["orderStatus"] = "void";
         pos.orders->on("GET", "/api/Order/" + kOrderId.toUtf8(),
                        readBack == 200 ? orderReply(read) : Reply::text("busy", readBack));
         for (int code : records)

@@ -6,6 +6,7 @@
 #include "services/order/orderbyid.h"
 #include "services/order/takeownservice.h"
 #include "services/order/takingorderprovider.h"
+#include "services/print/printservice.h"
 #include "services/settings/keptlist.h"
 #include "services/settings/settingskeys.h"
 #include "services/util/numbertext.h"
@@ -35,6 +36,8 @@ rec::Json toJson(const Kept &kept)
     json["tip"] = kept.tip;
     const std::optional<QString> transaction = reference(kept.transactionId);
     json["transactionId"] = transaction ? rec::Json(transaction->toStdString()) : rec::Json();
+    if (kept.kitchenDue)
+        json["kitchenDue"] = true;
     return json;
 }
 
@@ -50,6 +53,7 @@ std::optional<Kept> fromJson(const rec::Json &json)
         kept.tip = json["tip"].get<double>();
     if (json.contains("transactionId") && json["transactionId"].is_string())
         kept.transactionId = reference(QString::fromStdString(json["transactionId"].get<std::string>()));
+    kept.kitchenDue = json.contains("kitchenDue") && json["kitchenDue"].is_boolean() && json["kitchenDue"].get<bool>();
     return kept;
 }
 
@@ -82,23 +86,47 @@ bool shows(const Kept &kept, const orderApiV2::Order &order)
     return WalletOutcome::shows(payment, order);
 }
 
+// The kiosk stopped while the kitchen call of the order this payment settled had not answered:
+// whether the POS server took it is not known. The kitchen call sends the order's lines the POS
+// server has not marked sent yet, so a second call after one it did handle sends nothing new, while
+// a lost call leaves a paid order without its food: it is sent again.
+QCoro::Task<> settleKitchenDue(Kept kept, orderApiV2::Order order)
+{
+    if (OrderBalance::standing(order) != OrderBalance::Standing::Void && OrderBalance::settled(order)) {
+        CardholderData::logInfo(kPrefix + u"the kitchen call had not ended when the kiosk stopped, sent again: "_s + describe(kept));
+        co_await TakingOrderProvider::sendToKitchen(order);
+        forgetSoon(kept.orderId);
+        co_return;
+    }
+    co_await forget(kept.orderId);
+    const std::optional<double> left = OrderBalance::due(order);
+    CardholderData::logError(kPrefix + u"the kitchen call had not ended when the kiosk stopped, the order is not settled: "_s
+                             + describe(kept) + u", status "_s + order.orderStatus.value_or(u"unknown"_s) + u", left "_s
+                             + (left ? NumberText::fixed2(*left) : u"unknown"_s));
+    PrintService::printOrder(order);
+}
+
 // Answers whether the kept payment is settled (sent to the kitchen, or reported to the staff).
 QCoro::Task<bool> settleOne(Kept kept)
 {
     const std::optional<orderApiV2::Order> order = co_await readOrder(kept.orderId);
     if (!order)
         co_return false;
-    // Off the disk before the kitchen hears of it: a kiosk that stops right after must not send it
-    // a second time at its next start.
-    co_await forget(kept.orderId);
     const std::optional<double> left = OrderBalance::due(*order);
-    if (!shows(kept, *order)) {
+    if (kept.kitchenDue) {
+        co_await settleKitchenDue(kept, *order);
+    } else if (!shows(kept, *order)) {
+        co_await forget(kept.orderId);
         CardholderData::logError(kPrefix + u"the order does not show it: "_s + describe(kept)
                                  + u"; not charged again, the staff must check the relay"_s);
     } else if (left && *left < OrderBalance::kCent) {
+        // Kept, due to the kitchen, until the kitchen call has answered.
+        co_await markKitchenDue(kept.orderId);
         CardholderData::logInfo(kPrefix + u"paid: "_s + describe(kept));
         co_await TakingOrderProvider::sendToKitchen(*order);
+        forgetSoon(kept.orderId);
     } else {
+        co_await forget(kept.orderId);
         CardholderData::logError(kPrefix + u"paid with a balance left: "_s + describe(kept) + u", left "_s
                                  + (left ? NumberText::fixed2(*left) : u"unknown"_s));
     }
@@ -127,6 +155,34 @@ QCoro::Task<> forget(QString orderId)
     QList<Kept> payments = kept();
     if (payments.removeIf([&](const Kept &k) { return k.orderId == orderId; }) > 0)
         co_await kKept.writeOnDisk(std::move(payments));
+}
+
+QCoro::Task<> markKitchenDue(QString orderId)
+{
+    QList<Kept> payments = kept();
+    bool marked = false;
+    for (Kept &k : payments) {
+        if (k.orderId == orderId)
+            marked = k.kitchenDue = true;
+    }
+    if (!marked)
+        co_return;
+    const DiskWrite written = co_await kKept.writeOnDisk(std::move(payments));
+    if (!written)
+        CardholderData::logError(u"citcon pay -- the payment of order %1 %2"_s.arg(
+            orderId, written.tooSlow() ? u"was not marked due to the kitchen on the disk within %1 seconds"_s.arg(
+                                             QString::number(kDiskWriteLimit.count() / 1000))
+                                       : u"could not be marked due to the kitchen on the disk"_s));
+}
+
+void forgetSoon(const QString &orderId)
+{
+    QList<Kept> payments = kept();
+    if (payments.removeIf([&](const Kept &k) { return k.orderId == orderId; }) == 0)
+        return;
+    kKept.writeSoon(payments, [orderId] {
+        CardholderData::logError(u"citcon pay -- the payment of order %1 could not be removed from the settings store"_s.arg(orderId));
+    });
 }
 
 QList<Kept> kept()

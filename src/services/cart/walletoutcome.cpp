@@ -83,9 +83,14 @@ QCoro::Task<PaymentProcessResult> settle(Payment payment, Relay relay)
         if (verdict->shown)
             break;
     }
-    // Settled here, whatever the verdict: the payment kept for a restart goes, and off the disk
-    // before the kitchen hears of it, so that a kiosk that stops now never sends it twice.
-    co_await PendingWalletPayment::forget(text(payment.before.id));
+    // Settled here, whatever the verdict: the payment kept for a restart goes, on the disk. One that
+    // settled its order stays marked due to the kitchen until the kitchen call has answered, so that
+    // a kiosk that stops during that call sends the order at its next start.
+    const QString orderId = text(payment.before.id);
+    if (verdict && verdict->kind == Verdict::Settled)
+        co_await PendingWalletPayment::markKitchenDue(orderId);
+    else
+        co_await PendingWalletPayment::forget(orderId);
     if (!verdict) {
         logUnconfirmed(payment, u"the order could not be read back"_s);
         co_return PaymentProcessResult::unknown(u"the order could not be read back"_s);
@@ -97,6 +102,7 @@ QCoro::Task<PaymentProcessResult> settle(Payment payment, Relay relay)
             CardholderData::logError(u"citcon paid, the order does not show it yet -- order %1, transaction %2, charged %3: the charge covers what is due"_s.arg(
                 text(held.id), transactionText(payment), NumberText::fixed2(payment.charge)));
         co_await TakingOrderProvider::sendToKitchen(held);
+        PendingWalletPayment::forgetSoon(orderId);
         TakeOwnService::unlockOrder();
         co_return PaymentProcessResult::ok();
     case Verdict::BalanceLeft: {

@@ -77,14 +77,17 @@ QCoro::Task<Read> readOrder(QString orderId)
 
 QCoro::Task<> settleOne(QString orderId)
 {
-    // A card sale kept for the order (approved, or under way when the kiosk stopped) may have
-    // charged the card: the order is the staff's or the kitchen's, never voided here.
+    // A card sale kept for the order (approved, under way when the kiosk stopped, or recorded with
+    // the kitchen call left) may have charged the card: the order is the staff's or the kitchen's,
+    // never voided here.
     const QList<PendingCardSale::Kept> sales = PendingCardSale::kept();
     const auto sale = std::find_if(sales.begin(), sales.end(),
                                    [&](const PendingCardSale::Kept &k) { return k.orderId == orderId; });
     if (sale != sales.end()) {
         LogService::info(kPrefix + u"order %1 has %2: not voided"_s.arg(
-                                       orderId, sale->underWay ? u"a card sale under way"_s : u"an approved card sale"_s));
+                                       orderId, sale->kitchenDue ? u"a card sale due to the kitchen"_s
+                                                 : sale->underWay ? u"a card sale under way"_s
+                                                                  : u"an approved card sale"_s));
         clear(orderId);
         co_return;
     }

@@ -53,6 +53,10 @@ rec::Json toJson(const Kept &kept)
 {
     rec::Json json = rec::Json::object();
     json["orderId"] = kept.orderId.toStdString();
+    if (kept.kitchenDue) {
+        json["kitchenDue"] = true;
+        return json;
+    }
     json["surcharge"] = kept.surcharge;
     json["staffId"] = kept.staffId ? rec::Json(*kept.staffId) : rec::Json();
     if (kept.underWay) {
@@ -87,6 +91,10 @@ std::optional<Kept> fromJson(const rec::Json &json)
             return std::nullopt;
         Kept kept;
         kept.orderId = QString::fromStdString(json["orderId"].get<std::string>());
+        if (json.contains("kitchenDue") && json["kitchenDue"].is_boolean() && json["kitchenDue"].get<bool>()) {
+            kept.kitchenDue = true;
+            return kept;
+        }
         if (json.contains("surcharge") && json["surcharge"].is_number())
             kept.surcharge = json["surcharge"].get<double>();
         if (json.contains("staffId") && json["staffId"].is_number_integer())
@@ -139,9 +147,9 @@ QCoro::Task<std::optional<orderApiV2::Order>> readOrder(QString orderId)
     co_return std::nullopt;
 }
 
-// The kept sale leaves the disk before anything follows from it: a kiosk that stops right after
-// must not tell the kitchen, or print for the staff, a second time at its next start. Its order
-// stays out of the open orders a start voids.
+// The kept sale leaves the disk before the staff are told of it: a kiosk that stops right after must
+// not print it for them a second time at its next start. Its order stays out of the open orders a
+// start voids.
 QCoro::Task<> letGo(const Kept &kept)
 {
     OpenOrderMark::clear(kept.orderId);
@@ -152,17 +160,42 @@ QCoro::Task<> letGo(const Kept &kept)
 // as the completion settles a recorded sale, by what it has left to pay.
 QCoro::Task<> settleRecorded(Kept kept, orderApiV2::Order order, QString how)
 {
-    co_await letGo(kept);
     if (OrderBalance::settled(order)) {
+        OpenOrderMark::clear(kept.orderId);
+        co_await markKitchenDue(kept.orderId);
         LogService::info(kPrefix + how + u": "_s + describe(kept));
         co_await TakingOrderProvider::sendToKitchen(order);
+        forgetSoon(kept.orderId);
     } else {
+        co_await letGo(kept);
         // The staff must take it from here: the line in the POS server's log and the printed order.
         const std::optional<double> left = OrderBalance::due(order);
         LogService::error(kPrefix + how + u" with a balance left: "_s + describe(kept) + u", left "_s
                           + (left ? NumberText::fixed2(*left) : u"unknown"_s));
         PrintService::printOrder(order);
     }
+}
+
+// The kiosk stopped while the kitchen call of a settled order had not answered: whether the POS
+// server took it is not known. The kitchen call sends the order's lines the POS server has not
+// marked sent yet, so a second call after one it did handle sends nothing new, while a lost call
+// leaves a paid order without its food: it is sent again.
+QCoro::Task<> settleKitchenDue(Kept kept, orderApiV2::Order order)
+{
+    const QString named = u"order %1"_s.arg(kept.orderId);
+    if (OrderBalance::standing(order) != OrderBalance::Standing::Void && OrderBalance::settled(order)) {
+        OpenOrderMark::clear(kept.orderId);
+        LogService::info(kPrefix + u"the kitchen call had not ended when the kiosk stopped, sent again: "_s + named);
+        co_await TakingOrderProvider::sendToKitchen(order);
+        forgetSoon(kept.orderId);
+        co_return;
+    }
+    co_await letGo(kept);
+    const std::optional<double> left = OrderBalance::due(order);
+    LogService::error(kPrefix + u"the kitchen call had not ended when the kiosk stopped, the order is not settled: "_s
+                      + named + u", status "_s + order.orderStatus.value_or(u"unknown"_s) + u", left "_s
+                      + (left ? NumberText::fixed2(*left) : u"unknown"_s));
+    PrintService::printOrder(order);
 }
 
 // A sale the terminal had not answered when the kiosk stopped: only the order tells whether it went
@@ -190,7 +223,9 @@ QCoro::Task<bool> settleOne(Kept kept)
     const std::optional<orderApiV2::Order> order = co_await readOrder(kept.orderId);
     if (!order)
         co_return false;
-    if (kept.underWay) {
+    if (kept.kitchenDue) {
+        co_await settleKitchenDue(kept, *order);
+    } else if (kept.underWay) {
         co_await settleUnderWay(kept, *order);
     } else if (CardRecord::holdsSale(*order, kept.sale)) {
         // Whether the server took the record is what its order holds, not its status: an order with
@@ -247,6 +282,18 @@ QCoro::Task<> forget(QString orderId)
         LogService::error(u"card sale -- the settled sale of order %1 %2"_s.arg(
             orderId, written.tooSlow() ? u"was not off the disk within %1 seconds"_s.arg(seconds(kDiskWriteLimit))
                                        : u"could not be removed from the settings store"_s));
+}
+
+QCoro::Task<> markKitchenDue(QString orderId)
+{
+    Kept due;
+    due.orderId = orderId;
+    due.kitchenDue = true;
+    const DiskWrite written = co_await kKept.writeOnDisk(replaced(orderId, std::move(due)));
+    if (!written)
+        LogService::error(u"card sale -- the settled sale of order %1 %2"_s.arg(
+            orderId, written.tooSlow() ? u"was not marked due to the kitchen on the disk within %1 seconds"_s.arg(seconds(kDiskWriteLimit))
+                                       : u"could not be marked due to the kitchen in the settings store"_s));
 }
 
 void forgetSoon(const QString &orderId)

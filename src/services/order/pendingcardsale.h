@@ -9,9 +9,10 @@
 // (the surcharge, the kiosk's staff id and the reply's amounts and references, never card-holder
 // data: no card number, name, expiry, signature or free text), on the disk before the card step
 // answers; a sale that is not approved (declined, refused, its outcome unknown and handed to the
-// counter) leaves nothing kept. The kept sale goes off the disk once the POS server holds its record,
-// before the kitchen is told, so that a sale found kept at the next start was never told to the
-// kitchen.
+// counter) leaves nothing kept. Once the POS server holds its record and the order is settled, the
+// kept sale is replaced, on the disk before the kitchen is told, by a mark that the order is due to
+// the kitchen (its id alone), removed once the kitchen call has answered; a sale whose order is not
+// settled goes off the disk before the staff are told.
 //
 // A kiosk that stops in between (a crash, a power cut) finds it at its next start and settles it
 // before a guest can open an order, by the order the POS server holds:
@@ -24,8 +25,12 @@
 // - a sale under way that the order does not show may have charged the card: an error line for the
 //   staff (the order, its number, the amount and the reference: check the terminal before taking
 //   payment again) and the order printed for the counter.
-// The kept sale is removed first, then the order is unlocked; it is never voided and the terminal is
-// never asked again. Only an order that cannot be read leaves the sale kept for the next start.
+// - an order due to the kitchen (the kiosk stopped during the kitchen call) that is settled is sent
+//   to the kitchen again; one that is not (a balance left, void) is an error line for the staff and
+//   the order printed.
+// The kept sale is removed first (or marked due to the kitchen until the kitchen call has answered),
+// then the order is unlocked; it is never voided and the terminal is never asked again. Only an
+// order that cannot be read leaves the sale kept for the next start.
 
 #include "records/convert.h"
 #include "records/orderApiV2.h"
@@ -58,6 +63,9 @@ struct Kept
     PaymentResponseData sale;
     // While the terminal has not answered: what was sent. Absent once approved.
     std::optional<Sent> underWay;
+    // The sale is recorded and the order settled: only the kitchen call is left (nothing of the sale
+    // is kept then).
+    bool kitchenDue = false;
 };
 
 // Keeps the sale of the order as it leaves for the terminal (one per order: it replaces what was
@@ -69,7 +77,11 @@ QCoro::Task<> keep(const orderApiV2::Order &order, const PaymentResponseData &sa
 // Removes the sale kept for the order, on the disk once the task answers (a failure or a time-out is
 // logged).
 QCoro::Task<> forget(QString orderId);
-// The same, put on the disk shortly: a sale that never went through.
+// Replaces the sale kept for the order by the mark that the order is due to the kitchen, on the disk
+// once the task answers (a failure or a time-out is logged).
+QCoro::Task<> markKitchenDue(QString orderId);
+// Removes what is kept for the order, put on the disk shortly: a sale that never went through, or an
+// order whose kitchen call has answered.
 void forgetSoon(const QString &orderId);
 QList<Kept> kept();
 

@@ -240,10 +240,13 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCom
     // record is in. An order that reads paid without it was not paid by this card.
     const orderApiV2::Order &paid = record.order ? *record.order : order();
     const bool complete = record.recorded && OrderBalance::settled(paid);
-    // The kept sale goes once the POS server holds it, off the disk before the kitchen is told; one
-    // it does not hold stays for the next start, which tries the record once more and else prints
-    // the order for the staff.
-    if (record.recorded || !m_ccPaymentResponse)
+    // The kept sale goes once the POS server holds it; one it does not hold stays for the next
+    // start, which tries the record once more and else prints the order for the staff. Of a settled
+    // order only the kitchen call is left: that stays kept, on the disk before the call leaves and
+    // until it has answered, so that a kiosk that stops during it sends the order at its next start.
+    if (complete)
+        co_await PendingCardSale::markKitchenDue(text(paid.id));
+    else if (record.recorded || !m_ccPaymentResponse)
         co_await PendingCardSale::forget(text(paid.id));
     LogService::info(u"complete credit card payment "_s + (complete ? u"true"_s : u"false"_s));
 
@@ -265,8 +268,11 @@ QCoro::Task<TakingOrderProvider::CardCompletion> TakingOrderProvider::runCardCom
         outcome = CardCompletion::ApprovedNotRecorded;
     }
 
-    if (complete)
+    if (complete) {
+        const QString paidId = text(paid.id);
         co_await sendToKitchen(paid);
+        PendingCardSale::forgetSoon(paidId);
+    }
     TakeOwnService::unlockOrder();
     co_return outcome;
 }
