@@ -801,6 +801,8 @@ int main(int argc, char *argv[])
                 tour.fail("cannot listen on the silent POS address");
                 return;
             }
+            const auto line = TakingOrderProvider::instance().selectedOrderDetails();
+            const auto comboLine = TakingOrderProvider::instance().selectedComboDetail();
             SpUtil::putString(SettingsKeys::localServerIP, hosts().silentPos.toString());
             tap();
             clock.advance(BusySign::kDelay);
@@ -813,6 +815,14 @@ int main(int argc, char *argv[])
                 socket->abort();
             if (!waitUntil([&] { return !waiting(); }))
                 tour.fail("a held call did not end when its server went away");
+            // Its outcome is unknown, so the kiosk reads the order back from the tour's server, whose
+            // order holds another line under the made-up line's id: that read replaces the line the
+            // pages show. It ends here, not on the next screens, and the made-up line is put back.
+            if (!waitUntil([] { return !TakingOrderProvider::instance().orderInDoubt(); }))
+                tour.fail("the order was not read back after a held call");
+            TakingOrderProvider::instance().setSelectedOrderDetails(line);
+            TakingOrderProvider::instance().setSelectedComboDetail(comboLine);
+            emit TakingOrderProvider::instance().changed();
             LoadingView::instance().reset();
         };
         QQuickItem *choicePage = findNamed(view.rootObject(), QStringLiteral("comboOptionPage"));
