@@ -177,10 +177,7 @@ QCoro::Task<> markKitchenDue(QString orderId)
 
 void forgetSoon(const QString &orderId)
 {
-    QList<Kept> payments = kept();
-    if (payments.removeIf([&](const Kept &k) { return k.orderId == orderId; }) == 0)
-        return;
-    kKept.writeSoon(payments, [orderId] {
+    kKept.removeSoon([&](const Kept &k) { return k.orderId == orderId; }, [orderId] {
         CardholderData::logError(u"citcon pay -- the payment of order %1 could not be removed from the settings store"_s.arg(orderId));
     });
 }

@@ -298,10 +298,7 @@ QCoro::Task<> markKitchenDue(QString orderId)
 
 void forgetSoon(const QString &orderId)
 {
-    QList<Kept> sales = kept();
-    if (sales.removeIf([&](const Kept &k) { return k.orderId == orderId; }) == 0)
-        return;
-    kKept.writeSoon(sales, [orderId] {
+    kKept.removeSoon([&](const Kept &k) { return k.orderId == orderId; }, [orderId] {
         LogService::error(u"card sale -- the sale of order %1 could not be removed from the settings store"_s.arg(orderId));
     });
 }

@@ -98,6 +98,16 @@ public:
             SpUtil::putStringSoon(m_key, text(records), std::move(failed));
     }
 
+    // Takes the records `drop` picks out of the store, put on the disk shortly as writeSoon does;
+    // nothing is written when it picks none.
+    template<typename Drop>
+    void removeSoon(Drop drop, std::function<void()> failed = {}) const
+    {
+        QList<Record> records = read();
+        if (records.removeIf(drop) > 0)
+            writeSoon(records, std::move(failed));
+    }
+
 private:
     QLatin1StringView m_key;
     const char *m_array;
